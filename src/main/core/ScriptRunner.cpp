@@ -1,0 +1,33 @@
+#include "ScriptRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+
+int RunScript(const QString& lines, const QString& scriptName)
+{
+    // Qt answers "" for a temporary folder that does not exist: never fall
+    // back to writing the script into the root folder.
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return cScriptNotWritten;
+    const QString path = temp + QDir::separator() + scriptName;
+    QFile::remove(path);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return cScriptNotWritten;
+    file.write(QByteArrayLiteral("#!/bin/bash\n\n"));
+    file.write(lines.toLatin1());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadUser | QFileDevice::ExeUser | QFileDevice::ReadGroup |
+                        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    if (!file.commit())
+        return cScriptNotWritten;
+    if (!QFile::exists(path))
+        return cScriptNotWritten;
+    // Program plus an empty argument list: no shell in between, and a blank
+    // in the temporary folder's name stays part of the path.
+    return QProcess::execute(path, QStringList());
+}

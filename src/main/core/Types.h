@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMetaType>
+#include <QtGlobal>
+
+// The console's shared scalar types. They appear by name in signal and slot
+// signatures, so they are registered with the meta-type system (see
+// RegisterSharedMetaTypes) and queued connections can carry them.
+typedef quint8 BYTE;
+typedef quint16 WORD;
+typedef quint32 DWORD;
+
+// A 16-bit level: 0..65535, 65535 is full. Registered as an alias of the same
+// type as WORD, so a connection written with one name matches the other.
+typedef quint16 INTENSITY;
+
+// The board a message comes from or goes to.
+enum E_DeviceType : int
+{
+    eSurface = 0,
+    eWing1 = 1,
+    eWing2 = 2
+};
+
+// A touch as the surface passes it on: type 1 press, 2 move, anything else
+// release; then a spare byte and the position in screen pixels.
+struct T_TouchEvent
+{
+    BYTE type = 0;
+    BYTE reserved = 0;
+    WORD x = 0;
+    WORD y = 0;
+};
+
+// Answer of a message box.
+enum E_MsgResult : int
+{
+    eMsgYesOk = 1,
+    eMsgNo = 2,
+    eMsgCancel = 4
+};
+
+// Action code a page sends to the top-level window.
+enum E_Action : int
+{
+    eActionNewShow = 0,
+    eActionLoad = 1,
+    eActionImport = 2,
+    eActionSaveHome = 3,
+    eActionSaveAs = 4,
+    eActionExport = 5,
+    eActionQuit = 6,
+    eActionReboot = 7,
+    eActionFirmwareUpdate = 8,
+    eActionLock = 9,
+    eActionStartTestProgram = 10
+};
+
+// Phase of an interactive edit.
+enum E_ModifyOp : int
+{
+    eModifyPress = 0,
+    eModifyDrag = 1,
+    eModifyRelease = 2
+};
+
+// Registers BYTE, WORD, DWORD, INTENSITY and the shared records for queued
+// and string-based connections. Safe to call more than once.
+void RegisterSharedMetaTypes();
+
+Q_DECLARE_METATYPE(T_TouchEvent)

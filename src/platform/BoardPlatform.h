@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform.h"
+
+// The platform of the console's own board: requests are carried out.
+class BoardPlatform : public Platform
+{
+public:
+    ~BoardPlatform() override;
+
+    int RunScript(E_HostAction action, const QString& lines, const QString& scriptName) override;
+    int Execute(E_HostAction action, const QString& program, const QStringList& arguments) override;
+    bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) override;
+
+    int ReadGpio(int pin) override;
+    QByteArray ReadSystemFile(const QString& path) override;
+    bool SystemFileExists(const QString& path) override;
+    QStringList FindSerialPorts(quint16 vendorId, quint16 productId) override;
+    QString CardMountPoint() override;
+    QString PowerFailMarkerPath() override;
+
+private:
+    bool MapGpio();
+
+    bool mGpioTried = false;
+    volatile quint32* mGpioBlock = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform.h"
+
+#include <QHash>
+#include <QMutex>
+
+// The platform of a desktop or test machine: host-changing requests are
+// logged as "[Host] ..." and recorded in the HostJournal, never carried out.
+// The board's inputs are stand-ins that tests can set.
+class HostPlatform : public Platform
+{
+public:
+    int RunScript(E_HostAction action, const QString& lines, const QString& scriptName) override;
+    int Execute(E_HostAction action, const QString& program, const QStringList& arguments) override;
+    bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) override;
+
+    int ReadGpio(int pin) override;
+    QByteArray ReadSystemFile(const QString& path) override;
+    bool SystemFileExists(const QString& path) override;
+    QStringList FindSerialPorts(quint16 vendorId, quint16 productId) override;
+    QString CardMountPoint() override;
+    QString PowerFailMarkerPath() override;
+
+    // Test controls.
+    // A GPIO pin's level; -1 (the default for every pin) means no GPIO.
+    void SetGpioLevel(int pin, int level);
+    // Reads of system files come from below root instead ("/proc/cpuinfo" ->
+    // root + "/proc/cpuinfo"); an empty root restores the real files.
+    void SetSystemRoot(const QString& root);
+    // Port discovery for these ids answers ports instead of asking the system.
+    void SetSerialPorts(quint16 vendorId, quint16 productId, const QStringList& ports);
+    void ClearSerialPorts();
+
+private:
+    void Record(const T_HostRequest& request);
+    void RecordProgram(E_HostAction action, const QString& program, const QStringList& arguments);
+    QString SystemPath(const QString& path) const;
+
+    mutable QMutex mMutex;
+    QHash<int, int> mGpioLevels;
+    QString mSystemRoot;
+    QHash<quint32, QStringList> mSerialPorts;
+};

@@ -1,0 +1,41 @@
+#include "Platform.h"
+
+#include "BoardPlatform.h"
+#include "HostPlatform.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<Platform*> sOverride{nullptr};
+
+Platform& BuiltIn()
+{
+#if defined(TESSRA_BOARD)
+    static BoardPlatform sPlatform;
+#else
+    static HostPlatform sPlatform;
+#endif
+    return sPlatform;
+}
+}
+
+Platform& Platform::Get()
+{
+    Platform* installed = sOverride.load();
+    return installed ? *installed : BuiltIn();
+}
+
+void Platform::SetInstance(Platform* platform)
+{
+    sOverride.store(platform);
+}
+
+bool Platform::IsBoardBuild()
+{
+#if defined(TESSRA_BOARD)
+    return true;
+#else
+    return false;
+#endif
+}

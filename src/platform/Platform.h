@@ -1,0 +1,54 @@
+#pragma once
+
+#include "HostAction.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The one seam between the console and the machine it runs on.
+//
+// Every request that changes the machine (clock, network, Wi-Fi, USB port,
+// storage card, reboot, firmware, starting programs) goes through here, and
+// so does everything the board provides (GPIO input, /proc and /sys reads,
+// serial-port discovery, the card's mount point). The board build carries the
+// requests out; the host build logs "[Host] ..." and records them in the
+// HostJournal instead, so that a console on a desktop or a test machine never
+// touches the host.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // The platform in use: the board's in a board build, the host stand-in
+    // otherwise, or whatever a test installed with SetInstance.
+    static Platform& Get();
+    // Installs a replacement (tests); nullptr restores the built-in one. The
+    // caller keeps ownership.
+    static void SetInstance(Platform* platform);
+    static bool IsBoardBuild();
+
+    // Host-changing requests.
+    // Runs lines as a bash script named scriptName (see RunScript); returns
+    // its exit code. The host build returns 0 without running anything.
+    virtual int RunScript(E_HostAction action, const QString& lines, const QString& scriptName) = 0;
+    // Runs program with arguments, no shell, and waits; returns its exit code.
+    virtual int Execute(E_HostAction action, const QString& program, const QStringList& arguments) = 0;
+    // Starts program detached; true when it started (or, on the host, was
+    // recorded).
+    virtual bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) = 0;
+
+    // What the board provides.
+    // Level (0 or 1) of a GPIO input pin, or -1 when the machine has no GPIO
+    // access (no /dev/mem, not root, no GPIO block).
+    virtual int ReadGpio(int pin) = 0;
+    // Contents of a system file such as "/proc/cpuinfo"; empty when missing.
+    virtual QByteArray ReadSystemFile(const QString& path) = 0;
+    virtual bool SystemFileExists(const QString& path) = 0;
+    // Serial ports ("/dev/ttyACM0", ...) of USB devices with these ids.
+    virtual QStringList FindSerialPorts(quint16 vendorId, quint16 productId) = 0;
+    // Where the storage card is mounted, ending with "/".
+    virtual QString CardMountPoint() = 0;
+    // The file whose presence signals a power failure.
+    virtual QString PowerFailMarkerPath() = 0;
+};

@@ -1,0 +1,101 @@
+#include "LogMsg.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+class LogMsgTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList LogLines()
+    {
+        QFile file(LogFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void init() { QFile::remove(LogFilePath()); }
+
+    void writesOneDatedLineInTheTemporaryFolder()
+    {
+        QCOMPARE(LogFilePath(), QDir::tempPath() + "/Tessra.log");
+        const QDate before = QDate::currentDate();
+        LogMsg(QStringLiteral("[Test] hello"));
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.size(), 1);
+        // "<date text>-<hh:mm:ss> [Test] hello"
+        const QString date = before.toString(Qt::TextDate);
+        QVERIFY2(lines[0].startsWith(date + "-"), qPrintable(lines[0]));
+        const QRegularExpression tail(QStringLiteral("-\\d\\d:\\d\\d:\\d\\d \\[Test\\] hello$"));
+        QVERIFY2(tail.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+    }
+
+    void appendsLatin1()
+    {
+        LogMsg(QStringLiteral("[Test] first"));
+        LogMsg(QString::fromUtf8("[Test] caf\xc3\xa9"));
+        QFile file(LogFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains("[Test] first\n"));
+        QVERIFY(bytes.contains("[Test] caf\xe9\n"));
+    }
+
+    void printfOverloadFormatsAndStaysInItsBuffer()
+    {
+        LogMsg("[Test] %d %s 0x%04x", 42, "text", 0xbeef);
+        const QString longText(1000, QLatin1Char('x'));
+        LogMsg("[Test] %s", qPrintable(longText));
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith("[Test] 42 text 0xbeef"));
+        const QString message = lines[1].mid(lines[1].indexOf(QStringLiteral("[Test]")));
+        QCOMPARE(message.size(), 299);
+    }
+
+    void missingTemporaryFolderLosesTheLineQuietly()
+    {
+        const QByteArray old = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QDir::tempPath().toLocal8Bit() + "/does-not-exist");
+        // Qt answers "" for a missing temporary folder; the line must not fall
+        // back to the root folder.
+        const QString pathWhileMissing = LogFilePath();
+        LogMsg(QStringLiteral("[Test] lost"));
+        qputenv("TMPDIR", old);
+        QCOMPARE(pathWhileMissing, QString());
+        QVERIFY(LogLines().isEmpty());
+    }
+
+    void linesOfManyThreadsStayWhole()
+    {
+        const int threads = 8;
+        const int linesPerThread = 200;
+        QList<QThread*> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers << QThread::create([t] {
+                for (int i = 0; i < linesPerThread; ++i)
+                    LogMsg("[Thread%d] line %04d %s", t, i, "abcdefghijklmnopqrstuvwxyz0123456789");
+            });
+            workers.last()->start();
+        }
+        for (QThread* worker : qAsConst(workers)) {
+            QVERIFY(worker->wait(60000));
+            delete worker;
+        }
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.size(), threads * linesPerThread);
+        const QRegularExpression whole(QStringLiteral(
+            "^\\S.*-\\d\\d:\\d\\d:\\d\\d \\[Thread\\d\\] line \\d{4} abcdefghijklmnopqrstuvwxyz0123456789$"));
+        for (const QString& line : lines)
+            QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
+    }
+};
+
+TESSRA_TEST_MAIN(LogMsgTest)
+#include "tst_logmsg.moc"

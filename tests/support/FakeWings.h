@@ -1,0 +1,39 @@
+#pragma once
+
+#include "WingCtrl.h"
+
+class OrvDevice;
+
+// Puts wings into WingCtrl's slots without boards, for tests of everything
+// that reads the channel capacity. Header-only: include it from tests that
+// link the hardware library.
+class WingCtrlTest
+{
+public:
+    // A slot that is connected holds a device; its address is never used.
+    static void SetConnected(int slot, bool connected)
+    {
+        WingCtrl* wings = WingCtrl::GetInstance();
+        wings->mWings[slot].device = connected ? FakeDevice(slot) : nullptr;
+        wings->mWings[slot].connected = connected;
+    }
+
+    static OrvDevice* FakeDevice(int slot)
+    {
+        static char devices[WingCtrl::cMaxNumWings];
+        return reinterpret_cast<OrvDevice*>(&devices[slot]);
+    }
+
+    static void ChangeSlot(bool on, BYTE slot) { WingCtrl::GetInstance()->OnWingChange(on, slot); }
+
+    static void Reset()
+    {
+        for (int slot = 0; slot < WingCtrl::cMaxNumWings; ++slot) {
+            WingCtrl* wings = WingCtrl::GetInstance();
+            if (wings->mWings[slot].timerId != -1)
+                wings->killTimer(wings->mWings[slot].timerId);
+            wings->mWings[slot].timerId = -1;
+            SetConnected(slot, false);
+        }
+    }
+};

@@ -1,0 +1,100 @@
+#include "TestNetwork.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+TestNetwork::TestNetwork() = default;
+
+TestNetwork::~TestNetwork()
+{
+    for (const QString& name : qAsConst(mInterfaces))
+        Ip({QStringLiteral("link"), QStringLiteral("del"), name});
+    for (const QString& ns : qAsConst(mNamespaces))
+        Ip({QStringLiteral("netns"), QStringLiteral("del"), ns});
+}
+
+bool TestNetwork::IsPrivateNamespace()
+{
+    // The test command marks the namespace it made; where the machine's own
+    // namespace can be seen, it must also differ from ours.
+    if (qgetenv("TESSRA_PRIVATE_NETNS") != "1")
+        return false;
+    const QString own = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
+    const QString machine = QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget();
+    return machine.isEmpty() || own != machine;
+}
+
+int TestNetwork::Ip(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("ip"), arguments);
+    if (!process.waitForFinished(10000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool TestNetwork::AddInterface(const QString& name, const QString& cidrAddress)
+{
+    const QString peer = (QStringLiteral("s-") + name).left(15);
+    const QString sink = QStringLiteral("tessra-sink");
+    if (!AddVethPair(name, peer) || !MoveToNamespace(peer, sink) || !SetUp(peer, sink))
+        return false;
+    if (!cidrAddress.isEmpty() && !SetAddress(name, cidrAddress))
+        return false;
+    return SetUp(name);
+}
+
+bool TestNetwork::AddVethPair(const QString& name, const QString& peerName)
+{
+    if (!IsPrivateNamespace())
+        return false;
+    if (Ip({QStringLiteral("link"), QStringLiteral("add"), name, QStringLiteral("type"), QStringLiteral("veth"),
+            QStringLiteral("peer"), QStringLiteral("name"), peerName}) != 0)
+        return false;
+    mInterfaces << name;
+    return true;
+}
+
+bool TestNetwork::MoveToNamespace(const QString& interfaceName, const QString& namespaceName)
+{
+    if (!IsPrivateNamespace())
+        return false;
+    if (!mNamespaces.contains(namespaceName)) {
+        if (Ip({QStringLiteral("netns"), QStringLiteral("add"), namespaceName}) != 0)
+            return false;
+        mNamespaces << namespaceName;
+    }
+    return Ip({QStringLiteral("link"), QStringLiteral("set"), interfaceName, QStringLiteral("netns"),
+               namespaceName}) == 0;
+}
+
+bool TestNetwork::SetAddress(const QString& name, const QString& cidrAddress, const QString& namespaceName)
+{
+    if (!IsPrivateNamespace())
+        return false;
+    QStringList arguments;
+    if (!namespaceName.isEmpty())
+        arguments << QStringLiteral("-n") << namespaceName;
+    arguments << QStringLiteral("addr") << QStringLiteral("add") << cidrAddress << QStringLiteral("dev") << name;
+    return Ip(arguments) == 0;
+}
+
+bool TestNetwork::SetUp(const QString& name, const QString& namespaceName)
+{
+    if (!IsPrivateNamespace())
+        return false;
+    QStringList arguments;
+    if (!namespaceName.isEmpty())
+        arguments << QStringLiteral("-n") << namespaceName;
+    arguments << QStringLiteral("link") << QStringLiteral("set") << name << QStringLiteral("up");
+    return Ip(arguments) == 0;
+}
+
+void TestNetwork::Remove(const QString& name)
+{
+    if (!IsPrivateNamespace())
+        return;
+    Ip({QStringLiteral("link"), QStringLiteral("del"), name});
+    mInterfaces.removeAll(name);
+}

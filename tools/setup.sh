@@ -1,0 +1,35 @@
+#!/bin/bash
+# Installs what building, running and testing the console needs, from
+# Debian's packages. Safe to run again: it installs only what is missing.
+set -euo pipefail
+
+packages=(
+    # build
+    g++ cmake make pkg-config
+    qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev
+    libbenchmark-dev
+    # running the console without a display, screenshots
+    xvfb xauth x11-apps imagemagick fonts-dejavu-core
+    # tests: namespaces and interfaces, SQLite files, protocol peers, WPA keys
+    iproute2 util-linux sqlite3 python3 openssl wpasupplicant
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
