@@ -1,0 +1,59 @@
+#include "LinkKey.h"
+
+#include "Paths.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+
+namespace
+{
+const char cDefaultKeyHex[] = "5b2e9c07d41a6e83b7c05f2a98e14d36";
+
+QMutex sKeyMutex;
+bool sKeyLoaded = false;
+LinkKey::Words sKey{};
+}
+
+bool LinkKey::FromHex(const QByteArray& hex, Words& words)
+{
+    if (hex.size() != 32)
+        return false;
+    for (char c : hex) {
+        if (!isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    for (int word = 0; word < 4; ++word) {
+        const uchar* b = reinterpret_cast<const uchar*>(bytes.constData()) + 4 * word;
+        words[word] = quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24);
+    }
+    return true;
+}
+
+LinkKey::Words LinkKey::Default()
+{
+    Words words{};
+    FromHex(QByteArray(cDefaultKeyHex), words);
+    return words;
+}
+
+const LinkKey::Words& LinkKey::Get()
+{
+    QMutexLocker lock(&sKeyMutex);
+    if (!sKeyLoaded) {
+        sKey = Default();
+        const QSettings settings(IniFilePath(), QSettings::IniFormat);
+        const QByteArray configured = settings.value(QStringLiteral("Settings/LinkKey")).toByteArray().trimmed();
+        if (!configured.isEmpty())
+            FromHex(configured, sKey);
+        sKeyLoaded = true;
+    }
+    return sKey;
+}
+
+void LinkKey::Reload()
+{
+    QMutexLocker lock(&sKeyMutex);
+    sKeyLoaded = false;
+}
