@@ -105,7 +105,7 @@ private slots:
                                mDir + QStringLiteral("/copyright"), QStringLiteral("--notice-out"),
                                mDir + QStringLiteral("/notice.txt")}));
         QVERIFY2(converter.exitCode == 0, qPrintable(converter.errors));
-        QVERIFY(converter.output.contains(QStringLiteral("4 definitions read, 4 converted into 11 models of 1 makes")));
+        QVERIFY(converter.output.contains(QStringLiteral("4 definitions read, 4 converted into 12 models of 1 makes")));
     }
 
     void tablesHaveTheColumnsTheLibraryReads_data()
@@ -141,6 +141,7 @@ private slots:
                                 "Testco|Pixel Bar 4 - Pixel Master (17ch)\n"
                                 "Testco|Pixel Bar 4 - Single (3ch)\n"
                                 "Testco|RGB Par 7 (3ch)\n"
+                                "Testco|RGB Par 7 - HSV (3ch)\n"
                                 "Testco|RGB Par 7 - Studio (7ch)\n"
                                 "Testco|Spot 16 - Basic (6ch)\n"
                                 "Testco|Spot 16 - Extended (12ch)"));
@@ -151,6 +152,8 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("attributes");
         QTest::newRow("colour only: virtual intensity") << "RGB Par 7 (3ch)" << "Red:1/-1=0v; Green:2/-1=0v; Blue:3/-1=0v";
+        QTest::newRow("hue-based: the value is the dimmer")
+            << "RGB Par 7 - HSV (3ch)" << "Hue:1/-1=0; Saturation:2/-1=0; Intensity:3/-1=0";
         QTest::newRow("dimmer, colours, defaults")
             << "RGB Par 7 - Studio (7ch)"
             << "Intensity:1/-1=0; Red:2/-1=0; Green:3/-1=0; Blue:4/-1=0; Strobe:5/-1=0; Colour Macros:6/-1=0; "
@@ -199,7 +202,7 @@ private slots:
     {
         QCOMPARE(Rows(mDb, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id), MIN(id) >= 1, MAX(id) < 48000"
                                           " FROM fixtures")),
-                 QStringLiteral("11|11|1|1"));
+                 QStringLiteral("12|12|1|1"));
         const QString again = mDir + QStringLiteral("/again.db");
         FixtureConverter converter;
         QVERIFY(converter.Run({QStringLiteral("--source"), FixtureConverter::QxfDir(), QStringLiteral("--output"),
@@ -229,7 +232,7 @@ private slots:
     {
         QCOMPARE(Rows(mDb, QStringLiteral("SELECT feature from features WHERE group_type == 'colour' AND"
                                           " is_colour = 0 ORDER BY feature")),
-                 QStringLiteral("Colour Macros\nColour Wheel"));
+                 QStringLiteral("Colour Macros\nColour Wheel\nHue\nSaturation"));
         QCOMPARE(Rows(mDb, QStringLiteral("SELECT feature FROM features WHERE is_colour = 1 ORDER BY feature")),
                  QStringLiteral("Amber\nBlue\nCyan\nGreen\nLime\nMagenta\nRed\nUV\nWhite\nYellow"));
         QCOMPARE(Rows(mDb, QStringLiteral("SELECT group_type FROM features WHERE feature IN ('Gobo', 'Shutter')"
@@ -256,7 +259,7 @@ private slots:
                                FixtureConverter::BrokenQxfDir(), QStringLiteral("--output"), db,
                                QStringLiteral("--report"), dir + QStringLiteral("/report.txt")}));
         QVERIFY2(converter.exitCode == 0, qPrintable(converter.errors));
-        QVERIFY2(converter.output.contains(QStringLiteral("7 definitions read, 5 converted into 12 models")),
+        QVERIFY2(converter.output.contains(QStringLiteral("7 definitions read, 5 converted into 13 models")),
                  qPrintable(converter.output));
         QVERIFY(converter.output.contains(QStringLiteral("2 definitions not converted, 2 modes left out")));
         QVERIFY(converter.output.contains(QStringLiteral("not converted: No-Modes.qxf: no modes")));

@@ -42,7 +42,7 @@ private slots:
                  (QStringList{"Joe's Dimmer (1ch)", "Joe's Dimmer - 16 bit (2ch)", "Pixel Bar 4 - 2 Zone RGBW (8ch)",
                               "Pixel Bar 4 - Pixel (13ch)", "Pixel Bar 4 - Pixel Dimmers (16ch)",
                               "Pixel Bar 4 - Pixel Master (17ch)", "Pixel Bar 4 - Single (3ch)", "RGB Par 7 (3ch)",
-                              "RGB Par 7 - Studio (7ch)", "Spot 16 - Basic (6ch)", "Spot 16 - Extended (12ch)"}));
+                              "RGB Par 7 - HSV (3ch)", "RGB Par 7 - Studio (7ch)", "Spot 16 - Basic (6ch)", "Spot 16 - Extended (12ch)"}));
         QCOMPARE(LibraryAnswers::Search(QStringLiteral("spot")),
                  (QStringList{"Testco ::: Spot 16 - Basic (6ch)", "Testco ::: Spot 16 - Extended (12ch)"}));
     }
