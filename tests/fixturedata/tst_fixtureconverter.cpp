@@ -9,8 +9,8 @@
 #include <QSqlRecord>
 
 // The converter on the tests' own definitions: an RGB par, a moving head with
-// 16-bit pan, tilt and dimmer, a bar of four heads and a dimmer, plus broken
-// definitions. The library's tables are read here with plain SQL; the
+// 16-bit pan, tilt and dimmer, a bar of four heads, a dimmer and a fog
+// machine, plus broken definitions. The library's tables are read here with plain SQL; the
 // console's own library class reads them in tst_fixturelibrarydata.
 class FixtureConverterTest : public QObject
 {
@@ -105,7 +105,7 @@ private slots:
                                mDir + QStringLiteral("/copyright"), QStringLiteral("--notice-out"),
                                mDir + QStringLiteral("/notice.txt")}));
         QVERIFY2(converter.exitCode == 0, qPrintable(converter.errors));
-        QVERIFY(converter.output.contains(QStringLiteral("4 definitions read, 4 converted into 12 models of 1 makes")));
+        QVERIFY(converter.output.contains(QStringLiteral("5 definitions read, 5 converted into 14 models of 1 makes")));
     }
 
     void tablesHaveTheColumnsTheLibraryReads_data()
@@ -133,7 +133,9 @@ private slots:
     void everyModeIsOneModel()
     {
         QCOMPARE(Rows(mDb, QStringLiteral("SELECT manufacturer, model FROM fixtures ORDER BY id")),
-                 QStringLiteral("Testco|Joe's Dimmer (1ch)\n"
+                 QStringLiteral("Testco|Fogger 900 (1ch)\n"
+                                "Testco|Fogger 900 (2ch)\n"
+                                "Testco|Joe's Dimmer (1ch)\n"
                                 "Testco|Joe's Dimmer - 16 bit (2ch)\n"
                                 "Testco|Pixel Bar 4 - 2 Zone RGBW (8ch)\n"
                                 "Testco|Pixel Bar 4 - Pixel (13ch)\n"
@@ -189,6 +191,7 @@ private slots:
                "Green 2:6/-1=255v; Blue 2:7/-1=255v; White 2:8/-1=0v";
         QTest::newRow("dimmer") << "Joe's Dimmer (1ch)" << "Intensity:1/-1=0";
         QTest::newRow("16-bit dimmer") << "Joe's Dimmer - 16 bit (2ch)" << "Intensity:1/2=0";
+        QTest::newRow("fog output follows the level") << "Fogger 900 (2ch)" << "Fog:1/-1=0; Fan Speed:2/-1=0";
     }
 
     void attributesUseTheConsolesNames()
@@ -202,7 +205,7 @@ private slots:
     {
         QCOMPARE(Rows(mDb, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id), MIN(id) >= 1, MAX(id) < 48000"
                                           " FROM fixtures")),
-                 QStringLiteral("12|12|1|1"));
+                 QStringLiteral("14|14|1|1"));
         const QString again = mDir + QStringLiteral("/again.db");
         FixtureConverter converter;
         QVERIFY(converter.Run({QStringLiteral("--source"), FixtureConverter::QxfDir(), QStringLiteral("--output"),
@@ -259,7 +262,7 @@ private slots:
                                FixtureConverter::BrokenQxfDir(), QStringLiteral("--output"), db,
                                QStringLiteral("--report"), dir + QStringLiteral("/report.txt")}));
         QVERIFY2(converter.exitCode == 0, qPrintable(converter.errors));
-        QVERIFY2(converter.output.contains(QStringLiteral("7 definitions read, 5 converted into 13 models")),
+        QVERIFY2(converter.output.contains(QStringLiteral("8 definitions read, 6 converted into 15 models")),
                  qPrintable(converter.output));
         QVERIFY(converter.output.contains(QStringLiteral("2 definitions not converted, 2 modes left out")));
         QVERIFY(converter.output.contains(QStringLiteral("not converted: No-Modes.qxf: no modes")));
@@ -270,6 +273,7 @@ private slots:
                                                "'Blue' is not defined")));
         QVERIFY(report.contains(QStringLiteral("Half-Good.qxf: Testco Half Good, mode \"Gap\":")));
         QVERIFY(report.contains(QStringLiteral("\"White Flash\" -> \"Effect White Flash\"")));
+        QVERIFY(report.contains(QStringLiteral("Fogger 900 (1ch): \"Smoke Output\" -> \"Fog\"")));
         QVERIFY(report.contains(QStringLiteral("Testco / Spot 16 - Extended (12ch)  (12 channels, "
                                                "Testco-Spot-16.qxf)")));
 

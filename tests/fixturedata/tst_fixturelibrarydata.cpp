@@ -39,7 +39,7 @@ private slots:
     {
         QCOMPARE(LibraryAnswers::Vendors(), QStringList{QStringLiteral("Testco")});
         QCOMPARE(LibraryAnswers::Models(QStringLiteral("Testco")),
-                 (QStringList{"Joe's Dimmer (1ch)", "Joe's Dimmer - 16 bit (2ch)", "Pixel Bar 4 - 2 Zone RGBW (8ch)",
+                 (QStringList{"Fogger 900 (1ch)", "Fogger 900 (2ch)", "Joe's Dimmer (1ch)", "Joe's Dimmer - 16 bit (2ch)", "Pixel Bar 4 - 2 Zone RGBW (8ch)",
                               "Pixel Bar 4 - Pixel (13ch)", "Pixel Bar 4 - Pixel Dimmers (16ch)",
                               "Pixel Bar 4 - Pixel Master (17ch)", "Pixel Bar 4 - Single (3ch)", "RGB Par 7 (3ch)",
                               "RGB Par 7 - HSV (3ch)", "RGB Par 7 - Studio (7ch)", "Spot 16 - Basic (6ch)", "Spot 16 - Extended (12ch)"}));
@@ -95,6 +95,13 @@ private slots:
         QVERIFY(FixtureLibrary::IsColourGroupFeature(QStringLiteral("Colour Wheel")));
         QVERIFY(!FixtureLibrary::IsColourGroupFeature(QStringLiteral("Gobo")));
         QCOMPARE(LibraryAnswers::Named(attributes, QStringLiteral("UNUSED")).channel, quint16(12));
+    }
+
+    void fogMachineFollowsTheLevel()
+    {
+        const QList<T_Attribute> attributes = LibraryAnswers::Attributes(Id(QStringLiteral("Fogger 900 (1ch)")));
+        QCOMPARE(attributes.size(), 1);
+        QVERIFY(FixtureLibrary::IsIntensityName(attributes.at(0).name));
     }
 
     void rgbParHasTheColours_data()
