@@ -267,6 +267,8 @@ private slots:
         QVERIFY(converter.output.contains(QStringLiteral("2 definitions not converted, 2 modes left out")));
         QVERIFY(converter.output.contains(QStringLiteral("not converted: No-Modes.qxf: no modes")));
         QVERIFY(converter.output.contains(QStringLiteral("not converted: Truncated.qxf: not readable XML")));
+        QVERIFY(converter.output.contains(QStringLiteral("mode left out: Half-Good.qxf: Testco Half Good, mode "
+                                                         "\"Gap\": channel number 2 is outside 0..1")));
 
         const QString report = QString::fromUtf8(ReadFile(dir + QStringLiteral("/report.txt")));
         QVERIFY(report.contains(QStringLiteral("Half-Good.qxf: Testco Half Good, mode \"Missing Blue\": channel "
