@@ -1,30 +1,258 @@
 #include "HwApi.h"
 
-// Stand-in until the control-surface link lands: the signals exist so that
-// pages and engine code can connect to them; the handlers do nothing yet.
+#include "OrvDevice.h"
+#include "WingCtrl.h"
 
-HwApi gHwApi;
+#include <cstdlib>
+
+namespace
+{
+// Key ids.
+const int cKeyNav = 0;
+const int cKeyRecord = 2;
+const int cKeyPage = 3;
+const int cKeyUndo = 4;
+const int cKeySelect = 5;
+const int cKeySoftFirst = 6;
+const int cKeySoftLast = 8;
+const int cKeyLiveFirst = 20;
+const int cKeyLiveLast = 67;
+const int cKeyPlayFirst = 100;
+const int cKeyPlayLast = 129;
+const int cKeyWing1View = 200;
+const int cKeyWing1Page = 201;
+const int cKeyWing2View = 202;
+const int cKeyWing2Page = 203;
+
+// Fader ids.
+const int cFaderPlayMaster = 0;
+const int cFaderLiveMaster = 1;
+const int cFaderLiveFirst = 2;
+const int cFaderLiveLast = 49;
+const int cFaderPlayFirst = 50;
+const int cFaderPlayLast = 79;
+
+// A level as readers see it: the unknown mark counts as 0.
+int Known(WORD level)
+{
+    return level == HwApi::cUnknownLevel ? 0 : level;
+}
+}
 
 HwApi::HwApi()
 {
+    // A global object starts with every level at zero.
+    for (auto& level : mLiveLevel)
+        level = 0;
+    for (auto& level : mPlayLevel)
+        level = 0;
+    for (auto& level : mChangeRef)
+        level = 0;
     RegisterSharedMetaTypes();
 }
 
-HwApi::~HwApi() = default;
+HwApi::~HwApi()
+{
+    if (mTimerId != -1)
+        killTimer(mTimerId);
+    mTimerId = -1;
+    // The wing slots may already be gone at process exit; the wing devices
+    // stop in their own destructors.
+    gKz4.Stop();
+}
 
-void HwApi::OnButtonDown(int) {}
-void HwApi::OnButtonUp(int) {}
-void HwApi::OnFaderMove(int, int) {}
+void HwApi::Init()
+{
+    ResetFaders();
+    connect(&gKz4, SIGNAL(ConnectionStatus(int)), this, SLOT(ResetFaders()), Qt::UniqueConnection);
+    gKz4.start();
+}
+
+void HwApi::Suspend()
+{
+    gKz4.Suspend();
+    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
+        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
+            device->Suspend();
+    }
+}
+
+void HwApi::Resume()
+{
+    gKz4.Resume();
+    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
+        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
+            device->Resume();
+    }
+}
+
+void HwApi::Close()
+{
+    if (mTimerId != -1)
+        killTimer(mTimerId);
+    mTimerId = -1;
+    gKz4.Stop();
+    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
+        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
+            device->Stop();
+    }
+}
+
+void HwApi::OnButtonDown(int id)
+{
+    if (id >= cKeyLiveFirst && id <= cKeyLiveFirst - 1 + NumLiveChannels()) {
+        emit LiveBtnDown(BYTE(id - cKeyLiveFirst));
+    } else if (id >= cKeyPlayFirst && id <= cKeyPlayFirst - 1 + NumPlaybacks()) {
+        emit PlayBtnDown(BYTE(id - cKeyPlayFirst));
+    } else if (id == cKeyNav) {
+        mNavHeld = true;
+        emit NavBtnDown();
+    } else if (id == cKeyRecord) {
+        emit RecordBtnDown();
+    } else if (id == cKeyPage) {
+        emit PageBtnDown(eSurface);
+    } else if (id == cKeyUndo) {
+        emit UndoBtnDown();
+    } else if (id == cKeySelect) {
+        emit SelectBtnDown();
+    } else if (id >= cKeySoftFirst && id <= cKeySoftLast) {
+        emit SoftBtnDown(BYTE(id - cKeySoftFirst));
+    } else if (id == cKeyWing1View) {
+        emit WingViewButton(eWing1, true);
+    } else if (id == cKeyWing1Page) {
+        emit PageBtnDown(eWing1);
+    } else if (id == cKeyWing2View) {
+        emit WingViewButton(eWing2, true);
+    } else if (id == cKeyWing2Page) {
+        emit PageBtnDown(eWing2);
+    }
+    // HELP, and live or playback keys beyond the capacity: only BtnDown.
+    emit BtnDown(id);
+}
+
+void HwApi::OnButtonUp(int id)
+{
+    // Releases are passed on whatever the capacity, so that a key held while
+    // its wing went away is still released.
+    if (id >= cKeyLiveFirst && id <= cKeyLiveLast) {
+        emit LiveBtnUp(BYTE(id - cKeyLiveFirst));
+    } else if (id >= cKeyPlayFirst && id <= cKeyPlayLast) {
+        emit PlayBtnUp(BYTE(id - cKeyPlayFirst));
+    } else if (id == cKeyNav) {
+        mNavHeld = false;
+        emit NavBtnUp();
+    } else if (id == cKeyRecord) {
+        emit RecordBtnUp();
+    } else if (id == cKeyPage) {
+        emit PageBtnUp(eSurface);
+    } else if (id == cKeyUndo) {
+        emit UndoBtnUp();
+    } else if (id == cKeySelect) {
+        emit SelectBtnUp();
+    } else if (id >= cKeySoftFirst && id <= cKeySoftLast) {
+        emit SoftBtnUp(BYTE(id - cKeySoftFirst));
+    } else if (id == cKeyWing1View) {
+        emit WingViewButton(eWing1, false);
+    } else if (id == cKeyWing1Page) {
+        emit PageBtnUp(eWing1);
+    } else if (id == cKeyWing2View) {
+        emit WingViewButton(eWing2, false);
+    } else if (id == cKeyWing2Page) {
+        emit PageBtnUp(eWing2);
+    }
+    emit BtnUp(id);
+}
+
+bool HwApi::TakeMove(std::atomic<WORD>& stored, WORD level, int& previous)
+{
+    const WORD last = stored.load(std::memory_order_relaxed);
+    previous = Known(last);
+    // The first report after a reset always goes out: the position is news,
+    // whatever it is.
+    const bool report = last == cUnknownLevel || std::abs(int(level) - int(last)) >= cMoveStep ||
+                        (level == 0 && last != 0) || (level == 65535 && last != 65535);
+    if (report)
+        stored.store(level, std::memory_order_relaxed);
+    return report;
+}
+
+void HwApi::OnFaderMove(int id, int raw)
+{
+    if (id < 0 || id >= cNumFaderIds)
+        return;
+    const WORD level = WORD((raw & 0xFFF) * 65535 / 4095);
+
+    const WORD reference = mChangeRef[id].load(std::memory_order_relaxed);
+    if (std::abs(int(level) - int(reference)) >= cChangeStep || (level == 0 && reference != 0)) {
+        mChangeRef[id].store(level, std::memory_order_relaxed);
+        emit FaderChange(BYTE(id), level);
+    }
+
+    int previous = 0;
+    if (id >= cFaderLiveFirst && id <= cFaderLiveLast) {
+        if (TakeMove(mLiveLevel[id - cFaderLiveFirst], level, previous))
+            emit LiveFaderMove(BYTE(id - cFaderLiveFirst), level);
+    } else if (id >= cFaderPlayFirst && id <= cFaderPlayLast) {
+        if (TakeMove(mPlayLevel[id - cFaderPlayFirst], level, previous))
+            emit PlayFaderMove(BYTE(id - cFaderPlayFirst), level);
+    } else if (id == cFaderLiveMaster) {
+        if (TakeMove(mLiveMaster, level, previous))
+            emit LiveMasterMove(level, int(level) - previous);
+    } else if (id == cFaderPlayMaster) {
+        if (TakeMove(mPlayMaster, level, previous))
+            emit PlayMasterMove(level, int(level) - previous);
+    }
+}
 
 void HwApi::OnTouch(const T_TouchEvent& tev)
 {
     emit TouchEvent(tev);
 }
 
-int HwApi::GetFaderPos(int)
+int HwApi::GetFaderPos(int id)
 {
+    const WingCtrl* wings = WingCtrl::GetInstance();
+    if (id == cFaderPlayMaster)
+        return Known(mPlayMaster);
+    if (id == cFaderLiveMaster)
+        return Known(mLiveMaster);
+    if (id >= cFaderLiveFirst && id <= cFaderLiveLast) {
+        const int channel = id - cFaderLiveFirst;
+        if ((channel >= 24 && channel < 36 && !wings->IsConnected(WingCtrl::eWing1)) ||
+            (channel >= 36 && !wings->IsConnected(WingCtrl::eWing2)))
+            return 0;
+        return Known(mLiveLevel[channel]);
+    }
+    if (id >= cFaderPlayFirst && id <= cFaderPlayLast) {
+        const int slot = id - cFaderPlayFirst;
+        if ((slot >= 10 && slot < 20 && !wings->IsConnected(WingCtrl::eWing1)) ||
+            (slot >= 20 && !wings->IsConnected(WingCtrl::eWing2)))
+            return 0;
+        return Known(mPlayLevel[slot]);
+    }
     return 0;
 }
 
-void HwApi::SnapFaderLevels() {}
-void HwApi::ResetFaders() {}
+void HwApi::SnapFaderLevels()
+{
+    mChangeRef[cFaderLiveMaster] = mLiveMaster.load();
+    mChangeRef[cFaderPlayMaster] = mPlayMaster.load();
+    const int liveChannels = NumLiveChannels();
+    for (int channel = 0; channel < liveChannels; ++channel)
+        mChangeRef[cFaderLiveFirst + channel] = mLiveLevel[channel].load();
+    for (int slot = 0; slot < 10; ++slot)
+        mChangeRef[cFaderPlayFirst + slot] = mPlayLevel[slot].load();
+}
+
+void HwApi::ResetFaders()
+{
+    for (auto& level : mLiveLevel)
+        level = cUnknownLevel;
+    for (auto& level : mPlayLevel)
+        level = cUnknownLevel;
+    mLiveMaster = cUnknownLevel;
+    mPlayMaster = cUnknownLevel;
+    for (auto& level : mChangeRef)
+        level = cUnknownLevel;
+    mNavHeld = false;
+}

@@ -1,3 +1,4 @@
+#include "EngineFrameSource.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(tessra);
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     RegisterSharedMetaTypes();
+    EngineFrameSource::Install();
 
     if (!QDir().mkpath(ShowsPath()))
         LogMsg(QStringLiteral("[Main] Cannot create the shows folder ") + ShowsPath());

@@ -1,0 +1,703 @@
+#include "OrvDevice.h"
+
+#include "DmxFrameSource.h"
+#include "HwApi.h"
+#include "LogMsg.h"
+#include "Platform.h"
+#include "WingCtrl.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+using namespace LinkProtocol;
+
+namespace
+{
+bool IsRxCommand(BYTE command)
+{
+    return command == BYTE(cCmdSurface) || command == BYTE(cCmdTouch) || command == BYTE(cCmdSniff) ||
+           command == BYTE(cCmdStatus) || command == BYTE(cCmdInfo);
+}
+
+bool IsWing(E_DeviceType type)
+{
+    return type == eWing1 || type == eWing2;
+}
+
+QString Hex(quint32 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
+}
+
+QString CanonicalPort(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+// The first port of the board's type, and the product id it was listed with.
+QString FindPort(E_DeviceType type, quint16* productId)
+{
+    // One search at a time across the three device threads.
+    static QMutex sSearchMutex;
+    QMutexLocker lock(&sSearchMutex);
+
+    Platform& platform = Platform::Get();
+    if (type == eSurface) {
+        const QStringList ports = platform.FindSerialPorts(cVendorId, cProductSurface);
+        if (ports.isEmpty())
+            return QString();
+        *productId = cProductSurface;
+        return ports.first();
+    }
+
+    QString taken;
+    const OrvDevice* other = WingCtrl::GetInstance()->GetWing(type == eWing1 ? WingCtrl::eWing2 : WingCtrl::eWing1);
+    const QString otherPath = other ? CanonicalPort(other->mPort.Path()) : QString();
+    for (const quint16 product : {cProductWingOld, cProductWing}) {
+        const QStringList ports = platform.FindSerialPorts(cVendorId, product);
+        for (const QString& port : ports) {
+            if (!otherPath.isEmpty() && CanonicalPort(port) == otherPath)
+                continue;
+            *productId = product;
+            return port;
+        }
+    }
+    return taken;
+}
+}
+
+QString FindOrvDevice(E_DeviceType type)
+{
+    quint16 productId = 0;
+    return FindPort(type, &productId);
+}
+
+const OrvDevice::T_Profile* OrvDevice::ProfileOf(E_DeviceType type)
+{
+    static const T_Profile sProfiles[] = {
+        {eSurface, ButtonMapSurface, FaderMapSurface, LedMapSurface, 0, "Tessra Surface"},
+        {eWing1, ButtonMapWing1, FaderMapWing1, LedMapWing1, 512, "Tessra Wing 1"},
+        {eWing2, ButtonMapWing2, FaderMapWing2, LedMapWing2, 1024, "Tessra Wing 2"},
+    };
+    return &sProfiles[type];
+}
+
+OrvDevice::OrvDevice(E_DeviceType type)
+{
+    Q_ASSERT_X(type >= eSurface && type <= eWing2, "src/hw/OrvDevice", "unknown device type");
+    if (IsWing(type)) {
+        mProfile = ProfileOf(eWing1);
+        SetWingType(type);
+        mWingAccepted = false;
+    } else {
+        // A surface, and the fallback for a type that cannot be.
+        mProfile = ProfileOf(eSurface);
+        setObjectName(Name());
+        mWingAccepted = true;
+    }
+}
+
+OrvDevice::~OrvDevice()
+{
+    Stop();
+}
+
+void OrvDevice::SetWingType(E_DeviceType type)
+{
+    if (!IsWing(type))
+        return;
+    mProfile = ProfileOf(type);
+    setObjectName(Name());
+}
+
+bool OrvDevice::InOwnerThread() const
+{
+    return !isRunning() || QThread::currentThread() == this;
+}
+
+void OrvDevice::ClosePort()
+{
+    QMutexLocker lock(&mPortMutex);
+    mPort.Close();
+}
+
+void OrvDevice::IdleWait(qint64 ms)
+{
+    if (ms <= 0)
+        return;
+    QMutexLocker lock(&mWakeMutex);
+    if (!mWakeRequested && !mStop)
+        mWake.wait(&mWakeMutex, static_cast<unsigned long>(ms));
+    mWakeRequested = false;
+}
+
+void OrvDevice::Wake()
+{
+    QMutexLocker lock(&mWakeMutex);
+    mWakeRequested = true;
+    mWake.wakeAll();
+}
+
+void OrvDevice::run()
+{
+    setPriority(QThread::HighestPriority);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextAttempt = 0;  // the first attempt comes on the first turn
+
+    while (!mStop) {
+        if (mSuspended) {
+            if (mConnected)
+                Disconnect();
+            ReportStatus(!FindOrvDevice(DeviceType()).isEmpty());
+            mSuspendSeen = true;
+            IdleWait(cConnectIntervalMs);
+            continue;
+        }
+        if (mPort.IsOpen()) {
+            Write();
+            Read();
+            nextAttempt = clock.elapsed() + cConnectIntervalMs;
+            QThread::msleep(cTurnMs);
+            continue;
+        }
+        if (mConnected) {
+            // The port was closed under the connection by a read or write error.
+            Disconnect();
+            continue;
+        }
+        const qint64 now = clock.elapsed();
+        if (now >= nextAttempt) {
+            if (mAutoConnect || mConnectRequest)
+                mConnected = Connect();
+            ReportStatus(!FindOrvDevice(DeviceType()).isEmpty());
+            nextAttempt = now + cConnectIntervalMs;
+        }
+        if (!mPort.IsOpen())
+            IdleWait(nextAttempt - clock.elapsed());
+    }
+    ClosePort();
+}
+
+bool OrvDevice::Connect()
+{
+    if (mPort.IsOpen())
+        return true;
+
+    const E_DeviceType type = DeviceType();
+    if (type == eWing2) {
+        // The second wing object waits until the first wing is identified, so
+        // that the two never race for the same board.
+        const OrvDevice* first = WingCtrl::GetInstance()->GetWing(WingCtrl::eWing1);
+        if (first == nullptr || !first->mPort.IsOpen() || !first->mIdentified)
+            return false;
+    }
+
+    QMutexLocker lock(&mConnectMutex);
+    quint16 productId = 0;
+    QString path = FindPort(type, &productId);
+    if (!path.isEmpty()) {
+        if (IsWing(type)) {
+            const QFileInfo info(path);
+            if (info.isSymLink())
+                path = info.symLinkTarget();
+            // An older wing takes no LED or backlight messages, not even
+            // before its info message arrives.
+            if (productId == cProductWingOld)
+                mProductId = cProductWingOld;
+        }
+        bool opened;
+        {
+            QMutexLocker portLock(&mPortMutex);
+            opened = mPort.Open(path);
+        }
+        if (opened) {
+            {
+                QMutexLocker ledLock(&mLedMutex);
+                std::memset(mLedImage, 0, sizeof mLedImage);
+            }
+            mConnectRequest = false;
+            // A silent board must be noticed after the full interval on every
+            // connection, not only on the first.
+            mSilenceCount = mSilenceTurns;
+            std::srand(unsigned(std::time(nullptr)));
+            LogMsg(Name() + QStringLiteral(" successfully opened ") + path);
+        }
+    }
+    ReportStatus(!path.isEmpty());
+    return mPort.IsOpen();
+}
+
+void OrvDevice::Disconnect()
+{
+    emit WingConnected(false, mSerialNumber);
+    ClosePort();
+    mConnected = false;
+    mIdentified = false;
+    mSerialNumber = cNoSerial;
+    ReportStatus(!FindOrvDevice(DeviceType()).isEmpty());
+    LogMsg(Name() + QStringLiteral(" closed."));
+}
+
+void OrvDevice::Suspend()
+{
+    mSuspendSeen = false;
+    mSuspended = true;
+    mSniffMode = false;
+    if (InOwnerThread()) {
+        if (mConnected)
+            Disconnect();
+        return;
+    }
+    // The loop closes the port itself on its next turn; wait for that, so
+    // that the caller (a firmware update) can rely on the board being free.
+    Wake();
+    QElapsedTimer waited;
+    waited.start();
+    while (!mSuspendSeen && isRunning() && waited.elapsed() < 1000)
+        QThread::msleep(1);
+}
+
+void OrvDevice::Resume()
+{
+    mSuspended = false;
+    Wake();
+}
+
+void OrvDevice::Stop()
+{
+    mStop = true;
+    Wake();
+    if (isRunning() && QThread::currentThread() != this)
+        wait();
+    ClosePort();
+    mConnected = false;
+}
+
+void OrvDevice::RequestConnect()
+{
+    mConnectRequest = true;
+    Wake();
+}
+
+void OrvDevice::ReportStatus(bool found)
+{
+    int status = eStatusNotPresent;
+    if (found)
+        status = mConnected ? eStatusConnected : eStatusPresent;
+    if (mStatus.exchange(status) != status)
+        emit ConnectionStatus(status);
+}
+
+void OrvDevice::Write()
+{
+    if (DmxFrameSource* source = DmxFrameSource::Installed()) {
+        const quint32 tick = source->TickCount();
+        if (tick != mLastTick) {
+            mLastTick = tick;
+            SendDmx();
+        }
+    }
+    if (mTurnCount < cHousekeepingTurns) {
+        ++mTurnCount;
+        return;
+    }
+    mTurnCount = 0;
+    if (!mIdentified)
+        SendInfoRequest();
+    SendLedData();
+}
+
+void OrvDevice::SendData(T_HostCommand& message, quint16 length)
+{
+    if (!mConnected)
+        return;
+    int written;
+    quint16 n;
+    int total;
+    {
+        QMutexLocker lock(&mPortMutex);
+        message.SetLength(quint16((message.Length() & cLengthMask) + (std::rand() & ~int(cLengthMask))));
+        n = RoundedSize(length);
+        std::memcpy(mFrame, mEncrypt.Encode(reinterpret_cast<const quint8*>(&message), n), n);
+
+        const int tail = std::rand() % (cMaxTail - cMinTail + 1) + cMinTail;
+        for (int i = 0; i < tail; ++i)
+            mFrame[n + i] = BYTE(std::rand() % 255);
+        const int markerAt = std::rand() % (tail - 4) + 1;
+        mFrame[n] = BYTE(markerAt);
+        std::memcpy(mFrame + n + markerAt, cFrameMarker, sizeof cFrameMarker);
+
+        total = n + tail;
+        written = mPort.Write(mFrame, quint16(total));
+    }
+    if (written == total)
+        return;
+    LogMsg("%s failed on write %d:%d - closing port.", mProfile.load()->name, int(n), written);
+    if (InOwnerThread())
+        Disconnect();
+    else
+        ClosePort();  // the loop notices the closed port and disconnects
+}
+
+void OrvDevice::SendInfoRequest()
+{
+    T_HostCommand message;
+    message.command = BYTE(cCmdInfoRequest);
+    message.SetLength(0);
+    SendData(message, cHeaderSize);
+}
+
+void OrvDevice::SendLedData()
+{
+    if (!mLedsDirty || mProductId == cProductWingOld)
+        return;
+    // Cleared before the image is packed: a change made meanwhile sets it
+    // again and goes out next time.
+    mLedsDirty = false;
+    T_HostCommand message;
+    message.command = BYTE(cCmdLeds);
+    message.SetLength(cLedLength);
+    {
+        QMutexLocker lock(&mLedMutex);
+        for (int slot = 0; slot < 512; ++slot) {
+            if (mLedImage[slot])
+                message.payload[slot / 8] |= BYTE(1 << (slot % 8));
+        }
+    }
+    SendData(message, cHeaderSize + cLedLength);
+}
+
+void OrvDevice::SendDmx()
+{
+    if (!mConnected || mSniffMode)
+        return;
+    DmxFrameSource* source = DmxFrameSource::Installed();
+    if (source == nullptr)
+        return;
+    T_HostCommand message;
+    message.command = BYTE(cCmdDmx);
+    message.SetLength(cDmxLength);
+    const QByteArray frame = source->GetDmx();
+    const int offset = DmxOffset();
+    // A frame cut short of this board's universe sends zeros.
+    if (frame.size() > offset + 511)
+        std::memcpy(message.payload + 2, frame.constData() + offset, 512);
+    SendData(message, cHeaderSize + cDmxLength);
+}
+
+void OrvDevice::SetBacklight(BYTE level, bool on)
+{
+    if (mProductId == cProductWingOld)
+        return;
+    T_HostCommand message;
+    message.command = BYTE(cCmdBacklight);
+    message.SetLength(cBacklightLength);
+    message.payload[0] = on ? 1 : 0;
+    message.payload[1] = level;
+    SendData(message, cHeaderSize + cBacklightLength);
+}
+
+void OrvDevice::SetSniffMode(bool on)
+{
+    mSniffMode = on;
+    T_HostCommand message;
+    message.command = BYTE(cCmdSniffMode);
+    message.SetLength(cSniffModeLength);
+    message.payload[1] = on ? 1 : 0;
+    SendData(message, cHeaderSize + cSniffModeLength);
+}
+
+void OrvDevice::Reset(E_ResetMode mode)
+{
+    T_HostCommand message;
+    message.command = BYTE(cCmdReset);
+    message.SetLength(cResetLength);
+    PutU32(message.payload, quint32(mode));
+    SendData(message, cHeaderSize + cResetLength);
+}
+
+void OrvDevice::UpdateLeds(const bool leds[cNumLogicalLeds])
+{
+    const T_LedPair* map = mProfile.load()->ledMap;
+    QMutexLocker lock(&mLedMutex);
+    for (int pair = 0; pair < cLedMapPairs && map[pair].slot != 0; ++pair) {
+        const quint32 led = map[pair].led;
+        const quint32 slot = map[pair].slot;
+        if (led >= quint32(cNumLogicalLeds) || slot >= sizeof mLedImage)
+            continue;
+        const BYTE state = leds[led] ? 1 : 0;
+        if (mLedImage[slot] != state) {
+            mLedImage[slot] = state;
+            mLedsDirty = true;
+        }
+    }
+}
+
+QByteArray OrvDevice::LedImage() const
+{
+    QMutexLocker lock(&mLedMutex);
+    return QByteArray(reinterpret_cast<const char*>(mLedImage), sizeof mLedImage);
+}
+
+void OrvDevice::ResetSurfaceData()
+{
+    BYTE message[cHeaderSize + cSurfaceLength16] = {};
+    message[0] = cStartByte;
+    message[1] = BYTE(cCmdSurface);
+    PutU16(message + 2, cSurfaceLength16);
+    message[cHeaderSize + cSurfaceKeyCount] = cNumKeyBytes;
+    message[cHeaderSize + cSurfaceLayout] = cLayout16;
+    ProcSurfacePacket(message, true);
+}
+
+void OrvDevice::Read()
+{
+    if (!mConnected)
+        return;
+    int got;
+    for (;;) {
+        {
+            QMutexLocker lock(&mPortMutex);
+            got = mPort.Read(mRxBuf, sizeof mRxBuf);
+        }
+        if (got <= 0)
+            break;
+        mSilenceCount = mSilenceTurns;
+        mEncrypt.Decode(mRxBuf, quint16(got));
+        ParseRx(quint16(got));
+    }
+    if (got < 0)
+        return;  // the port is closed; the loop disconnects on its next turn
+    if (!mPort.IsOpen())
+        return;
+    if (--mSilenceCount != 0)
+        return;
+    LogMsg(Name() + QStringLiteral(" failed on read - closing port."));
+    Disconnect();
+}
+
+void OrvDevice::ParseRx(quint16 length)
+{
+    if (length == 0)
+        return;
+    const QString name = Name();
+    bool logged = false;  // one line per run of bad blocks
+    quint16 pos = 0;
+    while (pos < length) {
+        BYTE* message = mRxBuf + pos;
+        const quint16 left = quint16(length - pos);
+
+        if (message[0] != cStartByte) {
+            if (!logged)
+                LogMsg(QStringLiteral("[%1] ParseRx: Bad start code ('%2' - 0x%3).")
+                           .arg(name)
+                           .arg(message[0])
+                           .arg(Hex(message[0], 2)));
+            logged = true;
+            pos = quint16(pos + cBlockSize);
+            continue;
+        }
+        if (!IsRxCommand(message[1])) {
+            if (!logged)
+                LogMsg(QStringLiteral("[%1] ParseRx: Bad command code ('%2' - 0x%3).")
+                           .arg(name)
+                           .arg(message[1])
+                           .arg(Hex(message[1], 2)));
+            logged = true;
+            pos = quint16(pos + cBlockSize);
+            continue;
+        }
+        const quint16 field = GetU16(message + 2);
+        const quint16 payloadLength = field & cLengthMask;
+        if (payloadLength >= cMaxRxLength) {
+            if (!logged)
+                LogMsg(QStringLiteral("[%1] ParseRx: Bad length (0x%2).").arg(name).arg(Hex(field, 4)));
+            logged = true;
+            pos = quint16(pos + cBlockSize);
+            continue;
+        }
+        if (payloadLength + cHeaderSize > left) {
+            LogMsg(QStringLiteral("Message too short. Expected %1, have %2.").arg(payloadLength).arg(left));
+            return;
+        }
+        PutU16(message + 2, payloadLength);
+
+        // A block inside the claimed message that starts a message itself
+        // wins: the claimed one was a corrupt header.
+        int restart = 0;
+        for (int offset = cBlockSize; offset <= 512 && payloadLength + cHeaderSize > offset; offset += cBlockSize) {
+            if (message[offset] == cStartByte && IsRxCommand(message[offset + 1])) {
+                restart = offset;
+                break;
+            }
+        }
+        if (restart != 0) {
+            pos = quint16(pos + restart);
+            continue;
+        }
+
+        emit MessageReceived();
+        const quint16 used = ProcRxCmd(message);
+        if (used == 0) {
+            logged = false;
+            pos = quint16(pos + cBlockSize);
+            continue;
+        }
+        mSilenceCount = mSilenceTurns;
+        if (left < used)
+            return;
+        pos = quint16(pos + used);
+        logged = false;
+    }
+}
+
+quint16 OrvDevice::ProcRxCmd(BYTE* message)
+{
+    bool taken = false;
+    switch (message[1]) {
+    case BYTE(cCmdSniff):
+        taken = ProcSniffPacket(message);
+        break;
+    case BYTE(cCmdInfo):
+        taken = ProcInfoPacket(message);
+        break;
+    case BYTE(cCmdStatus):
+        taken = ProcStatusPacket(message);
+        break;
+    case BYTE(cCmdSurface):
+        taken = ProcSurfacePacket(message, false);
+        break;
+    case BYTE(cCmdTouch):
+        taken = ProcTouchscreenPacket(message);
+        break;
+    default:
+        break;
+    }
+    if (!taken)
+        return 0;
+    return RoundedSize(GetU16(message + 2) + cHeaderSize);
+}
+
+bool OrvDevice::ProcStatusPacket(const BYTE* message)
+{
+    const quint16 length = GetU16(message + 2);
+    const BYTE* payload = message + cHeaderSize;
+    if (length != cStatusLength) {
+        LogMsg(QStringLiteral("[%1] ProcStatusPacket: Invalid packet size (%2).").arg(Name()).arg(length));
+        mVolt12 = 0;
+        mVolt5 = 0;
+        mRunTime = 0;
+        return false;
+    }
+    mVolt12 = GetU16(payload + cStatusVolt12);
+    mVolt5 = GetU16(payload + cStatusVolt5);
+    mRunTime = GetU32(payload + cStatusRunTime);
+    return true;
+}
+
+bool OrvDevice::ProcInfoPacket(const BYTE* message)
+{
+    const quint16 length = GetU16(message + 2);
+    const BYTE* payload = message + cHeaderSize;
+    if (length != cInfoLength) {
+        LogMsg(QStringLiteral("ProcInfoPacket: Invalid packet size"));
+        return false;
+    }
+    const DWORD serial = GetU32(payload + cInfoSerial);
+    mSerialNumber = serial;
+    mHwRevision = GetU16(payload + cInfoHwRevision);
+    mBootVersion = GetU32(payload + cInfoBootVersion);
+    mFwVersion = GetU32(payload + cInfoFwVersion);
+    mProductId = GetU16(payload + cInfoProductId);
+    if (serial == cNoSerial)
+        return true;  // no serial number: stays unidentified and keeps being asked
+    const E_DeviceType type = DeviceType();
+    if (!mIdentified && IsWing(type)) {
+        emit WingConnected(true, serial);
+        LogMsg(QStringLiteral("[%1] ProcInfoPacket: DeviceType = %2-0x%3")
+                   .arg(Name(), type == eWing1 ? QStringLiteral("Wing1") : QStringLiteral("Wing2"), Hex(serial, 8)));
+    }
+    mIdentified = true;
+    return true;
+}
+
+bool OrvDevice::ProcTouchscreenPacket(const BYTE* message)
+{
+    const quint16 length = GetU16(message + 2);
+    const BYTE* payload = message + cHeaderSize;
+    if (length != cTouchLength) {
+        LogMsg(QStringLiteral("[%1] ProcTouchscreenPacket: Invalid packet size %2.").arg(Name()).arg(length));
+        return false;
+    }
+    T_TouchEvent tev;
+    tev.type = payload[0];
+    tev.reserved = payload[1];
+    tev.x = WORD(799 - GetU16(payload + 4));  // the panel counts x from the right
+    tev.y = GetU16(payload + 2);
+    gHwApi.OnTouch(tev);
+    return true;
+}
+
+bool OrvDevice::ProcSniffPacket(const BYTE* message)
+{
+    const quint16 length = GetU16(message + 2);
+    if (length != cSniffLength) {
+        LogMsg(QStringLiteral("[%1] ProcSniffPacket: Invalid packet size %2.").arg(Name()).arg(length));
+        return false;
+    }
+    // Only the bytes the message carries.
+    emit SniffData(QByteArray(reinterpret_cast<const char*>(message + cHeaderSize), cSniffLength));
+    return true;
+}
+
+bool OrvDevice::ProcSurfacePacket(const BYTE* message, bool force)
+{
+    if (!force && !mWingAccepted)
+        return true;
+    const quint16 length = GetU16(message + 2);
+    const BYTE* payload = message + cHeaderSize;
+    const bool layout16 = payload[cSurfaceLayout] == cLayout16;
+    if (length != (layout16 ? cSurfaceLength16 : cSurfaceLength8)) {
+        LogMsg(QStringLiteral("[%1] ProcSurfacePacket: Invalid packet size %2.").arg(Name()).arg(length));
+        return false;
+    }
+    const T_Profile* profile = mProfile.load();
+    const BYTE* keys = payload + (layout16 ? cSurfaceKeys16 : cSurfaceKeys8);
+    const int keyBytes = qMin(int(payload[cSurfaceKeyCount]), cNumKeyBytes);
+
+    QMutexLocker lock(&mKeyMutex);
+    for (int j = 0; j < keyBytes; ++j) {
+        const BYTE changed = BYTE(keys[j] ^ mKeyState[j]);
+        if (changed == 0)
+            continue;
+        for (int bit = 0; bit < 8; ++bit) {
+            const BYTE mask = BYTE(0x80 >> bit);
+            if (!(changed & mask))
+                continue;
+            const BYTE id = profile->buttonMap[8 * j + bit];
+            if (id == cNoKey)
+                continue;
+            if (keys[j] & mask)
+                gHwApi.OnButtonDown(id);
+            else
+                gHwApi.OnButtonUp(id);
+        }
+        mKeyState[j] = keys[j];
+    }
+    for (int fader = 0; fader < cNumFaders; ++fader) {
+        const BYTE id = profile->faderMap[fader];
+        if (id == cNoFader)
+            continue;
+        const int raw = layout16 ? GetU16(payload + cSurfaceFaders16 + 2 * fader)
+                                 : payload[cSurfaceFaders8 + fader] * 4095 / 255;
+        gHwApi.OnFaderMove(id, raw);
+    }
+    return true;
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "DeviceMaps.h"
+#include "Encrypt.h"
+#include "LinkProtocol.h"
+#include "SerPort.h"
+#include "Types.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+
+// Argument of OrvDevice::Reset.
+enum E_ResetMode : quint32
+{
+    eResetRestart = 0,
+    eResetBootLoader = 0xFF
+};
+
+// Number of logical LEDs (E_Leds 0..93) that HwApi hands to the devices.
+const int cNumLogicalLeds = 94;
+
+// One board (the surface or a fader wing) served by a thread of its own.
+//
+// While the board's port is open the loop turns every millisecond: it sends
+// the board its DMX universe whenever the engine tick moved, asks an
+// unidentified board for its info, sends the LED image when it changed, and
+// reads and parses everything the board sent, handing keys, faders and
+// touches straight to gHwApi. While the board is absent the thread sleeps
+// between connection attempts (every 100 ms), so a console without boards
+// costs next to nothing.
+//
+// Threads: the loop owns the port and the parser. The GUI thread calls
+// SetBacklight, UpdateLeds, Suspend, Resume, Stop and SetWingType; frames
+// from both threads are serialised by the port lock, and Suspend and Stop
+// leave the closing of the port to the loop.
+class OrvDevice : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Connection status, the argument of ConnectionStatus.
+    enum E_Status : int
+    {
+        eStatusUnknown = 0,
+        eStatusNotPresent = 1,
+        eStatusPresent = 2,
+        eStatusConnected = 3
+    };
+
+    // Loop timing: one turn per millisecond while connected; a connection
+    // attempt every 100 turns; 3000 silent turns (about 3 s) end a connection;
+    // info request and LED image every 41st turn.
+    static const int cTurnMs = 1;
+    static const int cConnectIntervalMs = 100;
+    static const quint16 cSilenceTurns = 3000;
+    static const quint32 cHousekeepingTurns = 40;
+
+    explicit OrvDevice(E_DeviceType type);
+    ~OrvDevice() override;
+
+    // For wing types 1 and 2: maps, DMX offset and name of that type; any
+    // other value does nothing.
+    void SetWingType(E_DeviceType type);
+    E_DeviceType DeviceType() const { return mProfile.load()->type; }
+    quint16 DmxOffset() const { return mProfile.load()->dmxOffset; }
+
+    bool Connect();
+    void Disconnect();
+    // Keeps the device disconnected until Resume; returns once the loop has
+    // let go of the port.
+    void Suspend();
+    void Resume();
+    // Ends the thread and closes the port; returns once the loop has left.
+    void Stop();
+    // One connection attempt although mAutoConnect is clear.
+    void RequestConnect();
+
+    void ReportStatus(bool found);
+    int Status() const { return mStatus.load(); }
+
+    // Sending (device thread, and the GUI thread for the backlight and the
+    // test program's messages).
+    void Write();
+    void SendData(T_HostCommand& message, quint16 length);
+    void SendLedData();
+    void SendDmx();
+    void SendInfoRequest();
+    void SetBacklight(BYTE level, bool on);
+    void SetSniffMode(bool on);
+    void Reset(E_ResetMode mode);
+
+    // Copies the logical LED states into the board's LED image (GUI thread).
+    void UpdateLeds(const bool leds[cNumLogicalLeds]);
+    // Releases every held key and reports every fader at 0, whatever
+    // mWingAccepted says.
+    void ResetSurfaceData();
+
+    // Receiving (device thread).
+    void Read();
+    void ParseRx(quint16 length);
+    quint16 ProcRxCmd(BYTE* message);
+    bool ProcStatusPacket(const BYTE* message);
+    bool ProcInfoPacket(const BYTE* message);
+    bool ProcTouchscreenPacket(const BYTE* message);
+    bool ProcSniffPacket(const BYTE* message);
+    bool ProcSurfacePacket(const BYTE* message, bool force);
+
+    // Silent turns before a connection is given up; the default is
+    // cSilenceTurns. Tests shorten it.
+    void SetSilenceTurns(quint16 turns) { mSilenceTurns = turns; }
+    // The board's LED image as last packed (tests).
+    QByteArray LedImage() const;
+
+    // Flags written by other threads and read by the loop.
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mSuspended{false};
+    std::atomic<bool> mSuspendSeen{false};  // the loop has acted on mSuspended
+    std::atomic<bool> mAutoConnect{true};
+    std::atomic<bool> mConnectRequest{false};
+    std::atomic<bool> mSniffMode{false};
+    std::atomic<bool> mWingAccepted{false};
+
+    // State read by other threads.
+    std::atomic<bool> mConnected{false};
+    std::atomic<bool> mIdentified{false};
+    SerPort mPort;
+
+    // What the board reported (info and status messages).
+    std::atomic<DWORD> mSerialNumber{LinkProtocol::cNoSerial};
+    std::atomic<quint16> mHwRevision{0};
+    std::atomic<quint32> mBootVersion{0};
+    std::atomic<quint32> mFwVersion{0};
+    std::atomic<quint16> mProductId{0};
+    std::atomic<quint16> mVolt12{0};
+    std::atomic<quint16> mVolt5{0};
+    std::atomic<quint32> mRunTime{0};
+
+signals:
+    void ConnectionStatus(int status);
+    void WingConnected(bool onOrOff, DWORD serialNumber);
+    void MessageReceived();
+    void SniffData(QByteArray data);
+
+protected:
+    void run() override;
+
+private:
+    // What the device type fixes; SetWingType swaps the whole record at once
+    // so that the loop never sees a mix of two types.
+    struct T_Profile
+    {
+        E_DeviceType type;
+        const BYTE* buttonMap;
+        const BYTE* faderMap;
+        const T_LedPair* ledMap;
+        quint16 dmxOffset;
+        const char* name;
+    };
+    static const T_Profile* ProfileOf(E_DeviceType type);
+
+    QString Name() const { return QString::fromLatin1(mProfile.load()->name); }
+    bool InOwnerThread() const;
+    void ClosePort();
+    void IdleWait(qint64 ms);
+    void Wake();
+
+    std::atomic<const T_Profile*> mProfile;
+
+    quint16 mSilenceCount = cSilenceTurns;
+    quint16 mSilenceTurns = cSilenceTurns;
+    std::atomic<int> mStatus{eStatusUnknown};
+    quint32 mTurnCount = 0;
+    quint32 mLastTick = 0;
+
+    BYTE mKeyState[64] = {};
+    QMutex mKeyMutex;  // the loop and ResetSurfaceData (GUI thread) both walk the keys
+
+    BYTE mLedImage[512] = {};
+    std::atomic<bool> mLedsDirty{true};
+    mutable QMutex mLedMutex;
+
+    BYTE mRxBuf[LinkProtocol::cRxBufferSize] = {};
+    Encrypt mEncrypt;
+    BYTE mFrame[LinkProtocol::cMaxFrameSize + 1] = {};
+
+    QMutex mConnectMutex;
+    QMutex mPortMutex;  // one frame at a time, and no close during a read or write
+
+    QMutex mWakeMutex;
+    QWaitCondition mWake;
+    bool mWakeRequested = false;
+};
+
+// "/dev/..." path of the board's port, or an empty string. A wing skips the
+// port that the device in the other wing slot has open.
+QString FindOrvDevice(E_DeviceType type);
+
+extern OrvDevice gKz4;    // the surface; DMX universe 1
+extern OrvDevice gWingA;  // first wing object, built as wing type 1
+extern OrvDevice gWingB;  // second wing object, built as wing type 2

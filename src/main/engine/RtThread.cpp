@@ -1,0 +1,7 @@
+#include "RtThread.h"
+
+RtThread* RtThread::GetInstance()
+{
+    static RtThread sRtThread;
+    return &sRtThread;
+}

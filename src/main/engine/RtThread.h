@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+
+// The engine tick. mTickCount moves by one at the end of every engine tick
+// that is not skipped; the boards' device threads compare it with the count
+// they last sent and send a new DMX frame when it moved.
+class RtThread
+{
+public:
+    static RtThread* GetInstance();
+
+    // Ends a tick: the final output holds the new frame.
+    void FinishTick() { mTickCount.fetch_add(1); }
+
+    // Read by the device threads on every loop turn, without a lock.
+    std::atomic<quint32> mTickCount{0};
+
+private:
+    RtThread() = default;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "LinkProtocol.h"
+#include "Types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <QVector>
+
+// One message the console sent to the board.
+struct T_BoardMessage
+{
+    char command = 0;
+    quint16 lengthField = 0;  // as received, noise bits included
+    QByteArray payload;
+    int frameSize = -1;       // whole frame with its tail; -1 until the next frame shows where it ended
+};
+
+// A surface or wing board played from the master side of a pseudo-terminal.
+//
+// The console opens the slave side as the board's serial port (Plug lists it
+// with the platform's port finder under the board's USB ids). Everything the
+// console sends is deciphered and checked against the frame layout (block
+// rounding, tail offset, marker); everything the board sends is built with
+// the same layout and cipher. The board answers info requests with its
+// identity unless told not to, and keeps the state of its keys and faders,
+// sending the whole state with every change as a real board does.
+//
+// Reading is driven by a short timer in the owning thread, so tests wait for
+// results with QTRY_* (which runs the event loop).
+class FakeBoard : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeBoard(quint16 productId = LinkProtocol::cProductSurface, QObject* parent = nullptr);
+    ~FakeBoard() override;
+
+    bool IsValid() const { return mMaster != -1; }
+    QString PortPath() const { return mSlavePath; }
+    quint16 ProductId() const { return mProductId; }
+
+    // Lists the port with the port finder, or removes it and hangs up (the
+    // pty cannot come back; plug a new board to reconnect).
+    void Plug();
+    void Unplug();
+    // Lists the port under another path (a symbolic link, for instance).
+    void PlugAs(const QString& path);
+
+    // Identity given in answer to the console's info request.
+    void SetIdentity(DWORD serial, WORD hwRevision = 3, DWORD bootVersion = 0x0102, DWORD fwVersion = 0x0304);
+    void SetAnswerInfo(bool answer) { mAnswerInfo = answer; }
+    // Stops reading what the console sends (its output buffer fills up).
+    void SetReading(bool reading) { mReading = reading; }
+
+    // Board to console.
+    void PressKey(int keyIndex);
+    void ReleaseKey(int keyIndex);
+    void MoveFader(int faderIndex, int raw12);
+    // Sends the current key and fader state (16-bit layout, all key bytes).
+    void SendSurface();
+    // The same state in the 8-bit layout: each fader as raw12 >> 4.
+    void SendSurface8();
+    void SendTouch(BYTE type, BYTE second, WORD rawX, WORD rawY);
+    void SendInfo();
+    void SendStatus(WORD volt12, WORD volt5, DWORD runTime);
+    void SendSniff(BYTE first, BYTE second);
+    // Plain messages (whole blocks), enciphered here and written at once.
+    void SendPlain(const QByteArray& plain);
+    // Raw bytes, as they stand.
+    void SendRaw(const QByteArray& bytes);
+
+    // One plain message: header, payload and padding to its rounded size.
+    // lengthField -1 puts the payload's length there.
+    static QByteArray Message(char command, const QByteArray& payload, int lengthField = -1);
+    static QByteArray Encipher(const QByteArray& plain);
+    static QByteArray Surface16(const QByteArray& keyBytes, const QVector<quint16>& faders, int keyCount = 6);
+    static QByteArray Surface8(const QByteArray& keyBytes, const QVector<quint8>& faders, int keyCount = 6);
+
+    // Console to board.
+    void Pump();
+    QList<T_BoardMessage> Received() const { return mReceived; }
+    int Count(char command) const;
+    T_BoardMessage Last(char command) const;
+    void ClearReceived() { mReceived.clear(); }
+    // Frames that broke the layout (bad marker, tail offset or start).
+    int BadFrames() const { return mBadFrames; }
+    // Bytes that arrived from the console in all.
+    qint64 BytesReceived() const { return mBytesReceived; }
+
+signals:
+    void MessageArrived(char command);
+
+private:
+    void Decode();
+    bool DecodeFrame();
+    static bool LooksLikeStart(const QByteArray& block);
+    static void UpdatePorts();
+
+    int mMaster = -1;
+    QString mSlavePath;
+    QString mListedPath;
+    quint16 mProductId;
+    bool mPlugged = false;
+
+    DWORD mSerial = 0x12345678;
+    WORD mHwRevision = 3;
+    DWORD mBootVersion = 0x0102;
+    DWORD mFwVersion = 0x0304;
+    bool mAnswerInfo = true;
+    bool mReading = true;
+
+    BYTE mKeys[LinkProtocol::cNumKeyBytes] = {};
+    quint16 mFaders[LinkProtocol::cNumFaders] = {};
+
+    QByteArray mBuffer;
+    int mSkipFrom = -1;  // the previous frame's tail: its end lies in [mSkipFrom, mSkipTo]
+    int mSkipTo = -1;
+    bool mInBadRun = false;
+    int mBadFrames = 0;
+    qint64 mBytesReceived = 0;
+    QList<T_BoardMessage> mReceived;
+    QTimer mPumpTimer;
+};
