@@ -1,0 +1,198 @@
+#include "Encrypt.h"
+#include "LogWatch.h"
+#include "SerPort.h"
+#include "TestMain.h"
+#include "Xxtea.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// The raw serial port over a pseudo-terminal, and the frame cipher.
+class SerPortTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A pty pair: the test holds the master, the port under test opens the slave.
+    struct Pty
+    {
+        Pty()
+        {
+            master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            char name[128] = {};
+            if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0 &&
+                ::ptsname_r(master, name, sizeof name) == 0)
+                slave = QString::fromLocal8Bit(name);
+        }
+        ~Pty()
+        {
+            if (master >= 0)
+                ::close(master);
+        }
+        QByteArray ReadAll() const
+        {
+            QByteArray all;
+            char chunk[4096];
+            for (int tries = 0; tries < 200; ++tries) {
+                const ssize_t got = ::read(master, chunk, sizeof chunk);
+                if (got > 0) {
+                    all.append(chunk, int(got));
+                    tries = 150;  // a little longer for the rest
+                } else {
+                    QThread::msleep(1);
+                }
+            }
+            return all;
+        }
+        int master = -1;
+        QString slave;
+    };
+
+private slots:
+    void missingPathFailsSilently()
+    {
+        LogWatch log;
+        SerPort port;
+        QVERIFY(!port.Open(QDir::tempPath() + "/no-such-port"));
+        QVERIFY(!port.IsOpen());
+        QVERIFY(log.Lines().isEmpty());
+    }
+
+    void plainFileOpensAndLogsTheTerminalSteps()
+    {
+        const QString path = QDir::tempPath() + "/not-a-terminal";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        LogWatch log;
+        SerPort port;
+        QVERIFY(port.Open(path));
+        QVERIFY(port.IsOpen());
+        QCOMPARE(port.Path(), path);
+        QCOMPARE(log.Count("SerPort::open tcgetattr failed - "), 1);
+        QCOMPARE(log.Count("SerPort::open tcsetattr failed - "), 1);
+    }
+
+    void closeTwiceIsQuiet()
+    {
+        Pty pty;
+        SerPort port;
+        QVERIFY(port.Open(pty.slave));
+        QVERIFY(port.Close());
+        LogWatch log;
+        QVERIFY(port.Close());
+        QVERIFY(port.Close());
+        QVERIFY(!port.IsOpen());
+        QVERIFY(log.Lines().isEmpty());
+        SerPort never;
+        QVERIFY(never.Close());
+    }
+
+    void readTakesAtMostMaxAndLeavesTheRest()
+    {
+        Pty pty;
+        SerPort port;
+        QVERIFY(port.Open(pty.slave));
+        quint8 buffer[64];
+        QCOMPARE(port.Read(buffer, sizeof buffer), 0);  // nothing waiting: at once
+
+        const QByteArray sent = "0123456789abcdefghij";
+        QCOMPARE(::write(pty.master, sent.constData(), size_t(sent.size())), ssize_t(sent.size()));
+        QTest::qWait(50);  // the pty hands the bytes over in the background
+        QCOMPARE(port.Read(buffer, 8), 8);
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 8), sent.left(8));
+        const int got = port.Read(buffer, 64);
+        QCOMPARE(got, 12);
+        const QByteArray rest(reinterpret_cast<char*>(buffer), got);
+        QCOMPARE(rest, sent.mid(8));
+    }
+
+    void closedPortReadsAndWritesNothing()
+    {
+        SerPort port;
+        quint8 buffer[4];
+        QCOMPARE(port.Read(buffer, 4), 0);
+        QCOMPARE(port.Write("abcd", 4), 0);
+    }
+
+    void writeIsPassedThrough()
+    {
+        Pty pty;
+        SerPort port;
+        QVERIFY(port.Open(pty.slave));
+        QCOMPARE(port.Write("frame", 5), 5);
+        QCOMPARE(pty.ReadAll(), QByteArray("frame"));
+    }
+
+    // A board that stops reading fills the buffer: the write reports it
+    // without blocking and the port stays open.
+    void fullBufferGivesMinusTwoWithoutBlocking()
+    {
+        Pty pty;
+        SerPort port;
+        QVERIFY(port.Open(pty.slave));
+        QByteArray chunk(1000, 'x');
+        QElapsedTimer timer;
+        timer.start();
+        int result = 1000;
+        bool sawPartial = false;
+        for (int i = 0; i < 100000 && result != -2; ++i) {
+            result = port.Write(chunk.constData(), quint16(chunk.size()));
+            QVERIFY(result == 1000 || result == -2 || (result > 0 && result < 1000));
+            sawPartial = sawPartial || (result > 0 && result < 1000);
+        }
+        QCOMPARE(result, -2);
+        QVERIFY(port.IsOpen());
+        QVERIFY(timer.elapsed() < 5000);
+        Q_UNUSED(sawPartial);
+    }
+
+    void encodeAndDecodeWholeBlocksOnly_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("handled");
+        QTest::newRow("below one block") << 63 << 0;
+        QTest::newRow("one block and a part") << 100 << 64;
+        QTest::newRow("two blocks") << 128 << 128;
+    }
+
+    void encodeAndDecodeWholeBlocksOnly()
+    {
+        QFETCH(int, length);
+        QFETCH(int, handled);
+        QByteArray plain(length, '\0');
+        for (int i = 0; i < length; ++i)
+            plain[i] = char(i * 7 + 3);
+        const QByteArray original = plain;
+
+        Encrypt cipher;
+        const quint8* encoded = cipher.Encode(reinterpret_cast<const quint8*>(plain.constData()), quint16(length));
+        QCOMPARE(plain, original);  // the source is not changed
+        // Each block on its own with the link key.
+        QByteArray expected = original.left(handled);
+        for (int at = 0; at < handled; at += 64)
+            xxtea_encrypt(reinterpret_cast<quint32*>(expected.data() + at), 16);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(encoded), handled), expected);
+
+        QByteArray buffer = expected + original.mid(handled);
+        cipher.Decode(reinterpret_cast<quint8*>(buffer.data()), quint16(buffer.size()));
+        QCOMPARE(buffer, original);
+    }
+
+    void equalBlocksGiveEqualCipherBlocks()
+    {
+        QByteArray plain(128, 'A');
+        Encrypt cipher;
+        const quint8* encoded = cipher.Encode(reinterpret_cast<const quint8*>(plain.constData()), 128);
+        QVERIFY(std::memcmp(encoded, encoded + 64, 64) == 0);
+        QVERIFY(std::memcmp(encoded, plain.constData(), 64) != 0);
+    }
+};
+
+TESSRA_TEST_MAIN(SerPortTest)
+#include "tst_serport.moc"
