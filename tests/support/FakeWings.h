@@ -24,6 +24,14 @@ public:
         return reinterpret_cast<OrvDevice*>(&devices[slot]);
     }
 
+    // Puts a real device into a slot (or empties it with nullptr).
+    static void SetDevice(int slot, OrvDevice* device)
+    {
+        WingCtrl* wings = WingCtrl::GetInstance();
+        wings->mWings[slot].device = device;
+        wings->mWings[slot].connected = device != nullptr;
+    }
+
     static void ChangeSlot(bool on, BYTE slot) { WingCtrl::GetInstance()->OnWingChange(on, slot); }
 
     static void Reset()
