@@ -367,6 +367,7 @@ private slots:
     void wingPortThroughASymbolicLink()
     {
         FakeBoard board(cProductWingOld);
+        board.SetAnswerInfo(false);  // keeps the info requests coming: each marks 41 turns
         const QString link = QDir::tempPath() + "/wing-port";
         QFile::remove(link);
         QVERIFY(QFile::link(board.PortPath(), link));
