@@ -209,7 +209,7 @@ private slots:
         Watch watch(&device);
         device.start();
         QTRY_VERIFY_WITH_TIMEOUT(log.Count("Tessra Surface failed on read - closing port.") >= 2, 10000);
-        QVERIFY(log.Count("Tessra Surface closed.") >= 2);
+        QTRY_VERIFY(log.Count("Tessra Surface closed.") >= 2);
         QVERIFY(log.Count(" successfully opened ") >= 2);
         QTRY_VERIFY(watch.statuses.size() >= 4);
         QCOMPARE(watch.statuses.mid(0, 4), (QList<int>{2, 3, 2, 3}));
