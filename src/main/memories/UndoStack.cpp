@@ -1,0 +1,3 @@
+#include "UndoStack.h"
+
+QUndoStack gUndoStack;
