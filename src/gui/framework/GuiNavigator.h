@@ -3,14 +3,27 @@
 #include "PageIds.h"
 #include "Types.h"
 
+#include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QVector>
 
 #include <functional>
 
-// The page manager: a stack of full-screen pages, navigation from the
-// surface's keys, message boxes and the busy label. One global object,
-// gGuiNavigator.
+class QLabel;
+class QLayout;
+class QPropertyAnimation;
+class QUndoStack;
+class QWidget;
+class VexaDlgBase;
+
+// The page manager: every page object by its id, the stack of opened pages
+// with Home at the bottom, the horizontal slides between them, and the
+// surface's NAV, UNDO, HELP and soft keys turned into navigation. It also asks
+// the operator questions (message boxes) and puts up the busy label.
+// One global object, gGuiNavigator; GUI thread only.
 class GuiNavigator : public QObject
 {
     Q_OBJECT
@@ -19,12 +32,41 @@ public:
     GuiNavigator();
     ~GuiNavigator() override;
 
-    // The page on top of the stack.
+    // Builds a page for the given parent; the page carries its own id.
+    using PageCreator = std::function<VexaDlgBase*(QWidget* parent)>;
+    // The constructor of a page family's page. Pages nobody registers are
+    // built as stand-ins showing the page's name. Call before CreatePages.
+    void RegisterPage(E_PageId id, PageCreator creator);
+
+    // Builds every page once, hidden, as children of frame, appended to its
+    // layout; connects the surface's keys and the action requests of the
+    // tools, system, firmware-update and service pages to the frame's
+    // OnAction(int); creates the busy label and shows the Home page.
+    void CreatePages(QWidget* frame, QLayout* layout);
+    // Deletes every page (ending any wait first) and undoes what CreatePages
+    // connected; safe to call again.
+    void DeletePages();
+
+    // The page registered under id; Home for an id without a page; null while
+    // no page exists.
+    VexaDlgBase* GetPage(E_PageId id) const;
+    // The page on top of the stack. Until the pages exist it is the page
+    // last asked for, so code running without a screen still sees where the
+    // operator would be.
     E_PageId CurrentPageId() const;
+    // The ids on the stack, Home first.
+    QVector<E_PageId> PageStack() const;
+    bool IsSliding() const;
+    QLabel* BusyLabel() const;
+
     void GotoPage(E_PageId id);
+    void ShowHelp(E_PageId forPage);
 
     // Message boxes, GUI thread only; they wait in a local event loop.
-    // kind 0 Yes/No/Cancel, 1 Yes/No, 2 information, 3 error.
+    // kind 0 Yes/No/Cancel, 1 Yes/No, 2 information, 3 error; E_MsgResult.
+    // A question asked while another waits is answered Cancel at once and
+    // leaves the waiting one on screen; an information or error box asked
+    // meanwhile is shown after it.
     int ShowMsgBox(int kind, const QString& title, const QString& text);
     int QuestionCancel(const QString& title, const QString& text);
     int Question(const QString& title, const QString& text);
@@ -34,10 +76,16 @@ public:
     void SetBusy(bool busy);
     void ClearBusy();
 
+    // The stack that a double UNDO press undoes one step of.
+    void SetUndoStack(QUndoStack* stack);
+
     // Test seam: when set, message boxes are answered by the responder
     // (kind, title, text) -> E_MsgResult instead of being shown.
     using MessageResponder = std::function<int(int, const QString&, const QString&)>;
     void SetMessageResponder(MessageResponder responder);
+
+    static const int cSlideMs = 400;
+    static const int cDoublePressMs = 300;
 
 signals:
     void ShowPage(E_PageId dlgId);
@@ -46,9 +94,68 @@ signals:
     void GoHome();
     void NewPageDisplayed(E_PageId dlgId);
     void UndoDblClick();
+    // End of every slide after the start-up slide, after NewPageDisplayed:
+    // no live channel of the live scene may stay flashing.
+    void ClearLiveFlashes();
+    // The Home page stops its refresh timer (it restarts it when shown).
+    void StopHomeRefresh();
+
+public slots:
+    void OnNavBtn();
+    void OnSoftButton(BYTE softBtnNum);
+    void OnAnimationDone();
+    void OnUndo();
+    void OnHelp();
+    void OnBtnDown(int btnId);
+    void OnGoHome();
+    void ScrollForward(E_PageId dlgId);
+    void ScrollBackward();
+    void OnGoBack2();
+    void OnDblTapTimeout();
+
+private slots:
+    void ShowQueuedMessage();
 
 private:
-    E_PageId mCurrentPage = eHomePage;
+    enum E_PendingPress
+    {
+        ePendingNone = 0,
+        ePendingNav = 1,
+        ePendingUndo = 2
+    };
+
+    struct T_QueuedMessage
+    {
+        int kind;
+        QString title;
+        QString text;
+    };
+
+    void Slide(E_PageId fromPage, bool forward);
+    bool IsAnimating() const;
+    void StopAnimations();
+    VexaDlgBase* TopPage() const;
+    VexaDlgBase* CreatePage(E_PageId id, QWidget* parent);
+    void RegisterCreated(VexaDlgBase* page, QLayout* layout);
+    void ConnectSelf(bool on);
+    // Ends the waits of pages that navigation has just taken off the stack.
+    void CancelRemovedWaits(const QVector<VexaDlgBase*>& removed);
+
+    QVector<VexaDlgBase*> mPageStack;
+    QMap<E_PageId, VexaDlgBase*> mPages;
+    VexaDlgBase* mLeavingPage = nullptr;
+    QPropertyAnimation* mOutAnimation;
+    QPropertyAnimation* mInAnimation;
+    QTimer mDblPressTimer;
+    int mPendingPress = ePendingNone;
+    bool mStartupSlideDone = false;
+    bool mSliding = false;
+    QPointer<QLabel> mBusyLabel;
+
+    E_PageId mHeadlessPage = eHomePage;
+    QMap<E_PageId, PageCreator> mCreators;
+    QUndoStack* mUndoStack = nullptr;
+    QVector<T_QueuedMessage> mQueuedMessages;
     MessageResponder mResponder;
 };
 

@@ -1,9 +1,11 @@
 #include "MainFrame.h"
 
+#include "GuiNavigator.h"
+#include "GuiPages.h"
+#include "LogMsg.h"
 #include "Paths.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 
 MainFrame* MainFrame::sInstance = nullptr;
 
@@ -16,14 +18,17 @@ MainFrame::MainFrame(QWidget* parent)
     setWindowTitle(ProductName());
     setFixedSize(cScreenWidth, cScreenHeight);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(ProductName(), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    // Every page is appended to this layout; hidden pages take no room, so
+    // the page on screen sits at (0, 0).
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 }
 
 MainFrame::~MainFrame()
 {
+    // The pages go before the window's own children, so none is deleted twice.
+    gGuiNavigator.DeletePages();
     if (sInstance == this)
         sInstance = nullptr;
 }
@@ -31,4 +36,20 @@ MainFrame::~MainFrame()
 MainFrame* MainFrame::GetInstance()
 {
     return sInstance;
+}
+
+void MainFrame::OnAction(int action)
+{
+    LogMsg("[MainFrame] Action %d requested", action);
+}
+
+void MainFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (mStarted)
+        return;
+    mStarted = true;
+    RegisterGuiPages();
+    gGuiNavigator.CreatePages(this, layout());
+    gGuiNavigator.GotoPage(eHomePage);
 }

@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-// The console's one top-level window. The start-up sequence, the show-file
-// actions and shutdown hang off it; for now it only carries the window.
+// The console's one top-level window and the parent of every page. The
+// start-up sequence, the show-file actions and shutdown hang off it; for now
+// it builds the pages when first shown and logs the pages' action requests.
 class MainFrame : public QWidget
 {
     Q_OBJECT
@@ -18,6 +19,14 @@ public:
     static const int cScreenWidth = 800;
     static const int cScreenHeight = 480;
 
+public slots:
+    // An E_Action code from the tools, system, firmware-update or service page.
+    void OnAction(int action);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     static MainFrame* sInstance;
+    bool mStarted = false;
 };

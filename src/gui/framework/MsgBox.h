@@ -1,0 +1,56 @@
+#pragma once
+
+#include "VexaDlgBase.h"
+
+class QEventLoop;
+class Ui_MsgBox;
+
+// The message page: a question (Yes/No/Cancel or Yes/No) or an information
+// or error box, answered with its buttons, the soft keys under them or NAV.
+// A request slides the page in over the current page and waits in an event
+// loop of its own until the operator answers; the answer slides it out.
+class MsgBox : public VexaDlgBase
+{
+    Q_OBJECT
+
+public:
+    explicit MsgBox(QWidget* parent);
+    ~MsgBox() override;
+
+    // The requests; each blocks until answered and returns an E_MsgResult.
+    int AskYesNoCancel(const QString& title, const QString& text);
+    int AskYesNo(const QString& title, const QString& text);
+    void ShowInfo(const QString& title, const QString& text, const QString& icon);
+
+    // Whether a request waits for the operator.
+    bool IsWaiting() const;
+
+    void OnSoftBtn1() override;
+    void OnSoftBtn2() override;
+    void OnSoftBtn3() override;
+    void CancelWait() override;
+
+public slots:
+    void accept() override;
+    void reject() override;
+    void OnNoBtn();
+    void OnCancelBtn();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void SetTexts(const QString& title, const QString& text);
+    int Ask(const QString& title, const QString& text, bool withCancel);
+    void Wait();
+    void Answer(int answer);
+    bool IsInfoBox() const;
+
+    Ui_MsgBox* ui;
+    int mAnswer = 1;
+    // The loop of the request that waits; it lives on that request's stack so
+    // that a page deleted at shutdown never pulls it from under the request.
+    QEventLoop* mWaitLoop = nullptr;
+    bool mWaiting = false;
+};

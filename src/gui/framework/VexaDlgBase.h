@@ -1,0 +1,63 @@
+#pragma once
+
+#include "PageIds.h"
+
+#include <QDialog>
+
+// The base of every full-screen page. A page is a dialog used as a plain child
+// of the top-level window: it has its page id, a fixed 800x480 size, the hooks
+// the page manager calls when it arrives and when it has left, the questions
+// the page manager asks before opening it or letting NAV leave it, and the
+// three soft keys under the screen. Escape and the right mouse button act as
+// the surface's NAV key.
+class VexaDlgBase : public QDialog
+{
+    Q_OBJECT
+
+public:
+    VexaDlgBase(E_PageId id, QWidget* parent);
+    ~VexaDlgBase() override;
+
+    E_PageId GetPageId() const;
+
+    static const int cPageWidth = 800;
+    static const int cPageHeight = 480;
+
+    // Makes the page visible and takes the faders' positions as the reference
+    // for their next reported move.
+    virtual void ShowDlg();
+    // Drops the page's touch connections, hides it and parks it at (0, 0).
+    virtual void HideDlg();
+    // Whether the page may be opened now; a refusing page tells the operator why.
+    virtual bool CanShow();
+    // Whether the NAV key may leave the page.
+    virtual bool CanGoBack();
+    // Soft key n (0 left, 1 middle, 2 right) -> OnSoftBtn1..3.
+    virtual void OnSoftButton(int n);
+    virtual void OnSoftBtn1();
+    virtual void OnSoftBtn2();
+    virtual void OnSoftBtn3();
+    // Ends a wait of the page's own (a question, a PIN prompt, a file choice)
+    // with its cancel answer, without navigating. The page manager calls it
+    // when navigation takes a waiting page off the stack, so nothing is ever
+    // answered for the operator. Pages without a wait of their own ignore it.
+    virtual void CancelWait();
+
+    // Lets every widget below the page accept touch events.
+    void EnableTouch();
+
+signals:
+    // Asks the top-level window for a show-file or system action (E_Action).
+    void actionReq(int action);
+
+protected:
+    // Only the animation pages, built three times from one class, set their
+    // id after the base was built.
+    void SetPageId(E_PageId id);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    E_PageId mPageId;
+};

@@ -1,0 +1,10 @@
+#include "VirtKbd.h"
+
+void VirtKbd::Show(QWidget*) {}
+
+void VirtKbd::Hide() {}
+
+bool VirtKbd::IsVisible()
+{
+    return false;
+}
