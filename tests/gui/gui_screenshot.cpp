@@ -1,0 +1,59 @@
+// Puts a question box over a page of the console window and saves a picture
+// of the screen: gui_screenshot <file.png>. Run under a virtual X server by
+// tools/gui-screenshot.sh; offscreen it saves a picture of the window.
+#include "GuiNavigator.h"
+#include "GuiTestFrame.h"
+#include "HwApi.h"
+#include "MainFrame.h"
+#include "MsgBox.h"
+#include "TextUtils.h"
+#include "Types.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+static void WhenIdle(std::function<bool()> ready, std::function<void()> action)
+{
+    WhenReady(qApp, std::move(ready), std::move(action));
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2)
+    {
+        fprintf(stderr, "usage: gui_screenshot <file.png>\n");
+        return 2;
+    }
+    Q_INIT_RESOURCE(tessra);
+    RegisterSharedMetaTypes();
+    QApplication app(argc, argv);
+    app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
+    const QString file = QString::fromLocal8Bit(argv[1]);
+    int status = 1;
+
+    MainFrame frame;
+    frame.move(0, 0);
+    frame.show();
+
+    WhenIdle([] { return true; }, [] { gGuiNavigator.GotoPage(eToolsPage); });
+    WhenIdle([] { return gGuiNavigator.CurrentPageId() == eToolsPage; }, [&] {
+        auto* box = qobject_cast<MsgBox*>(gGuiNavigator.GetPage(eMsgBoxPage));
+        WhenIdle([box] { return box->IsWaiting(); }, [&] {
+            QTimer::singleShot(200, &frame, [&] {
+                const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+                const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : frame.grab();
+                status = shot.save(file) ? 0 : 1;
+                emit gHwApi.SoftBtnUp(0); // Cancel
+            });
+        });
+        gGuiNavigator.QuestionCancel(
+            QStringLiteral("Save Show"),
+            QStringLiteral("The show %1 has unsaved changes.<br>Save it before loading another show?")
+                .arg(QStringLiteral("<b>Gala Night</b>")));
+        app.quit();
+    });
+    app.exec();
+    return status;
+}
