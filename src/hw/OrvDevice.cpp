@@ -56,7 +56,6 @@ QString FindPort(E_DeviceType type, quint16* productId)
         return ports.first();
     }
 
-    QString taken;
     const OrvDevice* other = WingCtrl::GetInstance()->GetWing(type == eWing1 ? WingCtrl::eWing2 : WingCtrl::eWing1);
     const QString otherPath = other ? CanonicalPort(other->mPort.Path()) : QString();
     for (const quint16 product : {cProductWingOld, cProductWing}) {
@@ -68,7 +67,7 @@ QString FindPort(E_DeviceType type, quint16* productId)
             return port;
         }
     }
-    return taken;
+    return QString();
 }
 }
 

@@ -118,7 +118,6 @@ public:
     // Flags written by other threads and read by the loop.
     std::atomic<bool> mStop{false};
     std::atomic<bool> mSuspended{false};
-    std::atomic<bool> mSuspendSeen{false};  // the loop has acted on mSuspended
     std::atomic<bool> mAutoConnect{true};
     std::atomic<bool> mConnectRequest{false};
     std::atomic<bool> mSniffMode{false};
@@ -169,6 +168,7 @@ private:
     void Wake();
 
     std::atomic<const T_Profile*> mProfile;
+    std::atomic<bool> mSuspendSeen{false};  // the loop has acted on mSuspended
 
     quint16 mSilenceCount = cSilenceTurns;
     quint16 mSilenceTurns = cSilenceTurns;

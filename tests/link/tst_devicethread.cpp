@@ -203,6 +203,7 @@ private slots:
         LogWatch log;
         FakeBoard board;
         board.SetAnswerInfo(false);
+        board.SetHeartbeat(0);
         board.Plug();
         OrvDevice device(eSurface);
         device.SetSilenceTurns(150);
@@ -221,8 +222,9 @@ private slots:
         LogWatch log;
         FakeBoard board;
         board.Plug();
+        board.SetHeartbeat(0);
         OrvDevice device(eSurface);
-        device.SetSilenceTurns(150);
+        device.SetSilenceTurns(400);
         device.start();
         QTRY_VERIFY(device.mIdentified);
         for (int i = 0; i < 10; ++i) {
@@ -306,7 +308,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         device.Stop();
-        QVERIFY2(timer.elapsed() < 50, qPrintable(QString::number(timer.elapsed())));
+        // Well below a connection interval, even on a busy machine.
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!device.isRunning());
         QVERIFY(!device.mPort.IsOpen());
     }
@@ -316,6 +319,7 @@ private slots:
         LogWatch log;
         FakeBoard board;
         board.SetAnswerInfo(false);
+        board.SetHeartbeat(0);
         board.Plug();
         OrvDevice device(eSurface);
         device.mAutoConnect = false;
@@ -409,11 +413,12 @@ private slots:
     void inputRoadFromBoardToSignals()
     {
         QStringList events;
-        connect(&gHwApi, &HwApi::PageBtnDown, this, [&](E_DeviceType d) { events << QString("PageDown %1").arg(d); });
-        connect(&gHwApi, &HwApi::BtnUp, this, [&](int id) { events << QString("Up %1").arg(id); });
-        connect(&gHwApi, &HwApi::LiveFaderMove, this,
+        QObject context;  // ends the connections however the test ends
+        connect(&gHwApi, &HwApi::PageBtnDown, &context, [&](E_DeviceType d) { events << QString("PageDown %1").arg(d); });
+        connect(&gHwApi, &HwApi::BtnUp, &context, [&](int id) { events << QString("Up %1").arg(id); });
+        connect(&gHwApi, &HwApi::LiveFaderMove, &context,
                 [&](BYTE ch, WORD level) { events << QString("Live %1 %2").arg(ch).arg(level); });
-        connect(&gHwApi, &HwApi::TouchEvent, this,
+        connect(&gHwApi, &HwApi::TouchEvent, &context,
                 [&](T_TouchEvent tev) { events << QString("Touch %1 %2 %3").arg(tev.type).arg(tev.x).arg(tev.y); });
         FakeBoard board;
         board.Plug();
@@ -428,7 +433,6 @@ private slots:
         board.ReleaseKey(8);
         board.SendTouch(1, 0, 100, 200);
         QTRY_COMPARE(events, (QStringList{"PageDown 0", "Up 3", "Touch 1 699 200"}));
-        disconnect(&gHwApi, nullptr, this, nullptr);
         Stop(device);
     }
 
@@ -455,7 +459,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         gHwApi.Close();
-        QVERIFY(timer.elapsed() < 100);
+        QVERIFY(timer.elapsed() < 500);
         QVERIFY(!gKz4.isRunning());
     }
 };

@@ -25,6 +25,7 @@ private:
             , device(type == eSurface ? eSurface : eWing1)
         {
             board.SetAnswerInfo(false);
+            board.SetHeartbeat(0);
             board.Plug();
             device.mConnected = device.Connect();
             if (type == eWing2)

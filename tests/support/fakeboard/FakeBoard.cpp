@@ -69,8 +69,32 @@ FakeBoard::FakeBoard(quint16 productId, QObject* parent)
     mMaster = master;
     mSlavePath = QString::fromLocal8Bit(name);
     mListedPath = mSlavePath;
+    // Raw from the start, so that nothing the board sends before the console
+    // opens the port is echoed back.
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave >= 0) {
+        struct termios settings;
+        if (::tcgetattr(slave, &settings) == 0) {
+            ::cfmakeraw(&settings);
+            ::tcsetattr(slave, TCSANOW, &settings);
+        }
+        ::close(slave);
+    }
     connect(&mPumpTimer, &QTimer::timeout, this, &FakeBoard::Pump);
     mPumpTimer.start(2);
+    connect(&mHeartbeat, &QTimer::timeout, this, [this] {
+        if (!mReceived.isEmpty())
+            SendStatus(12000, 5000, 1);
+    });
+    SetHeartbeat(500);
+}
+
+void FakeBoard::SetHeartbeat(int ms)
+{
+    if (ms > 0)
+        mHeartbeat.start(ms);
+    else
+        mHeartbeat.stop();
 }
 
 FakeBoard::~FakeBoard()
@@ -118,6 +142,7 @@ void FakeBoard::Unplug()
         UpdatePorts();
     }
     mPumpTimer.stop();
+    mHeartbeat.stop();
     if (mMaster != -1) {
         ::close(mMaster);
         mMaster = -1;

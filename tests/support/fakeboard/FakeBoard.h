@@ -28,8 +28,8 @@ struct T_BoardMessage
 // identity unless told not to, and keeps the state of its keys and faders,
 // sending the whole state with every change as a real board does.
 //
-// Reading is driven by a short timer in the owning thread, so tests wait for
-// results with QTRY_* (which runs the event loop).
+// Reading (and the board's heartbeat) is driven by timers in the owning
+// thread, so tests wait for results with QTRY_* (which runs the event loop).
 class FakeBoard : public QObject
 {
     Q_OBJECT
@@ -54,6 +54,9 @@ public:
     void SetAnswerInfo(bool answer) { mAnswerInfo = answer; }
     // Stops reading what the console sends (its output buffer fills up).
     void SetReading(bool reading) { mReading = reading; }
+    // A status message every ms milliseconds once the console has spoken,
+    // as a live board keeps talking; 0 keeps the board silent. Default 500.
+    void SetHeartbeat(int ms);
 
     // Board to console.
     void PressKey(int keyIndex);
@@ -123,4 +126,5 @@ private:
     qint64 mBytesReceived = 0;
     QList<T_BoardMessage> mReceived;
     QTimer mPumpTimer;
+    QTimer mHeartbeat;
 };
