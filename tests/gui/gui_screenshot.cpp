@@ -1,6 +1,7 @@
-// Puts a question box over a page of the console window and saves a picture
-// of the screen: gui_screenshot <file.png>. Run under a virtual X server by
-// tools/gui-screenshot.sh; offscreen it saves a picture of the window.
+// Puts a question box (or an error box) over a page of the console window
+// and saves a picture of the screen: gui_screenshot <file.png> [error]. Run
+// under a virtual X server by tools/gui-screenshot.sh; offscreen it saves a
+// picture of the window.
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
 #include "HwApi.h"
@@ -23,7 +24,7 @@ int main(int argc, char* argv[])
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: gui_screenshot <file.png>\n");
+        fprintf(stderr, "usage: gui_screenshot <file.png> [error]\n");
         return 2;
     }
     Q_INIT_RESOURCE(tessra);
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
     const QString file = QString::fromLocal8Bit(argv[1]);
+    const bool error = argc > 2 && QByteArray(argv[2]) == "error";
     int status = 1;
 
     MainFrame frame;
@@ -45,13 +47,17 @@ int main(int argc, char* argv[])
                 const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
                 const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : frame.grab();
                 status = shot.save(file) ? 0 : 1;
-                emit gHwApi.SoftBtnUp(0); // Cancel
+                emit gHwApi.NavBtnDown(); // Cancel, or Ok on the error box
             });
         });
-        gGuiNavigator.QuestionCancel(
-            QStringLiteral("Save Show"),
-            QStringLiteral("The show %1 has unsaved changes.<br>Save it before loading another show?")
-                .arg(QStringLiteral("<b>Gala Night</b>")));
+        if (error)
+            gGuiNavigator.Error(QStringLiteral("Show Error"),
+                                QStringLiteral("The show file could not be read.<br>The current show is kept."));
+        else
+            gGuiNavigator.QuestionCancel(
+                QStringLiteral("Save Show"),
+                QStringLiteral("The show %1 has unsaved changes.<br>Save it before loading another show?")
+                    .arg(QStringLiteral("<b>Gala Night</b>")));
         app.quit();
     });
     app.exec();

@@ -61,13 +61,24 @@ private slots:
 
     void init()
     {
-        mFrame = StartPages();
-        mFrame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(mFrame));
-        Go(eSetupPage);
+        // Every test starts with the setup page over Home; the pages are kept
+        // from test to test while they are left that way.
+        if (!mFrame)
+        {
+            mFrame = StartPages();
+            mFrame->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(mFrame));
+        }
+        QVERIFY(WaitIdle());
+        QTest::qWait(GuiNavigator::cDoublePressMs); // no double press pending
+        if (Stack() != QVector<E_PageId>{eHomePage, eSetupPage})
+        {
+            emit gGuiNavigator.GoHome();
+            Go(eSetupPage);
+        }
     }
 
-    void cleanup()
+    void cleanupTestCase()
     {
         StopPages(mFrame);
         mFrame = nullptr;

@@ -46,6 +46,18 @@ private slots:
             gGuiNavigator.RegisterPage(id, nullptr);
     }
 
+    void homeRefreshStopsWhenHomeIsLeftOrComesBack()
+    {
+        QSignalSpy stop(&gGuiNavigator, SIGNAL(StopHomeRefresh()));
+        Go(eAppsPage);
+        QCOMPARE(stop.count(), 1);
+        Go(eSetupPage);
+        QCOMPARE(stop.count(), 1);
+        emit gGuiNavigator.GoHome();
+        QVERIFY(WaitIdle());
+        QCOMPARE(stop.count(), 2);
+    }
+
     void forwardSlideComesInFromTheRight()
     {
         QSignalSpy shown(&gGuiNavigator, SIGNAL(NewPageDisplayed(E_PageId)));
@@ -88,9 +100,11 @@ private slots:
         mFrame->show();
         gGuiNavigator.CreatePages(mFrame, mFrame->layout());
         QSignalSpy shown(&gGuiNavigator, SIGNAL(NewPageDisplayed(E_PageId)));
+        QSignalSpy stop(&gGuiNavigator, SIGNAL(StopHomeRefresh()));
         gGuiNavigator.GotoPage(eHomePage);
         QVERIFY(WaitIdle());
         QCOMPARE(shown.count(), 0);
+        QCOMPARE(stop.count(), 0);
         QVERIFY(Page(eHomePage)->isVisible());
         QCOMPARE(Page(eHomePage)->pos(), QPoint(0, 0));
         Go(eAppsPage);
