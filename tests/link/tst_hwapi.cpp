@@ -1,5 +1,6 @@
 #include "FakeWings.h"
 #include "HwApi.h"
+#include "OrvDevice.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
@@ -311,6 +312,24 @@ private slots:
         gHwApi.OnFaderMove(80, 4095);
         gHwApi.OnFaderMove(-1, 4095);
         QVERIFY(recorder.Emitted().isEmpty());
+    }
+
+    void suspendResumeAndCloseReachTheConnectedWings()
+    {
+        WingCtrlTest::SetConnected(1, true);
+        OrvDevice* wing2 = WingCtrlTest::FakeDevice(1);
+        OrvDevice* wing1 = WingCtrlTest::FakeDevice(0);
+        gHwApi.Suspend();
+        QVERIFY(gKz4.mSuspended);
+        QVERIFY(wing2->mSuspended);
+        QVERIFY(!wing1->mSuspended);  // slot 0 is empty
+        gHwApi.Resume();
+        QVERIFY(!gKz4.mSuspended);
+        QVERIFY(!wing2->mSuspended);
+        gHwApi.Close();
+        QVERIFY(wing2->mStop);
+        QVERIFY(gKz4.mStop);
+        QCOMPARE(gHwApi.mTimerId, -1);
     }
 
     void touchIsPassedOn()

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "OrvDevice.h"
 #include "WingCtrl.h"
-
-class OrvDevice;
 
 // Puts wings into WingCtrl's slots without boards, for tests of everything
 // that reads the channel capacity. Header-only: include it from tests that
@@ -10,7 +9,9 @@ class OrvDevice;
 class WingCtrlTest
 {
 public:
-    // A slot that is connected holds a device; its address is never used.
+    // A slot that is connected holds a device: an idle wing device whose
+    // thread never runs, so that code which suspends, resumes, stops or
+    // feeds LEDs to the slots' devices works on it harmlessly.
     static void SetConnected(int slot, bool connected)
     {
         WingCtrl* wings = WingCtrl::GetInstance();
@@ -20,8 +21,9 @@ public:
 
     static OrvDevice* FakeDevice(int slot)
     {
-        static char devices[WingCtrl::cMaxNumWings];
-        return reinterpret_cast<OrvDevice*>(&devices[slot]);
+        static OrvDevice sWing1(eWing1);
+        static OrvDevice sWing2(eWing2);
+        return slot == 0 ? &sWing1 : &sWing2;
     }
 
     // Puts a real device into a slot (or empties it with nullptr).
