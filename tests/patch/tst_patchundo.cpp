@@ -275,6 +275,19 @@ private slots:
         QCOMPARE(live->GetIntensity(4), WORD(gHwApi.GetFaderPos(4 + 2)));
         QCOMPARE(levels.last().at(0).toInt(), 4);
     }
+
+    // Last: stops the library thread.
+    void noAnswerLeavesNoStaleAttributes()
+    {
+        QVERIFY(Add({Item(0, QStringLiteral("Spot"), 0, 12)}));
+        gPatchStore.Unpatch(QByteArray(1, '\x00'));
+        FixtureLibrary::StopThread();
+        PatchItem other = Item(0, QStringLiteral("Par"), 0, 9);
+        other.fixtureId = PatchRig::cParId;
+        QVERIFY(Add({other}));
+        QVERIFY(gPatchStore.IsPatched(0));
+        QVERIFY(gPatchStore.GetAttributes(0).isEmpty());
+    }
 };
 
 TESSRA_TEST_MAIN(PatchUndoTest)
