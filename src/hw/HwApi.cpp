@@ -256,3 +256,7 @@ void HwApi::ResetFaders()
         level = cUnknownLevel;
     mNavHeld = false;
 }
+
+// Stand-in until the board scripts and LEDs land: the surface keeps its
+// backlight.
+void HwApi::SetBacklight(BYTE, bool) {}

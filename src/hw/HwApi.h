@@ -53,6 +53,9 @@ public:
     // Makes the current fader levels the reference of FaderChange.
     void SnapFaderLevels();
 
+    // Screen backlight of the surface board: level 0..255, on or off.
+    void SetBacklight(BYTE level, bool on);
+
     int mTimerId = -1;
     std::atomic<bool> mNavHeld{false};
     bool mAllLedsOff = false;

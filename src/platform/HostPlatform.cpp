@@ -117,7 +117,10 @@ QString HostPlatform::CardMountPoint()
 {
     // The card's files live in a folder of the data folder, so that writing
     // eth.conf or wlan.conf on a desktop lands beside the console's own files.
-    return DataPath() + QStringLiteral("SDCARD/");
+    // It is made on first use, as the board's card is always there.
+    const QString path = DataPath() + QStringLiteral("SDCARD/");
+    QDir().mkpath(path);
+    return path;
 }
 
 QString HostPlatform::PowerFailMarkerPath()

@@ -2,6 +2,7 @@
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "ServiceWiring.h"
 #include "TextUtils.h"
 #include "Types.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
 
     LogMsg(QStringLiteral("[Main] ") + ProductNameLower() + QStringLiteral(" starting"));
+    ConnectSettingsServices();
 
     MainFrame frame;
 #if defined(TESSRA_BOARD)

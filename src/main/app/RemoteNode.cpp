@@ -1,0 +1,3 @@
+#include "RemoteNode.h"
+
+QString gRemoteNode;

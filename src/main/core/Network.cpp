@@ -1,0 +1,208 @@
+#include "Network.h"
+
+#include "LogMsg.h"
+#include "Platform.h"
+#include "SysSettings.h"
+#include "Validators.h"
+
+#include <QFile>
+#include <QNetworkInterface>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTimerEvent>
+
+namespace
+{
+const QString cInterface = QStringLiteral("eth0");
+const QString cDefaultAddress = QStringLiteral("2.0.0.1");
+const QString cDefaultNetmask = QStringLiteral("255.0.0.0");
+
+// The interface restart script; the board's own "/setup_net.sh" turns
+// eth.conf into the interface configuration first.
+const QString cRestartScript = QStringLiteral("/setup_net.sh\t\t\t\t\t\t\n"
+                                              "ifdown eth0\t\t\t\t2>&1\t\n"
+                                              "ifup -v eth0\t\t\t\t2>&1\t\n");
+}
+
+Network* Network::GetInstance()
+{
+    static Network sNetwork;
+    return &sNetwork;
+}
+
+Network::Network()
+{
+    qRegisterMetaType<T_NetParams>("T_NetParams");
+}
+
+Network::~Network() = default;
+
+QString Network::EthConfPath()
+{
+    return Platform::Get().CardMountPoint() + QStringLiteral("eth.conf");
+}
+
+bool Network::IsValidIp(const QString& address)
+{
+    return address.isEmpty() || IsAcceptable(gIpValidator, address);
+}
+
+bool Network::ValidateNetParams(const T_NetParams& params)
+{
+    if (!IsValidIp(params.Address) || !IsValidIp(params.Netmask))
+        return false;
+    // An empty fixed address would leave eth0 without one.
+    return params.IsDhcp || (!params.Address.isEmpty() && !params.Netmask.isEmpty());
+}
+
+bool Network::HasUsableStaticAddress() const
+{
+    return !mParams.IsDhcp && ValidateNetParams(mParams);
+}
+
+void Network::Reconfigure(const T_NetParams& params)
+{
+    LogMsg("[Network] Reconfigure");
+    if (params.IsDhcp && mParams.IsDhcp) {
+        // A fresh lease is awaited.
+        mParams.Address.clear();
+        mParams.Netmask.clear();
+    }
+    if (params != mParams) {
+        mParams = params;
+        SysSettings::GetInstance()->SaveSettings();
+    }
+
+    const bool usable = mParams.IsDhcp || HasUsableStaticAddress();
+    if (usable) {
+        QFile::remove(EthConfPath());
+        if (!mParams.IsDhcp)
+            WriteEthConf();
+        Platform::Get().RunScript(E_HostAction::WiredNetwork, cRestartScript, QStringLiteral("eth0_down_up.sh"));
+    }
+
+    StopLeasePoll();
+    if (mParams.IsDhcp) {
+        mLeaseTimerId = startTimer(cLeasePollMs, Qt::CoarseTimer);
+        return;
+    }
+    if (!usable) {
+        LogMsg(QStringLiteral("[Network] Static IP \"%1/%2\" is not valid: eth0 left as it is")
+                   .arg(mParams.Address, mParams.Netmask));
+        return;
+    }
+    LogMsg(QStringLiteral("[Network] Using Static IP: %1/%2").arg(mParams.Address, mParams.Netmask));
+    emit IpAddressChange(mParams);
+}
+
+void Network::WriteEthConf() const
+{
+    QSaveFile file(EthConfPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        LogMsg(QStringLiteral("[Network] Cannot write ") + EthConfPath());
+        return;
+    }
+    file.write(QStringLiteral("staticip=%1/%2/%1\n").arg(mParams.Address, mParams.Netmask).toLatin1());
+    if (!file.commit())
+        LogMsg(QStringLiteral("[Network] Cannot write ") + EthConfPath());
+}
+
+void Network::StopLeasePoll()
+{
+    if (mLeaseTimerId != -1) {
+        killTimer(mLeaseTimerId);
+        mLeaseTimerId = -1;
+    }
+}
+
+void Network::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != mLeaseTimerId) {
+        QObject::timerEvent(event);
+        return;
+    }
+    const QNetworkInterface eth0 = QNetworkInterface::interfaceFromName(cInterface);
+    if (!eth0.isValid() || !eth0.flags().testFlag(QNetworkInterface::IsRunning))
+        return;
+    const QList<QNetworkAddressEntry> entries = eth0.addressEntries();
+    for (const QNetworkAddressEntry& entry : entries) {
+        const QString address = entry.ip().toString();
+        const QString netmask = entry.netmask().toString();
+        // IPv6 entries fail the check and are passed over.
+        if (address.isEmpty() || netmask.isEmpty() || !IsValidIp(address) || !IsValidIp(netmask))
+            continue;
+        mParams.Address = address;
+        mParams.Netmask = netmask;
+        StopLeasePoll();
+        LogMsg(QStringLiteral("[Network] Got DHCP lease: %1/%2").arg(address, netmask));
+        emit IpAddressChange(mParams);
+        return;
+    }
+}
+
+void Network::Load(QSettings& settings)
+{
+    if (mLoaded)
+        return;
+    const QStringList groups = settings.childGroups();
+    QString group;
+    if (groups.contains(QStringLiteral("Network")))
+        group = QStringLiteral("Network");
+    else if (groups.contains(QStringLiteral("Settings")))
+        group = QStringLiteral("Settings");
+    else
+        return;
+    mLoaded = true;
+
+    T_NetParams params;
+    settings.beginGroup(group);
+    params.NetName = settings.value(QStringLiteral("NetName"), QString()).toString();
+    params.IsDhcp = settings.value(QStringLiteral("IsDhcp"), false).toBool();
+    if (!params.IsDhcp) {
+        const QString address = settings.value(QStringLiteral("Address"), cDefaultAddress).toString();
+        const QString netmask = settings.value(QStringLiteral("Netmask"), cDefaultNetmask).toString();
+        if (IsValidIp(address))
+            params.Address = address;
+        if (IsValidIp(netmask))
+            params.Netmask = netmask;
+    }
+    settings.endGroup();
+
+    Reconfigure(params);
+    emit NetNameChange(params.NetName);
+}
+
+void Network::SaveNetParams(QSettings& settings) const
+{
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(QStringLiteral("IsDhcp"), mParams.IsDhcp);
+    if (mParams.IsDhcp) {
+        settings.remove(QStringLiteral("Address"));
+        settings.remove(QStringLiteral("Netmask"));
+    } else {
+        settings.setValue(QStringLiteral("Address"), mParams.Address);
+        settings.setValue(QStringLiteral("Netmask"), mParams.Netmask);
+    }
+    settings.setValue(QStringLiteral("NetName"), mParams.NetName);
+    settings.endGroup();
+}
+
+QString Network::GetInterfaceAddress(const QString& interfaceName)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(interfaceName);
+    if (!iface.isValid() || !iface.flags().testFlag(QNetworkInterface::IsRunning))
+        return QString();
+    const QList<QNetworkAddressEntry> entries = iface.addressEntries();
+    for (const QNetworkAddressEntry& entry : entries) {
+        const QHostAddress ip = entry.ip();
+        if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+            return ip.toString();
+    }
+    return QString();
+}
+
+bool Network::IsInterfaceRunning(const QString& interfaceName)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(interfaceName);
+    return iface.isValid() && iface.flags().testFlag(QNetworkInterface::IsRunning);
+}

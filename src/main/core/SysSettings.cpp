@@ -1,0 +1,555 @@
+#include "SysSettings.h"
+
+#include "LogMsg.h"
+#include "Network.h"
+#include "Paths.h"
+#include "PinHash.h"
+#include "Platform.h"
+#include "RemoteNode.h"
+#include "WiFiConfigFile.h"
+#include "WiFiRules.h"
+
+#include "HwApi.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+#include <QTimerEvent>
+
+namespace
+{
+const QString cDateTimeFormat = QStringLiteral("yyyyMMddhhmm.ss");
+const QString cDefaultApPassword = QStringLiteral("plover_kite");
+const QString cDefaultTimeZone = QStringLiteral("10");
+const QString cUnknownSsid = QStringLiteral("unknown");
+const BYTE cMinBacklight = 10;
+const BYTE cMaxBacklight = 100;
+const BYTE cDefaultApChannel = 6;
+
+// One "key = value" line of a remote settings message; false for a line
+// that does not split into exactly two parts.
+bool SplitSettingLine(const QString& line, QString& key, QString& value)
+{
+    const QStringList parts = line.split(QStringLiteral(" = "));
+    if (parts.size() != 2)
+        return false;
+    key = parts[0];
+    value = parts[1];
+    return true;
+}
+
+// A float of a remote message; text that is not a number gives NaN, never 0.
+float ReadFloat(const QString& text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok ? value : NAN;
+}
+
+bool IsValidLocation(float latitude, float longitude)
+{
+    return !std::isnan(latitude) && !std::isnan(longitude) && latitude >= -90.0f && latitude <= 90.0f &&
+           longitude >= -180.0f && longitude <= 180.0f;
+}
+
+// Control characters would break the line format of the remote protocol.
+bool IsValidNetName(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+QString StoredPin()
+{
+    const QSettings settings(IniFilePath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Default_Show")).toString();
+}
+}
+
+SysSettings* SysSettings::GetInstance()
+{
+    static SysSettings sSysSettings;
+    return &sSysSettings;
+}
+
+SysSettings::SysSettings()
+{
+    qRegisterMetaType<T_WiFiParams>("T_WiFiParams");
+    mWiFi.Mode = eWiFiAccessPoint;
+    mWiFi.Ssid = cUnknownSsid;
+    mWiFi.Password = AccessPointPassword();
+    mWiFi.Channel = cDefaultApChannel;
+}
+
+SysSettings::~SysSettings() = default;
+
+QString SysSettings::VersionString()
+{
+    return QStringLiteral("%1.%2").arg(cMajorVersion).arg(cMinorVersion, 2, 10, QLatin1Char('0'));
+}
+
+QString SysSettings::BuildString()
+{
+    return QStringLiteral("%1").arg(cBuildNumber);
+}
+
+void SysSettings::SetTimeKeeper(TimeKeeper* timeKeeper)
+{
+    mTimeKeeper = timeKeeper;
+}
+
+QDateTime SysSettings::CurrentDateTime() const
+{
+    return mTimeKeeper ? mTimeKeeper->CurrentDateTime() : QDateTime::currentDateTimeUtc();
+}
+
+void SysSettings::Load(QSettings& settings)
+{
+    // The network load ends in SaveSettings, which must not write the file
+    // while it is being read.
+    mLoading = true;
+    Network::GetInstance()->Load(settings);
+
+    SetBacklight(static_cast<BYTE>(qBound(0, settings.value(QStringLiteral("Settings/Backlight"), 100).toInt(), 255)));
+
+    if (mTimeKeeper) {
+        T_TimeSettings time;
+        settings.beginGroup(QStringLiteral("Time"));
+        time.TimeZone = settings.value(QStringLiteral("TimeZone"), cDefaultTimeZone).toString();
+        time.DstStart = settings.value(QStringLiteral("DstStart"), QString()).toString();
+        time.DstEnd = settings.value(QStringLiteral("DstEnd"), QString()).toString();
+        time.NtpAddress = settings.value(QStringLiteral("NtpAddress"), QString()).toString();
+        settings.endGroup();
+        mTimeKeeper->SetTimeSettings(time);
+    }
+
+    mLocation.Latitude = settings.value(QStringLiteral("Location/Latitude"), NAN).toFloat();
+    mLocation.Longitude = settings.value(QStringLiteral("Location/Longitude"), NAN).toFloat();
+
+    if (CurrentDateTime().date().year() <= cLastImplausibleYear) {
+        if (mClockTimerId == -1)
+            mClockTimerId = startTimer(cClockCheckMs, Qt::CoarseTimer);
+    } else {
+        LogMsg("[SysSettings] Got system time");
+        emit DateTimeChange();
+    }
+
+    ReadWiFiConfig();
+    mLoading = false;
+}
+
+void SysSettings::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != mClockTimerId) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (CurrentDateTime().date().year() > cLastImplausibleYear) {
+        killTimer(mClockTimerId);
+        mClockTimerId = -1;
+        LogMsg("[SysSettings] Got system time");
+        emit DateTimeChange();
+    }
+}
+
+void SysSettings::SetBacklight(BYTE level)
+{
+    mBacklight = qBound(cMinBacklight, level, cMaxBacklight);
+    gHwApi.SetBacklight(mBacklight, true);
+}
+
+void SysSettings::SaveSettings()
+{
+    if (mLoading)
+        return;
+    {
+        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        Network::GetInstance()->SaveNetParams(settings);
+        settings.setValue(QStringLiteral("Settings/Backlight"), int(mBacklight));
+        settings.sync();
+    }
+    emit ListenersRestart();
+}
+
+void SysSettings::SetLastShow(const QString& path)
+{
+    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Build/Version"), QStringLiteral("v%1").arg(cBuildNumber));
+    settings.setValue(QStringLiteral("Show/last_show"), path);
+    settings.sync();
+}
+
+void SysSettings::SetDefaultShowPin(const QString& pin)
+{
+    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    if (pin.isEmpty())
+        settings.remove(QStringLiteral("Default_Show"));
+    else
+        settings.setValue(QStringLiteral("Default_Show"), PinHash::Make(pin));
+    settings.sync();
+}
+
+bool SysSettings::HasDefaultShowPin()
+{
+    return !StoredPin().isEmpty();
+}
+
+bool SysSettings::CheckDefaultShowPin(const QString& pin)
+{
+    return PinHash::Check(StoredPin(), pin);
+}
+
+void SysSettings::SetWingSerials(DWORD wing1, DWORD wing2)
+{
+    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("WingSerials"));
+    if (wing1 != 0 && wing2 != 0) {
+        settings.setValue(QStringLiteral("Wing1"), quint64(wing1));
+        settings.setValue(QStringLiteral("Wing2"), quint64(wing2));
+    } else {
+        settings.remove(QStringLiteral("Wing1"));
+        settings.remove(QStringLiteral("Wing2"));
+    }
+    settings.endGroup();
+    settings.sync();
+}
+
+void SysSettings::SaveTime()
+{
+    if (!mTimeKeeper)
+        return;
+    const T_TimeSettings time = mTimeKeeper->TimeSettings();
+    const QList<QPair<QString, QString>> keys = {{QStringLiteral("NtpAddress"), time.NtpAddress},
+                                                 {QStringLiteral("TimeZone"), time.TimeZone},
+                                                 {QStringLiteral("DstStart"), time.DstStart},
+                                                 {QStringLiteral("DstEnd"), time.DstEnd}};
+    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Time"));
+    for (const auto& key : keys) {
+        if (key.second.isEmpty())
+            settings.remove(key.first);
+        else
+            settings.setValue(key.first, key.second);
+    }
+    settings.endGroup();
+    settings.sync();
+}
+
+bool SysSettings::SaveLocation(float latitude, float longitude)
+{
+    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Location"));
+    if (IsValidLocation(latitude, longitude)) {
+        mLocation.Latitude = latitude;
+        mLocation.Longitude = longitude;
+        mLocationValid = true;
+        settings.setValue(QStringLiteral("Latitude"), QVariant(latitude));
+        settings.setValue(QStringLiteral("Longitude"), QVariant(longitude));
+    } else {
+        mLocation = T_Location();
+        mLocationValid = false;
+        settings.remove(QStringLiteral("Latitude"));
+        settings.remove(QStringLiteral("Longitude"));
+    }
+    settings.endGroup();
+    settings.sync();
+    return mLocationValid;
+}
+
+bool SysSettings::SetOsDateTime(const QString& dateTime)
+{
+    const QDateTime parsed = QDateTime::fromString(dateTime, cDateTimeFormat);
+    if (!parsed.isValid())
+        return false;
+    // The command gets the value as rebuilt from the parsed date, never the
+    // caller's text, and no shell sees it.
+    const QString value = parsed.toString(cDateTimeFormat);
+    LogMsg(QStringLiteral("[SysSettings] Setting OS Date/Time to ") + value);
+    Platform::Get().Execute(E_HostAction::Clock, QStringLiteral("date"), {QStringLiteral("-s"), value});
+    return true;
+}
+
+QString SysSettings::BoardModel()
+{
+    static QString sModel;
+    const QString path = QStringLiteral("/proc/device-tree/model");
+    if (sModel.isEmpty() && Platform::Get().SystemFileExists(path)) {
+        QByteArray text = Platform::Get().ReadSystemFile(path);
+        const int end = text.indexOf('\n');
+        if (end >= 0)
+            text.truncate(end);
+        const int zero = text.indexOf('\0');
+        if (zero >= 0)
+            text.truncate(zero);
+        QString model = QString::fromLatin1(text);
+        model.remove(QStringLiteral("Model "));
+        model.replace(QStringLiteral("Raspberry Pi "), QStringLiteral("Model "));
+        sModel = model;
+    }
+    return sModel;
+}
+
+QString SysSettings::ActiveInterface()
+{
+    for (const QString& name : {QStringLiteral("eth0"), QStringLiteral("wlan0")}) {
+        if (Network::IsInterfaceRunning(name))
+            return name;
+    }
+    return QString();
+}
+
+void SysSettings::SetModelInfo(const SysInfoRecord& record)
+{
+    mModelInfo = record;
+}
+
+// Wi-Fi ---------------------------------------------------------------------
+
+QString SysSettings::AccessPointPassword()
+{
+    const QSettings settings(IniFilePath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Settings/WiFiApPassword"), cDefaultApPassword).toString();
+}
+
+QString SysSettings::WlanConfPath()
+{
+    return Platform::Get().CardMountPoint() + QStringLiteral("wlan.conf");
+}
+
+bool SysSettings::ValidateWiFi(T_WiFiParams& params, QString* why) const
+{
+    QString error;
+    switch (params.Mode) {
+    case eWiFiOff:
+        params.Ssid.clear();
+        params.Password.clear();
+        params.StaticIp.clear();
+        params.Netmask.clear();
+        params.Channel = 0;
+        break;
+    case eWiFiAccessPoint:
+        break;
+    case eWiFiClient:
+        params.Channel = 0;
+        error = WiFiRules::SsidError(params.Ssid);
+        if (error.isEmpty())
+            error = WiFiRules::PassphraseError(params.Password);
+        if (error.isEmpty() && (!Network::IsValidIp(params.StaticIp) || !Network::IsValidIp(params.Netmask)))
+            error = QStringLiteral("The static address or netmask is not a dotted IPv4 address.");
+        break;
+    default:
+        error = QStringLiteral("Unknown Wi-Fi mode %1.").arg(params.Mode);
+        break;
+    }
+    if (why)
+        *why = error;
+    return error.isEmpty();
+}
+
+bool SysSettings::ApplyWiFi(T_WiFiParams& params, bool toRemote)
+{
+    QString why;
+    if (!ValidateWiFi(params, &why)) {
+        LogMsg(QStringLiteral("[SysSettings] Wi-Fi settings refused: ") + why);
+        return false;
+    }
+    if (toRemote && !gRemoteNode.isEmpty()) {
+        // They are the other console's settings: they go there and leave
+        // this console's configuration alone.
+        T_WiFiParams remote = params;
+        if (remote.Mode == eWiFiClient && !WiFiRules::IsHexKey(remote.Password))
+            remote.Password = WiFiRules::WpaKey(remote.Ssid, remote.Password);
+        emit SendWiFiToNode(gRemoteNode, remote);
+        return true;
+    }
+
+    mWiFi = params;
+    if (mWiFi.Mode == eWiFiAccessPoint)
+        mWiFi.Ssid = cUnknownSsid;   // the access point's name comes back in /tmp/ssid
+    else if (mWiFi.Mode == eWiFiClient)
+        GetWpaPsk();
+    WriteWiFiConfig();
+    StartWiFi();
+    return true;
+}
+
+void SysSettings::WriteWiFiConfig()
+{
+    const QString path = WlanConfPath();
+    if (mWiFi.Mode == eWiFiOff) {
+        QFile::remove(path);
+        return;
+    }
+    if (!WiFiConfigFile::Write(path, WiFiConfigFile::Format(mWiFi)))
+        LogMsg(QStringLiteral("[SysSettings] Cannot write ") + path);
+}
+
+void SysSettings::StartWiFi()
+{
+    LogMsg(QStringLiteral("[SysSettings] Starting Wi-Fi, mode %1").arg(mWiFi.Mode));
+    Platform::Get().RunScript(E_HostAction::WiFi, QStringLiteral("/setup_net.sh\n/start_wlan.sh\n"),
+                              QStringLiteral("tessra_script.sh"));
+    // The start script writes the access point's name meanwhile.
+    QTimer::singleShot(cWiFiRereadMs, this, &SysSettings::ReadWiFiConfig);
+}
+
+T_WiFiParams SysSettings::WiFiSettings()
+{
+    ReadWiFiConfig();
+    return mWiFi;
+}
+
+void SysSettings::GetWpaPsk()
+{
+    if (WiFiRules::IsHexKey(mWiFi.Password))
+        return;
+    mWiFi.Password = WiFiRules::WpaKey(mWiFi.Ssid, mWiFi.Password);
+}
+
+void SysSettings::ReadWiFiConfig()
+{
+    QFile file(WlanConfPath());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const WiFiConfigFile::T_Content content = WiFiConfigFile::Parse(file.readAll());
+    file.close();
+
+    T_WiFiParams read;
+    read.Mode = content.HasMode ? content.Mode : mWiFi.Mode;
+    read.Ssid = content.Ssid;
+    read.Password = content.Key;
+    read.StaticIp = content.StaticIp;
+    read.Netmask = content.Netmask;
+    read.Channel = static_cast<BYTE>(content.HasChannel ? content.Channel : mWiFi.Channel);
+    if (read.Mode == eWiFiAccessPoint) {
+        const QString ssidPath = QStringLiteral("/tmp/ssid");
+        if (Platform::Get().SystemFileExists(ssidPath)) {
+            QString ssid = QString::fromUtf8(Platform::Get().ReadSystemFile(ssidPath));
+            ssid = ssid.left(ssid.indexOf(QLatin1Char('\n')));
+            if (ssid.endsWith(QLatin1Char('\r')))
+                ssid.chop(1);
+            read.Ssid = ssid;
+        }
+        if (read.Password.isEmpty())
+            read.Password = AccessPointPassword();
+    }
+    if (ValidateWiFi(read))
+        mWiFi = read;
+}
+
+// Settings from another console ---------------------------------------------
+
+void SysSettings::OnRemoteNetSettings(QStringList settings)
+{
+    T_NetParams params = Network::GetInstance()->Params();
+    for (const QString& line : qAsConst(settings)) {
+        QString key, value;
+        if (!SplitSettingLine(line, key, value))
+            continue;
+        if (key == QLatin1String("Address"))
+            params.Address = value;
+        else if (key == QLatin1String("Netmask"))
+            params.Netmask = value;
+        else if (key == QLatin1String("NetName"))
+            params.NetName = value;
+        else if (key == QLatin1String("IsDhcp"))
+            params.IsDhcp = value == QLatin1String("true");
+    }
+    if (!Network::ValidateNetParams(params) || !IsValidNetName(params.NetName)) {
+        LogMsg("[SysSettings] Remote network settings refused");
+        return;
+    }
+    if (gRemoteNode.isEmpty()) {
+        if (params.IsDhcp) {
+            params.Address.clear();
+            params.Netmask.clear();
+        }
+        Network::GetInstance()->Reconfigure(params);
+    }
+    emit RemoteNetSettings(settings);
+}
+
+void SysSettings::ApplyRemoteTime(const QStringList& settings)
+{
+    T_TimeSettings time = mTimeKeeper ? mTimeKeeper->TimeSettings() : T_TimeSettings();
+    T_Location location = mLocation;
+    QString currentTime;
+    bool hasCurrentTime = false;
+    for (const QString& line : settings) {
+        QString key, value;
+        if (!SplitSettingLine(line, key, value))
+            continue;
+        if (key == QLatin1String("DstStart"))
+            time.DstStart = value;
+        else if (key == QLatin1String("DstEnd"))
+            time.DstEnd = value;
+        else if (key == QLatin1String("TimeZone"))
+            time.TimeZone = value;
+        else if (key == QLatin1String("NtpAddress"))
+            time.NtpAddress = value;
+        else if (key == QLatin1String("CurrentTime")) {
+            currentTime = value;
+            hasCurrentTime = true;
+        } else if (key == QLatin1String("Latitude"))
+            location.Latitude = ReadFloat(value);
+        else if (key == QLatin1String("Longitude"))
+            location.Longitude = ReadFloat(value);
+    }
+
+    // Every field is checked before anything, the clock included, changes.
+    if (!mTimeKeeper || !mTimeKeeper->IsValidTimeSettings(time) ||
+        (hasCurrentTime && !QDateTime::fromString(currentTime, cDateTimeFormat).isValid())) {
+        LogMsg("[SysSettings] Remote time settings refused");
+        return;
+    }
+    if (hasCurrentTime)
+        SetOsDateTime(currentTime);
+    mTimeKeeper->SetTimeSettings(time);
+    SaveTime();
+    emit RemoteTimeSettings(settings);
+
+    // A received location is not taken over; the flag tells the pages
+    // whether it agrees with this console's own.
+    if (!IsValidLocation(location.Latitude, location.Longitude))
+        mLocationValid = false;
+    else
+        mLocationValid = location == mLocation;
+}
+
+void SysSettings::ParseRemoteWiFi(const QStringList& settings)
+{
+    T_WiFiParams params = mWiFi;
+    bool numbersOk = true;
+    for (const QString& line : settings) {
+        QString key, value;
+        if (!SplitSettingLine(line, key, value))
+            continue;
+        bool ok = true;
+        if (key == QLatin1String("Mode")) {
+            params.Mode = value.toInt(&ok);
+        } else if (key == QLatin1String("SSID")) {
+            params.Ssid = value;
+        } else if (key == QLatin1String("Password")) {
+            params.Password = value;
+        } else if (key == QLatin1String("StaticIp")) {
+            params.StaticIp = value;
+        } else if (key == QLatin1String("Netmask")) {
+            params.Netmask = value;
+        } else if (key == QLatin1String("Channel")) {
+            const int channel = value.toInt(&ok);
+            ok = ok && channel >= 0 && channel <= 255;
+            params.Channel = static_cast<BYTE>(channel);
+        }
+        numbersOk = numbersOk && ok;
+    }
+    // While another console's show is open, received settings are that
+    // console's: the Wi-Fi page shows them, this console keeps its own.
+    if (!numbersOk)
+        LogMsg("[SysSettings] Remote Wi-Fi settings refused: a number is not valid");
+    else if (gRemoteNode.isEmpty())
+        ApplyWiFi(params, false);
+    emit RemoteWiFiSettings(settings);
+}

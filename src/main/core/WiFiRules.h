@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What a Wi-Fi network name and pass phrase may hold, and the WPA key made
+// from them. The key is computed here rather than by an outside tool, so the
+// name and pass phrase never reach a command line or a script file.
+class WiFiRules
+{
+public:
+    // Why ssid cannot be used, or "" when it can: it must be 1..32 bytes
+    // (UTF-8) without control characters or double quotes, which would break
+    // the lines of the configuration file.
+    static QString SsidError(const QString& ssid);
+    // Why passphrase cannot be used, or "" when it can: 8..63 printable ASCII
+    // characters, or a key of exactly 64 hex digits.
+    static QString PassphraseError(const QString& passphrase);
+    static bool IsHexKey(const QString& text);
+
+    // The 64 lower-case hex digits of the WPA key: PBKDF2-HMAC-SHA1 of the
+    // pass phrase with the SSID as salt, 4096 rounds, 32 bytes.
+    static QString WpaKey(const QString& ssid, const QString& passphrase);
+};

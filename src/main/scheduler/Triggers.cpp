@@ -1,0 +1,21 @@
+#include "Triggers.h"
+
+#include "LogMsg.h"
+
+Triggers* Triggers::GetInstance()
+{
+    static Triggers sTriggers;
+    return &sTriggers;
+}
+
+void Triggers::Start()
+{
+    // No trigger is configured yet, so there is no socket to open.
+}
+
+void Triggers::OnTarvoGpio(int gpioNum, bool state)
+{
+    LogMsg(QStringLiteral("[Triggers] GPI contact %1 - %2")
+               .arg(gpioNum + 1)
+               .arg(state ? QStringLiteral("Closed") : QStringLiteral("Opened")));
+}

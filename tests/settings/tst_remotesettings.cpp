@@ -1,0 +1,275 @@
+#include "HostJournal.h"
+#include "LogMsg.h"
+#include "Network.h"
+#include "Paths.h"
+#include "RemoteNode.h"
+#include "Scheduler.h"
+#include "SysSettings.h"
+#include "SettingsFiles.h"
+#include "TestMain.h"
+#include "WiFiRules.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace
+{
+T_NetParams Fixed(const QString& address, const QString& name)
+{
+    T_NetParams params;
+    params.Address = address;
+    params.Netmask = QStringLiteral("255.255.255.0");
+    params.NetName = name;
+    return params;
+}
+}
+
+class RemoteSettingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        gRemoteNode.clear();
+        Network::GetInstance()->Reconfigure(Fixed("10.20.0.1", "Desk"));
+        QFile::remove(IniFilePath());
+        QFile::remove(SysSettings::WlanConfPath());
+        QFile::remove(LogFilePath());
+        HostJournal::Instance().Clear();
+    }
+    void cleanup() { gRemoteNode.clear(); }
+
+    // Network ----------------------------------------------------------------
+
+    void netDhcpClearsTheAddress()
+    {
+        SysSettings* settings = SysSettings::GetInstance();
+        QSignalSpy shown(settings, &SysSettings::RemoteNetSettings);
+        const QStringList lines{"IsDhcp = true", "Address = 10.20.0.99", "NetName = Booth"};
+        settings->OnRemoteNetSettings(lines);
+        const T_NetParams now = Network::GetInstance()->Params();
+        QVERIFY(now.IsDhcp);
+        QCOMPARE(now.Address, QString());
+        QCOMPARE(now.NetName, QStringLiteral("Booth"));
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::WiredNetwork).size(), 1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0][0].toStringList(), lines);
+    }
+
+    void netFixedAddressIsApplied()
+    {
+        SysSettings* settings = SysSettings::GetInstance();
+        QSignalSpy shown(settings, &SysSettings::RemoteNetSettings);
+        settings->OnRemoteNetSettings({"IsDhcp = false", "Address = 10.30.0.5", "Netmask = 255.255.0.0",
+                                       "no separator", "Address = 1 = 2", "Colour = red"});
+        QCOMPARE(Network::GetInstance()->Params().Address, QStringLiteral("10.30.0.5"));
+        QCOMPARE(Network::GetInstance()->Params().Netmask, QStringLiteral("255.255.0.0"));
+        QCOMPARE(ReadAll(Network::EthConfPath()), QByteArray("staticip=10.30.0.5/255.255.0.0/10.30.0.5\n"));
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void netRefused_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("part above 255, dhcp") << QStringList{"IsDhcp = true", "Address = 10.20.0.256"};
+        QTest::newRow("part above 255") << QStringList{"IsDhcp = false", "Address = 300.1.1.1"};
+        QTest::newRow("empty address") << QStringList{"IsDhcp = false", "Address = ", "Netmask = 255.0.0.0"};
+        QTest::newRow("empty netmask") << QStringList{"Netmask = "};
+        QTest::newRow("three parts") << QStringList{"Address = 10.1.1"};
+        QTest::newRow("line end in name") << QStringList{"NetName = a\nb"};
+    }
+    void netRefused()
+    {
+        QFETCH(QStringList, lines);
+        SysSettings* settings = SysSettings::GetInstance();
+        const QByteArray ethConf = ReadAll(Network::EthConfPath());
+        const QByteArray ini = ReadAll(IniFilePath());
+        QSignalSpy shown(settings, &SysSettings::RemoteNetSettings);
+        QSignalSpy announced(Network::GetInstance(), &Network::IpAddressChange);
+        QFile::remove(LogFilePath());
+
+        settings->OnRemoteNetSettings(lines);
+
+        QVERIFY(Network::GetInstance()->Params() == Fixed("10.20.0.1", "Desk"));
+        QCOMPARE(ReadAll(Network::EthConfPath()), ethConf);
+        QCOMPARE(ReadAll(IniFilePath()), ini);
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QVERIFY(shown.isEmpty());
+        QVERIFY(announced.isEmpty());
+        QVERIFY(!ReadAll(LogFilePath()).contains("Using Static IP"));
+    }
+
+    void netOfAnotherConsoleIsOnlyShown()
+    {
+        gRemoteNode = QStringLiteral("Console-B");
+        SysSettings* settings = SysSettings::GetInstance();
+        QSignalSpy shown(settings, &SysSettings::RemoteNetSettings);
+        settings->OnRemoteNetSettings({"IsDhcp = false", "Address = 10.40.0.2"});
+        QCOMPARE(Network::GetInstance()->Params().Address, QStringLiteral("10.20.0.1"));
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // Time -------------------------------------------------------------------
+
+    void timeApplied()
+    {
+        Scheduler scheduler;
+        SysSettings settings;
+        settings.SetTimeKeeper(&scheduler);
+        QVERIFY(settings.SaveLocation(52.37f, 4.89f));
+        QSignalSpy shown(&settings, &SysSettings::RemoteTimeSettings);
+        const QStringList lines{"TimeZone = +1", "DstStart = 3.5.0/2:0:0", "DstEnd = 10.5.0/3:0:0",
+                                "NtpAddress = 10.0.0.9", "CurrentTime = 202406011830.05",
+                                "Latitude = 52.371", "Longitude = 4.899"};
+        settings.ApplyRemoteTime(lines);
+
+        const QList<T_HostRequest> clock = HostJournal::Instance().Entries(E_HostAction::Clock);
+        QCOMPARE(clock.size(), 1);
+        QCOMPARE(clock[0].arguments, (QStringList{"-s", "202406011830.05"}));
+        QCOMPARE(scheduler.TimeSettings().TimeZone, QStringLiteral("+1"));
+        QCOMPARE(scheduler.TimeSettings().NtpAddress, QStringLiteral("10.0.0.9"));
+        QSettings file(IniFilePath(), QSettings::IniFormat);
+        QCOMPARE(file.value("Time/TimeZone").toString(), QStringLiteral("+1"));
+        QCOMPARE(file.value("Time/DstEnd").toString(), QStringLiteral("10.5.0/3:0:0"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0][0].toStringList(), lines);
+        // The received location agrees with this console's to 0.01 degree
+        // and is not taken over.
+        QVERIFY(settings.LocationMatch());
+        QCOMPARE(settings.Latitude(), 52.37f);
+    }
+
+    void timeRefusedChangesNothing_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("time zone of 25 hours") << QStringList{"CurrentTime = 202406011830.05", "TimeZone = 25"};
+        QTest::newRow("bad current time") << QStringList{"CurrentTime = 2024-06-01 18:30", "TimeZone = 2"};
+        QTest::newRow("shell in current time") << QStringList{"CurrentTime = $(reboot)", "TimeZone = 2"};
+        QTest::newRow("bad ntp address") << QStringList{"CurrentTime = 202406011830.05", "NtpAddress = pool"};
+        QTest::newRow("bad dst rule") << QStringList{"DstStart = 13.5.0"};
+    }
+    void timeRefusedChangesNothing()
+    {
+        QFETCH(QStringList, lines);
+        Scheduler scheduler;
+        SysSettings settings;
+        settings.SetTimeKeeper(&scheduler);
+        QSignalSpy shown(&settings, &SysSettings::RemoteTimeSettings);
+        settings.ApplyRemoteTime(lines);
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QCOMPARE(scheduler.TimeSettings().TimeZone, QStringLiteral("10"));
+        QVERIFY(!QFile::exists(IniFilePath()));
+        QVERIFY(shown.isEmpty());
+    }
+
+    void timeLocationFlag_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("same place") << QStringList{"Latitude = 52.37", "Longitude = 4.89"} << true;
+        QTest::newRow("other place") << QStringList{"Latitude = 48.85", "Longitude = 2.35"} << false;
+        QTest::newRow("latitude 91") << QStringList{"Latitude = 91", "Longitude = 4.89"} << false;
+        QTest::newRow("not a number") << QStringList{"Latitude = north", "Longitude = 4.89"} << false;
+        QTest::newRow("absent") << QStringList{} << true;
+    }
+    void timeLocationFlag()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, match);
+        Scheduler scheduler;
+        SysSettings settings;
+        settings.SetTimeKeeper(&scheduler);
+        QVERIFY(settings.SaveLocation(52.37f, 4.89f));
+        settings.ApplyRemoteTime(QStringList{"TimeZone = 1"} + lines);
+        QCOMPARE(settings.LocationMatch(), match);
+        QCOMPARE(settings.Latitude(), 52.37f);
+        QCOMPARE(settings.Longitude(), 4.89f);
+    }
+
+    // Wi-Fi ------------------------------------------------------------------
+
+    void wifiOffSwitchesOff()
+    {
+        SysSettings settings;
+        T_WiFiParams ap;
+        ap.Mode = eWiFiAccessPoint;
+        QVERIFY(settings.ApplyWiFi(ap, false));
+        QVERIFY(QFile::exists(SysSettings::WlanConfPath()));
+        HostJournal::Instance().Clear();
+        QSignalSpy shown(&settings, &SysSettings::RemoteWiFiSettings);
+
+        settings.ParseRemoteWiFi({"Mode = 0"});
+        QVERIFY(!QFile::exists(SysSettings::WlanConfPath()));
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::WiFi).size(), 1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(settings.WiFiSettings().Mode, 0);
+    }
+
+    void wifiClientFromAnotherConsole()
+    {
+        SysSettings settings;
+        settings.ParseRemoteWiFi({"Mode = 2", "SSID = Venue", "Password = 12345678", "StaticIp = 10.9.0.3",
+                                  "Netmask = 255.255.0.0", "Channel = 4"});
+        const T_WiFiParams now = settings.WiFiSettings();
+        QCOMPARE(now.Mode, 2);
+        QCOMPARE(now.Ssid, QStringLiteral("Venue"));
+        QCOMPARE(now.Password, WiFiRules::WpaKey("Venue", "12345678"));
+        QCOMPARE(now.StaticIp, QStringLiteral("10.9.0.3"));
+        QCOMPARE(int(now.Channel), 0);
+    }
+
+    void wifiRefusedIsStillShown_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("short pass phrase") << QStringList{"Mode = 2", "SSID = V", "Password = 1234567"};
+        QTest::newRow("mode not a number") << QStringList{"Mode = two", "SSID = V", "Password = 12345678"};
+        QTest::newRow("channel 300") << QStringList{"Mode = 1", "Channel = 300"};
+        QTest::newRow("mode 7") << QStringList{"Mode = 7"};
+    }
+    void wifiRefusedIsStillShown()
+    {
+        QFETCH(QStringList, lines);
+        SysSettings settings;
+        const T_WiFiParams before = settings.WiFiSettings();
+        QSignalSpy shown(&settings, &SysSettings::RemoteWiFiSettings);
+        settings.ParseRemoteWiFi(lines);
+        QVERIFY(settings.WiFiSettings() == before);
+        QVERIFY(!QFile::exists(SysSettings::WlanConfPath()));
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void wifiOfAnotherConsoleStaysThere()
+    {
+        gRemoteNode = QStringLiteral("Console-B");
+        SysSettings settings;
+        QSignalSpy shown(&settings, &SysSettings::RemoteWiFiSettings);
+        QSignalSpy sent(&settings, &SysSettings::SendWiFiToNode);
+        settings.ParseRemoteWiFi({"Mode = 2", "SSID = Venue", "Password = 12345678"});
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!QFile::exists(SysSettings::WlanConfPath()));
+
+        // The Wi-Fi page applies settings to the other console.
+        T_WiFiParams params;
+        params.Mode = eWiFiClient;
+        params.Ssid = QStringLiteral("Venue");
+        params.Password = QStringLiteral("12345678");
+        QVERIFY(settings.ApplyWiFi(params, true));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0][0].toString(), QStringLiteral("Console-B"));
+        const T_WiFiParams pushed = sent[0][1].value<T_WiFiParams>();
+        QCOMPARE(pushed.Ssid, QStringLiteral("Venue"));
+        QCOMPARE(pushed.Password, WiFiRules::WpaKey("Venue", "12345678"));
+        QVERIFY(!QFile::exists(SysSettings::WlanConfPath()));
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QCOMPARE(settings.WiFiSettings().Mode, int(eWiFiAccessPoint));
+    }
+};
+
+TESSRA_TEST_MAIN(RemoteSettingsTest)
+#include "tst_remotesettings.moc"

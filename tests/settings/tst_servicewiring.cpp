@@ -1,0 +1,51 @@
+#include "HostJournal.h"
+#include "LogMsg.h"
+#include "RemoteNode.h"
+#include "ServiceWiring.h"
+#include "SysSettings.h"
+#include "SettingsFiles.h"
+#include "TestMain.h"
+
+#include <QFile>
+
+namespace
+{
+QByteArray Log()
+{
+    return ReadAll(LogFilePath());
+}
+}
+
+class ServiceWiringTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsReachTheSubsystemsAbove()
+    {
+        ConnectSettingsServices();
+        ConnectSettingsServices();   // a second call adds no second connection
+        SysSettings* settings = SysSettings::GetInstance();
+
+        // The scheduler's clock: UTC plus its default offset of 10 hours.
+        QCOMPARE(settings->CurrentDateTime().offsetFromUtc(), 10 * 3600);
+
+        QFile::remove(LogFilePath());
+        settings->SaveSettings();
+        QCOMPARE(Log().count("[VexaProtocol] Start on"), 1);
+
+        gRemoteNode = QStringLiteral("Console-B");
+        T_WiFiParams params;
+        params.Mode = eWiFiClient;
+        params.Ssid = QStringLiteral("Venue");
+        params.Password = QStringLiteral("secret-words");
+        QVERIFY(settings->ApplyWiFi(params, true));
+        gRemoteNode.clear();
+        const QByteArray log = Log();
+        QVERIFY(log.contains("[VexaProtocol] Wi-Fi settings for Console-B: mode 2, SSID \"Venue\""));
+        QVERIFY(!log.contains("secret-words"));
+    }
+};
+
+TESSRA_TEST_MAIN(ServiceWiringTest)
+#include "tst_servicewiring.moc"
