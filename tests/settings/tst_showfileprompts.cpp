@@ -1,0 +1,129 @@
+#include "FileDlg.h"
+#include "GuiNavigator.h"
+#include "ShowFilePrompts.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <functional>
+
+class ShowFilePromptsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString mShows;
+    FileDlg* mPage = nullptr;
+
+    // Answers the page once it waits, the way the user would.
+    void WhenWaiting(std::function<void(FileDlg*)> answer)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(mPage, &FileDlg::WaitingForUser, this, [this, answer, connection]() {
+            disconnect(*connection);
+            answer(mPage);
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        mShows = QDir::tempPath() + "/SHOWS/";
+        QVERIFY(QDir().mkpath(mShows));
+        for (const char* name : {"Gala.kvt", "Ballet.kvt", "notes.txt"}) {
+            QFile file(mShows + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    void init()
+    {
+        mPage = new FileDlg;
+        QCOMPARE(FileDlg::GetInstance(), mPage);
+    }
+    void cleanup()
+    {
+        delete mPage;
+        QCOMPARE(FileDlg::GetInstance(), static_cast<FileDlg*>(nullptr));
+    }
+
+    void openReturnsTheChosenShow()
+    {
+        QSignalSpy pages(&gGuiNavigator, &GuiNavigator::ShowPage);
+        QStringList offered;
+        WhenWaiting([&offered](FileDlg* page) {
+            offered = page->Files();
+            page->ChooseFile("Missing.kvt");   // not listed: still waiting
+            QVERIFY(page->IsWaiting());
+            page->ChooseFile("Gala.kvt");
+        });
+        QCOMPARE(ShowFileDialogPath(mShows, "kvt"), QDir(mShows).filePath("Gala.kvt"));
+        QCOMPARE(offered, (QStringList{"Ballet.kvt", "Gala.kvt"}));
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0][0].value<E_PageId>(), eFilePage);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eFilePage);
+    }
+
+    void cancelGivesEmpty()
+    {
+        WhenWaiting([](FileDlg* page) { page->Cancel(); });
+        QCOMPARE(ShowFileDialogPath(mShows, "kvt"), QString());
+        WhenWaiting([](FileDlg* page) { page->Cancel(); });
+        QCOMPARE(ShowFileSaveDialogPath(mShows, mShows + "Gala.kvt"), QString());
+    }
+
+    void missingFolderGivesError()
+    {
+        QSignalSpy back(&gGuiNavigator, &GuiNavigator::GoBack);
+        QCOMPARE(ShowFileDialogPath(QDir::tempPath() + "/no-such-folder", "kvt"), QStringLiteral("error"));
+        QCOMPARE(back.size(), 1);
+    }
+
+    void saveOffersTheCurrentName()
+    {
+        QString offered;
+        WhenWaiting([&offered](FileDlg* page) {
+            offered = page->EnteredName();
+            page->EnterName("Gala 2");
+            page->Accept();
+        });
+        QCOMPARE(ShowFileSaveDialogPath(mShows, "/elsewhere/Gala.kvt"), QDir(mShows).filePath("Gala 2.kvt"));
+        QCOMPARE(offered, QStringLiteral("Gala"));
+    }
+
+    void saveNameStaysInTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("with extension") << "Opera.kvt" << "Opera.kvt";
+        QTest::newRow("blanks around") << "  Opera  " << "Opera.kvt";
+        QTest::newRow("parent") << "../../etc/passwd" << "error";
+        QTest::newRow("dot dot") << ".." << "error";
+        QTest::newRow("empty") << "   " << "error";
+        QTest::newRow("line end") << "a\nb" << "error";
+    }
+    void saveNameStaysInTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        WhenWaiting([name](FileDlg* page) {
+            page->EnterName(name);
+            page->Accept();
+        });
+        const QString expected = path == "error" ? path : QDir(mShows).filePath(path);
+        QCOMPARE(ShowFileSaveDialogPath(mShows, QString()), expected);
+    }
+
+    void withoutThePageNothingIsAsked()
+    {
+        delete mPage;
+        mPage = nullptr;
+        QCOMPARE(ShowFileDialogPath(mShows, "kvt"), QString());
+        mPage = new FileDlg;
+    }
+};
+
+TESSRA_TEST_MAIN(ShowFilePromptsTest)
+#include "tst_showfileprompts.moc"
