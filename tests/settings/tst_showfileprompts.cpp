@@ -1,5 +1,6 @@
 #include "FileDlg.h"
 #include "GuiNavigator.h"
+#include "GuiTestFrame.h"
 #include "ShowFilePrompts.h"
 #include "TestMain.h"
 
@@ -114,6 +115,40 @@ private slots:
         });
         const QString expected = path == "error" ? path : QDir(mShows).filePath(path);
         QCOMPARE(ShowFileSaveDialogPath(mShows, QString()), expected);
+    }
+
+    void pageManagerShowsAndLeavesThePage()
+    {
+        delete mPage;
+        mPage = nullptr;
+        InitGuiResources();
+        gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
+        TestFrame* frame = StartPages();
+        FileDlg* page = FileDlg::GetInstance();
+        QVERIFY(page);
+        QCOMPARE(page->parentWidget(), frame);
+        const auto onFilePage = [page] {
+            return page->IsWaiting() && gGuiNavigator.PageStack().endsWith(eFilePage) && page->isVisible();
+        };
+
+        // A choice takes the page off the stack once.
+        WhenReady(frame, onFilePage, [page] { page->ChooseFile("Ballet.kvt"); });
+        QCOMPARE(ShowFileDialogPath(mShows, "kvt"), QDir(mShows).filePath("Ballet.kvt"));
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.PageStack(), QVector<E_PageId>{eHomePage});
+
+        // NAV while the page waits cancels it, and nothing goes back twice.
+        gGuiNavigator.GotoPage(eToolsPage);
+        QVERIFY(WaitIdle());
+        WhenReady(frame, onFilePage, [] { gGuiNavigator.OnNavBtn(); });
+        QCOMPARE(ShowFileSaveDialogPath(mShows, mShows + "Gala.kvt"), QString());
+        QVERIFY(WaitIdle());
+        QTest::qWait(GuiNavigator::cDoublePressMs + 100);
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.PageStack(), (QVector<E_PageId>{eHomePage, eToolsPage}));
+
+        StopPages(frame);
+        mPage = new FileDlg;
     }
 
     void withoutThePageNothingIsAsked()

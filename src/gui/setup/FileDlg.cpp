@@ -19,7 +19,7 @@ const QString cShowExt = QStringLiteral("kvt");
 }
 
 FileDlg::FileDlg(QWidget* parent)
-    : QWidget(parent)
+    : VexaDlgBase(eFilePage, parent)
 {
     setObjectName(QStringLiteral("FileDlg"));
     mList = new QListWidget(this);
@@ -110,12 +110,14 @@ int FileDlg::Run()
     QEventLoop loop;
     mLoop = &loop;
     mResult = 0;
+    mTakenAway = false;
     emit WaitingForUser();
     // The user may have answered already, from the signal.
     if (mLoop)
         loop.exec();
     mLoop = nullptr;
-    emit gGuiNavigator.GoBack();
+    if (!mTakenAway)
+        emit gGuiNavigator.GoBack();
     return mResult;
 }
 
@@ -174,4 +176,12 @@ void FileDlg::Accept()
 void FileDlg::Cancel()
 {
     Finish(0, cError);
+}
+
+void FileDlg::CancelWait()
+{
+    if (!mLoop)
+        return;
+    mTakenAway = true;
+    Cancel();
 }

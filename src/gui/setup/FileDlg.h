@@ -1,8 +1,9 @@
 #pragma once
 
+#include "VexaDlgBase.h"
+
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 class QEventLoop;
 class QLineEdit;
@@ -11,8 +12,8 @@ class QListWidget;
 // The file page: lets the user choose a file to open or enter a name to
 // save under, in a folder of this console. One instance, reachable through
 // GetInstance once built; Open and Save wait in their own event loop until
-// the user has chosen or cancelled.
-class FileDlg : public QWidget
+// the user has chosen or cancelled, then the page goes back.
+class FileDlg : public VexaDlgBase
 {
     Q_OBJECT
 
@@ -43,6 +44,10 @@ public:
     void Accept();
     void Cancel();
 
+    // Navigation took the page away while it waited: cancelled, and the
+    // page does not go back a second time.
+    void CancelWait() override;
+
 signals:
     // The page is on screen and waits for the user.
     void WaitingForUser();
@@ -57,6 +62,7 @@ private:
     bool mSaveMode = false;
     QString mSelectedPath = QStringLiteral("error");
     int mResult = 0;
+    bool mTakenAway = false;
     QEventLoop* mLoop = nullptr;
     QListWidget* mList = nullptr;
     QLineEdit* mName = nullptr;
