@@ -49,6 +49,18 @@ private slots:
         QFile::remove(LogFilePath());
     }
 
+    void paramsTravelInQueuedSignals()
+    {
+        Network::GetInstance();
+        QVERIFY(QMetaType::type("T_NetParams") != QMetaType::UnknownType);
+        T_NetParams received;
+        QObject receiver;
+        connect(Network::GetInstance(), &Network::IpAddressChange, &receiver,
+                [&received](T_NetParams params) { received = params; }, Qt::QueuedConnection);
+        emit Network::GetInstance()->IpAddressChange(Params(false, "10.6.6.6", "255.0.0.0", "Q"));
+        QTRY_COMPARE(received.Address, QStringLiteral("10.6.6.6"));
+    }
+
     void equality_data()
     {
         QTest::addColumn<T_NetParams>("a");

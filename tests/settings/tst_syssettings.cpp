@@ -188,7 +188,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("argument");
         QTest::newRow("valid") << "202403151245.30" << "202403151245.30";
+        QTest::newRow("hour of a daylight-saving gap") << "202403310230.00" << "202403310230.00";
         QTest::newRow("dashes") << "2024-03-15 12:45:30" << "";
+        QTest::newRow("february 30") << "202402301245.30" << "";
+        QTest::newRow("blank for a digit") << "2024031512 5.30" << "";
+        QTest::newRow("no dot") << "20240315124530" << "";
+        QTest::newRow("line end") << "202403151245.30\n" << "";
         QTest::newRow("month 13") << "202413151245.30" << "";
         QTest::newRow("shell text") << "202403151245.30;reboot" << "";
         QTest::newRow("substitution") << "$(reboot)" << "";

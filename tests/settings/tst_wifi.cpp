@@ -222,6 +222,9 @@ private slots:
                                      << ("mode=client\nssid=\"Truss Net\"\npsk=" + key.toLatin1() + "\n");
         QTest::newRow("key kept") << WiFi(2, "Truss Net", cKey)
                                   << ("mode=client\nssid=\"Truss Net\"\npsk=" + cKey.toLatin1() + "\n");
+        const QString cafe = QString("Caf") + QChar(0xe9);
+        QTest::newRow("utf-8 name") << WiFi(2, cafe, cKey)
+                                    << ("mode=client\nssid=\"Caf\xc3\xa9\"\npsk=" + cKey.toLatin1() + "\n");
         QTest::newRow("static address")
             << WiFi(2, "Truss Net", cKey, "192.168.4.9", "255.255.255.0")
             << ("mode=client\nssid=\"Truss Net\"\npsk=" + cKey.toLatin1() + "\nstaticip=192.168.4.9/255.255.255.0\n");
@@ -328,6 +331,12 @@ private slots:
         QTest::newRow("client with a broken key is not taken")
             << QByteArray("mode=client\nssid=\"G\"\npsk=abc\n") << QByteArray()
             << WiFi(1, "unknown", "plover_kite", "", "", 6);
+        QTest::newRow("utf-8 name")
+            << ("mode=client\nssid=\"Caf\xc3\xa9\"\npsk=" + cKey.toLatin1() + "\n") << QByteArray()
+            << WiFi(2, QString("Caf") + QChar(0xe9), cKey, "", "", 0);
+        QTest::newRow("latin-1 name of an older file")
+            << ("mode=client\nssid=\"Caf\xe9\"\npsk=" + cKey.toLatin1() + "\n") << QByteArray()
+            << WiFi(2, QString("Caf") + QChar(0xe9), cKey, "", "", 0);
         QTest::newRow("no mode line keeps the mode")
             << QByteArray("channel=3\n") << QByteArray() << WiFi(1, "", "plover_kite", "", "", 3);
     }

@@ -12,6 +12,7 @@
 #include "HwApi.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 #include <QTimerEvent>
@@ -44,6 +45,20 @@ float ReadFloat(const QString& text)
     bool ok = false;
     const float value = text.toFloat(&ok);
     return ok ? value : NAN;
+}
+
+// "yyyyMMddhhmm.ss" read as a UTC wall-clock value, so that no time zone of
+// the host can reject or shift it; invalid for anything else.
+QDateTime ParseClockText(const QString& text)
+{
+    static const QRegularExpression cShape(QStringLiteral("^\\d{12}\\.\\d{2}$"));
+    if (!cShape.match(text).hasMatch())
+        return QDateTime();
+    const QDate date = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(text.mid(8), QStringLiteral("hhmm.ss"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }
 
 bool IsValidLocation(float latitude, float longitude)
@@ -261,7 +276,7 @@ bool SysSettings::SaveLocation(float latitude, float longitude)
 
 bool SysSettings::SetOsDateTime(const QString& dateTime)
 {
-    const QDateTime parsed = QDateTime::fromString(dateTime, cDateTimeFormat);
+    const QDateTime parsed = ParseClockText(dateTime);
     if (!parsed.isValid())
         return false;
     // The command gets the value as rebuilt from the parsed date, never the
@@ -501,7 +516,7 @@ void SysSettings::ApplyRemoteTime(const QStringList& settings)
 
     // Every field is checked before anything, the clock included, changes.
     if (!mTimeKeeper || !mTimeKeeper->IsValidTimeSettings(time) ||
-        (hasCurrentTime && !QDateTime::fromString(currentTime, cDateTimeFormat).isValid())) {
+        (hasCurrentTime && !ParseClockText(currentTime).isValid())) {
         LogMsg("[SysSettings] Remote time settings refused");
         return;
     }

@@ -12,7 +12,9 @@ QByteArray WiFiConfigFile::Format(const T_WiFiParams& params)
         QString text = QStringLiteral("mode=client\nssid=\"%1\"\npsk=%2\n").arg(params.Ssid, params.Password);
         if (!params.StaticIp.isEmpty())
             text += QStringLiteral("staticip=%1/%2\n").arg(params.StaticIp, params.Netmask);
-        return text.toLatin1();
+        // UTF-8: the network name's bytes must be those the key was made
+        // from; for ASCII names it is the same as Latin-1.
+        return text.toUtf8();
     }
     default:
         return QByteArray();
@@ -24,7 +26,10 @@ WiFiConfigFile::T_Content WiFiConfigFile::Parse(const QByteArray& text)
     T_Content content;
     const QList<QByteArray> lines = text.split('\n');
     for (const QByteArray& rawLine : lines) {
-        QString line = QString::fromLatin1(rawLine);
+        // Files of older consoles may hold Latin-1.
+        QString line = QString::fromUtf8(rawLine);
+        if (line.contains(QChar::ReplacementCharacter))
+            line = QString::fromLatin1(rawLine);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1);

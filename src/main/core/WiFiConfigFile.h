@@ -6,7 +6,7 @@
 #include <QString>
 
 // The storage card's "wlan.conf", which the board's Wi-Fi start script reads:
-// one "key=value" item a line, Latin-1.
+// one "key=value" item a line, UTF-8 (Latin-1 files are read too).
 class WiFiConfigFile
 {
 public:

@@ -33,7 +33,7 @@ bool WiFiRules::IsHexKey(const QString& text)
     if (text.size() != cHexKeyLength)
         return false;
     for (const QChar c : text) {
-        if (!isxdigit(c.unicode()) || c.unicode() > 0x7f)
+        if (c.unicode() > 0x7f || !isxdigit(c.unicode()))
             return false;
     }
     return true;
