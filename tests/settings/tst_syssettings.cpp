@@ -296,6 +296,9 @@ private slots:
 
     void schedulerClockAndTimeRules()
     {
+        const QFileInfo ntpConf("/etc/ntp.conf");
+        const bool ntpConfExisted = ntpConf.exists();
+        const QDateTime ntpConfChanged = ntpConf.lastModified();
         Scheduler scheduler;
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const QDateTime now = scheduler.CurrentDateTime();
@@ -311,6 +314,10 @@ private slots:
         QVERIFY(ntp[0].script.contains("server 10.0.0.1 iburst"));
         scheduler.SetTimeSettings(time);
         QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Ntp).size(), 1);
+        // Recorded, never carried out on this machine.
+        QFileInfo after("/etc/ntp.conf");
+        QCOMPARE(after.exists(), ntpConfExisted);
+        QCOMPARE(after.lastModified(), ntpConfChanged);
 
         QVERIFY(!scheduler.IsValidTimeSettings({"", "25", "", ""}));
         QVERIFY(!scheduler.IsValidTimeSettings({"10.0.0", "1", "", ""}));
