@@ -69,6 +69,8 @@ GuiNavigator::GuiNavigator()
     }
     mDblPressTimer.setSingleShot(true);
     mDblPressTimer.setInterval(cDoublePressMs);
+    // Receivers in other threads get page changes queued.
+    qRegisterMetaType<E_PageId>("E_PageId");
 }
 
 GuiNavigator::~GuiNavigator()

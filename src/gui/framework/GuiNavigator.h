@@ -64,6 +64,9 @@ public:
 
     // Message boxes, GUI thread only; they wait in a local event loop.
     // kind 0 Yes/No/Cancel, 1 Yes/No, 2 information, 3 error; E_MsgResult.
+    // The title is plain text; the text is rich text (line breaks as "<br>"),
+    // so a name from a show file, another console or the network goes into
+    // it through QString::toHtmlEscaped.
     // A question asked while another waits is answered Cancel at once and
     // leaves the waiting one on screen; an information or error box asked
     // meanwhile is shown after it.
