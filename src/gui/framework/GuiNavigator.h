@@ -87,8 +87,8 @@ public:
     using MessageResponder = std::function<int(int, const QString&, const QString&)>;
     void SetMessageResponder(MessageResponder responder);
 
-    static const int cSlideMs = 400;
-    static const int cDoublePressMs = 300;
+    static constexpr int cSlideMs = 400;
+    static constexpr int cDoublePressMs = 300;
 
 signals:
     void ShowPage(E_PageId dlgId);

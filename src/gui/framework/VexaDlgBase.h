@@ -20,8 +20,8 @@ public:
 
     E_PageId GetPageId() const;
 
-    static const int cPageWidth = 800;
-    static const int cPageHeight = 480;
+    static constexpr int cPageWidth = 800;
+    static constexpr int cPageHeight = 480;
 
     // Makes the page visible and takes the faders' positions as the reference
     // for their next reported move.
