@@ -31,6 +31,21 @@ private slots:
         QVERIFY(gGuiNavigator.PageStack().isEmpty());
     }
 
+    void withoutPagesThePageAskedForIsNoted()
+    {
+        // Code running without a screen still sees where the operator would be.
+        QSignalSpy show(&gGuiNavigator, SIGNAL(ShowPage(E_PageId)));
+        gGuiNavigator.GotoPage(eSelectPage);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eSelectPage);
+        QCOMPARE(show.count(), 1);
+        gGuiNavigator.SetBusy(true);
+        gGuiNavigator.ClearBusy();
+        TestFrame* frame = StartPages();
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+        StopPages(frame);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+    }
+
     void everyPageExistsOnceHiddenButHome()
     {
         TestFrame* frame = StartPages();
