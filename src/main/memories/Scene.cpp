@@ -1,78 +1,166 @@
 #include "Scene.h"
 
-#include "FixtureLibrary.h"
+#include "FixtureCtrl.h"
+#include "OutputMutex.h"
 #include "PatchStore.h"
 
 #include <QMutexLocker>
 
-Scene::Scene(QObject* parent)
+std::atomic<WORD> Scene::sFlashLevel{65535};
+
+Scene::Scene(QObject* parent, bool live)
     : QObject(parent)
+    , mLive(live)
 {
     for (int ch = 0; ch < cNumChannels; ++ch) {
         mUsed[ch] = true;
-        mLevel[ch] = 0;
+        mFixtures[ch] = NewFixture(BYTE(ch));
     }
 }
 
 Scene::~Scene() = default;
 
+FixtureCtrl* Scene::NewFixture(BYTE ch)
+{
+    FixtureCtrl* fixture = new FixtureCtrl(ch, this);
+    fixture->Init();
+    return fixture;
+}
+
 bool Scene::IsActive(BYTE ch) const
 {
-    return ch < cNumChannels && mUsed[ch] && gPatchStore.IsPatched(ch);
+    return ch < cNumChannels && mUsed[ch] && mFixtures[ch] && gPatchStore.IsPatched(ch);
 }
 
 bool Scene::HasColour(BYTE ch) const
 {
-    if (!IsActive(ch))
-        return false;
-    const QList<T_Attribute> attributes = gPatchStore.GetAttributes(ch);
-    for (const T_Attribute& attribute : attributes) {
-        if (FixtureLibrary::IsColourName(attribute.name))
-            return true;
-    }
-    return false;
+    return IsActive(ch) && mFixtures[ch]->mHasColour;
 }
 
 bool Scene::HasPosition(BYTE ch) const
 {
-    if (!IsActive(ch))
-        return false;
-    const QList<T_Attribute> attributes = gPatchStore.GetAttributes(ch);
-    for (const T_Attribute& attribute : attributes) {
-        const QString name = attribute.name.toUpper();
-        if (name == QLatin1String("PAN") || name == QLatin1String("TILT"))
-            return true;
-    }
-    return false;
+    return IsActive(ch) && mFixtures[ch]->mHasPosition;
 }
 
-void Scene::SetIntensity(BYTE ch, WORD level, DWORD)
+bool Scene::HasAttributes(BYTE ch) const
+{
+    return IsActive(ch) && mFixtures[ch]->mHasAttributes;
+}
+
+QList<T_Attribute> Scene::GetAttributeList(BYTE ch) const
+{
+    if (ch >= cNumChannels || !mFixtures[ch])
+        return QList<T_Attribute>();
+    QMutexLocker lock(&gOutputMutex);
+    return mFixtures[ch]->mAttribList;
+}
+
+QPointF Scene::GetPosition(BYTE ch) const
+{
+    if (ch >= cNumChannels || !mUsed[ch] || !mFixtures[ch])
+        return QPointF(50.0, 50.0);
+    QMutexLocker lock(&gOutputMutex);
+    return mFixtures[ch]->mPosition;
+}
+
+void Scene::SetIntensity(BYTE ch, WORD level, DWORD fadeMs)
 {
     if (!IsActive(ch))
         return;
-    int diff = 0;
-    {
-        QMutexLocker lock(&mMutex);
-        diff = int(level) - int(mLevel[ch]);
-        mLevel[ch] = level;
-    }
-    emit IntensityChanged(ch, level, diff);
+    FixtureCtrl* fixture = mFixtures[ch];
+    emit IntensityChanged(ch, level, int(level) - int(fixture->GetOutputLevel()));
+    QMutexLocker lock(&mMutex);
+    fixture->SetLevel(level, fadeMs);
 }
 
 WORD Scene::GetIntensity(BYTE ch) const
 {
-    return ch < cNumChannels ? mLevel[ch] : 0;
+    return ch < cNumChannels && mFixtures[ch] ? mFixtures[ch]->mLevel : 0;
+}
+
+bool Scene::IsUsed(BYTE ch) const
+{
+    return ch < cNumChannels && mUsed[ch];
 }
 
 void Scene::SetUsed(BYTE ch, bool used)
 {
-    if (ch < cNumChannels)
-        mUsed[ch] = used;
+    if (ch >= cNumChannels || mUsed[ch] == used)
+        return;
+    QMutexLocker lock(&mMutex);
+    mUsed[ch] = used;
+    if (used && !mFixtures[ch]) {
+        mFixtures[ch] = NewFixture(ch);
+    } else if (!used && mFixtures[ch]) {
+        // The engine reads the controls under the scene's lock.
+        delete mFixtures[ch];
+        mFixtures[ch] = nullptr;
+    }
+}
+
+FixtureCtrl* Scene::GetFixture(BYTE ch) const
+{
+    return ch < cNumChannels ? mFixtures[ch] : nullptr;
+}
+
+void Scene::SetMasterLevel(WORD level)
+{
+    mMasterLevel = level;
+}
+
+void Scene::GetDmx(BYTE ch, T_FixtureDmx& out) const
+{
+    out.count = 0;
+    out.data.clear();
+    if (IsActive(ch))
+        mFixtures[ch]->GetDmx(out, mMasterLevel);
+}
+
+void Scene::RtTick()
+{
+    QMutexLocker sceneLock(&mMutex);
+    QMutexLocker patchLock(&gPatchStore.mMutex);
+    QMutexLocker outputLock(&gOutputMutex);
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        if (IsActive(BYTE(ch)))
+            mFixtures[ch]->Tick();
+    }
+}
+
+void Scene::Save(QSettings& show, const QString& group) const
+{
+    show.beginGroup(group);
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        if (mUsed[ch] && mFixtures[ch])
+            mFixtures[ch]->Save(show);
+    }
+    show.endGroup();
+}
+
+void Scene::Load(QSettings& show, const QString& group)
+{
+    show.beginGroup(group);
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        const QString levelKey = QStringLiteral("Channel%1_Level").arg(ch + 1);
+        const bool present = show.contains(levelKey);
+        const uint level = show.value(levelKey, 0).toUInt();
+        const bool unused = (present && level >= 1 && level <= 99) || (!mLive && !present);
+        SetUsed(BYTE(ch), !unused);
+        if (unused)
+            continue;
+        FixtureCtrl* fresh = new FixtureCtrl(BYTE(ch), this);
+        fresh->Init();
+        fresh->Load(show);
+        QMutexLocker lock(&mMutex);
+        delete mFixtures[ch];
+        mFixtures[ch] = fresh;
+    }
+    show.endGroup();
 }
 
 Scene* GetLiveScene()
 {
-    static Scene sLiveScene;
+    static Scene sLiveScene(nullptr, true);
     return &sLiveScene;
 }
 
