@@ -9,7 +9,7 @@
 class Encrypt
 {
 public:
-    static const int cOutputSize = 1024;
+    static constexpr int cOutputSize = 1024;
 
     // Copies the length/64 whole blocks of source (at most 1024 bytes) into
     // the output buffer, enciphers them there and returns the buffer. The

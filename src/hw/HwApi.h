@@ -20,13 +20,13 @@ public:
     // Fader positions are kept as 16-bit levels; this mark means "not known
     // since the last reset". It is never a level: no 12-bit raw value scales
     // to it, and every query answers 0 for it.
-    static const WORD cUnknownLevel = 0x66DD;
-    static const int cNumFaderIds = 80;
-    static const int cNumLiveFaders = 48;
-    static const int cNumPlayFaders = 30;
+    static constexpr WORD cUnknownLevel = 0x66DD;
+    static constexpr int cNumFaderIds = 80;
+    static constexpr int cNumLiveFaders = 48;
+    static constexpr int cNumPlayFaders = 30;
     // Movement that the move signals and the coarse FaderChange report.
-    static const int cMoveStep = 50;
-    static const int cChangeStep = 3277;
+    static constexpr int cMoveStep = 50;
+    static constexpr int cChangeStep = 3277;
 
     HwApi();
     ~HwApi() override;

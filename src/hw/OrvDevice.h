@@ -54,10 +54,10 @@ public:
     // Loop timing: one turn per millisecond while connected; a connection
     // attempt every 100 turns; 3000 silent turns (about 3 s) end a connection;
     // info request and LED image every 41st turn.
-    static const int cTurnMs = 1;
-    static const int cConnectIntervalMs = 100;
-    static const quint16 cSilenceTurns = 3000;
-    static const quint32 cHousekeepingTurns = 40;
+    static constexpr int cTurnMs = 1;
+    static constexpr int cConnectIntervalMs = 100;
+    static constexpr quint16 cSilenceTurns = 3000;
+    static constexpr quint32 cHousekeepingTurns = 40;
 
     explicit OrvDevice(E_DeviceType type);
     ~OrvDevice() override;

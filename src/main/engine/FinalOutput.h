@@ -9,7 +9,7 @@
 class FinalOutput
 {
 public:
-    static const int cFrameSlots = 1536;
+    static constexpr int cFrameSlots = 1536;
 
     static FinalOutput* GetInstance();
 
