@@ -4,6 +4,9 @@
 #include "GuiPages.h"
 #include "LogMsg.h"
 #include "Paths.h"
+#include "SimDlg.h"
+
+#include <QAction>
 
 #include <QHBoxLayout>
 
@@ -23,6 +26,11 @@ MainFrame::MainFrame(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    auto* simulator = new QAction(this);
+    simulator->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
+    connect(simulator, &QAction::triggered, this, &MainFrame::OnShowSimulator);
+    addAction(simulator);
 }
 
 MainFrame::~MainFrame()
@@ -41,6 +49,16 @@ MainFrame* MainFrame::GetInstance()
 void MainFrame::OnAction(int action)
 {
     LogMsg("[MainFrame] Action %d requested", action);
+}
+
+void MainFrame::OnShowSimulator()
+{
+#if !defined(TESSRA_BOARD)
+    // Without the hardware the simulator stands in for the surface and the
+    // wings; on the board it has no business.
+    SimDlg::SetConsoleWindow(this);
+    SimDlg::Show(eSurface);
+#endif
 }
 
 void MainFrame::showEvent(QShowEvent* event)

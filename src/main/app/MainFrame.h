@@ -22,6 +22,8 @@ public:
 public slots:
     // An E_Action code from the tools, system, firmware-update or service page.
     void OnAction(int action);
+    // Ctrl+Alt+Shift+S: the hardware simulator (host build only).
+    void OnShowSimulator();
 
 protected:
     void showEvent(QShowEvent* event) override;

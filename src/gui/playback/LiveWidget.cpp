@@ -1,0 +1,172 @@
+#include "LiveWidget.h"
+
+#include "Merger.h"
+#include "PatchStore.h"
+#include "Scene.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace
+{
+const int cLastChannel = 47;
+const QColor cBaseColour(35, 31, 32);
+const QColor cUnpatchedColour(128, 128, 128);
+
+// What the merged output holds for one channel.
+struct T_TileOutput
+{
+    double level = 0.0;  // 0..1
+    QColor colour = Qt::white;
+    bool hasPosition = false;
+    double pan = 50.0;
+    double tilt = 50.0;
+};
+
+T_TileOutput ReadOutput(BYTE ch)
+{
+    T_TileOutput out;
+    Scene* scene = gMerger.mOutputScene;
+    if (!scene || ch > cLastChannel)
+        return out;
+    out.level = scene->GetIntensity(ch) / 65535.0;
+    // Colour and position come with the fixture controls of the output
+    // scene; until then a channel in use shows white and no dot.
+    out.colour = scene->IsActive(ch) ? QColor(Qt::white) : QColor(Qt::black);
+    out.hasPosition = false;
+    return out;
+}
+}
+
+LiveWidget::LiveWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void LiveWidget::SetIndex(int n)
+{
+    mIndex = static_cast<BYTE>(n);
+    setFixedSize(44, 58);
+    move((n % 12) * 67 + 8, (n / 12) * 65 + 5);
+}
+
+void LiveWidget::SetShowText(bool show)
+{
+    mShowText = show;
+    update();
+}
+
+void LiveWidget::ZoomIn()
+{
+    setFixedSize(width() + 5, height() + 5);
+}
+
+void LiveWidget::ZoomOut()
+{
+    setFixedSize(width() - 5, height() - 5);
+}
+
+QString LiveWidget::LevelText(int channel, double level)
+{
+    if (level >= 0.995)
+        return QStringLiteral("%1@FL").arg(channel);
+    return QStringLiteral("%1@%2").arg(channel).arg(static_cast<int>(level * 100.0));
+}
+
+QColor LiveWidget::OutlineColour(const QColor& colour)
+{
+    const double largest = std::max({colour.redF(), colour.greenF(), colour.blueF()});
+    if (largest <= 0.0)
+        return colour;
+    const double factor = 1.0 / largest;
+    return QColor::fromRgbF(std::min(1.0, colour.redF() * factor), std::min(1.0, colour.greenF() * factor),
+                            std::min(1.0, colour.blueF() * factor));
+}
+
+void LiveWidget::paintEvent(QPaintEvent*)
+{
+    const T_TileOutput out = ReadOutput(mIndex);
+    double level = out.level;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int w = width() - 1;
+
+    if (mShowText) {
+        QFont font = painter.font();
+        font.setPointSize(w > 42 ? 9 : w > 37 ? 8 : w > 32 ? 7 : 6);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, w + 2, w, 13), Qt::AlignHCenter | Qt::AlignTop, LevelText(mIndex + 1, level));
+    }
+
+    QColor colour = out.colour;
+    const bool lit = colour.red() + colour.green() + colour.blue() > 20;
+    if (!lit)
+        colour = Qt::white;
+    QColor outline = OutlineColour(colour);
+    if (mIndex > cLastChannel || gPatchStore.GetStartDmx(mIndex) == -1) {
+        level = 1.0;
+        colour = cUnpatchedColour;
+        outline = cUnpatchedColour;
+    }
+    if (!lit)
+        level = 0.0;
+
+    painter.setPen(QPen(outline, 2, lit ? Qt::SolidLine : Qt::DotLine));
+    const auto mix = [level](int c, int base) { return static_cast<int>(c * level + (1.0 - level) * base); };
+    painter.setBrush(QColor(mix(colour.red(), cBaseColour.red()), mix(colour.green(), cBaseColour.green()),
+                            mix(colour.blue(), cBaseColour.blue())));
+    painter.drawRoundedRect(QRectF(1, 1, w - 1, w - 1), 3, 3);
+
+    if (out.hasPosition && w > 0) {
+        const double k = 100.0 / w;
+        const int a = static_cast<int>(out.tilt / k + 2);
+        const int b = static_cast<int>((100.0 - out.pan) / k + 2);
+        painter.setPen(QPen(Qt::black));
+        painter.setBrush(outline);
+        painter.drawEllipse(QRect(w - b, w - a, 4, 4));
+    }
+}
+
+void LiveWidget::StopLongPress()
+{
+    if (mLongPressTimerId != -1)
+        killTimer(mLongPressTimerId);
+    mLongPressTimerId = -1;
+}
+
+void LiveWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (mEditMode) {
+        mPressOffset = event->localPos().toPoint();
+        return;
+    }
+    StopLongPress();
+    mLongPressTimerId = startTimer(cLongPressMs);
+}
+
+void LiveWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mEditMode)
+        return;
+    QPoint place = pos() + event->localPos().toPoint() - mPressOffset;
+    if (QWidget* frame = parentWidget()) {
+        place.setX(std::max(2, std::min(place.x(), frame->width() - 4 - width())));
+        place.setY(std::max(2, std::min(place.y(), frame->height() - 4 - height())));
+    }
+    move(place);
+}
+
+void LiveWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    StopLongPress();
+}
+
+void LiveWidget::timerEvent(QTimerEvent*)
+{
+    StopLongPress();
+    emit startEditMode();
+}

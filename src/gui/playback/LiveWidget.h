@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QWidget>
+
+// The rig view's tile of one console channel: a square filled with the
+// channel's colour in the merged output, brightened by its output level, with
+// the pan/tilt position as a dot and the channel and level as text below. A
+// press held for 1400 ms asks for rig-edit mode, in which the tile can be
+// dragged inside its frame.
+class LiveWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static const int cLongPressMs = 1400;
+
+    explicit LiveWidget(QWidget* parent = nullptr);
+
+    // Stores the console channel (0..47) and puts the tile at its default
+    // size and place in the rig grid.
+    void SetIndex(int n);
+    BYTE Index() const { return mIndex; }
+    void SetShowText(bool show);
+    bool ShowText() const { return mShowText; }
+    void SetEditMode(bool on) { mEditMode = on; }
+    bool EditMode() const { return mEditMode; }
+    void ZoomIn();
+    void ZoomOut();
+
+    // The text under the square for an output level 0..1.
+    static QString LevelText(int channel, double level);
+    // The outline colour: the colour brightened until its largest component
+    // is full.
+    static QColor OutlineColour(const QColor& colour);
+
+signals:
+    void startEditMode();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void StopLongPress();
+
+    QPoint mPressOffset;
+    bool mEditMode = false;
+    BYTE mIndex = 255;
+    int mLongPressTimerId = -1;
+    bool mShowText = true;
+};

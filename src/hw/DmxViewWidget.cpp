@@ -1,0 +1,137 @@
+#include "DmxViewWidget.h"
+
+#include "Merger.h"
+#include "PatchStore.h"
+
+#include <QLabel>
+#include <QPainter>
+
+QLabel* DmxViewWidget::sLabel = nullptr;
+
+namespace
+{
+const int cLastChannel = 47;
+
+// Footprint position p (counted from 1) of the fetched bytes; 0 outside them.
+int ValueAt(const QByteArray& bytes, int position)
+{
+    if (position < 1 || position > bytes.size())
+        return 0;
+    return static_cast<BYTE>(bytes.at(position - 1));
+}
+
+QString AttributeLine(int position, const QString& name, int value)
+{
+    return QStringLiteral("\n    %1: %2").arg(position, 2, 10, QLatin1Char(' ')).arg(name, -32)
+        + QStringLiteral("\t%1").arg(value, -3);
+}
+}
+
+DmxViewWidget::DmxViewWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+void DmxViewWidget::SetChannel(BYTE channel)
+{
+    mChannel = channel;
+    if (sLabel)
+        return;
+    // One label for every cell of the program, never deleted: a hover moves
+    // it into the window of the hovered cell.
+    sLabel = new QLabel();
+    sLabel->setStyleSheet(QStringLiteral("background-color:rgb(250, 255, 113); color:black; font: 9pt 'Courier';"));
+    ShowHover();
+    HideHover();
+    sLabel->hide();
+}
+
+int DmxViewWidget::BarHeight(int value, int width)
+{
+    // One pixel per 255 / width DMX steps; a cell wider than 255 px would
+    // divide by zero, so it gets one pixel per step.
+    const int divisor = width > 0 ? 255 / width : 1;
+    return value / (divisor > 0 ? divisor : 1);
+}
+
+QByteArray DmxViewWidget::OutputBytes() const
+{
+    // The merged output scene holds no DMX bytes yet: the cells draw their
+    // baselines only until the merge fills it.
+    return QByteArray();
+}
+
+QString DmxViewWidget::HoverText() const
+{
+    if (mChannel > cLastChannel || !gPatchStore.IsPatched(mChannel))
+        return QString();
+    const QByteArray bytes = OutputBytes();
+    QString text = QStringLiteral("%1: %2 :: %3 (%4)")
+                       .arg(mChannel + 1)
+                       .arg(gPatchStore.GetMake(mChannel), gPatchStore.GetModel(mChannel))
+                       .arg(gPatchStore.GetStartDmx(mChannel));
+    const QList<T_Attribute> attributes = gPatchStore.GetAttributes(mChannel);
+    for (const T_Attribute& attribute : attributes) {
+        text += AttributeLine(attribute.channel, attribute.name, ValueAt(bytes, attribute.channel));
+        if (attribute.fine_chan != -1)
+            text += AttributeLine(attribute.fine_chan, attribute.name + QStringLiteral(" fine"),
+                                  ValueAt(bytes, attribute.fine_chan));
+    }
+    return text;
+}
+
+void DmxViewWidget::ShowHover()
+{
+    if (!sLabel || mChannel > cLastChannel || !gPatchStore.IsPatched(mChannel))
+        return;
+    sLabel->setText(HoverText());
+    QWidget* window = parentWidget();
+    if (window && sLabel->parentWidget() != window)
+        sLabel->setParent(window);
+    sLabel->adjustSize();
+    QPoint place(x() + 10, y() + height() + 10);
+    if (window && place.x() + sLabel->width() >= window->width() - 19)
+        place.setX(window->width() - sLabel->width() - 20);
+    sLabel->move(place);
+    sLabel->show();
+    sLabel->raise();
+}
+
+void DmxViewWidget::HideHover()
+{
+    if (sLabel)
+        sLabel->hide();
+}
+
+void DmxViewWidget::enterEvent(QEvent* event)
+{
+    ShowHover();
+    QWidget::enterEvent(event);
+}
+
+void DmxViewWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    HideHover();
+}
+
+void DmxViewWidget::paintEvent(QPaintEvent*)
+{
+    if (mChannel > cLastChannel)
+        return;
+    const int w = width();
+    const bool patched = gPatchStore.GetFixtureId(mChannel) != -1;
+    QPainter painter(this);
+    painter.setPen(QPen(patched ? Qt::white : Qt::darkGray, 2));
+    painter.drawLine(0, w, w, w);
+    if (!patched)
+        return;
+    const QByteArray bytes = OutputBytes();
+    painter.setPen(QPen(Qt::green, 1));
+    const int foot = w - 2;
+    for (int i = 0; i < bytes.size() && i < w / 2; ++i) {
+        const int x = 1 + 2 * i;
+        painter.drawLine(x, foot, x, foot - BarHeight(static_cast<BYTE>(bytes.at(i)), w));
+    }
+}

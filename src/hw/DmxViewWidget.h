@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+class QLabel;
+
+// The DMX cell of one console channel: the bytes that the engine's merged
+// output gives the channel's fixture, drawn as a row of thin bars; while the
+// mouse is over it, a pale label lists the fixture's attributes with their
+// present values. The owning window repaints it every 40 ms.
+class DmxViewWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static const BYTE cNoChannel = 255;
+
+    explicit DmxViewWidget(QWidget* parent = nullptr);
+
+    // The first call in the program creates the shared hover label.
+    void SetChannel(BYTE channel);
+    BYTE Channel() const { return mChannel; }
+
+    // The hover text of a patched channel as it would show now; empty for an
+    // unpatched one.
+    QString HoverText() const;
+    // The shared hover label; null before the first SetChannel.
+    static QLabel* HoverLabel() { return sLabel; }
+
+    // Height of bar i's top above the bars' foot for a byte value in a cell
+    // w pixels wide.
+    static int BarHeight(int value, int width);
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void ShowHover();
+    void HideHover();
+    // The channel's bytes in the merged output, the fixture's footprint in
+    // order; empty when the output holds nothing for the channel.
+    QByteArray OutputBytes() const;
+
+    BYTE mChannel = cNoChannel;
+    static QLabel* sLabel;
+};

@@ -1,0 +1,75 @@
+#include "SimShared.h"
+
+#include "Paths.h"
+
+#include <QDir>
+#include <QObject>
+#include <QSlider>
+#include <QVariant>
+
+namespace SimShared
+{
+const char* const cLiveFaderStyle =
+    "QSlider { margin-left: 10px; } QSlider::handle { border-radius: 3px; border: 1px solid grey; "
+    "background: yellow; } QSlider::handle:disabled { background: darkgrey; }";
+const char* const cPlayFaderStyle =
+    "QSlider { margin-left: 10px; } QSlider::handle { border-radius: 3px; border: 1px solid grey; "
+    "background: red; }QSlider::handle:disabled { background: darkgrey; }";
+
+int& HeldKey()
+{
+    static int sHeldKey = cNoKey;
+    return sHeldKey;
+}
+
+QString IniPath()
+{
+    return QDir(DataPath()).filePath(QStringLiteral("TessraSim.ini"));
+}
+
+int IdOf(const QObject* widget)
+{
+    if (!widget)
+        return cNoKey;
+    const QVariant id = widget->property("id");
+    bool ok = false;
+    const int value = id.toInt(&ok);
+    return id.isValid() && ok ? value : cNoKey;
+}
+
+QSlider* NewFader(QWidget* parent, const QString& name)
+{
+    auto* fader = new QSlider(Qt::Vertical, parent);
+    fader->setObjectName(name);
+    fader->setRange(0, cFaderMax);
+    fader->setPageStep(25);
+    fader->setStyleSheet(QStringLiteral("margin-left:10px;"));
+    return fader;
+}
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+void MirrorLevel(QWidget* root, int faderId, int level)
+{
+    // HwApi scales a raw r to r * 65535 / 4095, and that shifted right by 4
+    // is r again: a window's own move comes back as the value it holds, and
+    // the exchange ends there.
+    const QList<QSlider*> faders = root->findChildren<QSlider*>();
+    for (QSlider* fader : faders) {
+        if (IdOf(fader) == faderId)
+            fader->setValue(level >> 4);
+    }
+}
+
+int NumberAfter(const QString& name, const QString& prefix)
+{
+    if (!name.startsWith(prefix))
+        return -1;
+    bool ok = false;
+    const int number = name.mid(prefix.size()).toInt(&ok);
+    return ok ? number : -1;
+}
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DeviceMaps.h"
+
+#include <QString>
+
+class QObject;
+class QSlider;
+class QWidget;
+
+// What the surface and the wing simulator windows share: the held key, the
+// fader looks and their settings file.
+namespace SimShared
+{
+const int cFaderMax = 4095;
+
+extern const char* const cLiveFaderStyle;
+extern const char* const cPlayFaderStyle;
+
+// The key held down with Shift, one for all simulator windows; cNoKey when
+// none. A held key goes up after the next key's click, which is how holding
+// one key while pressing another works on the real boards.
+int& HeldKey();
+
+// "TessraSim.ini" in the data folder.
+QString IniPath();
+
+// The "id" property of a key or fader; cNoKey when it has none.
+int IdOf(const QObject* widget);
+
+// A vertical fader over the 12-bit range, in its form look.
+QSlider* NewFader(QWidget* parent, const QString& name);
+// The number n in two digits, "07".
+QString TwoDigits(int n);
+// Sets every fader of root whose id is faderId to a mirrored 16-bit level.
+void MirrorLevel(QWidget* root, int faderId, int level);
+
+// The number that follows prefix in name ("fdrLive07" -> 7); -1 when none.
+int NumberAfter(const QString& name, const QString& prefix);
+}

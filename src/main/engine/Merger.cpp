@@ -1,0 +1,13 @@
+#include "Merger.h"
+
+#include "Scene.h"
+
+Merger gMerger;
+
+Merger::Merger()
+{
+    mOutputScene = new Scene(this);
+    mOutputScene->setObjectName(QStringLiteral("FinalScene"));
+}
+
+Merger::~Merger() = default;
