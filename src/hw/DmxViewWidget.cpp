@@ -2,8 +2,10 @@
 
 #include "Merger.h"
 #include "PatchStore.h"
+#include "Scene.h"
 
 #include <QLabel>
+#include <QMutexLocker>
 #include <QPainter>
 
 QLabel* DmxViewWidget::sLabel = nullptr;
@@ -57,9 +59,12 @@ int DmxViewWidget::BarHeight(int value, int width)
 
 QByteArray DmxViewWidget::OutputBytes() const
 {
-    // The merged output scene holds no DMX bytes yet: the cells draw their
-    // baselines only until the merge fills it.
-    return QByteArray();
+    // The scene's own lock keeps the read apart from a tick of its fixtures.
+    Scene* scene = gMerger.OutputScene();
+    QMutexLocker lock(&scene->mMutex);
+    T_FixtureDmx dmx;
+    scene->GetDmx(mChannel, dmx);
+    return dmx.data.left(dmx.count);
 }
 
 QString DmxViewWidget::HoverText() const

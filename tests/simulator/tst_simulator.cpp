@@ -1,6 +1,7 @@
 #include "DmxViewWidget.h"
 #include "HwApi.h"
 #include "LiveWidget.h"
+#include "LogWatch.h"
 #include "Paths.h"
 #include "SimDlg.h"
 #include "SimLedBtn.h"
@@ -355,6 +356,30 @@ private slots:
         QCOMPARE(wing.value("SimWing2/PlayFader11").toInt(), 777);
         Fader(mSim, "fdrLive02")->setValue(0);
         Fader(gSimWing2, "fdrPlay22")->setValue(0);
+    }
+
+    // The contact buttons reach the triggers: pressed in is closed.
+    void contactButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("contact");
+        QTest::newRow("contact 1") << "btnContact1" << 1;
+        QTest::newRow("contact 2") << "btnContact2" << 2;
+        QTest::newRow("contact 3") << "btnContact3" << 3;
+    }
+
+    void contactButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, contact);
+        LogWatch log;
+        auto* button = mSim->findChild<QPushButton*>(name);
+        button->click();
+        button->click();
+        const QStringList lines = log.Matching("[Triggers] GPI contact");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(QStringLiteral("[Triggers] GPI contact %1 - Closed").arg(contact)));
+        QVERIFY(lines[1].endsWith(QStringLiteral("[Triggers] GPI contact %1 - Opened").arg(contact)));
     }
 
     void ledButtonState()

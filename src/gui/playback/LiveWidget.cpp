@@ -1,10 +1,12 @@
 #include "LiveWidget.h"
 
+#include "FixtureCtrl.h"
 #include "Merger.h"
 #include "PatchStore.h"
 #include "Scene.h"
 
 #include <QMouseEvent>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QtMath>
 
@@ -29,14 +31,22 @@ struct T_TileOutput
 T_TileOutput ReadOutput(BYTE ch)
 {
     T_TileOutput out;
-    Scene* scene = gMerger.mOutputScene;
-    if (!scene || ch > cLastChannel)
+    if (ch > cLastChannel)
         return out;
-    out.level = scene->GetIntensity(ch) / 65535.0;
-    // Colour and position come with the fixture controls of the output
-    // scene; until then a channel in use shows white and no dot.
-    out.colour = scene->IsActive(ch) ? QColor(Qt::white) : QColor(Qt::black);
-    out.hasPosition = false;
+    Scene* scene = gMerger.OutputScene();
+    QMutexLocker lock(&scene->mMutex);
+    const FixtureCtrl* fixture = scene->GetFixture(ch);
+    if (!fixture) {
+        out.colour = Qt::black;
+        return out;
+    }
+    // The output level with the scene's master applied.
+    out.level = double(fixture->GetOutputLevel()) * scene->GetMasterLevel() / 65535.0 / 65535.0;
+    out.colour = fixture->GetColour();
+    out.hasPosition = scene->HasPosition(ch);
+    const QPointF position = scene->GetPosition(ch);
+    out.pan = position.x();
+    out.tilt = position.y();
     return out;
 }
 }

@@ -4,10 +4,15 @@
 
 Merger gMerger;
 
-Merger::Merger()
-{
-    mOutputScene = new Scene(this);
-    mOutputScene->setObjectName(QStringLiteral("FinalScene"));
-}
+Merger::Merger() = default;
 
 Merger::~Merger() = default;
+
+Scene* Merger::OutputScene()
+{
+    if (!mOutputScene) {
+        mOutputScene = new Scene(this);
+        mOutputScene->setObjectName(QStringLiteral("FinalScene"));
+    }
+    return mOutputScene;
+}
