@@ -1,0 +1,86 @@
+#include "HostJournal.h"
+#include "HwApi.h"
+#include "MainFrame.h"
+#include "SimDlg.h"
+#include "SimShared.h"
+#include "SimWingDlg.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+
+// The console window's simulator key, then Power Off in the simulator: a power failure as the supply would report it,
+// then the console window goes and the simulator is disabled. Nothing on the
+// host is touched: host actions are only recorded, and the program runs on.
+class SimPowerOffTest : public QObject
+{
+    Q_OBJECT
+
+    MainFrame* mConsole = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        mConsole = new MainFrame;
+        mConsole->show();
+    }
+
+    void cleanupTestCase()
+    {
+        delete mConsole;
+    }
+
+    void consoleKeyOpensTheSimulator()
+    {
+        QAction* simulator = nullptr;
+        const QList<QAction*> actions = mConsole->actions();
+        for (QAction* action : actions) {
+            if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S))
+                simulator = action;
+        }
+        QVERIFY(simulator);
+        QVERIFY(!SimDlg::Instance());
+        simulator->trigger();
+        QVERIFY(SimDlg::Instance());
+        QVERIFY(SimDlg::Instance()->isVisible());
+        SimDlg* first = SimDlg::Instance();
+        simulator->trigger();
+        QCOMPARE(SimDlg::Instance(), first);  // one window for the program
+    }
+
+    void powerOff()
+    {
+        QWidget& console = *mConsole;
+        SimDlg* sim = SimDlg::Instance();
+        SimDlg::Show(eWing1);
+        sim->findChild<QSlider*>("fdrPlay04")->setValue(2222);
+        HostJournal::Instance().Clear();
+
+        QSignalSpy powerFail(&gHwApi, &HwApi::PowerFail);
+        auto* button = sim->findChild<QPushButton*>("btnPowerOff");
+        QCOMPARE(button->shortcut(), QKeySequence(Qt::Key_P));
+        button->click();
+        QCOMPARE(powerFail.count(), 1);
+        QVERIFY(!console.isVisible());
+        QVERIFY(sim->isVisible());
+        QVERIFY(!sim->isEnabled());
+        QVERIFY(!gSimWing1->isVisible());
+        QVERIFY(sim->findChild<QLabel*>("lblPowerOff")->isVisible());
+        QVERIFY(sim->windowTitle().contains(QStringLiteral("powered off")));
+        QSettings ini(SimShared::IniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("Simulator/PlayFader3").toInt(), 2222);
+        QCOMPARE(ini.value("SimWing1/pos").toPoint(), gSimWing1->pos());
+
+        // A second request does nothing more.
+        sim->OnPowerOff();
+        QCOMPARE(powerFail.count(), 1);
+        delete sim;
+    }
+};
+
+TESSRA_TEST_MAIN(SimPowerOffTest)
+#include "tst_simpoweroff.moc"
