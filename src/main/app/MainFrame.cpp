@@ -1,7 +1,7 @@
 #include "MainFrame.h"
 
+#include "ConsoleStartUp.h"
 #include "GuiNavigator.h"
-#include "GuiPages.h"
 #include "LogMsg.h"
 #include "Paths.h"
 #include "SimDlg.h"
@@ -35,6 +35,10 @@ MainFrame::MainFrame(QWidget* parent)
 
 MainFrame::~MainFrame()
 {
+    // A window that goes without being closed still stops the threads it
+    // started: a running thread at exit would abort the program.
+    if (mStarted)
+        ConsoleStartUp::Shutdown();
     // The pages go before the window's own children, so none is deleted twice.
     gGuiNavigator.DeletePages();
     if (sInstance == this)
@@ -67,7 +71,11 @@ void MainFrame::showEvent(QShowEvent* event)
     if (mStarted)
         return;
     mStarted = true;
-    RegisterGuiPages();
-    gGuiNavigator.CreatePages(this, layout());
-    gGuiNavigator.GotoPage(eHomePage);
+    ConsoleStartUp::Run(this);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    ConsoleStartUp::Shutdown();
+    QWidget::closeEvent(event);
 }
