@@ -260,3 +260,37 @@ void HwApi::ResetFaders()
 // Stand-in until the board scripts and LEDs land: the surface keeps its
 // backlight.
 void HwApi::SetBacklight(BYTE, bool) {}
+
+void HwApi::SetLed(E_Leds led, bool on)
+{
+    if (led >= 0 && led < eNumLeds)
+        mLeds[led] = on;
+}
+
+void HwApi::SetLiveLeds(const QByteArray& channels, bool on)
+{
+    const int capacity = NumLiveChannels();
+    for (const char channel : channels) {
+        if (BYTE(channel) < capacity)
+            mLeds[eLedLiveFirst + BYTE(channel)] = on;
+    }
+}
+
+void HwApi::SetBlink(int led, bool blink)
+{
+    mBlinkLeds.removeAll(E_Leds(led));
+    if (blink)
+        mBlinkLeds.append(E_Leds(led));
+}
+
+void HwApi::SetLiveLedsBlink(const QByteArray& channels)
+{
+    const int capacity = NumLiveChannels();
+    for (int channel = 0; channel < capacity; ++channel)
+        SetBlink(eLedLiveFirst + channel, channels.contains(char(channel)));
+}
+
+bool HwApi::GetLedState(E_Leds led) const
+{
+    return led >= 0 && led < eNumLeds && mLeds[led];
+}

@@ -8,6 +8,32 @@
 
 #include <atomic>
 
+// The logical LEDs of the surface and the wings. Each board shows only the
+// LEDs of its own map: the surface 0..23, 48..57 and 78..83, a type-1 wing
+// 24..35, 58..67 and 84..88, a type-2 wing 36..47, 68..77 and 89..93.
+enum E_Leds : int
+{
+    eLedLiveFirst = 0,     // 0..47: live-channel keys of channels 0..47
+    eLedPlayFirst = 48,    // 48..77: playback keys of slots 0..29
+    eLedSelect = 78,
+    eLedRecord = 79,
+    eLedPage = 80,
+    eLedNav = 81,
+    eLedUndo = 82,
+    eLedHelp = 83,
+    eLedWing1Slot38 = 84,
+    eLedWing1View = 85,
+    eLedWing1Slot21 = 86,
+    eLedWing1Green = 87,
+    eLedWing1Blue = 88,
+    eLedWing2Slot38 = 89,
+    eLedWing2View = 90,
+    eLedWing2Slot21 = 91,
+    eLedWing2Green = 92,
+    eLedWing2Blue = 93,
+    eNumLeds = 94
+};
+
 // The one facade through which the console sees the control surface and the
 // fader wings: keys, faders and touches come in through the handlers (called
 // from the device threads, the simulators and on-screen keys) and go out as
@@ -53,6 +79,17 @@ public:
     // Makes the current fader levels the reference of FaderChange.
     void SnapFaderLevels();
 
+    // LEDs (GUI thread).
+    void SetLed(E_Leds led, bool on);
+    // Live-channel LEDs of the listed channels within the capacity.
+    void SetLiveLeds(const QByteArray& channels, bool on);
+    // Replace the blinking set of the live LEDs within the capacity;
+    // blinking LEDs beyond it are left as they are.
+    void SetLiveLedsBlink(const QByteArray& channels);
+    bool GetLedState(E_Leds led) const;
+    // The LEDs that blink, in the order they were set blinking.
+    QList<E_Leds> GetBlinkLeds() const { return mBlinkLeds; }
+
     // Screen backlight of the surface board: level 0..255, on or off.
     void SetBacklight(BYTE level, bool on);
 
@@ -93,6 +130,9 @@ signals:
     void WingViewButton(E_DeviceType device, bool down);
 
 private:
+    // Adds or removes LED led in the blink list (never twice).
+    void SetBlink(int led, bool blink);
+
     // Reports a move when the level moved by cMoveStep or reached an end;
     // true when it did, with the previous level (0 when unknown) in previous.
     static bool TakeMove(std::atomic<WORD>& stored, WORD level, int& previous);
@@ -104,6 +144,9 @@ private:
     std::atomic<WORD> mLiveMaster{0};
     std::atomic<WORD> mPlayMaster{0};
     std::atomic<WORD> mChangeRef[cNumFaderIds];
+
+    bool mLeds[eNumLeds] = {};
+    QList<E_Leds> mBlinkLeds;
 };
 
 extern HwApi gHwApi;
