@@ -7,6 +7,7 @@
 #include "LogMsg.h"
 #include "Paths.h"
 #include "Scene.h"
+#include "Selection.h"
 #include "SysSettings.h"
 #include "UndoStack.h"
 
@@ -36,6 +37,7 @@ void ConsoleStartUp::Run(QWidget* frame)
 
     LogMsg("[MainFrame] Initialising Live cue...");
     ConnectLiveSceneToPatch();
+    gSelection.Connect();
     gGuiNavigator.GotoPage(eHomePage);
 }
 
