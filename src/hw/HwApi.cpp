@@ -1,9 +1,18 @@
 #include "HwApi.h"
 
+#include "FirmwareUpdate.h"
+#include "Gpio.h"
+#include "LogMsg.h"
 #include "OrvDevice.h"
+#include "Platform.h"
 #include "WingCtrl.h"
 
+#include <QFile>
+#include <QTimerEvent>
+
 #include <cstdlib>
+
+static_assert(int(eNumLeds) == cNumLogicalLeds, "HwApi and the devices count the LEDs alike");
 
 namespace
 {
@@ -31,6 +40,10 @@ const int cFaderLiveFirst = 2;
 const int cFaderLiveLast = 49;
 const int cFaderPlayFirst = 50;
 const int cFaderPlayLast = 79;
+
+// Blinking: lit for cBlinkLitTicks of every cBlinkPeriod ticks.
+const quint32 cBlinkPeriod = 10;
+const quint32 cBlinkLitTicks = 4;
 
 // A level as readers see it: the unknown mark counts as 0.
 int Known(WORD level)
@@ -63,6 +76,11 @@ HwApi::~HwApi()
 
 void HwApi::Init()
 {
+    // The board's GPIO is mapped here, when the hardware starts, and never
+    // from the global object's constructor.
+    gpioInit();
+    if (mTimerId == -1)
+        mTimerId = startTimer(cTimerMs, Qt::CoarseTimer);
     ResetFaders();
     connect(&gKz4, SIGNAL(ConnectionStatus(int)), this, SLOT(ResetFaders()), Qt::UniqueConnection);
     gKz4.start();
@@ -257,10 +275,6 @@ void HwApi::ResetFaders()
     mNavHeld = false;
 }
 
-// Stand-in until the board scripts and LEDs land: the surface keeps its
-// backlight.
-void HwApi::SetBacklight(BYTE, bool) {}
-
 void HwApi::SetLed(E_Leds led, bool on)
 {
     if (led >= 0 && led < eNumLeds)
@@ -274,6 +288,13 @@ void HwApi::SetLiveLeds(const QByteArray& channels, bool on)
         if (BYTE(channel) < capacity)
             mLeds[eLedLiveFirst + BYTE(channel)] = on;
     }
+}
+
+void HwApi::SetPlayLeds(const QByteArray& playbacks)
+{
+    const int capacity = NumPlaybacks();
+    for (int slot = 0; slot < capacity; ++slot)
+        mLeds[eLedPlayFirst + slot] = playbacks.contains(char(slot));
 }
 
 void HwApi::SetBlink(int led, bool blink)
@@ -290,7 +311,133 @@ void HwApi::SetLiveLedsBlink(const QByteArray& channels)
         SetBlink(eLedLiveFirst + channel, channels.contains(char(channel)));
 }
 
+void HwApi::SetPlayLedsBlink(const QByteArray& playbacks)
+{
+    const int capacity = NumPlaybacks();
+    for (int slot = 0; slot < capacity; ++slot)
+        SetBlink(eLedPlayFirst + slot, playbacks.contains(char(slot)));
+}
+
+void HwApi::GetLeds(bool out[eNumLeds]) const
+{
+    for (int led = 0; led < eNumLeds; ++led)
+        out[led] = mLeds[led];
+    for (const E_Leds led : mBlinkLeds)
+        out[led] = mBlinkOn;
+}
+
+void HwApi::SetLeds(const QList<E_Leds>& leds, bool on)
+{
+    for (const E_Leds led : leds)
+        SetLed(led, on);
+}
+
 bool HwApi::GetLedState(E_Leds led) const
 {
     return led >= 0 && led < eNumLeds && mLeds[led];
+}
+
+void HwApi::timerEvent(QTimerEvent* event)
+{
+    // Other timers of the object are not ours to serve.
+    if (event != nullptr && event->timerId() != mTimerId)
+        return;
+    CheckPower();
+
+    bool image[eNumLeds];
+    if (mAllLedsOff) {
+        // The boards go dark but for NAV, and the blink phase stands still.
+        for (bool& led : image)
+            led = false;
+        image[eLedNav] = true;
+    } else {
+        ++mTickCount;
+        mBlinkOn = mTickCount % cBlinkPeriod < cBlinkLitTicks;
+        GetLeds(image);
+    }
+
+    gKz4.UpdateLeds(image);
+    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
+        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
+            device->UpdateLeds(image);
+    }
+}
+
+void HwApi::CheckPower()
+{
+    // No GPIO (-1) counts as a good supply: then only the marker file can
+    // signal a failure.
+    bool failed = gpioRead(cPowerFailPin) == 1;
+    const QString marker = Platform::Get().PowerFailMarkerPath();
+    if (QFile::exists(marker)) {
+        QFile::remove(marker);  // a marker counts once
+        failed = true;
+    }
+
+    if (failed) {
+        mHysteresisCount = 0;
+        if (!mPowerFailReported) {
+            // Set first: the power-fail save runs inside the signal and may
+            // come back here; nothing is reported twice.
+            mPowerFailReported = true;
+            UsbOnOff(false);
+            emit PowerFail();
+            LogMsg("Power fail condition detected");
+        }
+    } else if (mPowerFailReported) {
+        if (mHysteresisCount < cPowerGoodChecks) {
+            ++mHysteresisCount;
+        } else {
+            mHysteresisCount = 0;
+            mPowerFailReported = false;
+            emit PowerGood();
+            LogMsg("Power fail condition gone");
+            UsbOnOff(true);
+        }
+    }
+}
+
+void HwApi::UsbOnOff(bool on)
+{
+    Platform& platform = Platform::Get();
+    const QString script = QStringLiteral("tessra_script.sh");
+    if (!on) {
+        platform.RunScript(E_HostAction::Usb, QStringLiteral("echo 1-1 > /sys/bus/usb/drivers/usb/unbind\n"), script);
+        return;
+    }
+    platform.RunScript(E_HostAction::Usb, QStringLiteral("echo 1-1 > /sys/bus/usb/drivers/usb/bind\nsleep 1\n"), script);
+    platform.RunScript(E_HostAction::Mount,
+                       QStringLiteral("mount /dev/mmcblk0p1 -o sync %1\n").arg(platform.CardMountPoint()), script);
+    emit ReconfigureNetwork();
+}
+
+void HwApi::SetBacklight(BYTE level, bool on)
+{
+    gKz4.SetBacklight(level, on);
+}
+
+void HwApi::Reset()
+{
+    const int result = Platform::Get().RunScript(E_HostAction::Reboot, QStringLiteral("reboot -f\n"),
+                                                 QStringLiteral("rebooter.sh"));
+    LogMsg(QStringLiteral("Reboot did not happen (%1)").arg(result));
+}
+
+bool HwApi::UpdateFirmware(const QString& archive)
+{
+    FirmwareUpdate update;
+    if (!update.Prepare(archive)) {
+        mFirmwareError = update.Error();
+        return false;
+    }
+    mFirmwareFolder = update.Folder();
+    // The surface and the connected wings stop talking to their boards while
+    // the update runs.
+    Suspend();
+    if (!update.Start()) {
+        mFirmwareError = update.Error();
+        return false;
+    }
+    mFirmwareError.clear();
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 
@@ -57,7 +58,15 @@ public:
     HwApi();
     ~HwApi() override;
 
-    // Start-up: forgets the fader positions, follows the surface's connection
+    // The power-fail input: level 1 means the supply is failing.
+    static const int cPowerFailPin = 22;
+    // Good checks after a failure that are still counted as failing: the
+    // check after them (about a second later) reports the power good.
+    static const quint8 cPowerGoodChecks = 25;
+    static const int cTimerMs = 40;
+
+    // Start-up: maps the board's GPIO, starts the 40 ms timer (LEDs, power
+    // check), forgets the fader positions, follows the surface's connection
     // status and starts the surface's device thread.
     void Init();
     // Suspend, resume or stop the surface and the connected wings.
@@ -83,15 +92,41 @@ public:
     void SetLed(E_Leds led, bool on);
     // Live-channel LEDs of the listed channels within the capacity.
     void SetLiveLeds(const QByteArray& channels, bool on);
-    // Replace the blinking set of the live LEDs within the capacity;
-    // blinking LEDs beyond it are left as they are.
+    // Playback LEDs within the capacity: lit when listed, dark otherwise.
+    void SetPlayLeds(const QByteArray& playbacks);
+    // Replace the blinking set of the live (or playback) LEDs within the
+    // capacity; blinking LEDs beyond it are left as they are.
     void SetLiveLedsBlink(const QByteArray& channels);
+    void SetPlayLedsBlink(const QByteArray& playbacks);
+    // The LED states as the boards show them now, blinking included.
+    void GetLeds(bool out[eNumLeds]) const;
+    void SetLeds(const QList<E_Leds>& leds, bool on);
     bool GetLedState(E_Leds led) const;
     // The LEDs that blink, in the order they were set blinking.
     QList<E_Leds> GetBlinkLeds() const { return mBlinkLeds; }
 
+    // The 40 ms tick: power check, then the LED image to the surface and the
+    // connected wings. Public: the power-fail save calls it directly so that
+    // the dark image goes out at once.
+    void timerEvent(QTimerEvent* event) override;
+    // One check of the power-fail input and the marker file.
+    void CheckPower();
+    // Powers the boards' USB port down or up; up also remounts the storage
+    // card and asks for the wired network to be set up again.
+    void UsbOnOff(bool on);
     // Screen backlight of the surface board: level 0..255, on or off.
     void SetBacklight(BYTE level, bool on);
+    // Reboots the processor board.
+    void Reset();
+    // Checks the archive and its signature, unpacks it into a fresh private
+    // folder and starts its update script detached. False, with the reason
+    // in FirmwareError, when the archive was refused or could not be set up;
+    // nothing runs then.
+    bool UpdateFirmware(const QString& archive);
+    QString FirmwareError() const { return mFirmwareError; }
+    // The private folder of the last update started (its progress and log
+    // files are written there), or "".
+    QString FirmwareFolder() const { return mFirmwareFolder; }
 
     int mTimerId = -1;
     std::atomic<bool> mNavHeld{false};
@@ -128,6 +163,10 @@ signals:
     void PowerFail();
     void PowerGood();
     void WingViewButton(E_DeviceType device, bool down);
+    // The USB port is powered again after a power failure: the wired network
+    // is to be set up anew with its current settings. Wired by the
+    // application to the network service.
+    void ReconfigureNetwork();
 
 private:
     // Adds or removes LED led in the blink list (never twice).
@@ -146,7 +185,16 @@ private:
     std::atomic<WORD> mChangeRef[cNumFaderIds];
 
     bool mLeds[eNumLeds] = {};
+    bool mBlinkOn = false;
     QList<E_Leds> mBlinkLeds;
+    // The timer's tick count and the power-fail state. Members rather than
+    // statics so that a fresh HwApi (tests) starts from a known state.
+    quint32 mTickCount = 0;
+    bool mPowerFailReported = false;
+    quint8 mHysteresisCount = 0;
+
+    QString mFirmwareError;
+    QString mFirmwareFolder;
 };
 
 extern HwApi gHwApi;

@@ -25,17 +25,36 @@ public:
     static const BYTE cMaxNumWings = 2;
     static const quint16 cWingTimeOut = 5000;  // grace period of a lost wing, ms
 
+    static const int cSwapCheckMs = 500;
+
     static WingCtrl* GetInstance();
+
+    // Start-up, after HwApi::Init: starts both wing threads, follows their
+    // identification and checks the wing order after cSwapCheckMs.
+    void Start();
+    // Takes both slots off the link for a firmware update: not connected,
+    // no signal, no timer, their devices suspended.
+    void DisconnectWings();
 
     // The slot's device while the wing is connected; null for an empty or
     // leaving slot, or an index above 1.
     OrvDevice* GetWing(int wing) const;
     bool IsConnected(int wing) const;
 
+public slots:
+    // A wing device identified its board (true) or lost it (false); the
+    // sending device is the wing in question.
+    void OnWingConnect(bool onOrOff, DWORD serialNumber);
+    // Puts the two wings back in the order stored in the settings file.
+    void CheckWingSwap();
+
 signals:
     void WingOn(BYTE wingNum);
     void WingLeaving(BYTE wingNum);
     void WingOff(BYTE wingNum);
+    // The serial numbers of wing 1 and wing 2 are to be stored (or removed
+    // when either is 0). Wired by the application to the system settings.
+    void WingSerialsChanged(DWORD wing1, DWORD wing2);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -55,6 +74,10 @@ private:
 
     WingCtrl();
 
+    void WingConnect(OrvDevice* device, bool onOrOff, DWORD serialNumber);
+    BYTE ChooseSlot(OrvDevice* device, DWORD serialNumber) const;
+    bool IsLeaving(int slot) const;
+    void SwapSlots();
     void OnWingChange(bool on, BYTE slot);
     void OnWingDisconnected(BYTE slot);
 

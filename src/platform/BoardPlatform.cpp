@@ -1,11 +1,13 @@
 #include "BoardPlatform.h"
 
+#include "GpioProbe.h"
 #include "LogMsg.h"
 #include "ScriptRunner.h"
 #include "SerialPortFinder.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -13,43 +15,28 @@
 
 namespace
 {
-const quint32 cGpioOffset = 0x200000;
+const quint64 cGpioOffset = 0x200000;
 const size_t cGpioBlockSize = 180;
 const int cPinLevelRegister = 13;
+const int cPullControlRegister = 37;
+const int cPullClockRegister = 38;
+const int cHighestPin = 53;
 
 // The processor's peripheral base: from the "gpio" line of /proc/iomem, else
 // from the processor model in /proc/cpuinfo.
-quint32 PeripheralBase()
+quint64 PeripheralBase()
 {
     QFile iomem(QStringLiteral("/proc/iomem"));
-    if (iomem.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!iomem.atEnd()) {
-            const QByteArray line = iomem.readLine();
-            if (line.contains("gpio")) {
-                bool ok = false;
-                const quint32 address = line.left(line.indexOf('-')).trimmed().toUInt(&ok, 16);
-                if (ok) {
-                    const quint32 base = address & ~0x3FFFFFu;
-                    LogMsg(QStringLiteral("Pi peripherals at 0x%1").arg(base, 8, 16, QLatin1Char(' ')));
-                    return base;
-                }
-            }
-        }
+    quint64 base = GpioProbe::cDefaultPeripheralBase;
+    if (iomem.open(QIODevice::ReadOnly | QIODevice::Text) && GpioProbe::PeripheralBaseFromIomem(iomem.readAll(), base)) {
+        LogMsg(QStringLiteral("Pi peripherals at 0x%1").arg(base, 8, 16, QLatin1Char(' ')));
+        return base;
     }
     LogMsg("Unable to access Pi GPIO! Brown-out may not work.");
     QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
-    if (cpuinfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!cpuinfo.atEnd()) {
-            const QByteArray line = cpuinfo.readLine(512);
-            if (!line.toLower().startsWith("model name"))
-                continue;
-            if (line.contains("ARMv6"))
-                return 0x20000000;
-            if (line.contains("ARMv7"))
-                return 0x3F000000;
-        }
-    }
-    return 0x20000000;
+    if (cpuinfo.open(QIODevice::ReadOnly | QIODevice::Text))
+        GpioProbe::CpuRevision(cpuinfo.readAll(), base);
+    return base;
 }
 }
 
@@ -74,22 +61,22 @@ bool BoardPlatform::StartDetached(E_HostAction, const QString& program, const QS
     return QProcess::startDetached(program, arguments);
 }
 
-bool BoardPlatform::MapGpio()
+bool BoardPlatform::InitGpio()
 {
-    // Mapped on first use, never from a global constructor, and without
-    // execute rights: the block is only read.
+    // Mapped once, when the hardware starts, and without execute rights: the
+    // registers are data.
     if (mGpioTried)
         return mGpioBlock != nullptr;
     mGpioTried = true;
-    const quint32 base = PeripheralBase();
+    const quint64 base = PeripheralBase();
     if (!QFile::exists(QStringLiteral("/dev/mem")))
         return false;
-    const int fd = ::open("/dev/mem", O_RDWR | O_SYNC);
+    const int fd = ::open("/dev/mem", O_RDWR | O_SYNC | O_CLOEXEC);
     if (fd < 0) {
         LogMsg("GPIO access needs root privileges. Try using sudo.");
         return false;
     }
-    void* block = mmap(nullptr, cGpioBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, base + cGpioOffset);
+    void* block = mmap(nullptr, cGpioBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, off_t(base + cGpioOffset));
     ::close(fd);
     if (block == MAP_FAILED) {
         LogMsg("GPIO access - mmap failed");
@@ -101,10 +88,23 @@ bool BoardPlatform::MapGpio()
 
 int BoardPlatform::ReadGpio(int pin)
 {
-    if (pin < 0 || pin > 53 || !MapGpio())
+    if (pin < 0 || pin > cHighestPin || mGpioBlock == nullptr)
         return -1;
-    const quint32 levels = mGpioBlock[cPinLevelRegister + pin / 32];
-    return (levels >> (pin % 32)) & 1u;
+    const quint32 levels = mGpioBlock[cPinLevelRegister + (pin >> 5)];
+    return (levels >> (pin & 31)) & 1u;
+}
+
+void BoardPlatform::SetGpioPull(int pin, unsigned mode)
+{
+    if (pin < 0 || pin > cHighestPin || mGpioBlock == nullptr)
+        return;
+    const int clock = cPullClockRegister + (pin >> 5);
+    mGpioBlock[cPullControlRegister] = mode;
+    QThread::usleep(20);
+    mGpioBlock[clock] = 1u << (pin & 31);
+    QThread::usleep(20);
+    mGpioBlock[cPullControlRegister] = 0;
+    mGpioBlock[clock] = 0;
 }
 
 QByteArray BoardPlatform::ReadSystemFile(const QString& path)

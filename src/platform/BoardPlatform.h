@@ -12,7 +12,9 @@ public:
     int Execute(E_HostAction action, const QString& program, const QStringList& arguments) override;
     bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) override;
 
+    bool InitGpio() override;
     int ReadGpio(int pin) override;
+    void SetGpioPull(int pin, unsigned mode) override;
     QByteArray ReadSystemFile(const QString& path) override;
     bool SystemFileExists(const QString& path) override;
     QStringList FindSerialPorts(quint16 vendorId, quint16 productId) override;
@@ -20,8 +22,6 @@ public:
     QString PowerFailMarkerPath() override;
 
 private:
-    bool MapGpio();
-
     bool mGpioTried = false;
     volatile quint32* mGpioBlock = nullptr;
 };

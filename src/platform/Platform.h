@@ -39,9 +39,19 @@ public:
     virtual bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) = 0;
 
     // What the board provides.
+    // Maps the board's GPIO registers; true when they are mapped. Called once
+    // when the hardware starts (never from a global constructor). Until then,
+    // and on a machine without GPIO, ReadGpio answers -1.
+    virtual bool InitGpio() { return false; }
     // Level (0 or 1) of a GPIO input pin, or -1 when the machine has no GPIO
     // access (no /dev/mem, not root, no GPIO block).
     virtual int ReadGpio(int pin) = 0;
+    // Sets a pin's pull-up/down (0 off, 1 down, 2 up); nothing without GPIO.
+    virtual void SetGpioPull(int pin, unsigned mode)
+    {
+        Q_UNUSED(pin);
+        Q_UNUSED(mode);
+    }
     // Contents of a system file such as "/proc/cpuinfo"; empty when missing.
     virtual QByteArray ReadSystemFile(const QString& path) = 0;
     virtual bool SystemFileExists(const QString& path) = 0;

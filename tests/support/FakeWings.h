@@ -36,6 +36,12 @@ public:
 
     static void ChangeSlot(bool on, BYTE slot) { WingCtrl::GetInstance()->OnWingChange(on, slot); }
 
+    // The slot's leave timer, -1 while none runs.
+    static int TimerId(int slot) { return WingCtrl::GetInstance()->mWings[slot].timerId; }
+    static OrvDevice* SlotDevice(int slot) { return WingCtrl::GetInstance()->mWings[slot].device; }
+    static DWORD SlotSerial(int slot) { return WingCtrl::GetInstance()->mWings[slot].serialNumber; }
+    static bool SavesSerials() { return WingCtrl::GetInstance()->mSaveSerials; }
+
     static void Reset()
     {
         for (int slot = 0; slot < WingCtrl::cMaxNumWings; ++slot) {
@@ -43,7 +49,9 @@ public:
             if (wings->mWings[slot].timerId != -1)
                 wings->killTimer(wings->mWings[slot].timerId);
             wings->mWings[slot].timerId = -1;
+            wings->mWings[slot].serialNumber = 0;
             SetConnected(slot, false);
         }
+        WingCtrl::GetInstance()->mSaveSerials = false;
     }
 };

@@ -1,0 +1,176 @@
+#include "FirmwareUpdate.h"
+
+#include "LogMsg.h"
+#include "Paths.h"
+#include "Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+const char* const FirmwareUpdate::cPassPhraseKey = "FirmwarePassPhrase";
+const char* const FirmwareUpdate::cPublicKeyKey = "FirmwarePublicKey";
+const char* const FirmwareUpdate::cDefaultPassPhrase = "TebWarmuxOd";
+const char* const FirmwareUpdate::cArchiveCopy = "firmware.zip";
+const char* const FirmwareUpdate::cScriptName = "update_extract.sh";
+const char* const FirmwareUpdate::cPassFile = "pass";
+
+namespace
+{
+const int cVerifyTimeoutMs = 60000;
+
+QString Setting(const char* key, const QString& fallback)
+{
+    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    const QString value = settings.value(QStringLiteral("Settings/") + QLatin1String(key)).toString();
+    return value.isEmpty() ? fallback : value;
+}
+
+// Unpacks the verified copy, deciphers the board images with the pass phrase
+// kept in the folder, and runs the archive's own update. The script works
+// only on fixed names inside its own folder.
+const char* const cScript = "#!/bin/sh\n"
+                            "cd \"$(dirname \"$0\")\" || exit 1\n"
+                            "key=$(cat pass)\n"
+                            "rm -f pass\n"
+                            "unzip firmware.zip || exit 1\n"
+                            "mcrypt -d Kz4_FIRMWARE*.BIN.nc -k \"$key\" -q\n"
+                            "mcrypt -d Pelvanor*.bin.nc     -k \"$key\" -q\n"
+                            "echo Extraction done.\n"
+                            "./update.sh | tee update.log\n";
+}
+
+QString FirmwareUpdate::PassPhrase()
+{
+    return Setting(cPassPhraseKey, QString::fromLatin1(cDefaultPassPhrase));
+}
+
+QString FirmwareUpdate::PublicKeyPath()
+{
+    return Setting(cPublicKeyKey, DataPath() + QStringLiteral("firmware_key.pem"));
+}
+
+bool FirmwareUpdate::IsAcceptableName(const QString& fileName)
+{
+    static const QRegularExpression sAllowed(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return !fileName.startsWith(QLatin1Char('-')) && !fileName.startsWith(QLatin1Char('.')) &&
+           sAllowed.match(fileName).hasMatch();
+}
+
+QString FirmwareUpdate::ScriptPath() const
+{
+    return mFolder.isEmpty() ? QString() : mFolder + QLatin1Char('/') + QLatin1String(cScriptName);
+}
+
+bool FirmwareUpdate::Refuse(const QString& why)
+{
+    mError = why;
+    LogMsg(why);
+    if (!mFolder.isEmpty())
+        QDir(mFolder).removeRecursively();
+    mFolder.clear();
+    return false;
+}
+
+bool FirmwareUpdate::Prepare(const QString& archive)
+{
+    mError.clear();
+    mFolder.clear();
+    const QFileInfo info(archive);
+    const QString name = info.fileName();
+    if (!IsAcceptableName(name)) {
+        return Refuse(QStringLiteral("Firmware update refused: the file name \"%1\" may hold only letters, "
+                                     "digits, \".\", \"_\" and \"-\".")
+                          .arg(name));
+    }
+    if (!info.isFile() || !info.isReadable())
+        return Refuse(QStringLiteral("Firmware update refused: %1 cannot be read.").arg(name));
+    const QString signature = info.absoluteFilePath() + QStringLiteral(".sig");
+    if (!QFileInfo(signature).isFile())
+        return Refuse(QStringLiteral("Firmware update refused: %1 is not signed (%2.sig is missing).").arg(name, name));
+    const QString key = PublicKeyPath();
+    if (!QFileInfo(key).isFile())
+        return Refuse(QStringLiteral("Firmware update refused: the key to check its signature is missing (%1).").arg(key));
+
+    if (!MakeFolder())
+        return false;
+    // What is checked is the copy that will be unpacked, so the stick cannot
+    // change the archive in between.
+    const QString copy = mFolder + QLatin1Char('/') + QLatin1String(cArchiveCopy);
+    if (!QFile::copy(info.absoluteFilePath(), copy))
+        return Refuse(QStringLiteral("Firmware update failed: %1 could not be copied.").arg(name));
+    if (!VerifySignature(copy, signature, key))
+        return Refuse(QStringLiteral("Firmware update refused: the signature of %1 does not match.").arg(name));
+
+    if (!WritePrivateFile(QLatin1String(cPassFile), PassPhrase().toUtf8(), false) ||
+        !WritePrivateFile(QLatin1String(cScriptName), QByteArray(cScript), true))
+        return Refuse(QStringLiteral("Firmware update failed: the update script could not be written."));
+    LogMsg(QStringLiteral("Firmware update: %1 verified, unpacking in %2").arg(name, mFolder));
+    return true;
+}
+
+bool FirmwareUpdate::Start()
+{
+    if (mFolder.isEmpty())
+        return false;
+    if (!Platform::Get().StartDetached(E_HostAction::Firmware, QStringLiteral("/bin/sh"), {ScriptPath()})) {
+        mError = QStringLiteral("Firmware update failed: the update script did not start.");
+        LogMsg(mError);
+        return false;
+    }
+    return true;
+}
+
+bool FirmwareUpdate::MakeFolder()
+{
+    // A fresh folder of its own (made by mkdtemp, mode 0700) instead of a
+    // fixed name in the shared temporary folder.
+    QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        temp = QStringLiteral("/tmp");
+    QTemporaryDir folder(temp + QStringLiteral("/tessra-update-XXXXXX"));
+    if (!folder.isValid())
+        return Refuse(QStringLiteral("Firmware update failed: no private folder could be made in %1.").arg(temp));
+    folder.setAutoRemove(false);
+    mFolder = folder.path();
+    return true;
+}
+
+bool FirmwareUpdate::VerifySignature(const QString& file, const QString& signature, const QString& key)
+{
+    // Checking changes nothing on the machine, so it runs in every build.
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha256"),
+                                              QStringLiteral("-verify"), key, QStringLiteral("-signature"),
+                                              signature, file});
+    if (!openssl.waitForStarted() || !openssl.waitForFinished(cVerifyTimeoutMs)) {
+        openssl.kill();
+        openssl.waitForFinished();
+        LogMsg("Firmware update: the signature check did not run");
+        return false;
+    }
+    const QByteArray output = openssl.readAll().trimmed();
+    if (openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        LogMsg(QStringLiteral("Firmware update: signature check: %1").arg(QString::fromLocal8Bit(output)));
+        return false;
+    }
+    return true;
+}
+
+bool FirmwareUpdate::WritePrivateFile(const QString& name, const QByteArray& contents, bool executable)
+{
+    QFile file(mFolder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (executable)
+        permissions |= QFileDevice::ExeOwner;
+    const bool written = file.setPermissions(permissions) && file.write(contents) == contents.size();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
