@@ -2,6 +2,8 @@
 #include "GpioProbe.h"
 #include "HostJournal.h"
 #include "HostPlatform.h"
+#include "HwServiceLinks.h"
+#include "Network.h"
 #include "HwApi.h"
 #include "LogMsg.h"
 #include "TestMain.h"
@@ -202,6 +204,30 @@ private slots:
 
         gHwApi.Close();
         QCOMPARE(gHwApi.mTimerId, -1);
+    }
+
+    // With the services wired as at start-up, the recovery restarts the wired
+    // network after the card is mounted again.
+    void recoveryRestartsTheNetwork()
+    {
+        ConnectHardwareServices();
+        T_NetParams params;
+        params.Address = "10.1.2.3";
+        params.Netmask = "255.255.255.0";
+        params.NetName = "console";
+        Network::GetInstance()->Reconfigure(params);
+        HostJournal::Instance().Clear();
+        SetInput(true);
+        gHwApi.CheckPower();
+        SetInput(false);
+        for (int check = 0; check < HwApi::cPowerGoodChecks + 1; ++check)
+            gHwApi.CheckPower();
+        const QList<T_HostRequest> all = HostJournal::Instance().Entries();
+        QStringList kinds;
+        for (const T_HostRequest& request : all)
+            kinds << HostActionName(request.action);
+        QCOMPARE(kinds.mid(0, 4), (QStringList{"usb", "usb", "mount", "wired-network"}));
+        QCOMPARE(all[3].scriptName, QStringLiteral("eth0_down_up.sh"));
     }
 
     void rebootGoesThroughThePlatform()

@@ -1,6 +1,7 @@
 #include "FakeBoard.h"
 #include "FakeWings.h"
 #include "HwApi.h"
+#include "HwServiceLinks.h"
 #include "LogWatch.h"
 #include "OrvDevice.h"
 #include "Paths.h"
@@ -300,6 +301,37 @@ private slots:
         QVERIFY(WingCtrlTest::SavesSerials());
         Identify(&gWingB, cSerialB);
         QCOMPARE(mEvents, (QStringList{"On 0", QString("Serials %1 %2").arg(cSerialA, 0, 16).arg(cSerialB, 0, 16), "On 1"}));
+    }
+
+    // Wired as at start-up, the order lands in the settings file.
+    void storedWingSerials()
+    {
+        ConnectHardwareServices();
+        Identify(&gWingB, cSerialA);
+        Identify(&gWingA, cSerialB);
+        gWingA.mConnected = true;
+        gWingA.mSerialNumber = cSerialB;
+        gWingB.mConnected = true;
+        gWingB.mSerialNumber = cSerialA;
+        Wings()->CheckWingSwap();
+        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        QCOMPARE(settings.value("WingSerials/Wing1").toULongLong(), quint64(cSerialA));
+        QCOMPARE(settings.value("WingSerials/Wing2").toULongLong(), quint64(cSerialB));
+
+        // At the next start the boards enumerate the other way round and are
+        // put back in the stored order.
+        WingCtrlTest::Reset();
+        ResetDevices();
+        Identify(&gWingA, cSerialB);
+        Identify(&gWingB, cSerialA);
+        gWingA.mConnected = true;
+        gWingA.mSerialNumber = cSerialB;
+        gWingB.mConnected = true;
+        gWingB.mSerialNumber = cSerialA;
+        Wings()->CheckWingSwap();
+        QCOMPARE(Wings()->GetWing(0), &gWingB);
+        QCOMPARE(WingCtrlTest::SlotSerial(0), cSerialA);
+        QCOMPARE(gWingB.DeviceType(), eWing1);
     }
 
     // Before the check nothing is stored when a second wing arrives.

@@ -10,6 +10,7 @@
 #include "Selection.h"
 #include "SysSettings.h"
 #include "UndoStack.h"
+#include "WingCtrl.h"
 
 #include <QLayout>
 #include <QSettings>
@@ -22,6 +23,7 @@ void ConsoleStartUp::Run(QWidget* frame)
     sRunning = true;
     LogMsg("[MainFrame] Initialising hardware...");
     gHwApi.Init();
+    WingCtrl::GetInstance()->Start();
 
     LogMsg("[MainFrame] Loading fixture library...");
     FixtureLibrary::StartUp();

@@ -1,4 +1,5 @@
 #include "EngineFrameSource.h"
+#include "HwServiceLinks.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
 
     LogMsg(QStringLiteral("[Main] ") + ProductNameLower() + QStringLiteral(" starting"));
     ConnectSettingsServices();
+    ConnectHardwareServices();
 
     MainFrame frame;
 #if defined(TESSRA_BOARD)
