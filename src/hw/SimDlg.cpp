@@ -501,6 +501,9 @@ void SimDlg::OnPowerOff()
     if (gSimWing2)
         gSimWing2->hide();
     lblPowerOff->show();
+    // On the board this reboots; the host build only records the request,
+    // and the program runs on.
+    QTimer::singleShot(1000, this, [] { gHwApi.Reset(); });
     setWindowTitle(QStringLiteral("Tessra Hardware Simulator - console powered off"));
 }
 
@@ -554,6 +557,12 @@ void SimDlg::FlashStep()
 
 void SimDlg::UpdateLeds()
 {
+    bool leds[eNumLeds];
+    gHwApi.GetLeds(leds);
+    for (int led = 0; led <= eLedHelp; ++led) {
+        if (SimLedBtn* button = LedButton(led))
+            button->setLedState(leds[led]);
+    }
 }
 
 SimLedBtn* SimDlg::LedButton(int led) const

@@ -339,6 +339,18 @@ void SimWingDlg::OnPlayHwFaderMove(BYTE playCh, WORD level)
 
 void SimWingDlg::UpdateLeds()
 {
+    bool leds[eNumLeds];
+    gHwApi.GetLeds(leds);
+    const auto show = [this, &leds](int led) {
+        if (SimLedBtn* key = LedButton(led))
+            key->setLedState(leds[led]);
+    };
+    for (int led = mFirstLiveLed; led <= mFirstLiveLed + 11; ++led)
+        show(led);
+    for (int led = mFirstPlayLed; led <= mFirstPlayLed + 9; ++led)
+        show(led);
+    show(mWing == 1 ? eLedWing1Slot38 : eLedWing2Slot38);
+    show(mWing == 1 ? eLedWing1View : eLedWing2View);
 }
 
 SimLedBtn* SimWingDlg::LedButton(int led) const

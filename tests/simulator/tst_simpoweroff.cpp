@@ -75,9 +75,13 @@ private slots:
         QCOMPARE(ini.value("Simulator/PlayFader3").toInt(), 2222);
         QCOMPARE(ini.value("SimWing1/pos").toPoint(), gSimWing1->pos());
 
+        // The reboot follows a second later, only recorded here.
+        QTRY_COMPARE_WITH_TIMEOUT(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 1, 3000);
         // A second request does nothing more.
         sim->OnPowerOff();
         QCOMPARE(powerFail.count(), 1);
+        QTest::qWait(1200);
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 1);
         delete sim;
     }
 };

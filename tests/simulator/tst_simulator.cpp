@@ -382,6 +382,29 @@ private slots:
         QVERIFY(lines[1].endsWith(QStringLiteral("[Triggers] GPI contact %1 - Opened").arg(contact)));
     }
 
+    // The key LEDs follow HwApi's LEDs at the next refresh; PAGE and NAV
+    // have no LED here.
+    void ledsFollowHwApi()
+    {
+        SimDlg::Show(eWing2);
+        gHwApi.SetLed(eLedRecord, true);
+        gHwApi.SetLed(E_Leds(2), true);  // live key 3
+        gHwApi.SetLed(eLedPage, true);
+        gHwApi.SetLed(E_Leds(69), true);  // wing 2 playback key 2
+        gHwApi.SetLed(eLedWing2View, true);
+        auto* record = mSim->findChild<SimLedBtn*>("btnRecord");
+        QTRY_VERIFY(record->getLedState());
+        QVERIFY(mSim->findChild<SimLedBtn*>("btnLive03")->getLedState());
+        QVERIFY(!mSim->findChild<SimLedBtn*>("btnPage")->getLedState());
+        QTRY_VERIFY(gSimWing2->findChild<SimLedBtn*>("btnPlay22")->getLedState());
+        QVERIFY(gSimWing2->findChild<SimLedBtn*>("btnViewW")->getLedState());
+        gHwApi.SetLed(eLedRecord, false);
+        QTRY_VERIFY(!record->getLedState());
+        for (int led : {2, 69, int(eLedPage), int(eLedWing2View)})
+            gHwApi.SetLed(E_Leds(led), false);
+        gSimWing2->hide();
+    }
+
     void ledButtonState()
     {
         SimLedBtn button;
