@@ -6,13 +6,5 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_BUILD_DIR:-$root/build}"
-out="$(realpath -m "${1:-$build/msgbox.png}")"
-cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target gui_screenshot --parallel "$(nproc)" >/dev/null
-# A sandbox home and temporary folder: the console writes its log and folders there.
-sandbox="$(mktemp -d)"
-trap 'rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox/tmp"
-HOME="$sandbox" TMPDIR="$sandbox/tmp" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 800x480x24" "$build/tests/gui/gui_screenshot" "$out" "${2:-question}"
-echo "$out"
+exec "$root/tools/take-screenshot.sh" gui_screenshot tests/gui/gui_screenshot 800x480x24 \
+    "${1:-$build/msgbox.png}" "${2:-question}"
