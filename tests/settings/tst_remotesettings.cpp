@@ -34,14 +34,14 @@ class RemoteSettingsTest : public QObject
 private slots:
     void init()
     {
-        gRemoteNode.clear();
+        gRemoteShowNode.clear();
         Network::GetInstance()->Reconfigure(Fixed("10.20.0.1", "Desk"));
         QFile::remove(IniFilePath());
         QFile::remove(SysSettings::WlanConfPath());
         QFile::remove(LogFilePath());
         HostJournal::Instance().Clear();
     }
-    void cleanup() { gRemoteNode.clear(); }
+    void cleanup() { gRemoteShowNode.clear(); }
 
     // Network ----------------------------------------------------------------
 
@@ -105,7 +105,7 @@ private slots:
 
     void netOfAnotherConsoleIsOnlyShown()
     {
-        gRemoteNode = QStringLiteral("Console-B");
+        gRemoteShowNode = QStringLiteral("Console-B");
         SysSettings* settings = SysSettings::GetInstance();
         QSignalSpy shown(settings, &SysSettings::RemoteNetSettings);
         settings->OnRemoteNetSettings({"IsDhcp = false", "Address = 10.40.0.2"});
@@ -246,7 +246,7 @@ private slots:
 
     void wifiOfAnotherConsoleStaysThere()
     {
-        gRemoteNode = QStringLiteral("Console-B");
+        gRemoteShowNode = QStringLiteral("Console-B");
         SysSettings settings;
         QSignalSpy shown(&settings, &SysSettings::RemoteWiFiSettings);
         QSignalSpy sent(&settings, &SysSettings::SendWiFiToNode);

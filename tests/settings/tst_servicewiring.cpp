@@ -34,13 +34,13 @@ private slots:
         settings->SaveSettings();
         QCOMPARE(Log().count("[VexaProtocol] Start on"), 1);
 
-        gRemoteNode = QStringLiteral("Console-B");
+        gRemoteShowNode = QStringLiteral("Console-B");
         T_WiFiParams params;
         params.Mode = eWiFiClient;
         params.Ssid = QStringLiteral("Venue");
         params.Password = QStringLiteral("secret-words");
         QVERIFY(settings->ApplyWiFi(params, true));
-        gRemoteNode.clear();
+        gRemoteShowNode.clear();
         const QByteArray log = Log();
         QVERIFY(log.contains("[VexaProtocol] Wi-Fi settings for Console-B: mode 2, SSID \"Venue\""));
         QVERIFY(!log.contains("secret-words"));

@@ -1,20 +1,25 @@
 #include "HostJournal.h"
 #include "HwApi.h"
 #include "MainFrame.h"
+#include "Paths.h"
+#include "Show.h"
 #include "SimDlg.h"
 #include "SimShared.h"
 #include "SimWingDlg.h"
 #include "TestMain.h"
+#include "UndoStack.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 
-// The console window's simulator key, then Power Off in the simulator: a power failure as the supply would report it,
-// then the console window goes and the simulator is disabled. Nothing on the
+// The console window's simulator key, then Power Off in the simulator: a
+// power failure as the supply would report it (the show's power-fail save
+// included), then the console window goes and the simulator is disabled. Nothing on the
 // host is touched: host actions are only recorded, and the program runs on.
 class SimPowerOffTest : public QObject
 {
@@ -25,6 +30,7 @@ class SimPowerOffTest : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(QDir().mkpath(ShowsPath()));
         mConsole = new MainFrame;
         mConsole->show();
     }
@@ -60,6 +66,12 @@ private slots:
         sim->findChild<QSlider*>("fdrPlay04")->setValue(2222);
         HostJournal::Instance().Clear();
 
+        // An unsaved edit of the (unnamed) show the console started with.
+        QVERIFY(mConsole->CurrentShow());
+        auto* edit = new QUndoCommand;
+        edit->setText(QStringLiteral("Edit"));
+        gUndoStack.push(edit);
+
         QSignalSpy powerFail(&gHwApi, &HwApi::PowerFail);
         auto* button = sim->findChild<QPushButton*>("btnPowerOff");
         QCOMPARE(button->shortcut(), QKeySequence(Qt::Key_P));
@@ -74,6 +86,15 @@ private slots:
         QSettings ini(SimShared::IniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("Simulator/PlayFader3").toInt(), 2222);
         QCOMPARE(ini.value("SimWing1/pos").toPoint(), gSimWing1->pos());
+        // The show's power-fail save, as on the board: the copy whole, the
+        // card's unmount only recorded.
+        const QString copy = Show::UnNamedShowPath();
+        QVERIFY(QFile::exists(copy));
+        QVERIFY(!Show::IsSuspectFile(copy, QFileInfo(copy).size()));
+        const QList<T_HostRequest> mounts = HostJournal::Instance().Entries(E_HostAction::Mount);
+        QCOMPARE(mounts.size(), 1);
+        QCOMPARE(mounts.first().Describe(), QStringLiteral("mount run umount /dev/mmcblk0p1"));
+        QVERIFY(!gHwApi.mAllLedsOff);
 
         // The reboot follows a second later, only recorded here.
         QTRY_COMPARE_WITH_TIMEOUT(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 1, 3000);

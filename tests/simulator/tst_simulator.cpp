@@ -34,6 +34,7 @@ class SimulatorTest : public QObject
 private slots:
     void initTestCase()
     {
+        Q_INIT_RESOURCE(tessra);
         // A stored surface fader and wing fader are restored and reported
         // while the windows are built, before either is shown.
         QDir().mkpath(DataPath());
@@ -79,6 +80,13 @@ private slots:
         QTest::newRow("live 24") << "btnLive24" << 43;
         QTest::newRow("play 1") << "btnPlay01" << 100;
         QTest::newRow("play 10") << "btnPlay10" << 109;
+    }
+
+    void navKeyShowsTheHomeIcon()
+    {
+        auto* nav = mSim->findChild<QPushButton*>("btnNavigate");
+        QVERIFY(nav);
+        QVERIFY(!nav->icon().pixmap(16, 16).isNull());
     }
 
     void surfaceKeyIds()

@@ -5,6 +5,7 @@
 #include "GuiPages.h"
 #include "HwApi.h"
 #include "LogMsg.h"
+#include "MainFrame.h"
 #include "Paths.h"
 #include "Scene.h"
 #include "Selection.h"
@@ -12,15 +13,24 @@
 #include "UndoStack.h"
 #include "WingCtrl.h"
 
+#include <QFileInfo>
 #include <QLayout>
-#include <QSettings>
 #include <QWidget>
 
 bool ConsoleStartUp::sRunning = false;
 
-void ConsoleStartUp::Run(QWidget* frame)
+QString ConsoleStartUp::NoShowMarkerPath()
+{
+    return UsbPath() + QStringLiteral("/ORV/tessra-no-show");
+}
+
+void ConsoleStartUp::Run(MainFrame* frame)
 {
     sRunning = true;
+    LogMsg("[MainFrame] Initialising application...");
+    // Before any show loads: the patch reaches the live scene through it.
+    ConnectLiveSceneToPatch();
+
     LogMsg("[MainFrame] Initialising hardware...");
     gHwApi.Init();
     WingCtrl::GetInstance()->Start();
@@ -34,11 +44,19 @@ void ConsoleStartUp::Run(QWidget* frame)
     gGuiNavigator.CreatePages(frame, frame->layout());
 
     LogMsg("[MainFrame] Loading settings...");
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
-    SysSettings::GetInstance()->Load(settings);
+    if (QFileInfo::exists(NoShowMarkerPath())) {
+        // Rescue start: neither the settings nor a show, so that a file that
+        // stops the console from starting can be replaced.
+        LogMsg("[MainFrame] No-show marker found: starting with an empty show");
+        frame->StartWithoutShow();
+    } else {
+        const QString show = frame->GetStartupShow();
+        LogMsg(QStringLiteral("[MainFrame] Loading show %1...").arg(QFileInfo(show).fileName()));
+        frame->LoadLastShow(show);
+    }
+    frame->UpdateTitle();
 
     LogMsg("[MainFrame] Initialising Live cue...");
-    ConnectLiveSceneToPatch();
     gSelection.Connect();
     gGuiNavigator.GotoPage(eHomePage);
 }

@@ -4,22 +4,31 @@
 #include "GuiNavigator.h"
 #include "LogMsg.h"
 #include "Paths.h"
+#include "Show.h"
 #include "SimDlg.h"
+#include "SysSettings.h"
 
 #include <QAction>
-
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QSettings>
+
+QString gShowDisplayName;
 
 MainFrame* MainFrame::sInstance = nullptr;
 
 MainFrame::MainFrame(QWidget* parent)
-    : QWidget(parent)
+    : QFrame(parent)
 {
     Q_ASSERT_X(sInstance == nullptr, "src/main/app/MainFrame.cpp", "second top-level window");
     sInstance = this;
     setObjectName(QStringLiteral("MainFrame"));
-    setWindowTitle(ProductName());
+    setWindowTitle(QStringLiteral("Tessra"));
     setFixedSize(cScreenWidth, cScreenHeight);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(0);
 
     // Every page is appended to this layout; hidden pages take no room, so
     // the page on screen sits at (0, 0).
@@ -39,6 +48,7 @@ MainFrame::~MainFrame()
     // started: a running thread at exit would abort the program.
     if (mStarted)
         ConsoleStartUp::Shutdown();
+    ReplaceShow(nullptr);
     // The pages go before the window's own children, so none is deleted twice.
     gGuiNavigator.DeletePages();
     if (sInstance == this)
@@ -48,6 +58,97 @@ MainFrame::~MainFrame()
 MainFrame* MainFrame::GetInstance()
 {
     return sInstance;
+}
+
+QString MainFrame::CurrentShowPath(bool full) const
+{
+    return mShow ? mShow->FileName(full) : QString();
+}
+
+QString MainFrame::GetStartupShow()
+{
+    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    SysSettings::GetInstance()->Load(settings);
+    const QString last = settings.value(QStringLiteral("Show/last_show")).toString();
+    move(0, 0);
+    if (last.isEmpty() || (!QFileInfo::exists(last) && !QFileInfo::exists(last + QStringLiteral(".sav"))))
+        return QString();
+    return last;
+}
+
+bool MainFrame::LoadLastShow(const QString& path)
+{
+    const QString unnamedCopy = Show::UnNamedShowPath();
+    const QString show = (path.isEmpty() && QFileInfo::exists(unnamedCopy)) ? unnamedCopy : path;
+    const bool loaded = LoadShow(show, true);
+    // When the copy was loaded its content lives on in the show, which
+    // counts as changed; otherwise a newer show has replaced it.
+    QFile::remove(unnamedCopy);
+    return loaded;
+}
+
+void MainFrame::StartWithoutShow()
+{
+    ReplaceShow(new Show(QString(), this));
+    UpdateTitle();
+    gGuiNavigator.ClearBusy();
+}
+
+void MainFrame::ReplaceShow(Show* show)
+{
+    if (mShow) {
+        disconnect(mShow, nullptr, this, nullptr);
+        delete mShow;  // clears the undo stack
+    }
+    mShow = show;
+    if (mShow)
+        connect(mShow, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
+}
+
+bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
+{
+    gGuiNavigator.SetBusy(true);
+    ReplaceShow(nullptr);
+    ReplaceShow(new Show(showFile, this));
+    const bool loaded = mShow->Init();
+    UpdateTitle();
+    gGuiNavigator.ClearBusy();
+    if (loaded && !isInitShow)
+        UpdateState();
+    emit ShowLoaded();
+    return loaded;
+}
+
+bool MainFrame::LoadShow(const QString& showFile)
+{
+    return LoadShow(showFile, false);
+}
+
+void MainFrame::ReloadShow()
+{
+    LoadShow(mShow ? mShow->FileName(true) : QString(), false);
+}
+
+void MainFrame::UpdateTitle()
+{
+    if (!mShow)
+        return;
+    const QString name = mShow->FileName(false);
+    if (name.isEmpty())
+        gShowDisplayName = tr("<new show>");
+    else if (Show::IsRemotePath(name))
+        gShowDisplayName = name.mid(3);
+    else
+        gShowDisplayName = QFileInfo(name).fileName();
+    if (mShow->IsChanged())
+        gShowDisplayName += QLatin1Char('*');
+    setWindowTitle(QStringLiteral("Tessra - ") + gShowDisplayName);
+}
+
+void MainFrame::OnShowChanged(bool changed)
+{
+    Q_UNUSED(changed)
+    UpdateTitle();
 }
 
 void MainFrame::OnAction(int action)
@@ -67,7 +168,7 @@ void MainFrame::OnShowSimulator()
 
 void MainFrame::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QFrame::showEvent(event);
     if (mStarted)
         return;
     mStarted = true;
@@ -77,5 +178,5 @@ void MainFrame::showEvent(QShowEvent* event)
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     ConsoleStartUp::Shutdown();
-    QWidget::closeEvent(event);
+    QFrame::closeEvent(event);
 }

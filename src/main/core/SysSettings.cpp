@@ -371,13 +371,13 @@ bool SysSettings::ApplyWiFi(T_WiFiParams& params, bool toRemote)
         LogMsg(QStringLiteral("[SysSettings] Wi-Fi settings refused: ") + why);
         return false;
     }
-    if (toRemote && !gRemoteNode.isEmpty()) {
+    if (toRemote && !gRemoteShowNode.isEmpty()) {
         // They are the other console's settings: they go there and leave
         // this console's configuration alone.
         T_WiFiParams remote = params;
         if (remote.Mode == eWiFiClient && !WiFiRules::IsHexKey(remote.Password))
             remote.Password = WiFiRules::WpaKey(remote.Ssid, remote.Password);
-        emit SendWiFiToNode(gRemoteNode, remote);
+        emit SendWiFiToNode(gRemoteShowNode, remote);
         return true;
     }
 
@@ -477,7 +477,7 @@ void SysSettings::OnRemoteNetSettings(QStringList settings)
         LogMsg("[SysSettings] Remote network settings refused");
         return;
     }
-    if (gRemoteNode.isEmpty()) {
+    if (gRemoteShowNode.isEmpty()) {
         if (params.IsDhcp) {
             params.Address.clear();
             params.Netmask.clear();
@@ -564,7 +564,7 @@ void SysSettings::ParseRemoteWiFi(const QStringList& settings)
     // console's: the Wi-Fi page shows them, this console keeps its own.
     if (!numbersOk)
         LogMsg("[SysSettings] Remote Wi-Fi settings refused: a number is not valid");
-    else if (gRemoteNode.isEmpty())
+    else if (gRemoteShowNode.isEmpty())
         ApplyWiFi(params, false);
     emit RemoteWiFiSettings(settings);
 }

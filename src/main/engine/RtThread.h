@@ -17,6 +17,10 @@ public:
 
     // Read by the device threads on every loop turn, without a lock.
     std::atomic<quint32> mTickCount{0};
+    // While set no tick does anything. Set from the start until the first
+    // show has loaded, and by the show loader while it clears and reads a
+    // show; written by the GUI thread, read once per tick.
+    std::atomic<bool> mPaused{true};
 
 private:
     RtThread() = default;

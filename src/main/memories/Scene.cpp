@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 std::atomic<WORD> Scene::sFlashLevel{65535};
+std::atomic<DWORD> Scene::sDefaultFadeTime{2000};
 
 Scene::Scene(QObject* parent, bool live)
     : QObject(parent)

@@ -57,6 +57,9 @@ public:
 
     static WORD GetFlashLevel() { return sFlashLevel; }
     static void SetFlashLevel(WORD level) { sFlashLevel = level; }
+    // The fade time in ms of cues recorded without one of their own.
+    static DWORD GetDefaultFadeTime() { return sDefaultFadeTime; }
+    static void SetDefaultFadeTime(DWORD ms) { sDefaultFadeTime = ms; }
 
     QRecursiveMutex mMutex;
 
@@ -72,6 +75,7 @@ private:
     std::atomic<WORD> mMasterLevel{65535};
 
     static std::atomic<WORD> sFlashLevel;
+    static std::atomic<DWORD> sDefaultFadeTime;
 };
 
 // Scene 0 of the live memory: the scene every page edits. Never null.

@@ -26,3 +26,9 @@ void VexaProtocol::SendWiFiSettings(const QString& node, const T_WiFiParams& par
                .arg(params.Mode)
                .arg(params.Ssid));
 }
+
+void VexaProtocol::RequestTime(const QString& node)
+{
+    // The request itself comes with the protocol.
+    LogMsg(QStringLiteral("[VexaProtocol] Time settings requested from %1").arg(node));
+}

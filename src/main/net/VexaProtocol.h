@@ -24,6 +24,8 @@ public slots:
     void Start();
     // Sends Wi-Fi settings to another console.
     void SendWiFiSettings(const QString& node, const T_WiFiParams& params);
+    // Asks another console for its time settings (after its show was opened).
+    void RequestTime(const QString& node);
 
 private:
     QString mInterface;

@@ -3,6 +3,7 @@
 #include "TimeKeeper.h"
 
 #include <QObject>
+#include <QSettings>
 
 // The console clock and its time settings: UTC plus the console's own
 // offset (the operating system's time zone is not used), the NTP server and
@@ -28,6 +29,13 @@ public:
     static bool IsValidDstRule(const QString& rule);
     // Seconds east of UTC of an offset text "[+-]h[:mm]"; 0 for "".
     static int OffsetSeconds(const QString& timeZone);
+
+    // The show's timed events: none can be made yet, so a new show has
+    // nothing to clear and the show file gets no group "Scheduler".
+    void Clear() {}
+    void Save(QSettings&) {}
+    // Reads nothing; the show loader still calls it.
+    void Load(QSettings&) {}
 
 public slots:
     void Rescan();

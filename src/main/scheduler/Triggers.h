@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSettings>
 
 // Remote triggers (OSC, UDP, TCP, contact input) that play memories or fire
 // the evacuation look. For now only the calls the core services make: the
@@ -11,6 +12,12 @@ class Triggers : public QObject
 
 public:
     static Triggers* GetInstance();
+
+    // The show's triggers: none can be made yet, so a new show has nothing
+    // to close and the show file gets no group "Triggers".
+    void Clear() {}
+    void Save(QSettings&) {}
+    void Load(QSettings&) {}
 
 public slots:
     // Sets up every configured network trigger's socket again.

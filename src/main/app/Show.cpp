@@ -1,0 +1,470 @@
+#include "Show.h"
+
+#include "FileTransferClient.h"
+#include "GuiNavigator.h"
+#include "HwApi.h"
+#include "LogMsg.h"
+#include "MainFrame.h"
+#include "MemoryStore.h"
+#include "Merger.h"
+#include "Network.h"
+#include "PatchStore.h"
+#include "Paths.h"
+#include "Platform.h"
+#include "RemoteNode.h"
+#include "RtThread.h"
+#include "Scene.h"
+#include "Scheduler.h"
+#include "Selection.h"
+#include "SysSettings.h"
+#include "Triggers.h"
+#include "UndoShowRecovery.h"
+#include "UndoStack.h"
+#include "VexaProtocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+const QString cShowExtension = QStringLiteral(".kvt");
+const QString cPowerFailExtension = QStringLiteral(".sav");
+const QString cBackupExtension = QStringLiteral(".bak");
+const QString cRemoteSeparator = QStringLiteral(":::");
+const QString cCardDevice = QStringLiteral("/dev/mmcblk0p1");
+
+QString EndKey()
+{
+    return QLatin1String(Show::cEndGroup) + QLatin1Char('/') + QLatin1String(Show::cEndKey);
+}
+
+int DecimalDigits(qint64 value)
+{
+    return QString::number(value).size();
+}
+
+// The power-fail copy must be on the medium before the supply is gone, and a
+// normal save should not be lost to a power cut right after it.
+bool CopyToDisk(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to))
+        return false;
+    QFile copy(to);
+    if (!copy.open(QIODevice::ReadOnly))
+        return false;
+    return ::fsync(copy.handle()) == 0;
+}
+
+bool SamePath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+} // namespace
+
+Show::Show(const QString& path, QObject* parent)
+    : QObject(parent)
+    , mShowPath(path)
+{
+    connect(&gUndoStack, &QUndoStack::cleanChanged, this, &Show::OnChanged);
+    connect(&gHwApi, &HwApi::PowerFail, this, &Show::PanicSave, Qt::DirectConnection);
+}
+
+Show::~Show()
+{
+    gUndoStack.clear();
+}
+
+bool Show::Init()
+{
+    if (mInitialised) {
+        gGuiNavigator.Error(tr("Show Error"), tr("Show already initialised."));
+        return false;
+    }
+    RtThread* engine = RtThread::GetInstance();
+    engine->mPaused = true;
+    // A tick that had already started runs to its end.
+    QThread::msleep(40);
+    ClearComponents();
+    gRemoteShowNode.clear();
+    gRemoteShowFile.clear();
+
+    if (mShowPath.isEmpty()) {
+        Load(DefaultShowPath());
+        mInitialised = true;
+        SysSettings::GetInstance()->SetLastShow(QString());
+    } else {
+        const bool remote = IsRemotePath(mShowPath);
+        const bool loaded = remote ? LoadRemoteShow() : Load(mShowPath);
+        if (!loaded) {
+            mLastError = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
+            LogMsg(QStringLiteral("[Show] ") + mLastError);
+            mShowPath.clear();
+            ClearComponents();
+        }
+        // An unnamed show read back from its power-fail copy stays unnamed.
+        if (SamePath(mShowPath, UnNamedShowPath()))
+            mShowPath.clear();
+        mInitialised = true;
+        if (!loaded) {
+            engine->mPaused = false;
+            return false;
+        }
+        if (!remote)
+            SysSettings::GetInstance()->SetLastShow(mShowPath);
+    }
+    gSelection.SetMode(2);
+    gSelection.Clear();
+    engine->mPaused = false;
+    return true;
+}
+
+void Show::ClearComponents()
+{
+    QMutexLocker lock(&gMerger.mMutex);
+    Scheduler::GetInstance()->Clear();
+    Triggers::GetInstance()->Clear();
+    gSelection.Clear();
+    gMemoryStore.Clear();
+    gMemoryStore.Init();
+    gPatchStore.Reset();
+    gUndoStack.clear();
+}
+
+QString Show::FileToLoad(const QString& path)
+{
+    const QString copy = path + cPowerFailExtension;
+    if (!QFileInfo(copy).isFile())
+        return path;
+    if (!QFileInfo(path).isFile())
+        return copy;
+    // A copy cut short by the failing supply would replace a whole show
+    // with part of it; the show itself is the better choice then.
+    if (IsSuspectFile(copy, QFileInfo(copy).size())) {
+        LogMsg(QStringLiteral("[Show] Power-fail copy %1 is incomplete; loading %2 instead.")
+                   .arg(QDir::cleanPath(copy), QDir::cleanPath(path)));
+        return path;
+    }
+    return copy;
+}
+
+bool Show::Load(const QString& path)
+{
+    const QString file = path.isEmpty() ? QString() : FileToLoad(path);
+    const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
+    if (exists) {
+        gGuiNavigator.SetBusy(true);
+        {
+            QSettings show(file, QSettings::IniFormat);
+            LogMsg(QStringLiteral("[Show] Loading %1 (%2)")
+                       .arg(QDir::cleanPath(file), show.value(QStringLiteral("Version")).toString()));
+            const qint64 flash = show.value(QStringLiteral("FlashLevel"), 65535).toLongLong();
+            Scene::SetFlashLevel(WORD(quint64(flash) % 65536));
+            Scene::SetDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt());
+            // The patch first: the scenes need it to read their channels.
+            gPatchStore.Load(show);
+            gMemoryStore.Load(show);
+            Network::GetInstance()->Load(show);
+            Triggers::GetInstance()->Load(show);
+        }
+        const QString copy = path + cPowerFailExtension;
+        if (file == copy || SamePath(path, UnNamedShowPath())) {
+            gUndoStack.push(new UndoShowRecovery);
+            QFile::remove(copy);
+        }
+        gGuiNavigator.ClearBusy();
+    }
+    gHwApi.ResetFaders();
+    if (exists && QFileInfo(file).isFile()) {
+        QSettings show(file, QSettings::IniFormat);
+        Scheduler::GetInstance()->Load(show);
+    }
+    return exists;
+}
+
+bool Show::LoadRemoteShow()
+{
+    QString node, folder, file;
+    if (!IsRemotePath(mShowPath) || !SplitRemotePath(mShowPath, node, folder, file))
+        return false;
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return false;
+    gGuiNavigator.SetBusy(true);
+    mLastError = tr("Failed to load remote show ") + file;
+    const QString download = temp + QDir::separator() + QStringLiteral("ddd.ddd");
+    FileTransferClient* client = FileTransferClient::GetInstance();
+    const bool received = client->Download(node, file, download);
+    if (received) {
+        gRemoteShowNode = node;
+        gRemoteShowFile = file;
+        LogMsg(QStringLiteral("[Show] Remote show received. Loading."));
+        Load(download);
+        VexaProtocol::GetInstance()->RequestTime(node);
+    } else {
+        LogMsg(QStringLiteral("[Show] Load Remote Error: ") + client->ErrorText());
+        gGuiNavigator.Error(tr("Remote Show Load"), mLastError.toHtmlEscaped());
+        mLastError.clear();
+    }
+    gGuiNavigator.ClearBusy();
+    return received;
+}
+
+qint64 Show::EndMarkerSize(qint64 provisionalLength)
+{
+    // The "0" gives way to the final value's digits, which may themselves
+    // make the file one digit longer (999 -> 1000): settle on the fixed point.
+    qint64 size = provisionalLength;
+    for (int round = 0; round < 4; ++round) {
+        const qint64 next = provisionalLength - 1 + DecimalDigits(size);
+        if (next == size)
+            break;
+        size = next;
+    }
+    return size;
+}
+
+bool Show::Save(QString& path)
+{
+    const bool powerFailCopy = path.endsWith(cPowerFailExtension);
+    const bool showFile = path.endsWith(cShowExtension);
+    if (!powerFailCopy && !showFile) {
+        while (path.endsWith(QLatin1Char('.')))
+            path.chop(1);
+        path += cShowExtension;
+    }
+
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return SaveFailed(tr("Unable to save show file to"), path);
+    const QString tempPath = temp + QStringLiteral("/show.") + QStringLiteral("kvt");
+    QFile::remove(tempPath);
+
+    bool written = false;
+    {
+        QSettings show(tempPath, QSettings::IniFormat);
+        show.setValue(QStringLiteral("Version"), QStringLiteral("v%1").arg(SysSettings::cBuildNumber));
+        show.setValue(QStringLiteral("FlashLevel"), int(Scene::GetFlashLevel()));
+        show.setValue(QStringLiteral("FadeTime"), qlonglong(Scene::GetDefaultFadeTime()));
+        gPatchStore.Save(show);
+        gMemoryStore.Save(show);
+        Scheduler::GetInstance()->Save(show);
+        Triggers::GetInstance()->Save(show);
+        show.sync();
+
+        show.setValue(EndKey(), QStringLiteral("0"));
+        show.sync();
+        const qint64 size = EndMarkerSize(QFileInfo(tempPath).size());
+        show.setValue(EndKey(), QString::number(size));
+        show.sync();
+        written = show.status() == QSettings::NoError && QFileInfo(tempPath).size() == size;
+    }
+    if (!written) {
+        // A temporary file that did not come out whole must not replace
+        // the show.
+        QFile::remove(tempPath);
+        return SaveFailed(tr("Unable to save show file to"), path);
+    }
+
+    const QString backup = path + cBackupExtension;
+    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+        QFile::remove(tempPath);
+        return SaveFailed(tr("Unable to remove backup show file:"), path);
+    }
+    if (QFileInfo::exists(path) && !QFile::rename(path, backup)) {
+        QFile::remove(tempPath);
+        return SaveFailed(tr("Unable to rename existing show file to"), path);
+    }
+    if (!CopyToDisk(tempPath, path)) {
+        QFile::remove(path);
+        QFile::rename(backup, path);
+        QFile::remove(tempPath);
+        return SaveFailed(tr("Unable to save show file to"), path);
+    }
+
+    QFile::remove(tempPath);
+    LogMsg(QStringLiteral("[Show] Saving %1 successful.").arg(path));
+    QFile::remove(backup);
+    if (showFile && !SamePath(path, DefaultShowPath()) && !SamePath(path, RemoteShowTempPath()))
+        gUndoStack.clear();
+    return true;
+}
+
+bool Show::SaveFailed(const QString& reason, const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString shown = absolute;
+    if (absolute.startsWith(ShowsPath()))
+        shown = QStringLiteral("SHOWS :: ") + absolute.mid(ShowsPath().size());
+    else if (absolute.startsWith(UsbPath()))
+        shown = QStringLiteral("USB :: ") + absolute.mid(UsbPath().size());
+    LogMsg(QStringLiteral("[Show] ") + reason + QLatin1Char(' ') + absolute);
+    gGuiNavigator.ClearBusy();
+    if (!mPanicSaving)
+        gGuiNavigator.Error(tr("Save Error"), QStringLiteral("<br/>%1<br/>%2").arg(reason, shown.toHtmlEscaped()));
+    return false;
+}
+
+bool Show::SaveRemoteShow(const QString& remotePath)
+{
+    QString node, folder, file;
+    if (!IsRemotePath(remotePath) || !SplitRemotePath(remotePath, node, folder, file))
+        return false;
+    QString staging = RemoteShowTempPath();
+    // Sending a stale staging file would report an old show as saved.
+    if (staging.isEmpty() || !Save(staging))
+        return false;
+    gGuiNavigator.SetBusy(true);
+    mLastError = tr("Failed to save remote show ") + folder + QLatin1Char(':') + file;
+    FileTransferClient* client = FileTransferClient::GetInstance();
+    const bool sent = client->Upload(node, file, staging);
+    if (sent) {
+        gRemoteShowNode = node;
+        gRemoteShowFile = file.mid(1);
+        gUndoStack.clear();
+    } else {
+        LogMsg(QStringLiteral("[Show] Save Remote Error: ") + client->ErrorText());
+        if (!mPanicSaving)
+            gGuiNavigator.Error(tr("Remote Show Save"), mLastError.toHtmlEscaped());
+        mLastError.clear();
+    }
+    gGuiNavigator.ClearBusy();
+    return sent;
+}
+
+bool Show::SaveAs(const QString& path)
+{
+    QString written = path;
+    bool saved = false;
+    if (IsRemotePath(path)) {
+        saved = SaveRemoteShow(path);
+    } else {
+        saved = Save(written);
+        if (saved) {
+            gRemoteShowNode.clear();
+            gRemoteShowFile.clear();
+        }
+    }
+    // The show is known by the file that was written, extension included,
+    // so that the next save or reload finds it.
+    if (saved && !path.endsWith(cPowerFailExtension) && !SamePath(written, DefaultShowPath()))
+        mShowPath = written;
+    return saved;
+}
+
+bool Show::Export(const QString& destination)
+{
+    const QString full = FileName(true);
+    if (!IsRemotePath(full))
+        return QFile::copy(full, destination);
+
+    QTemporaryFile temp;
+    if (!temp.open())
+        return false;
+    const QString node = gRemoteShowNode;
+    const QString file = gRemoteShowFile;
+    const QString local = temp.fileName() + cShowExtension;
+    const bool saved = SaveAs(temp.fileName());
+    const bool copied = saved && QFile::copy(local, destination);
+    QFile::remove(local);
+    // Still the other console's show: later saves and its settings pages
+    // must keep addressing that console.
+    mShowPath = full;
+    gRemoteShowNode = node;
+    gRemoteShowFile = file;
+    return saved && copied;
+}
+
+void Show::PanicSave()
+{
+    mPanicSaving = true;
+    gHwApi.mAllLedsOff = true;
+    gHwApi.timerEvent(nullptr);
+    if (MainFrame* frame = MainFrame::GetInstance())
+        frame->UpdateState();
+
+    if (IsChanged()) {
+        if (!mShowPath.isEmpty()) {
+            SaveAs(mShowPath + cPowerFailExtension);
+        } else {
+            SaveAs(UnNamedShowPath());
+            SysSettings::GetInstance()->SetLastShow(UnNamedShowPath());
+        }
+    }
+    Platform::Get().Execute(E_HostAction::Mount, QStringLiteral("umount"), {cCardDevice});
+
+    gHwApi.mAllLedsOff = false;
+    gHwApi.timerEvent(nullptr);
+    mPanicSaving = false;
+}
+
+QString Show::FileName(bool full) const
+{
+    if (full || !IsRemotePath(mShowPath))
+        return mShowPath;
+    QString node, folder, file;
+    if (!SplitRemotePath(mShowPath, node, folder, file))
+        return mShowPath;
+    if (file.startsWith(QLatin1Char('/')) && file.count(QLatin1Char('/')) == 1)
+        file.remove(0, 1);
+    return cRemoteSeparator + folder + cRemoteSeparator + file;
+}
+
+bool Show::IsChanged() const
+{
+    return gUndoStack.index() > 0;
+}
+
+void Show::OnChanged()
+{
+    emit ShowChanged(IsChanged());
+}
+
+bool Show::IsRemotePath(const QString& path)
+{
+    return path.startsWith(cRemoteSeparator);
+}
+
+QString Show::UnNamedShowPath()
+{
+    return ShowsPath() + QStringLiteral("UnNamedShow.sav");
+}
+
+bool Show::SplitRemotePath(const QString& path, QString& node, QString& folder, QString& file)
+{
+    const QStringList parts = path.split(cRemoteSeparator, Qt::KeepEmptyParts);
+    if (parts.size() != 4) {
+        // Remote paths also arrive from other consoles: a malformed one is
+        // refused, never a reason to stop the console.
+        LogMsg(QStringLiteral("[Show] Malformed remote show path ") + path);
+        return false;
+    }
+    node = parts.at(1);
+    folder = parts.at(2);
+    file = parts.at(3);
+    return true;
+}
+
+bool Show::IsSuspectFile(const QString& path, qint64 fileLength)
+{
+    QSettings show(path, QSettings::IniFormat);
+    QString version = show.value(QStringLiteral("Version")).toString();
+    if (version.isEmpty())
+        return true;
+    if (version.startsWith(QLatin1Char('v')))
+        version.remove(0, 1);
+    const qint64 build = version.toLongLong();  // not a number: 0
+    if (build >= cFirstBuildWithEndMarker)
+        return show.value(EndKey()).toLongLong() != fileLength;
+    const QString dhcp = show.value(QStringLiteral("Network/IsDhcp")).toString();
+    const bool networkWhole = dhcp == QLatin1String("false") || dhcp == QLatin1String("true");
+    const bool rigViewWhole = show.value(QStringLiteral("RigView/Zoom"), -1).toInt() != -1;
+    return !(networkWhole && rigViewWhole);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The show that is loaded: everything the operator builds, kept as one INI
+// file. Each component writes and reads its own groups; the show file adds
+// the version, the flash level, the default fade time and an end marker
+// holding the file's exact length, so that a cut file can be told from a
+// whole one. Saves go through a temporary file and a ".bak" copy of the old
+// show; a power failure leaves a ".sav" copy that the next load prefers.
+// The top-level window owns one Show per loaded show. GUI thread only.
+class Show : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* cEndGroup = "ZZ_FileEnd";
+    static constexpr const char* cEndKey = "Size";
+    // Files from this build on carry the end marker.
+    static const int cFirstBuildWithEndMarker = 8493;
+
+    // path: a local show file, a remote show path or "" for a new show.
+    explicit Show(const QString& path, QObject* parent = nullptr);
+    ~Show() override;
+
+    // Once per show: pauses the engine tick, clears every component, loads
+    // the file (the default show for a new one) and lets the tick run again.
+    bool Init();
+    // Reads a local file (or its power-fail copy) into every component;
+    // false when neither exists.
+    bool Load(const QString& path);
+    bool LoadRemoteShow();
+    // Writes a show file; a path without ".kvt" or ".sav" gets ".kvt".
+    bool Save(QString& path);
+    bool SaveRemoteShow(const QString& remotePath);
+    // Saves to path and makes it the show's path on success.
+    bool SaveAs(const QString& path);
+    // Copies the show file to destination (a USB export).
+    bool Export(const QString& destination);
+
+    // The show path; with full false, a remote show is named by its folder
+    // and file only.
+    QString FileName(bool full) const;
+    bool IsChanged() const;
+    QString LastError() const { return mLastError; }
+    bool IsInitialised() const { return mInitialised; }
+
+    static bool IsRemotePath(const QString& path);
+    // Where a show without a name leaves its power-fail copy.
+    static QString UnNamedShowPath();
+    // The end-marker value for a file that is provisionalLength bytes long
+    // while the marker reads "0": the marker's own digits included.
+    static qint64 EndMarkerSize(qint64 provisionalLength);
+    // The import check of a file of fileLength bytes: true when it has no
+    // version, or when its end marker (or, before the marker existed, its
+    // network and rig-view keys) says it is not whole.
+    static bool IsSuspectFile(const QString& path, qint64 fileLength);
+
+public slots:
+    // The supply is failing: dark LEDs, a changed show saved as its
+    // power-fail copy, the storage card unmounted, LEDs back.
+    void PanicSave();
+    void OnChanged();
+
+signals:
+    void ShowChanged(bool changed);
+
+private:
+    // Empties every component, under the merger's lock.
+    void ClearComponents();
+    // The path of the file a load should read: the power-fail copy when it
+    // is whole (or the show itself is gone), else the show.
+    static QString FileToLoad(const QString& path);
+    bool SaveFailed(const QString& reason, const QString& path);
+    // Splits a remote path into node, folder and file; false when it does
+    // not have exactly four parts.
+    static bool SplitRemotePath(const QString& path, QString& node, QString& folder, QString& file);
+
+    QString mShowPath;
+    bool mInitialised = false;
+    QString mLastError;
+    // Set during the power-fail save: failures are logged, never put in a
+    // box that would wait for the operator while the supply dies.
+    bool mPanicSaving = false;
+};

@@ -1,0 +1,153 @@
+#include "GuiNavigator.h"
+#include "HwApi.h"
+#include "MainFrame.h"
+#include "Paths.h"
+#include "Scene.h"
+#include "Show.h"
+#include "TestMain.h"
+#include "UndoStack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace {
+
+class Edit : public QUndoCommand
+{
+public:
+    Edit() { setText(QStringLiteral("Edit")); }
+};
+
+void SetLastShow(const QString& path)
+{
+    QSettings ini(IniFilePath(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Show/last_show"), path);
+}
+
+} // namespace
+
+// The console window's show loading at start-up, and the recovery cycle of
+// a power failure: copy written, taken up at the next start, undone back
+// to the show as saved.
+class ShowStartUpTest : public QObject
+{
+    Q_OBJECT
+
+    MainFrame* mFrame = nullptr;
+    const QString mGig = ShowsPath() + QStringLiteral("gig.kvt");
+
+    // A show file holding the flash level.
+    void WriteShow(const QString& path, int flash)
+    {
+        Show writer{QString()};
+        Scene::SetFlashLevel(WORD(flash));
+        QString target = path;
+        QVERIFY(writer.Save(target));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        gGuiNavigator.SetMessageResponder([](int, const QString&, const QString&) { return 2; });
+        mFrame = new MainFrame;
+    }
+
+    void cleanupTestCase()
+    {
+        delete mFrame;
+    }
+
+    void init()
+    {
+        QDir(ShowsPath()).removeRecursively();
+        QVERIFY(QDir().mkpath(ShowsPath()));
+        QFile::remove(IniFilePath());
+        gUndoStack.clear();
+    }
+
+    void startupShow_data()
+    {
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("show") << true << false << true;
+        QTest::newRow("only its power-fail copy") << false << true << true;
+        QTest::newRow("gone") << false << false << false;
+    }
+
+    void startupShow()
+    {
+        QFETCH(bool, show);
+        QFETCH(bool, copy);
+        QFETCH(bool, named);
+        if (show)
+            WriteShow(mGig, 10);
+        if (copy)
+            WriteShow(mGig + ".sav", 20);
+        SetLastShow(mGig);
+        QCOMPARE(mFrame->GetStartupShow(), named ? mGig : QString());
+    }
+
+    // Named show whose file is gone: its power-fail copy is loaded, the show
+    // keeps its name and counts as changed.
+    void powerFailCopyOfANamedShow()
+    {
+        WriteShow(mGig + ".sav", 20);
+        Scene::SetFlashLevel(0);
+        QSignalSpy loaded(mFrame, &MainFrame::ShowLoaded);
+        QVERIFY(mFrame->LoadLastShow(mGig));
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(int(Scene::GetFlashLevel()), 20);
+        QCOMPARE(mFrame->CurrentShowPath(true), mGig);
+        QVERIFY(mFrame->CurrentShow()->IsChanged());
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
+        QVERIFY(!QFile::exists(mGig + ".sav"));
+    }
+
+    void unnamedCopyAtStartUp()
+    {
+        WriteShow(Show::UnNamedShowPath(), 30);
+        Scene::SetFlashLevel(0);
+        QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
+        QCOMPARE(int(Scene::GetFlashLevel()), 30);
+        QCOMPARE(mFrame->CurrentShowPath(true), QString());
+        QVERIFY(mFrame->CurrentShow()->IsChanged());
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - <new show>*"));
+        QVERIFY(!QFile::exists(Show::UnNamedShowPath()));
+    }
+
+    // The whole cycle: an edit, the supply fails, the next start takes up the
+    // copy, and undoing the recovery goes back to the show as saved.
+    void powerFailRecoveryCycle()
+    {
+        WriteShow(mGig, 40);
+        QVERIFY(mFrame->LoadShow(mGig));
+        QCOMPARE(int(Scene::GetFlashLevel()), 40);
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
+        Scene::SetFlashLevel(41);
+        gUndoStack.push(new Edit);
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
+
+        emit gHwApi.PowerFail();
+        QVERIFY(QFile::exists(mGig + ".sav"));
+
+        Scene::SetFlashLevel(0);
+        QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
+        QCOMPARE(int(Scene::GetFlashLevel()), 41);
+        QVERIFY(mFrame->CurrentShow()->IsChanged());
+        QCOMPARE(gUndoStack.undoText(), QStringLiteral("Recovery from power failure"));
+
+        QSignalSpy back(&gGuiNavigator, &GuiNavigator::GoBack);
+        gUndoStack.undo();
+        QTRY_COMPARE(back.count(), 1);
+        QCOMPARE(int(Scene::GetFlashLevel()), 40);
+        QCOMPARE(mFrame->CurrentShowPath(true), mGig);
+        QVERIFY(!mFrame->CurrentShow()->IsChanged());
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
+    }
+};
+
+TESSRA_TEST_MAIN(ShowStartUpTest)
+#include "tst_showstartup.moc"
