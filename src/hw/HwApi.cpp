@@ -114,6 +114,11 @@ void HwApi::Close()
         if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
             device->Stop();
     }
+    // A wing thread still looking for its board holds no slot, yet it must
+    // stop too: left running, it would use the wing table after the program
+    // has destroyed it at exit.
+    gWingA.Stop();
+    gWingB.Stop();
 }
 
 void HwApi::OnButtonDown(int id)

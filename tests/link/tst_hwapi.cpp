@@ -329,6 +329,7 @@ private slots:
         gHwApi.Close();
         QVERIFY(wing2->mStop);
         QVERIFY(gKz4.mStop);
+        QVERIFY(gWingA.mStop && gWingB.mStop);  // also while they hold no slot
         QCOMPARE(gHwApi.mTimerId, -1);
     }
 

@@ -1,6 +1,7 @@
 #include "HostJournal.h"
 #include "HwApi.h"
 #include "MainFrame.h"
+#include "OrvDevice.h"
 #include "Paths.h"
 #include "Show.h"
 #include "SimDlg.h"
@@ -38,6 +39,10 @@ private slots:
     void cleanupTestCase()
     {
         delete mConsole;
+        // The console's end stops every device thread, searching ones too.
+        QVERIFY(!gKz4.isRunning());
+        QVERIFY(!gWingA.isRunning());
+        QVERIFY(!gWingB.isRunning());
     }
 
     void consoleKeyOpensTheSimulator()
