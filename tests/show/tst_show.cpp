@@ -231,6 +231,38 @@ private slots:
         QCOMPARE(QFile::exists(path + ".sav"), copyLeft);
     }
 
+    // A save cut short after moving the show aside leaves only its previous
+    // version: that is loaded (as changed) and kept until a save succeeds.
+    void onlyThePreviousVersionLeft()
+    {
+        const QString path = ShowsPath() + "gig.kvt";
+        Show show{QString()};
+        SaveShowWithFlash(show, path, 3);
+        QVERIFY(QFile::rename(path, path + ".bak"));
+        Scene::SetFlashLevel(0);
+
+        QVERIFY(show.Load(path));
+        QCOMPARE(int(Scene::GetFlashLevel()), 3);
+        QVERIFY(show.IsChanged());
+        QVERIFY(QFile::exists(path + ".bak"));
+
+        QString target = path;
+        QVERIFY(show.Save(target));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(path + ".bak"));
+        QVERIFY(!show.IsChanged());
+    }
+
+    void initWithoutDefaultShowStartsEmpty()
+    {
+        Scene::SetFlashLevel(5);
+        Show show{QString()};
+        QVERIFY(show.Init());
+        QCOMPARE(int(Scene::GetFlashLevel()), 65535);
+        QCOMPARE(show.FileName(true), QString());
+        QVERIFY(!show.IsChanged());
+    }
+
     void initLoadsDefaultShowForANewShow()
     {
         QVERIFY(QDir().mkpath(DataPath()));

@@ -1,7 +1,9 @@
 #include "GuiNavigator.h"
 #include "HwApi.h"
 #include "MainFrame.h"
+#include "ConsoleStartUp.h"
 #include "Paths.h"
+#include "RtThread.h"
 #include "Scene.h"
 #include "Show.h"
 #include "TestMain.h"
@@ -20,6 +22,12 @@ public:
     Edit() { setText(QStringLiteral("Edit")); }
 };
 
+void WriteText(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
 void SetLastShow(const QString& path)
 {
     QSettings ini(IniFilePath(), QSettings::IniFormat);
@@ -36,6 +44,8 @@ class ShowStartUpTest : public QObject
     Q_OBJECT
 
     MainFrame* mFrame = nullptr;
+    QStringList mBoxes;  // "title|text" of every message box
+    std::function<void(const QString&)> mOnBox;  // run inside a box
     const QString mGig = ShowsPath() + QStringLiteral("gig.kvt");
 
     // A show file holding the flash level.
@@ -50,7 +60,12 @@ class ShowStartUpTest : public QObject
 private slots:
     void initTestCase()
     {
-        gGuiNavigator.SetMessageResponder([](int, const QString&, const QString&) { return 2; });
+        gGuiNavigator.SetMessageResponder([this](int, const QString& title, const QString& text) {
+            mBoxes << title + QLatin1Char('|') + text;
+            if (mOnBox)
+                mOnBox(title);
+            return 2;
+        });
         mFrame = new MainFrame;
     }
 
@@ -61,6 +76,8 @@ private slots:
 
     void init()
     {
+        mBoxes.clear();
+        mOnBox = nullptr;
         QDir(ShowsPath()).removeRecursively();
         QVERIFY(QDir().mkpath(ShowsPath()));
         QFile::remove(IniFilePath());
@@ -118,6 +135,50 @@ private slots:
         QVERIFY(!QFile::exists(Show::UnNamedShowPath()));
     }
 
+    // The last show recorded by an unnamed show's power-fail save.
+    void unnamedCopyRecordedAsLastShow()
+    {
+        WriteShow(Show::UnNamedShowPath(), 31);
+        SetLastShow(Show::UnNamedShowPath());
+        Scene::SetFlashLevel(0);
+        QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
+        QCOMPARE(int(Scene::GetFlashLevel()), 31);
+        QCOMPARE(mFrame->CurrentShowPath(true), QString());
+        QVERIFY(mFrame->CurrentShow()->IsChanged());
+        QVERIFY(!QFile::exists(Show::UnNamedShowPath()));
+    }
+
+    // Undoing the recovery of a show that has no saved file would empty
+    // the console: the recovered show stays, still changed.
+    void recoveryWithoutSavedFileStays()
+    {
+        WriteShow(Show::UnNamedShowPath(), 32);
+        QVERIFY(mFrame->LoadLastShow(QString()));
+        gUndoStack.undo();
+        QTRY_COMPARE(mBoxes.size(), 1);
+        QVERIFY(mBoxes.first().startsWith("Recovery from power failure|There is no saved show"));
+        QCOMPARE(gUndoStack.index(), 1);
+        QVERIFY(mFrame->CurrentShow()->IsChanged());
+        QCOMPARE(int(Scene::GetFlashLevel()), 32);
+    }
+
+    // A load that waits in a message box refuses a second load from there
+    // instead of deleting the show that is loading.
+    void loadDuringALoadIsRefused()
+    {
+        WriteShow(mGig, 50);
+        bool nestedResult = true;
+        mOnBox = [&](const QString& title) {
+            if (title == QLatin1String("Remote Show Load"))
+                nestedResult = mFrame->LoadShow(mGig);
+        };
+        QVERIFY(!mFrame->LoadShow(":::10.0.0.7:::SHOWS:::/gig.kvt"));
+        QVERIFY(!nestedResult);
+        QCOMPARE(mFrame->CurrentShowPath(true), QString());
+        QVERIFY(mFrame->LoadShow(mGig));  // and loads work afterwards
+        QCOMPARE(mFrame->CurrentShowPath(true), mGig);
+    }
+
     // The whole cycle: an edit, the supply fails, the next start takes up the
     // copy, and undoing the recovery goes back to the show as saved.
     void powerFailRecoveryCycle()
@@ -146,6 +207,24 @@ private slots:
         QCOMPARE(mFrame->CurrentShowPath(true), mGig);
         QVERIFY(!mFrame->CurrentShow()->IsChanged());
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
+    }
+
+    // Last: it runs the console's start-up. The no-show marker on the USB
+    // stick: neither the settings file nor a show is read, and the engine
+    // tick stays as it was (paused from the start in a fresh console).
+    void startWithTheNoShowMarker()
+    {
+        WriteShow(mGig, 60);
+        SetLastShow(mGig);
+        QVERIFY(QDir().mkpath(QFileInfo(ConsoleStartUp::NoShowMarkerPath()).path()));
+        WriteText(ConsoleStartUp::NoShowMarkerPath());
+        RtThread::GetInstance()->mPaused = true;
+        Scene::SetFlashLevel(0);
+        mFrame->show();
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - <new show>"));
+        QCOMPARE(int(Scene::GetFlashLevel()), 0);
+        QVERIFY(RtThread::GetInstance()->mPaused);
+        QCOMPARE(mFrame->CurrentShowPath(true), QString());
     }
 };
 

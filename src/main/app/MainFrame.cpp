@@ -71,7 +71,10 @@ QString MainFrame::GetStartupShow()
     SysSettings::GetInstance()->Load(settings);
     const QString last = settings.value(QStringLiteral("Show/last_show")).toString();
     move(0, 0);
-    if (last.isEmpty() || (!QFileInfo::exists(last) && !QFileInfo::exists(last + QStringLiteral(".sav"))))
+    // The previous version left by a save cut short counts as the show.
+    const bool found = QFileInfo::exists(last) || QFileInfo::exists(last + QStringLiteral(".sav")) ||
+                       QFileInfo::exists(last + QStringLiteral(".bak"));
+    if (last.isEmpty() || !found)
         return QString();
     return last;
 }
@@ -92,6 +95,7 @@ void MainFrame::StartWithoutShow()
     ReplaceShow(new Show(QString(), this));
     UpdateTitle();
     gGuiNavigator.ClearBusy();
+    connect(mShow, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
 }
 
 void MainFrame::ReplaceShow(Show* show)
@@ -101,18 +105,25 @@ void MainFrame::ReplaceShow(Show* show)
         delete mShow;  // clears the undo stack
     }
     mShow = show;
-    if (mShow)
-        connect(mShow, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
 }
 
 bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
 {
+    // A load can wait in a message box; a second load from there (another
+    // console, a queued reload) would delete the show that is loading.
+    if (mLoading) {
+        LogMsg(QStringLiteral("[MainFrame] Load of %1 refused: another show is loading").arg(showFile));
+        return false;
+    }
+    mLoading = true;
     gGuiNavigator.SetBusy(true);
     ReplaceShow(nullptr);
     ReplaceShow(new Show(showFile, this));
     const bool loaded = mShow->Init();
     UpdateTitle();
     gGuiNavigator.ClearBusy();
+    connect(mShow, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
+    mLoading = false;
     if (loaded && !isInitShow)
         UpdateState();
     emit ShowLoaded();

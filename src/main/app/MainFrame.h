@@ -69,4 +69,5 @@ private:
     static MainFrame* sInstance;
     Show* mShow = nullptr;
     bool mStarted = false;
+    bool mLoading = false;
 };

@@ -64,7 +64,7 @@ bool CopyToDisk(const QString& from, const QString& to)
 
 bool SamePath(const QString& a, const QString& b)
 {
-    return !a.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 } // namespace
@@ -141,8 +141,17 @@ void Show::ClearComponents()
 QString Show::FileToLoad(const QString& path)
 {
     const QString copy = path + cPowerFailExtension;
-    if (!QFileInfo(copy).isFile())
+    const QString backup = path + cBackupExtension;
+    if (!QFileInfo(copy).isFile()) {
+        // A save cut short between moving the show aside and writing the
+        // new one leaves only the previous version.
+        if (!QFileInfo(path).isFile() && QFileInfo(backup).isFile()) {
+            LogMsg(QStringLiteral("[Show] %1 is missing; loading its previous version %2")
+                       .arg(QDir::cleanPath(path), QDir::cleanPath(backup)));
+            return backup;
+        }
         return path;
+    }
     if (!QFileInfo(path).isFile())
         return copy;
     // A copy cut short by the failing supply would replace a whole show
@@ -175,7 +184,11 @@ bool Show::Load(const QString& path)
             Triggers::GetInstance()->Load(show);
         }
         const QString copy = path + cPowerFailExtension;
-        if (file == copy || SamePath(path, UnNamedShowPath())) {
+        // The previous version stands in for the show until it is saved:
+        // the next save removes it.
+        if (file == path + cBackupExtension) {
+            gUndoStack.push(new UndoShowRecovery);
+        } else if (file == copy || SamePath(path, UnNamedShowPath())) {
             gUndoStack.push(new UndoShowRecovery);
             QFile::remove(copy);
         }
@@ -274,11 +287,14 @@ bool Show::Save(QString& path)
     }
 
     const QString backup = path + cBackupExtension;
-    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+    // Without the show a backup is the only copy left by an earlier save
+    // that was cut short: it stays until the new file is written.
+    const bool showExists = QFileInfo::exists(path);
+    if (showExists && QFileInfo::exists(backup) && !QFile::remove(backup)) {
         QFile::remove(tempPath);
         return SaveFailed(tr("Unable to remove backup show file:"), path);
     }
-    if (QFileInfo::exists(path) && !QFile::rename(path, backup)) {
+    if (showExists && !QFile::rename(path, backup)) {
         QFile::remove(tempPath);
         return SaveFailed(tr("Unable to rename existing show file to"), path);
     }

@@ -11,6 +11,7 @@ const QString cLiveSceneGroup = QStringLiteral("LiveScene");
 void MemoryStore::Clear()
 {
     Scene::SetFlashLevel(65535);
+    GetLiveScene()->Clear();
 }
 
 void MemoryStore::Init()

@@ -11,7 +11,7 @@ class MemoryStore : public QObject
     Q_OBJECT
 
 public:
-    // A new show: the flash level back to full.
+    // A new show: the flash level back to full, the live scene to home.
     void Clear();
     // Run by the show before every load.
     void Init();

@@ -128,6 +128,20 @@ void Scene::RtTick()
     }
 }
 
+void Scene::Clear()
+{
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        if (!mUsed[ch] || !mFixtures[ch])
+            continue;
+        FixtureCtrl* fresh = NewFixture(BYTE(ch));
+        if (!mLive)
+            fresh->SetLevel(mFixtures[ch]->mLevel, 0);
+        QMutexLocker lock(&mMutex);
+        delete mFixtures[ch];
+        mFixtures[ch] = fresh;
+    }
+}
+
 void Scene::Save(QSettings& show, const QString& group) const
 {
     show.beginGroup(group);

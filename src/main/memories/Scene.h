@@ -51,6 +51,10 @@ public:
     // The 40 ms engine tick of the fixture controls.
     void RtTick();
 
+    // Back to home: every used channel keeps its level (for the live scene,
+    // its fader's) with colour, position and attributes as first set up.
+    void Clear();
+
     // The scene's group of the show file.
     void Save(QSettings& show, const QString& group) const;
     void Load(QSettings& show, const QString& group);
