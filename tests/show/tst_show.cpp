@@ -3,54 +3,14 @@
 #include "HwApi.h"
 #include "Paths.h"
 #include "RtThread.h"
-#include "Scene.h"
-#include "Show.h"
+#include "ShowFiles.h"
 #include "SysSettings.h"
 #include "TestMain.h"
-#include "UndoStack.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-
-namespace {
-
-// One edit of show content, as far as the show's changed state goes.
-class Edit : public QUndoCommand
-{
-public:
-    Edit() { setText(QStringLiteral("Edit")); }
-};
-
-void MakeChanged()
-{
-    gUndoStack.push(new Edit);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
-// A show file as this build writes it, with the given flash level.
-QString SaveShowWithFlash(Show& show, const QString& path, int flash)
-{
-    Scene::SetFlashLevel(WORD(flash));
-    QString written = path;
-    show.Save(written);
-    return written;
-}
-
-} // namespace
 
 // The show file: writing with its end marker and backup, reading (and the
 // power-fail copy it prefers), a show's start, and the power-fail save.
@@ -107,7 +67,8 @@ private slots:
     {
         Show show{QString()};
         Scene::SetDefaultFadeTime(3500);
-        const QString path = SaveShowWithFlash(show, ShowsPath() + "a.kvt", 1234);
+        QString path;
+        SaveShowWithFlash(ShowsPath() + "a.kvt", 1234, &path);
         const QByteArray text = ReadAll(path);
         QVERIFY(text.startsWith("[General]\n"));
         QVERIFY(text.endsWith(QByteArray("[ZZ_FileEnd]\nSize=") + QByteArray::number(text.size()) + "\n"));
@@ -212,14 +173,14 @@ private slots:
         QFETCH(bool, copyLeft);
         const QString path = ShowsPath() + "gig.kvt";
         Show show{QString()};
-        SaveShowWithFlash(show, path + ".sav", 2);
+        SaveShowWithFlash(path + ".sav", 2);
         if (!copyWhole) {
             QByteArray text = ReadAll(path + ".sav");
             text.chop(12);  // the supply went while the end was written
             WriteText(path + ".sav", text);
         }
         if (showExists)
-            SaveShowWithFlash(show, path, 1);
+            SaveShowWithFlash(path, 1);
         gUndoStack.clear();
         Scene::SetFlashLevel(0);
 
@@ -237,7 +198,7 @@ private slots:
     {
         const QString path = ShowsPath() + "gig.kvt";
         Show show{QString()};
-        SaveShowWithFlash(show, path, 3);
+        SaveShowWithFlash(path, 3);
         QVERIFY(QFile::rename(path, path + ".bak"));
         Scene::SetFlashLevel(0);
 
@@ -268,7 +229,7 @@ private slots:
         QVERIFY(QDir().mkpath(DataPath()));
         {
             Show writer{QString()};
-            SaveShowWithFlash(writer, DefaultShowPath(), 777);
+            SaveShowWithFlash(DefaultShowPath(), 777);
         }
         Scene::SetFlashLevel(1);
         Show show{QString()};

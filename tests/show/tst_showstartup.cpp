@@ -1,13 +1,11 @@
+#include "ConsoleStartUp.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
 #include "MainFrame.h"
-#include "ConsoleStartUp.h"
 #include "Paths.h"
 #include "RtThread.h"
-#include "Scene.h"
-#include "Show.h"
+#include "ShowFiles.h"
 #include "TestMain.h"
-#include "UndoStack.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +13,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-class Edit : public QUndoCommand
-{
-public:
-    Edit() { setText(QStringLiteral("Edit")); }
-};
-
-void WriteText(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
 
 void SetLastShow(const QString& path)
 {
@@ -47,15 +33,6 @@ class ShowStartUpTest : public QObject
     QStringList mBoxes;  // "title|text" of every message box
     std::function<void(const QString&)> mOnBox;  // run inside a box
     const QString mGig = ShowsPath() + QStringLiteral("gig.kvt");
-
-    // A show file holding the flash level.
-    void WriteShow(const QString& path, int flash)
-    {
-        Show writer{QString()};
-        Scene::SetFlashLevel(WORD(flash));
-        QString target = path;
-        QVERIFY(writer.Save(target));
-    }
 
 private slots:
     void initTestCase()
@@ -100,9 +77,9 @@ private slots:
         QFETCH(bool, copy);
         QFETCH(bool, named);
         if (show)
-            WriteShow(mGig, 10);
+            SaveShowWithFlash(mGig, 10);
         if (copy)
-            WriteShow(mGig + ".sav", 20);
+            SaveShowWithFlash(mGig + ".sav", 20);
         SetLastShow(mGig);
         QCOMPARE(mFrame->GetStartupShow(), named ? mGig : QString());
     }
@@ -111,7 +88,7 @@ private slots:
     // keeps its name and counts as changed.
     void powerFailCopyOfANamedShow()
     {
-        WriteShow(mGig + ".sav", 20);
+        SaveShowWithFlash(mGig + ".sav", 20);
         Scene::SetFlashLevel(0);
         QSignalSpy loaded(mFrame, &MainFrame::ShowLoaded);
         QVERIFY(mFrame->LoadLastShow(mGig));
@@ -125,7 +102,7 @@ private slots:
 
     void unnamedCopyAtStartUp()
     {
-        WriteShow(Show::UnNamedShowPath(), 30);
+        SaveShowWithFlash(Show::UnNamedShowPath(), 30);
         Scene::SetFlashLevel(0);
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
         QCOMPARE(int(Scene::GetFlashLevel()), 30);
@@ -138,7 +115,7 @@ private slots:
     // The last show recorded by an unnamed show's power-fail save.
     void unnamedCopyRecordedAsLastShow()
     {
-        WriteShow(Show::UnNamedShowPath(), 31);
+        SaveShowWithFlash(Show::UnNamedShowPath(), 31);
         SetLastShow(Show::UnNamedShowPath());
         Scene::SetFlashLevel(0);
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
@@ -152,7 +129,7 @@ private slots:
     // the console: the recovered show stays, still changed.
     void recoveryWithoutSavedFileStays()
     {
-        WriteShow(Show::UnNamedShowPath(), 32);
+        SaveShowWithFlash(Show::UnNamedShowPath(), 32);
         QVERIFY(mFrame->LoadLastShow(QString()));
         gUndoStack.undo();
         QTRY_COMPARE(mBoxes.size(), 1);
@@ -166,7 +143,7 @@ private slots:
     // instead of deleting the show that is loading.
     void loadDuringALoadIsRefused()
     {
-        WriteShow(mGig, 50);
+        SaveShowWithFlash(mGig, 50);
         bool nestedResult = true;
         mOnBox = [&](const QString& title) {
             if (title == QLatin1String("Remote Show Load"))
@@ -183,12 +160,12 @@ private slots:
     // copy, and undoing the recovery goes back to the show as saved.
     void powerFailRecoveryCycle()
     {
-        WriteShow(mGig, 40);
+        SaveShowWithFlash(mGig, 40);
         QVERIFY(mFrame->LoadShow(mGig));
         QCOMPARE(int(Scene::GetFlashLevel()), 40);
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
         Scene::SetFlashLevel(41);
-        gUndoStack.push(new Edit);
+        MakeChanged();
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
 
         emit gHwApi.PowerFail();
@@ -214,7 +191,7 @@ private slots:
     // tick stays as it was (paused from the start in a fresh console).
     void startWithTheNoShowMarker()
     {
-        WriteShow(mGig, 60);
+        SaveShowWithFlash(mGig, 60);
         SetLastShow(mGig);
         QVERIFY(QDir().mkpath(QFileInfo(ConsoleStartUp::NoShowMarkerPath()).path()));
         WriteText(ConsoleStartUp::NoShowMarkerPath());

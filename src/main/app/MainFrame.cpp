@@ -117,6 +117,8 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     }
     mLoading = true;
     gGuiNavigator.SetBusy(true);
+    // The old show goes before the new one is made: its end clears the
+    // undo stack, which the new one watches.
     ReplaceShow(nullptr);
     ReplaceShow(new Show(showFile, this));
     const bool loaded = mShow->Init();

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QThread>
@@ -167,39 +168,37 @@ QString Show::FileToLoad(const QString& path)
 bool Show::Load(const QString& path)
 {
     const QString file = path.isEmpty() ? QString() : FileToLoad(path);
-    const bool exists = !file.isEmpty() && QFileInfo(file).isFile();
-    if (exists) {
-        gGuiNavigator.SetBusy(true);
-        {
-            QSettings show(file, QSettings::IniFormat);
-            LogMsg(QStringLiteral("[Show] Loading %1 (%2)")
-                       .arg(QDir::cleanPath(file), show.value(QStringLiteral("Version")).toString()));
-            const qint64 flash = show.value(QStringLiteral("FlashLevel"), 65535).toLongLong();
-            Scene::SetFlashLevel(WORD(quint64(flash) % 65536));
-            Scene::SetDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt());
-            // The patch first: the scenes need it to read their channels.
-            gPatchStore.Load(show);
-            gMemoryStore.Load(show);
-            Network::GetInstance()->Load(show);
-            Triggers::GetInstance()->Load(show);
-        }
-        const QString copy = path + cPowerFailExtension;
-        // The previous version stands in for the show until it is saved:
-        // the next save removes it.
-        if (file == path + cBackupExtension) {
-            gUndoStack.push(new UndoShowRecovery);
-        } else if (file == copy || SamePath(path, UnNamedShowPath())) {
-            gUndoStack.push(new UndoShowRecovery);
-            QFile::remove(copy);
-        }
-        gGuiNavigator.ClearBusy();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        gHwApi.ResetFaders();
+        return false;
     }
+    gGuiNavigator.SetBusy(true);
+    QSettings show(file, QSettings::IniFormat);
+    LogMsg(QStringLiteral("[Show] Loading %1 (%2)")
+               .arg(QDir::cleanPath(file), show.value(QStringLiteral("Version")).toString()));
+    const qint64 flash = show.value(QStringLiteral("FlashLevel"), 65535).toLongLong();
+    Scene::SetFlashLevel(WORD(quint64(flash) % 65536));
+    Scene::SetDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt());
+    // The patch first: the scenes need it to read their channels.
+    gPatchStore.Load(show);
+    gMemoryStore.Load(show);
+    Network::GetInstance()->Load(show);
+    Triggers::GetInstance()->Load(show);
+
+    // A power-fail copy, the unnamed copy or the previous version left by a
+    // save cut short stands in for the show until it is saved. The copy goes
+    // now; a previous version goes with the next save.
+    const QString copy = path + cPowerFailExtension;
+    const bool fromCopy = file == copy || SamePath(path, UnNamedShowPath());
+    if (fromCopy || file == path + cBackupExtension)
+        gUndoStack.push(new UndoShowRecovery);
+    if (fromCopy)
+        QFile::remove(copy);
+    gGuiNavigator.ClearBusy();
+
     gHwApi.ResetFaders();
-    if (exists && QFileInfo(file).isFile()) {
-        QSettings show(file, QSettings::IniFormat);
-        Scheduler::GetInstance()->Load(show);
-    }
-    return exists;
+    Scheduler::GetInstance()->Load(show);
+    return true;
 }
 
 bool Show::LoadRemoteShow()
@@ -258,59 +257,52 @@ bool Show::Save(QString& path)
     if (temp.isEmpty())
         return SaveFailed(tr("Unable to save show file to"), path);
     const QString tempPath = temp + QStringLiteral("/show.") + QStringLiteral("kvt");
+    // Every attempt starts from an empty temporary file and leaves none.
     QFile::remove(tempPath);
-
-    bool written = false;
-    {
-        QSettings show(tempPath, QSettings::IniFormat);
-        show.setValue(QStringLiteral("Version"), QStringLiteral("v%1").arg(SysSettings::cBuildNumber));
-        show.setValue(QStringLiteral("FlashLevel"), int(Scene::GetFlashLevel()));
-        show.setValue(QStringLiteral("FadeTime"), qlonglong(Scene::GetDefaultFadeTime()));
-        gPatchStore.Save(show);
-        gMemoryStore.Save(show);
-        Scheduler::GetInstance()->Save(show);
-        Triggers::GetInstance()->Save(show);
-        show.sync();
-
-        show.setValue(EndKey(), QStringLiteral("0"));
-        show.sync();
-        const qint64 size = EndMarkerSize(QFileInfo(tempPath).size());
-        show.setValue(EndKey(), QString::number(size));
-        show.sync();
-        written = show.status() == QSettings::NoError && QFileInfo(tempPath).size() == size;
-    }
-    if (!written) {
-        // A temporary file that did not come out whole must not replace
-        // the show.
-        QFile::remove(tempPath);
+    const auto removeTemp = qScopeGuard([&tempPath] { QFile::remove(tempPath); });
+    // A temporary file that did not come out whole must not replace the show.
+    if (!WriteShowFile(tempPath))
         return SaveFailed(tr("Unable to save show file to"), path);
-    }
 
     const QString backup = path + cBackupExtension;
     // Without the show a backup is the only copy left by an earlier save
     // that was cut short: it stays until the new file is written.
     const bool showExists = QFileInfo::exists(path);
-    if (showExists && QFileInfo::exists(backup) && !QFile::remove(backup)) {
-        QFile::remove(tempPath);
+    if (showExists && QFileInfo::exists(backup) && !QFile::remove(backup))
         return SaveFailed(tr("Unable to remove backup show file:"), path);
-    }
-    if (showExists && !QFile::rename(path, backup)) {
-        QFile::remove(tempPath);
+    if (showExists && !QFile::rename(path, backup))
         return SaveFailed(tr("Unable to rename existing show file to"), path);
-    }
     if (!CopyToDisk(tempPath, path)) {
         QFile::remove(path);
         QFile::rename(backup, path);
-        QFile::remove(tempPath);
         return SaveFailed(tr("Unable to save show file to"), path);
     }
 
-    QFile::remove(tempPath);
     LogMsg(QStringLiteral("[Show] Saving %1 successful.").arg(path));
     QFile::remove(backup);
     if (showFile && !SamePath(path, DefaultShowPath()) && !SamePath(path, RemoteShowTempPath()))
         gUndoStack.clear();
     return true;
+}
+
+bool Show::WriteShowFile(const QString& tempPath)
+{
+    QSettings show(tempPath, QSettings::IniFormat);
+    show.setValue(QStringLiteral("Version"), QStringLiteral("v%1").arg(SysSettings::cBuildNumber));
+    show.setValue(QStringLiteral("FlashLevel"), int(Scene::GetFlashLevel()));
+    show.setValue(QStringLiteral("FadeTime"), qlonglong(Scene::GetDefaultFadeTime()));
+    gPatchStore.Save(show);
+    gMemoryStore.Save(show);
+    Scheduler::GetInstance()->Save(show);
+    Triggers::GetInstance()->Save(show);
+    show.sync();
+
+    show.setValue(EndKey(), QStringLiteral("0"));
+    show.sync();
+    const qint64 size = EndMarkerSize(QFileInfo(tempPath).size());
+    show.setValue(EndKey(), QString::number(size));
+    show.sync();
+    return show.status() == QSettings::NoError && QFileInfo(tempPath).size() == size;
 }
 
 bool Show::SaveFailed(const QString& reason, const QString& path)

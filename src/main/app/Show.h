@@ -72,6 +72,9 @@ private:
     // The path of the file a load should read: the power-fail copy when it
     // is whole (or the show itself is gone), else the show.
     static QString FileToLoad(const QString& path);
+    // Writes the whole show with its end marker; true when the file came
+    // out whole.
+    static bool WriteShowFile(const QString& tempPath);
     bool SaveFailed(const QString& reason, const QString& path);
     // Splits a remote path into node, folder and file; false when it does
     // not have exactly four parts.

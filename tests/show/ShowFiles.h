@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Scene.h"
+#include "Show.h"
+#include "UndoStack.h"
+
+#include <QFile>
+#include <QtTest>
+
+// Show files and edits for the show tests.
+
+// One edit of show content, as far as the show's changed state goes.
+class Edit : public QUndoCommand
+{
+public:
+    Edit() { setText(QStringLiteral("Edit")); }
+};
+
+inline void MakeChanged()
+{
+    gUndoStack.push(new Edit);
+}
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteText(const QString& path, const QByteArray& text = QByteArray())
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Writes a show file as this build does, holding the given flash level;
+// written (when given) gets the path written (".kvt" added where the save
+// adds it).
+inline void SaveShowWithFlash(const QString& path, int flash, QString* written = nullptr)
+{
+    Show writer{QString()};
+    Scene::SetFlashLevel(WORD(flash));
+    QString target = path;
+    QVERIFY(writer.Save(target));
+    if (written)
+        *written = target;
+}
