@@ -21,19 +21,11 @@ GuiNavigator gGuiNavigator;
 namespace
 {
 // The order in which the pages are built: some constructors rely on pages
-// built before them.
+// built before them. They are registered and laid out in the same order, except
+// that the message page goes in right after the colour gels page.
 const E_PageId cBuildOrder[] = {
     eUndoPage, eHelpPage, eHomePage, eToolsPage, eAppsPage, eSetupPage, ePatchPage, eColourPickPage,
     eColourSelPage, ePanTiltPage, eAttribPage, eAboutPage, eMsgBoxPage, eAnimateIntensityPage, eAnimateColourPage,
-    eAnimatePositionPage, eFwUpdatePage, eSelectPage, eSystemPage, eFilePage, eClearPage, ePatchViewPage,
-    eFxtEditPage, ePinEntryPage, eServicePage, eMemEditPage, eColourSlidersPage, eShapePage, eRecordPage,
-    eLanguagePage, eLiveSpeedPage, eUnpatchPage, eStreamingPage, eViewIOPage, eTriggerPage, eTriggerEditPage,
-    eLicensePage};
-
-// The order in which they are registered and laid out.
-const E_PageId cRegisterOrder[] = {
-    eUndoPage, eHelpPage, eHomePage, eToolsPage, eAppsPage, eSetupPage, ePatchPage, eColourPickPage,
-    eColourSelPage, eMsgBoxPage, ePanTiltPage, eAttribPage, eAboutPage, eAnimateIntensityPage, eAnimateColourPage,
     eAnimatePositionPage, eFwUpdatePage, eSelectPage, eSystemPage, eFilePage, eClearPage, ePatchViewPage,
     eFxtEditPage, ePinEntryPage, eServicePage, eMemEditPage, eColourSlidersPage, eShapePage, eRecordPage,
     eLanguagePage, eLiveSpeedPage, eUnpatchPage, eStreamingPage, eViewIOPage, eTriggerPage, eTriggerEditPage,
@@ -120,8 +112,14 @@ void GuiNavigator::CreatePages(QWidget* frame, QLayout* layout)
     connect(&mDblPressTimer, SIGNAL(timeout()), this, SLOT(OnDblTapTimeout()));
     connect(mInAnimation, SIGNAL(finished()), this, SLOT(OnAnimationDone()));
 
-    for (E_PageId id : cRegisterOrder)
+    for (E_PageId id : cBuildOrder)
+    {
+        if (id == eMsgBoxPage)
+            continue;
         RegisterCreated(built.value(id), layout);
+        if (id == eColourSelPage)
+            RegisterCreated(built.value(eMsgBoxPage), layout);
+    }
 
     connect(this, SIGNAL(ShowPage(E_PageId)), this, SLOT(ScrollForward(E_PageId)));
     connect(this, SIGNAL(GoHome()), this, SLOT(OnGoHome()));
@@ -164,10 +162,7 @@ void GuiNavigator::DeletePages()
     disconnect(&gHwApi, nullptr, this, nullptr);
     disconnect(&mDblPressTimer, nullptr, this, nullptr);
     disconnect(mInAnimation, nullptr, this, nullptr);
-    disconnect(this, SIGNAL(ShowPage(E_PageId)), this, SLOT(ScrollForward(E_PageId)));
-    disconnect(this, SIGNAL(GoHome()), this, SLOT(OnGoHome()));
-    disconnect(this, SIGNAL(GoBack()), this, SLOT(ScrollBackward()));
-    disconnect(this, SIGNAL(GoBack2()), this, SLOT(OnGoBack2()));
+    disconnect(this, nullptr, this, nullptr);
 
     StopAnimations();
     mOutAnimation->setTargetObject(nullptr);
@@ -304,12 +299,7 @@ void GuiNavigator::OnGoHome()
     const E_PageId formerId = CurrentPageId();
     if (formerId == eHomePage || formerId == eFwUpdatePage)
         return;
-    if (IsAnimating())
-    {
-        StopAnimations();
-        if (auto* target = qobject_cast<VexaDlgBase*>(mOutAnimation->targetObject()))
-            target->HideDlg();
-    }
+    // A slide under way is cut short by Slide itself.
     VexaDlgBase* home = mPages.value(eHomePage);
     const QVector<VexaDlgBase*> removed = mPageStack;
     mPageStack.clear();
@@ -549,7 +539,7 @@ int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text
         box->ShowInfo(title, text, QString());
         break;
     default:
-        box->ShowInfo(title, text, QStringLiteral(":/images/error'/"));
+        box->ShowInfo(title, text, QStringLiteral(":/images/error"));
         break;
     }
     if (!mQueuedMessages.isEmpty())

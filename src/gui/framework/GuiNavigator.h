@@ -140,7 +140,6 @@ private:
     VexaDlgBase* TopPage() const;
     VexaDlgBase* CreatePage(E_PageId id, QWidget* parent);
     void RegisterCreated(VexaDlgBase* page, QLayout* layout);
-    void ConnectSelf(bool on);
     // Ends the waits of pages that navigation has just taken off the stack.
     void CancelRemovedWaits(const QVector<VexaDlgBase*>& removed);
 

@@ -20,10 +20,10 @@ HelpDlg::HelpDlg(QWidget* parent)
     EnableTouch();
 }
 
-void HelpDlg::SetContext(E_PageId page, VexaDlgBase* languagePage)
+void HelpDlg::SetContext(E_PageId page, VexaDlgBase* /*languagePage*/)
 {
+    // The language page matters once there are help texts to choose from.
     mContext = page;
-    mLanguagePage = languagePage;
     if (gGuiNavigator.CurrentPageId() == eHelpPage)
         Load(false);
 }

@@ -31,6 +31,5 @@ private:
     void Load(bool fromShow);
 
     E_PageId mContext = eHomePage;
-    VexaDlgBase* mLanguagePage = nullptr;
     QLabel* mLabel;
 };

@@ -59,7 +59,7 @@ void MsgBox::ShowInfo(const QString& title, const QString& text, const QString& 
     SetTexts(title, text);
     if (!icon.isEmpty())
     {
-        ui->lblIcon->setText(QStringLiteral("<img align='center' src='%1>").arg(icon));
+        ui->lblIcon->setText(QStringLiteral("<img align='center' src='%1'/>").arg(icon));
         ui->lblIcon->show();
     }
     else
@@ -88,18 +88,23 @@ void MsgBox::Wait()
     QPointer<MsgBox> self(this);
     QEventLoop loop;
     mWaitLoop = &loop;
-    mWaiting = true;
     loop.exec(QEventLoop::DialogExec);
     if (self)
-    {
         mWaitLoop = nullptr;
-        mWaiting = false;
-    }
 }
 
 bool MsgBox::IsWaiting() const
 {
-    return mWaiting;
+    return mWaitLoop != nullptr;
+}
+
+void MsgBox::EndWait(int answer)
+{
+    if (!mWaitLoop)
+        return;
+    mAnswer = answer;
+    mWaitLoop->exit();
+    mWaitLoop = nullptr;
 }
 
 void MsgBox::SetTexts(const QString& title, const QString& text)
@@ -117,14 +122,8 @@ bool MsgBox::IsInfoBox() const
 
 void MsgBox::Answer(int answer)
 {
-    const bool wasWaiting = mWaiting;
-    if (mWaiting)
-    {
-        mAnswer = answer;
-        mWaiting = false;
-        if (mWaitLoop)
-            mWaitLoop->exit();
-    }
+    const bool wasWaiting = IsWaiting();
+    EndWait(answer);
     // One way back per answer: the Cancel button answers twice (reject, then
     // its own slot) and the second finds the page gone from the top.
     if (gGuiNavigator.CurrentPageId() == eMsgBoxPage)
@@ -135,12 +134,7 @@ void MsgBox::Answer(int answer)
 
 void MsgBox::CancelWait()
 {
-    if (!mWaiting)
-        return;
-    mAnswer = eMsgCancel;
-    mWaiting = false;
-    if (mWaitLoop)
-        mWaitLoop->exit();
+    EndWait(eMsgCancel);
 }
 
 void MsgBox::accept()
@@ -183,7 +177,3 @@ void MsgBox::OnSoftBtn3()
 {
     accept();
 }
-
-void MsgBox::showEvent(QShowEvent*) {}
-
-void MsgBox::hideEvent(QHideEvent*) {}

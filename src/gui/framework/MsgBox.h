@@ -36,21 +36,19 @@ public slots:
     void OnNoBtn();
     void OnCancelBtn();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void SetTexts(const QString& title, const QString& text);
     int Ask(const QString& title, const QString& text, bool withCancel);
     void Wait();
+    // Ends the wait with answer; nothing while no request waits.
+    void EndWait(int answer);
     void Answer(int answer);
     bool IsInfoBox() const;
 
     Ui_MsgBox* ui;
     int mAnswer = 1;
-    // The loop of the request that waits; it lives on that request's stack so
-    // that a page deleted at shutdown never pulls it from under the request.
+    // The loop of the request that waits, null once it is answered; it lives
+    // on that request's stack so that a page deleted at shutdown never pulls
+    // it from under the request.
     QEventLoop* mWaitLoop = nullptr;
-    bool mWaiting = false;
 };
