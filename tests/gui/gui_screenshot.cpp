@@ -15,11 +15,6 @@
 #include <QScreen>
 #include <QTimer>
 
-static void WhenIdle(std::function<bool()> ready, std::function<void()> action)
-{
-    WhenReady(qApp, std::move(ready), std::move(action));
-}
-
 int main(int argc, char* argv[])
 {
     if (argc < 2)
@@ -39,10 +34,10 @@ int main(int argc, char* argv[])
     frame.move(0, 0);
     frame.show();
 
-    WhenIdle([] { return true; }, [] { gGuiNavigator.GotoPage(eToolsPage); });
-    WhenIdle([] { return gGuiNavigator.CurrentPageId() == eToolsPage; }, [&] {
+    WhenReady(qApp, [] { return true; }, [] { gGuiNavigator.GotoPage(eToolsPage); });
+    WhenReady(qApp, [] { return gGuiNavigator.CurrentPageId() == eToolsPage; }, [&] {
         auto* box = qobject_cast<MsgBox*>(gGuiNavigator.GetPage(eMsgBoxPage));
-        WhenIdle([box] { return box->IsWaiting(); }, [&] {
+        WhenReady(qApp, [box] { return box->IsWaiting(); }, [&] {
             QTimer::singleShot(200, &frame, [&] {
                 const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
                 const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : frame.grab();

@@ -113,13 +113,7 @@ private slots:
 
     void refusedPageIsNeverPushed()
     {
-        StopPages(mFrame);
-        gGuiNavigator.RegisterPage(eColourSlidersPage, [](QWidget* parent) {
-            auto* page = new ProbePage(eColourSlidersPage, parent);
-            page->ShowAllowed = false;
-            return page;
-        });
-        mFrame = StartPages();
+        RestartWithProbe(eColourSlidersPage)->ShowAllowed = false;
         Go(eAppsPage);
         gGuiNavigator.GotoPage(eColourSlidersPage);
         QVERIFY(!gGuiNavigator.IsSliding());
@@ -300,13 +294,7 @@ private slots:
 
     void navKeepsAPageThatRefusesToGo()
     {
-        StopPages(mFrame);
-        gGuiNavigator.RegisterPage(eTriggerEditPage, [](QWidget* parent) {
-            auto* page = new ProbePage(eTriggerEditPage, parent);
-            page->BackAllowed = false;
-            return page;
-        });
-        mFrame = StartPages();
+        RestartWithProbe(eTriggerEditPage)->BackAllowed = false;
         Go(eTriggerEditPage);
         emit gHwApi.NavBtnDown();
         QVERIFY(WaitIdle());
@@ -380,10 +368,7 @@ private slots:
 
     void softKeysGoToThePageOnTopButNotDuringASlide()
     {
-        StopPages(mFrame);
-        gGuiNavigator.RegisterPage(eAppsPage, [](QWidget* parent) { return new ProbePage(eAppsPage, parent); });
-        mFrame = StartPages();
-        auto* apps = static_cast<ProbePage*>(Page(eAppsPage));
+        ProbePage* apps = RestartWithProbe(eAppsPage);
         gGuiNavigator.GotoPage(eAppsPage);
         emit gHwApi.SoftBtnUp(0);
         QVERIFY(WaitIdle());
@@ -448,6 +433,15 @@ private:
     {
         emit gGuiNavigator.GoBack();
         QVERIFY(WaitIdle());
+    }
+
+    // Rebuilds the pages with a probe page under id (cleanup drops it again).
+    ProbePage* RestartWithProbe(E_PageId id)
+    {
+        StopPages(mFrame);
+        gGuiNavigator.RegisterPage(id, [id](QWidget* parent) { return new ProbePage(id, parent); });
+        mFrame = StartPages();
+        return static_cast<ProbePage*>(Page(id));
     }
 
     QUndoStack mUndo;
