@@ -36,12 +36,8 @@ BENCHMARK(DecodeFullRead);
 static void SurfaceMessage(benchmark::State& state)
 {
     OrvDevice device(eSurface);
-    BYTE message[cHeaderSize + cSurfaceLength16] = {};
-    message[0] = cStartByte;
-    message[1] = BYTE(cCmdSurface);
-    PutU16(message + 2, cSurfaceLength16);
-    message[cHeaderSize + cSurfaceKeyCount] = cNumKeyBytes;
-    message[cHeaderSize + cSurfaceLayout] = cLayout16;
+    BYTE message[cSurfaceMessage16Size];
+    PutIdleSurface16(message);
     quint16 raw = 0;
     for (auto _ : state) {
         raw = quint16((raw + 7) & 0xFFF);

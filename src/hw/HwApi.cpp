@@ -50,6 +50,16 @@ int Known(WORD level)
 {
     return level == HwApi::cUnknownLevel ? 0 : level;
 }
+
+// Calls action for the device of every connected wing.
+template <typename Action>
+void ForConnectedWings(Action action)
+{
+    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
+        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
+            action(device);
+    }
+}
 }
 
 HwApi::HwApi()
@@ -89,19 +99,13 @@ void HwApi::Init()
 void HwApi::Suspend()
 {
     gKz4.Suspend();
-    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
-        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
-            device->Suspend();
-    }
+    ForConnectedWings([](OrvDevice* device) { device->Suspend(); });
 }
 
 void HwApi::Resume()
 {
     gKz4.Resume();
-    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
-        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
-            device->Resume();
-    }
+    ForConnectedWings([](OrvDevice* device) { device->Resume(); });
 }
 
 void HwApi::Close()
@@ -110,10 +114,7 @@ void HwApi::Close()
         killTimer(mTimerId);
     mTimerId = -1;
     gKz4.Stop();
-    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
-        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
-            device->Stop();
-    }
+    ForConnectedWings([](OrvDevice* device) { device->Stop(); });
     // A wing thread still looking for its board holds no slot, yet it must
     // stop too: left running, it would use the wing table after the program
     // has destroyed it at exit.
@@ -362,10 +363,7 @@ void HwApi::timerEvent(QTimerEvent* event)
     }
 
     gKz4.UpdateLeds(image);
-    for (int wing = 0; wing < WingCtrl::cMaxNumWings; ++wing) {
-        if (OrvDevice* device = WingCtrl::GetInstance()->GetWing(wing))
-            device->UpdateLeds(image);
-    }
+    ForConnectedWings([&image](OrvDevice* device) { device->UpdateLeds(image); });
 }
 
 void HwApi::CheckPower()

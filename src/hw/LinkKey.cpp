@@ -1,5 +1,6 @@
 #include "LinkKey.h"
 
+#include "LinkProtocol.h"
 #include "Paths.h"
 
 #include <QMutex>
@@ -24,10 +25,9 @@ bool LinkKey::FromHex(const QByteArray& hex, Words& words)
             return false;
     }
     const QByteArray bytes = QByteArray::fromHex(hex);
-    for (int word = 0; word < 4; ++word) {
-        const uchar* b = reinterpret_cast<const uchar*>(bytes.constData()) + 4 * word;
-        words[word] = quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24);
-    }
+    const BYTE* b = reinterpret_cast<const BYTE*>(bytes.constData());
+    for (int word = 0; word < 4; ++word)
+        words[word] = LinkProtocol::GetU32(b + 4 * word);
     return true;
 }
 

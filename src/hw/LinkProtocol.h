@@ -115,6 +115,20 @@ inline void PutU32(BYTE* p, quint32 v)
     for (int i = 0; i < 4; ++i)
         p[i] = BYTE(v >> (8 * i));
 }
+
+// A surface message in the 16-bit layout, as the parser hands it on: every
+// key up, every fader at 0.
+const int cSurfaceMessage16Size = cHeaderSize + cSurfaceLength16;
+inline void PutIdleSurface16(BYTE (&message)[cSurfaceMessage16Size])
+{
+    for (BYTE& byte : message)
+        byte = 0;
+    message[0] = cStartByte;
+    message[1] = BYTE(cCmdSurface);
+    PutU16(message + 2, cSurfaceLength16);
+    message[cHeaderSize + cSurfaceKeyCount] = cNumKeyBytes;
+    message[cHeaderSize + cSurfaceLayout] = cLayout16;
+}
 }
 
 // One message, the same in both directions. A record built for sending has

@@ -447,12 +447,8 @@ QByteArray OrvDevice::LedImage() const
 
 void OrvDevice::ResetSurfaceData()
 {
-    BYTE message[cHeaderSize + cSurfaceLength16] = {};
-    message[0] = cStartByte;
-    message[1] = BYTE(cCmdSurface);
-    PutU16(message + 2, cSurfaceLength16);
-    message[cHeaderSize + cSurfaceKeyCount] = cNumKeyBytes;
-    message[cHeaderSize + cSurfaceLayout] = cLayout16;
+    BYTE message[cSurfaceMessage16Size];
+    PutIdleSurface16(message);
     ProcSurfacePacket(message, true);
 }
 
