@@ -36,26 +36,6 @@ const int cFlashSteps = 10;
 const int cStatusConnected = 3;
 const int cStatusPresent = 2;
 
-QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, bool centredDisabled)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    if (centredDisabled) {
-        label->setEnabled(false);
-        label->setAlignment(Qt::AlignCenter);
-    }
-    return label;
-}
-
-SimLedBtn* NewLedBtn(QWidget* parent, const QString& name, const QString& text = QString())
-{
-    auto* button = new SimLedBtn(parent);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QPushButton* NewButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
@@ -156,6 +136,7 @@ SimDlg::SimDlg(QWidget* parent)
     SendFader(1, cFaderMax);
     SendFader(0, cFaderMax);
 
+    mFaders = findChildren<QSlider*>();
     LoadIni();
     OnKz4Connect(gKz4.mConnected ? cStatusConnected : cStatusPresent);
 
@@ -195,15 +176,7 @@ void SimDlg::BuildForm()
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     // The live channels: faders, numbers and keys, with a gap after 12.
-    frmLive = new QFrame(this);
-    frmLive->setObjectName(QStringLiteral("frmLive"));
-    frmLive->setFrameShape(QFrame::Box);
-    frmLive->setFrameShadow(QFrame::Plain);
-    QFont liveFont = frmLive->font();
-    liveFont.setPointSize(9);
-    frmLive->setFont(liveFont);
-    frmLive->setStyleSheet(QStringLiteral("border-color:yellow;"));
-    frmLive->setGeometry(6, 90, 801, 241);
+    frmLive = NewLiveFrame(this, QRect(6, 90, 801, 241));
     auto* gridLayout = new QGridLayout(frmLive);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     for (int n = 1; n <= 24; ++n) {
@@ -343,12 +316,6 @@ QList<QSlider*> SimDlg::Sliders(QWidget* within) const
     return within->findChildren<QSlider*>();
 }
 
-void SimDlg::SetSliders(QWidget* within, int value)
-{
-    for (QSlider* fader : Sliders(within))
-        fader->setValue(value);
-}
-
 void SimDlg::SendFader(int faderId, int value)
 {
     // The real surface owns the faders while it is connected.
@@ -431,8 +398,7 @@ void SimDlg::OnFaderMove(int value)
 void SimDlg::OnKz4Connect(int status)
 {
     const bool free = status != cStatusConnected;
-    const QList<QSlider*> faders = findChildren<QSlider*>();
-    for (QSlider* fader : faders)
+    for (QSlider* fader : mFaders)
         fader->setEnabled(free);
 }
 
@@ -460,7 +426,7 @@ void SimDlg::OnBtnWing2()
 
 void SimDlg::OnSetLiveToFull()
 {
-    SetSliders(frmLive, cFaderMax);
+    SetFaders(frmLive, cFaderMax);
     if (gSimWing1)
         gSimWing1->SetLiveToFull();
     if (gSimWing2)
@@ -469,7 +435,7 @@ void SimDlg::OnSetLiveToFull()
 
 void SimDlg::OnClearLive()
 {
-    SetSliders(frmLive, 0);
+    SetFaders(frmLive, 0);
     if (gSimWing1)
         gSimWing1->ClearLive();
     if (gSimWing2)
@@ -478,7 +444,7 @@ void SimDlg::OnClearLive()
 
 void SimDlg::OnClearPlay()
 {
-    SetSliders(frmPlay, 0);
+    SetFaders(frmPlay, 0);
     if (gSimWing1)
         gSimWing1->ClearPlay();
     if (gSimWing2)
@@ -603,8 +569,7 @@ void SimDlg::timerEvent(QTimerEvent* event)
         UpdateLeds();
         // HwApi reports only changes, so this costs nothing while no fader
         // moves, and brings the faders back after the surface went away.
-        const QList<QSlider*> faders = findChildren<QSlider*>();
-        for (QSlider* fader : faders)
+        for (QSlider* fader : mFaders)
             SendFader(IdOf(fader), fader->value());
     }
     const WingCtrl* wings = WingCtrl::GetInstance();

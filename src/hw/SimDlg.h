@@ -73,7 +73,6 @@ private:
     void LoadIni();
     void FlashStep();
     QList<QSlider*> Sliders(QWidget* within) const;
-    void SetSliders(QWidget* within, int value);
 
     // The form.
     QFrame* frmLive = nullptr;
@@ -102,6 +101,8 @@ private:
     SimLedBtn* btnLive[24] = {};
     SimLedBtn* btnPlay[10] = {};
 
+    // Every fader of the window, for the refresh and the connection status.
+    QList<QSlider*> mFaders;
     LiveWidget* mLiveTiles[24] = {};
     DmxViewWidget* mDmxCells[24] = {};
     int mRefreshTimerId = -1;

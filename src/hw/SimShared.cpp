@@ -1,8 +1,11 @@
 #include "SimShared.h"
 
 #include "Paths.h"
+#include "SimLedBtn.h"
 
 #include <QDir>
+#include <QFrame>
+#include <QLabel>
 #include <QObject>
 #include <QSlider>
 #include <QVariant>
@@ -45,6 +48,47 @@ QSlider* NewFader(QWidget* parent, const QString& name)
     fader->setPageStep(25);
     fader->setStyleSheet(QStringLiteral("margin-left:10px;"));
     return fader;
+}
+
+SimLedBtn* NewLedBtn(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = new SimLedBtn(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, bool greyed)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (greyed) {
+        label->setEnabled(false);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    return label;
+}
+
+QFrame* NewLiveFrame(QWidget* parent, const QRect& geometry)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("frmLive"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Plain);
+    QFont font = frame->font();
+    font.setPointSize(9);
+    frame->setFont(font);
+    frame->setStyleSheet(QStringLiteral("border-color:yellow;"));
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+void SetFaders(QWidget* within, int value)
+{
+    const QList<QSlider*> faders = within->findChildren<QSlider*>();
+    for (QSlider* fader : faders)
+        fader->setValue(value);
 }
 
 QString TwoDigits(int n)

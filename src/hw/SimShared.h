@@ -4,9 +4,13 @@
 
 #include <QString>
 
+class QFrame;
+class QLabel;
 class QObject;
+class QRect;
 class QSlider;
 class QWidget;
+class SimLedBtn;
 
 // What the surface and the wing simulator windows share: the held key, the
 // fader looks and their settings file.
@@ -30,6 +34,14 @@ int IdOf(const QObject* widget);
 
 // A vertical fader over the 12-bit range, in its form look.
 QSlider* NewFader(QWidget* parent, const QString& name);
+// A key with an LED, no default button of its window.
+SimLedBtn* NewLedBtn(QWidget* parent, const QString& name, const QString& text = QString());
+// A label; a greyed one is centred (the channel and playback numbers).
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, bool greyed);
+// The yellow-framed box of the live-channel faders and keys.
+QFrame* NewLiveFrame(QWidget* parent, const QRect& geometry);
+// Sets every fader inside within to value.
+void SetFaders(QWidget* within, int value);
 // The number n in two digits, "07".
 QString TwoDigits(int n);
 // Sets every fader of root whose id is faderId to a mirrored 16-bit level.

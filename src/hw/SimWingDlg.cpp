@@ -27,21 +27,10 @@ const int cRefreshMs = 40;
 const int cShowSettleMs = 100;
 const int cCellX[12] = {11, 44, 77, 110, 142, 175, 208, 241, 274, 307, 340, 372};
 
-QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setEnabled(false);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 SimLedBtn* NewKey(QWidget* parent, const QString& name)
 {
-    auto* key = new SimLedBtn(parent);
-    key->setObjectName(name);
+    SimLedBtn* key = NewLedBtn(parent, name);
     key->setMinimumSize(27, 27);
-    key->setAutoDefault(false);
     return key;
 }
 
@@ -163,21 +152,13 @@ void SimWingDlg::BuildForm()
         cell->setGeometry(cCellX[n - 1], 50, 32, 34);
     }
 
-    frmLive = new QFrame(this);
-    frmLive->setObjectName(QStringLiteral("frmLive"));
-    frmLive->setGeometry(6, 90, 401, 241);
-    frmLive->setFrameShape(QFrame::Box);
-    frmLive->setFrameShadow(QFrame::Plain);
-    QFont liveFont = frmLive->font();
-    liveFont.setPointSize(9);
-    frmLive->setFont(liveFont);
-    frmLive->setStyleSheet(QStringLiteral("border-color:yellow;"));
+    frmLive = NewLiveFrame(this, QRect(6, 90, 401, 241));
     auto* gridLayout = new QGridLayout(frmLive);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     for (int n = 1; n <= 12; ++n) {
         gridLayout->addWidget(NewFader(frmLive, QStringLiteral("fdrLive%1").arg(n)), 0, n - 1, Qt::AlignHCenter);
-        gridLayout->addWidget(NewLabel(frmLive, QStringLiteral("lblLive") + TwoDigits(n), QString::number(24 + n)), 1,
-                              n - 1);
+        gridLayout->addWidget(
+            NewLabel(frmLive, QStringLiteral("lblLive") + TwoDigits(n), QString::number(24 + n), true), 1, n - 1);
         gridLayout->addWidget(NewKey(frmLive, QStringLiteral("btnLive%1").arg(n)), 2, n - 1);
     }
 
@@ -189,7 +170,7 @@ void SimWingDlg::BuildForm()
     gridLayout4->setObjectName(QStringLiteral("gridLayout_4"));
     for (int p = 1; p <= 10; ++p) {
         QSlider* fader = NewFader(frmPlay, QStringLiteral("fdrPlay%1").arg(p));
-        QLabel* label = NewLabel(frmPlay, QStringLiteral("lblPlay") + TwoDigits(p), QString::number(10 + p));
+        QLabel* label = NewLabel(frmPlay, QStringLiteral("lblPlay") + TwoDigits(p), QString::number(10 + p), true);
         for (QWidget* widget : {static_cast<QWidget*>(fader), static_cast<QWidget*>(label)}) {
             QFont font = widget->font();
             font.setPointSize(10);
@@ -200,16 +181,9 @@ void SimWingDlg::BuildForm()
         gridLayout4->addWidget(NewKey(frmPlay, QStringLiteral("btnPlay%1").arg(p)), 3, p - 1);
     }
 
-    btnViewW = new SimLedBtn(this);
-    btnViewW->setObjectName(QStringLiteral("btnViewW"));
-    btnViewW->setText(QStringLiteral("View"));
-    btnViewW->setAutoDefault(false);
+    btnViewW = NewLedBtn(this, QStringLiteral("btnViewW"), QStringLiteral("View"));
     btnViewW->setGeometry(350, 490, 41, 41);
-    btnPageW = new SimLedBtn(this);
-    btnPageW->setObjectName(QStringLiteral("btnPageW"));
-    btnPageW->setText(QStringLiteral("Page"));
-    btnPageW->setCheckable(false);
-    btnPageW->setAutoDefault(false);
+    btnPageW = NewLedBtn(this, QStringLiteral("btnPageW"), QStringLiteral("Page"));
     btnPageW->setGeometry(350, 400, 41, 41);
 }
 
@@ -252,13 +226,6 @@ void SimWingDlg::SaveIni()
     for (QSlider* fader : playFaders)
         ini.setValue(QStringLiteral("PlayFader%1").arg(IdOf(fader) - 60), fader->value());
     ini.endGroup();
-}
-
-void SimWingDlg::SetFaders(QWidget* within, int value)
-{
-    const QList<QSlider*> faders = within->findChildren<QSlider*>();
-    for (QSlider* fader : faders)
-        fader->setValue(value);
 }
 
 void SimWingDlg::ClearLive()

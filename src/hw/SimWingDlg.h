@@ -56,7 +56,6 @@ private:
     void BuildForm();
     void LoadIni();
     QString Group() const;
-    void SetFaders(QWidget* within, int value);
 
     QFrame* frmLive = nullptr;
     QFrame* frmPlay = nullptr;
