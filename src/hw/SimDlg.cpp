@@ -582,17 +582,7 @@ void SimDlg::timerEvent(QTimerEvent* event)
 void SimDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    for (int n = 1; n <= 24; ++n) {
-        auto* tile = findChild<LiveWidget*>(QStringLiteral("live") + TwoDigits(n));
-        mLiveTiles[n - 1] = tile;
-        if (!tile)
-            continue;
-        tile->SetIndex(n - 1);
-        tile->show();
-        tile->SetShowText(false);
-        tile->setFixedSize(32, 32);
-        tile->move(33 * (n - 1) + 12, 4);
-    }
+    PlaceTiles(this, mLiveTiles, 24, 0);
     connect(&gHwApi, &HwApi::PowerFail, this, &SimDlg::SaveIni, Qt::UniqueConnection);
     CreateWingSims();
     if (mRefreshTimerId == -1)

@@ -1,5 +1,6 @@
 #include "SimShared.h"
 
+#include "LiveWidget.h"
 #include "Paths.h"
 #include "SimLedBtn.h"
 
@@ -89,6 +90,21 @@ void SetFaders(QWidget* within, int value)
     const QList<QSlider*> faders = within->findChildren<QSlider*>();
     for (QSlider* fader : faders)
         fader->setValue(value);
+}
+
+void PlaceTiles(QWidget* window, LiveWidget* tiles[], int count, int firstChannel)
+{
+    for (int n = 1; n <= count; ++n) {
+        auto* tile = window->findChild<LiveWidget*>(QStringLiteral("live") + TwoDigits(n));
+        tiles[n - 1] = tile;
+        if (!tile)
+            continue;
+        tile->SetIndex(firstChannel + n - 1);
+        tile->SetShowText(false);
+        tile->setFixedSize(32, 32);
+        tile->move(12 + 33 * (n - 1), 4);
+        tile->show();
+    }
 }
 
 QString TwoDigits(int n)

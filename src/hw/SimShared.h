@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class LiveWidget;
 class QFrame;
 class QLabel;
 class QObject;
@@ -42,6 +43,10 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, bool
 QFrame* NewLiveFrame(QWidget* parent, const QRect& geometry);
 // Sets every fader inside within to value.
 void SetFaders(QWidget* within, int value);
+// Keeps the window's rig tiles "live01".. in tiles[0..count-1] and shows
+// them small and without text in a row along the top, for the console
+// channels from firstChannel on.
+void PlaceTiles(QWidget* window, LiveWidget* tiles[], int count, int firstChannel);
 // The number n in two digits, "07".
 QString TwoDigits(int n);
 // Sets every fader of root whose id is faderId to a mirrored 16-bit level.

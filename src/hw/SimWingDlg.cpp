@@ -340,17 +340,7 @@ void SimWingDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     setObjectName(mWing == 1 ? QStringLiteral("Wing1Sim") : QStringLiteral("Wing2Sim"));
-    for (int n = 1; n <= 12; ++n) {
-        auto* tile = findChild<LiveWidget*>(QStringLiteral("live") + TwoDigits(n));
-        mLiveTiles[n - 1] = tile;
-        if (!tile)
-            continue;
-        tile->SetIndex(mFirstLiveChannel - 1 + (n - 1));
-        tile->SetShowText(false);
-        tile->setFixedSize(32, 32);
-        tile->move(12 + 33 * (n - 1), 4);
-        tile->show();
-    }
+    PlaceTiles(this, mLiveTiles, 12, mFirstLiveChannel - 1);
     OnKz4WConnect(3);
     QThread::msleep(cShowSettleMs);
     const QList<QSlider*> faders = findChildren<QSlider*>();
