@@ -3,7 +3,6 @@
 #include "GpioProbe.h"
 #include "LogMsg.h"
 #include "ScriptRunner.h"
-#include "SerialPortFinder.h"
 
 #include <QFile>
 #include <QProcess>
@@ -24,18 +23,15 @@ const int cHighestPin = 53;
 
 // The processor's peripheral base: from the "gpio" line of /proc/iomem, else
 // from the processor model in /proc/cpuinfo.
-quint64 PeripheralBase()
+quint64 PeripheralBase(Platform& platform)
 {
-    QFile iomem(QStringLiteral("/proc/iomem"));
     quint64 base = GpioProbe::cDefaultPeripheralBase;
-    if (iomem.open(QIODevice::ReadOnly | QIODevice::Text) && GpioProbe::PeripheralBaseFromIomem(iomem.readAll(), base)) {
+    if (GpioProbe::PeripheralBaseFromIomem(platform.ReadSystemFile(QStringLiteral("/proc/iomem")), base)) {
         LogMsg(QStringLiteral("Pi peripherals at 0x%1").arg(base, 8, 16, QLatin1Char(' ')));
         return base;
     }
     LogMsg("Unable to access Pi GPIO! Brown-out may not work.");
-    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
-    if (cpuinfo.open(QIODevice::ReadOnly | QIODevice::Text))
-        GpioProbe::CpuRevision(cpuinfo.readAll(), base);
+    GpioProbe::CpuRevision(platform.ReadSystemFile(QStringLiteral("/proc/cpuinfo")), base);
     return base;
 }
 }
@@ -68,7 +64,7 @@ bool BoardPlatform::InitGpio()
     if (mGpioTried)
         return mGpioBlock != nullptr;
     mGpioTried = true;
-    const quint64 base = PeripheralBase();
+    const quint64 base = PeripheralBase(*this);
     if (!QFile::exists(QStringLiteral("/dev/mem")))
         return false;
     const int fd = ::open("/dev/mem", O_RDWR | O_SYNC | O_CLOEXEC);
@@ -105,24 +101,6 @@ void BoardPlatform::SetGpioPull(int pin, unsigned mode)
     QThread::usleep(20);
     mGpioBlock[cPullControlRegister] = 0;
     mGpioBlock[clock] = 0;
-}
-
-QByteArray BoardPlatform::ReadSystemFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool BoardPlatform::SystemFileExists(const QString& path)
-{
-    return QFile::exists(path);
-}
-
-QStringList BoardPlatform::FindSerialPorts(quint16 vendorId, quint16 productId)
-{
-    return FindUsbSerialPorts(vendorId, productId);
 }
 
 QString BoardPlatform::CardMountPoint()

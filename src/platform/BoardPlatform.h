@@ -15,9 +15,6 @@ public:
     bool InitGpio() override;
     int ReadGpio(int pin) override;
     void SetGpioPull(int pin, unsigned mode) override;
-    QByteArray ReadSystemFile(const QString& path) override;
-    bool SystemFileExists(const QString& path) override;
-    QStringList FindSerialPorts(quint16 vendorId, quint16 productId) override;
     QString CardMountPoint() override;
     QString PowerFailMarkerPath() override;
 

@@ -1,6 +1,7 @@
 #include "HostJournal.h"
 
-#include <QDir>
+#include "Paths.h"
+
 #include <QFile>
 #include <QMutexLocker>
 
@@ -12,8 +13,7 @@ HostJournal& HostJournal::Instance()
 
 QString HostJournal::FilePath()
 {
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString() : temp + QStringLiteral("/tessra-host-actions.log");
+    return TempFilePath(QStringLiteral("tessra-host-actions.log"));
 }
 
 void HostJournal::Record(const T_HostRequest& request)

@@ -3,10 +3,8 @@
 #include "HostJournal.h"
 #include "LogMsg.h"
 #include "Paths.h"
-#include "SerialPortFinder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMutexLocker>
 
 namespace
@@ -74,15 +72,12 @@ QString HostPlatform::SystemPath(const QString& path) const
 
 QByteArray HostPlatform::ReadSystemFile(const QString& path)
 {
-    QFile file(SystemPath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    return Platform::ReadSystemFile(SystemPath(path));
 }
 
 bool HostPlatform::SystemFileExists(const QString& path)
 {
-    return QFile::exists(SystemPath(path));
+    return Platform::SystemFileExists(SystemPath(path));
 }
 
 void HostPlatform::SetSystemRoot(const QString& root)
@@ -98,7 +93,7 @@ QStringList HostPlatform::FindSerialPorts(quint16 vendorId, quint16 productId)
         if (!mSerialPorts.isEmpty())
             return mSerialPorts.value(UsbKey(vendorId, productId));
     }
-    return FindUsbSerialPorts(vendorId, productId);
+    return Platform::FindSerialPorts(vendorId, productId);
 }
 
 void HostPlatform::SetSerialPorts(quint16 vendorId, quint16 productId, const QStringList& ports)

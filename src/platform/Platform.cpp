@@ -2,6 +2,9 @@
 
 #include "BoardPlatform.h"
 #include "HostPlatform.h"
+#include "SerialPortFinder.h"
+
+#include <QFile>
 
 #include <atomic>
 
@@ -38,4 +41,22 @@ bool Platform::IsBoardBuild()
 #else
     return false;
 #endif
+}
+
+QByteArray Platform::ReadSystemFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool Platform::SystemFileExists(const QString& path)
+{
+    return QFile::exists(path);
+}
+
+QStringList Platform::FindSerialPorts(quint16 vendorId, quint16 productId)
+{
+    return FindUsbSerialPorts(vendorId, productId);
 }

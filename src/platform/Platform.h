@@ -53,10 +53,12 @@ public:
         Q_UNUSED(mode);
     }
     // Contents of a system file such as "/proc/cpuinfo"; empty when missing.
-    virtual QByteArray ReadSystemFile(const QString& path) = 0;
-    virtual bool SystemFileExists(const QString& path) = 0;
-    // Serial ports ("/dev/ttyACM0", ...) of USB devices with these ids.
-    virtual QStringList FindSerialPorts(quint16 vendorId, quint16 productId) = 0;
+    // Unless overridden, the machine's own file.
+    virtual QByteArray ReadSystemFile(const QString& path);
+    virtual bool SystemFileExists(const QString& path);
+    // Serial ports ("/dev/ttyACM0", ...) of USB devices with these ids; unless
+    // overridden, as the system lists them.
+    virtual QStringList FindSerialPorts(quint16 vendorId, quint16 productId);
     // Where the storage card is mounted, ending with "/".
     virtual QString CardMountPoint() = 0;
     // The file whose presence signals a power failure.
