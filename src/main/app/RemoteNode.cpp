@@ -1,14 +1,11 @@
 #include "RemoteNode.h"
 
-#include <QDir>
+#include "Paths.h"
 
 QString gRemoteShowNode;
 QString gRemoteShowFile;
 
 QString RemoteShowTempPath()
 {
-    const QString temp = QDir::tempPath();
-    if (temp.isEmpty())
-        return QString();
-    return temp + QDir::separator() + QStringLiteral("ddd.kvt");
+    return TempFilePath(QStringLiteral("ddd.kvt"));
 }

@@ -1,7 +1,8 @@
 #include "LogMsg.h"
 
+#include "Paths.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QtDebug>
 
@@ -15,10 +16,8 @@ const int cFormatBufferSize = 300;
 
 QString LogFilePath()
 {
-    // Qt answers "" for a temporary folder that does not exist; the log must
-    // then be lost rather than land in the root folder.
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QString() : temp + QStringLiteral("/Tessra.log");
+    // Without a temporary folder the log is lost rather than put elsewhere.
+    return TempFilePath(QStringLiteral("Tessra.log"));
 }
 
 void LogMsg(const QString& text)

@@ -1,18 +1,17 @@
 #include "ScriptRunner.h"
 
-#include <QDir>
+#include "Paths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 
 int RunScript(const QString& lines, const QString& scriptName)
 {
-    // Qt answers "" for a temporary folder that does not exist: never fall
-    // back to writing the script into the root folder.
-    const QString temp = QDir::tempPath();
-    if (temp.isEmpty())
+    // Without a temporary folder the script is not written anywhere else.
+    const QString path = TempFilePath(scriptName);
+    if (path.isEmpty())
         return cScriptNotWritten;
-    const QString path = temp + QDir::separator() + scriptName;
     QFile::remove(path);
 
     QSaveFile file(path);
