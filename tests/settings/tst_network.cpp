@@ -238,10 +238,9 @@ private slots:
         QFETCH(QString, ini);
         QFETCH(T_NetParams, expected);
         const QString path = QDir::tempPath() + "/load.ini";
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(ini.toLatin1());
-        file.close();
+        WriteFile(path, ini.toLatin1());
+        if (QTest::currentTestFailed())
+            return;
 
         Network network;
         QSignalSpy names(&network, &Network::NetNameChange);

@@ -22,6 +22,13 @@ const QString cDefaultNetmask = QStringLiteral("255.0.0.0");
 const QString cRestartScript = QStringLiteral("/setup_net.sh\t\t\t\t\t\t\n"
                                               "ifdown eth0\t\t\t\t2>&1\t\n"
                                               "ifup -v eth0\t\t\t\t2>&1\t\n");
+
+// The interface of that name when it exists and is running; else an invalid one.
+QNetworkInterface RunningInterface(const QString& name)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(name);
+    return iface.flags().testFlag(QNetworkInterface::IsRunning) ? iface : QNetworkInterface();
+}
 }
 
 Network* Network::GetInstance()
@@ -121,10 +128,7 @@ void Network::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
-    const QNetworkInterface eth0 = QNetworkInterface::interfaceFromName(cInterface);
-    if (!eth0.isValid() || !eth0.flags().testFlag(QNetworkInterface::IsRunning))
-        return;
-    const QList<QNetworkAddressEntry> entries = eth0.addressEntries();
+    const QList<QNetworkAddressEntry> entries = RunningInterface(cInterface).addressEntries();
     for (const QNetworkAddressEntry& entry : entries) {
         const QString address = entry.ip().toString();
         const QString netmask = entry.netmask().toString();
@@ -189,10 +193,7 @@ void Network::SaveNetParams(QSettings& settings) const
 
 QString Network::GetInterfaceAddress(const QString& interfaceName)
 {
-    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(interfaceName);
-    if (!iface.isValid() || !iface.flags().testFlag(QNetworkInterface::IsRunning))
-        return QString();
-    const QList<QNetworkAddressEntry> entries = iface.addressEntries();
+    const QList<QNetworkAddressEntry> entries = RunningInterface(interfaceName).addressEntries();
     for (const QNetworkAddressEntry& entry : entries) {
         const QHostAddress ip = entry.ip();
         if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
@@ -203,6 +204,5 @@ QString Network::GetInterfaceAddress(const QString& interfaceName)
 
 bool Network::IsInterfaceRunning(const QString& interfaceName)
 {
-    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(interfaceName);
-    return iface.isValid() && iface.flags().testFlag(QNetworkInterface::IsRunning);
+    return RunningInterface(interfaceName).isValid();
 }

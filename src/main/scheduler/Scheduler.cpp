@@ -1,6 +1,5 @@
 #include "Scheduler.h"
 
-#include "LogMsg.h"
 #include "Network.h"
 #include "Platform.h"
 #include "Validators.h"
