@@ -206,12 +206,11 @@ bool Show::LoadRemoteShow()
     QString node, folder, file;
     if (!IsRemotePath(mShowPath) || !SplitRemotePath(mShowPath, node, folder, file))
         return false;
-    const QString temp = QDir::tempPath();
-    if (temp.isEmpty())
+    const QString download = TempFilePath(QStringLiteral("ddd.ddd"));
+    if (download.isEmpty())
         return false;
     gGuiNavigator.SetBusy(true);
     mLastError = tr("Failed to load remote show ") + file;
-    const QString download = temp + QDir::separator() + QStringLiteral("ddd.ddd");
     FileTransferClient* client = FileTransferClient::GetInstance();
     const bool received = client->Download(node, file, download);
     if (received) {
@@ -253,10 +252,9 @@ bool Show::Save(QString& path)
         path += cShowExtension;
     }
 
-    const QString temp = QDir::tempPath();
-    if (temp.isEmpty())
+    const QString tempPath = TempFilePath(QStringLiteral("show.") + QStringLiteral("kvt"));
+    if (tempPath.isEmpty())
         return SaveFailed(tr("Unable to save show file to"), path);
-    const QString tempPath = temp + QStringLiteral("/show.") + QStringLiteral("kvt");
     // Every attempt starts from an empty temporary file and leaves none.
     QFile::remove(tempPath);
     const auto removeTemp = qScopeGuard([&tempPath] { QFile::remove(tempPath); });
