@@ -234,15 +234,6 @@ void FakeBoard::SendSurface()
     SendPlain(Surface16(keys, QVector<quint16>(mFaders, mFaders + cNumFaders)));
 }
 
-void FakeBoard::SendSurface8()
-{
-    const QByteArray keys(reinterpret_cast<const char*>(mKeys), cNumKeyBytes);
-    QVector<quint8> faders;
-    for (const quint16 fader : mFaders)
-        faders << quint8(fader >> 4);
-    SendPlain(Surface8(keys, faders));
-}
-
 void FakeBoard::SendTouch(BYTE type, BYTE second, WORD rawX, WORD rawY)
 {
     QByteArray payload(cTouchLength, '\0');
@@ -304,7 +295,7 @@ void FakeBoard::SendRaw(const QByteArray& bytes)
 
 void FakeBoard::Pump()
 {
-    if (mMaster == -1 || !mReading)
+    if (mMaster == -1)
         return;
     char chunk[4096];
     for (;;) {
@@ -397,7 +388,6 @@ bool FakeBoard::DecodeFrame()
     // ended.
     if (message.command == cCmdInfoRequest && mAnswerInfo)
         SendInfo();
-    emit MessageArrived(message.command);
     return true;
 }
 

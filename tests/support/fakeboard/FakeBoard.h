@@ -40,7 +40,6 @@ public:
 
     bool IsValid() const { return mMaster != -1; }
     QString PortPath() const { return mSlavePath; }
-    quint16 ProductId() const { return mProductId; }
 
     // Lists the port with the port finder, or removes it and hangs up (the
     // pty cannot come back; plug a new board to reconnect).
@@ -52,8 +51,6 @@ public:
     // Identity given in answer to the console's info request.
     void SetIdentity(DWORD serial, WORD hwRevision = 3, DWORD bootVersion = 0x0102, DWORD fwVersion = 0x0304);
     void SetAnswerInfo(bool answer) { mAnswerInfo = answer; }
-    // Stops reading what the console sends (its output buffer fills up).
-    void SetReading(bool reading) { mReading = reading; }
     // A status message every ms milliseconds once the console has spoken,
     // as a live board keeps talking; 0 keeps the board silent. Default 500.
     void SetHeartbeat(int ms);
@@ -64,8 +61,6 @@ public:
     void MoveFader(int faderIndex, int raw12);
     // Sends the current key and fader state (16-bit layout, all key bytes).
     void SendSurface();
-    // The same state in the 8-bit layout: each fader as raw12 >> 4.
-    void SendSurface8();
     void SendTouch(BYTE type, BYTE second, WORD rawX, WORD rawY);
     void SendInfo();
     void SendStatus(WORD volt12, WORD volt5, DWORD runTime);
@@ -87,14 +82,10 @@ public:
     QList<T_BoardMessage> Received() const { return mReceived; }
     int Count(char command) const;
     T_BoardMessage Last(char command) const;
-    void ClearReceived() { mReceived.clear(); }
     // Frames that broke the layout (bad marker, tail offset or start).
     int BadFrames() const { return mBadFrames; }
     // Bytes that arrived from the console in all.
     qint64 BytesReceived() const { return mBytesReceived; }
-
-signals:
-    void MessageArrived(char command);
 
 private:
     void Decode();
@@ -113,7 +104,6 @@ private:
     DWORD mBootVersion = 0x0102;
     DWORD mFwVersion = 0x0304;
     bool mAnswerInfo = true;
-    bool mReading = true;
 
     BYTE mKeys[LinkProtocol::cNumKeyBytes] = {};
     quint16 mFaders[LinkProtocol::cNumFaders] = {};
