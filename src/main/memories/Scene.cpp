@@ -136,10 +136,18 @@ void Scene::Clear()
         FixtureCtrl* fresh = NewFixture(BYTE(ch));
         if (!mLive)
             fresh->SetLevel(mFixtures[ch]->mLevel, 0);
-        QMutexLocker lock(&mMutex);
-        delete mFixtures[ch];
-        mFixtures[ch] = fresh;
+        ReplaceFixture(BYTE(ch), fresh);
     }
+}
+
+void Scene::ReplaceFixture(BYTE ch, FixtureCtrl* fresh)
+{
+    // The engine reads the controls under the scene's lock: it sees the old
+    // control or the fresh one, never a channel in between.
+    QMutexLocker lock(&mMutex);
+    mUsed[ch] = true;
+    delete mFixtures[ch];
+    mFixtures[ch] = fresh;
 }
 
 void Scene::Save(QSettings& show, const QString& group) const
@@ -160,15 +168,14 @@ void Scene::Load(QSettings& show, const QString& group)
         const bool present = show.contains(levelKey);
         const uint level = show.value(levelKey, 0).toUInt();
         const bool unused = (present && level >= 1 && level <= 99) || (!mLive && !present);
-        SetUsed(BYTE(ch), !unused);
-        if (unused)
+        if (unused) {
+            SetUsed(BYTE(ch), false);
             continue;
-        FixtureCtrl* fresh = new FixtureCtrl(BYTE(ch), this);
-        fresh->Init();
+        }
+        // Built and loaded aside, then put in place in one step.
+        FixtureCtrl* fresh = NewFixture(BYTE(ch));
         fresh->Load(show);
-        QMutexLocker lock(&mMutex);
-        delete mFixtures[ch];
-        mFixtures[ch] = fresh;
+        ReplaceFixture(BYTE(ch), fresh);
     }
     show.endGroup();
 }

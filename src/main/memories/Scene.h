@@ -72,6 +72,8 @@ signals:
 
 private:
     FixtureCtrl* NewFixture(BYTE ch);
+    // Puts a fresh control on a channel (marking it used) in place of the old one.
+    void ReplaceFixture(BYTE ch, FixtureCtrl* fresh);
 
     const bool mLive;
     bool mUsed[cNumChannels];
