@@ -1,24 +1,13 @@
 #include "FixtureRig.h"
 
-#include "FakeWings.h"
-#include "FixtureFiles.h"
 #include "FixtureLibrary.h"
-#include "Paths.h"
 #include "PatchRig.h"
 #include "PatchStore.h"
-#include "Scene.h"
-
-#include <QDir>
 
 namespace FixtureRig
 {
 namespace
 {
-QString ProgramFolder()
-{
-    return QDir::tempPath() + QStringLiteral("/program");
-}
-
 struct T_Type
 {
     int channel;
@@ -33,8 +22,6 @@ const T_Type cTypes[] = {{eDimmer, "Dimmer", 0, 0}, {eCells, "Cells", 10, 18}, {
 
 bool Start()
 {
-    if (QDir::tempPath().isEmpty() || !QDir().mkpath(ProgramFolder()) || !QDir().mkpath(DataPath()))
-        return false;
     const QString rows = QStringLiteral(
         "INSERT INTO version VALUES('test');\n"
         "INSERT INTO features VALUES('Colour Wheel',0,'colour');\n"
@@ -52,13 +39,7 @@ bool Start()
         "(4,'UNUSED',10,-1,7,-1,-1,0),"
         "(5,'Red',1,-1,255,0,255,1),(5,'Green',2,-1,255,0,255,1),(5,'Blue',3,-1,255,0,255,1),"
         "(6,'Intensity',1,-1,0,-1,-1,0),(6,'Colour Wheel',2,-1,0,-1,-1,0);\n");
-    if (!FixtureFiles::MakeLibrary(ProgramFolder() + QStringLiteral("/fixtures.db"), rows))
-        return false;
-    WingCtrlTest::Reset();
-    FixtureLibrary::SetProgramFolder(ProgramFolder());
-    FixtureLibrary::StartUp();
-    ConnectLiveSceneToPatch();
-    return FixtureLibrary::GetId(QStringLiteral("Acme"), QStringLiteral("Head")) == 4;
+    return PatchRig::StartWith(rows, QString()) && FixtureLibrary::GetId(QStringLiteral("Acme"), QStringLiteral("Head")) == 4;
 }
 
 void Stop()
@@ -74,16 +55,8 @@ void Clear()
 bool PatchAll()
 {
     QList<PatchItem> items;
-    for (const T_Type& type : cTypes) {
-        PatchItem item;
-        item.channel = BYTE(type.channel);
-        item.make = QStringLiteral("Acme");
-        item.model = QLatin1String(type.model);
-        item.fixtureId = FixtureLibrary::GetId(item.make, item.model);
-        item.startDmx = type.start;
-        item.endDmx = type.end;
-        items.append(item);
-    }
+    for (const T_Type& type : cTypes)
+        items.append(PatchRig::Item(type.channel, QLatin1String(type.model), type.start, type.end));
     return gPatchStore.AddPatch(items, false);
 }
 } // namespace FixtureRig

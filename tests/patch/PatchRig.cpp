@@ -25,10 +25,23 @@ QString MainLibraryPath()
     return ProgramFolder() + QStringLiteral("/fixtures.db");
 }
 
-bool Start()
+bool StartWith(const QString& mainRows, const QString& oldRows)
 {
     if (QDir::tempPath().isEmpty() || !QDir().mkpath(ProgramFolder()) || !QDir().mkpath(DataPath()))
         return false;
+    if (!FixtureFiles::MakeLibrary(MainLibraryPath(), mainRows) ||
+        (!oldRows.isEmpty() &&
+         !FixtureFiles::MakeLibrary(ProgramFolder() + QStringLiteral("/fixtures.orv.db"), oldRows)))
+        return false;
+    WingCtrlTest::Reset();
+    FixtureLibrary::SetProgramFolder(ProgramFolder());
+    FixtureLibrary::StartUp();
+    ConnectLiveSceneToPatch();
+    return true;
+}
+
+bool Start()
+{
     const QString main = QStringLiteral(
         "INSERT INTO version VALUES('test');\n"
         "INSERT INTO fixtures VALUES(1,'Acme','Spot'),(2,'Acme','Par'),(3,'Acme','Dimmer');\n"
@@ -42,14 +55,7 @@ bool Start()
         "INSERT INTO fixtures VALUES(48001,'Oldco','Legacy');\n"
         "INSERT INTO attributes (parent_id,name,channel,fine_chan,home,minval,maxval,virt_i) VALUES"
         "(48001,'Intensity',1,-1,0,0,255,0);\n");
-    if (!FixtureFiles::MakeLibrary(MainLibraryPath(), main) ||
-        !FixtureFiles::MakeLibrary(ProgramFolder() + QStringLiteral("/fixtures.orv.db"), old))
-        return false;
-    WingCtrlTest::Reset();
-    FixtureLibrary::SetProgramFolder(ProgramFolder());
-    FixtureLibrary::StartUp();
-    ConnectLiveSceneToPatch();
-    return FixtureLibrary::GetId(QStringLiteral("Acme"), QStringLiteral("Spot")) == cSpotId;
+    return StartWith(main, old) && FixtureLibrary::GetId(QStringLiteral("Acme"), QStringLiteral("Spot")) == cSpotId;
 }
 
 void Stop()

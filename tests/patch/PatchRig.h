@@ -20,6 +20,10 @@ const int cDimmerId = 3;
 const int cLegacyId = 48001;
 
 bool Start();
+// Writes a main library with the given rows (and an old library when
+// oldRows is not empty), starts the library thread on them and wires the
+// live scene; false when a library cannot be written.
+bool StartWith(const QString& mainRows, const QString& oldRows);
 void Stop();
 // Empties the patch and the undo stack.
 void Clear();
