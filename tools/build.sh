@@ -6,4 +6,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 shift || true
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# TESSRA_JOBS limits the compile jobs when several builds share the machine.
+cmake --build "$build" --parallel "${TESSRA_JOBS:-$(nproc)}"
