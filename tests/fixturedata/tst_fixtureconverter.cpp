@@ -53,18 +53,21 @@ private:
     }
 
     // One model's attributes in a short form: name:channel/fine=home, with v
-    // for virtual intensity; minval and maxval must be -1 throughout.
-    static QString Attributes(const QString& dbPath, const QString& model)
+    // for virtual intensity and <maxval where the level stops; minval must be
+    // -1 throughout.
+    static QString Attributes(const QString& dbPath, const QString& model,
+                              const QString& make = QStringLiteral("Testco"))
     {
         QString quoted = model;
         quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
         return Rows(dbPath,
                     QStringLiteral("SELECT a.name || ':' || a.channel || '/' || a.fine_chan || '=' || a.home"
                                    " || CASE WHEN a.virt_i THEN 'v' ELSE '' END"
-                                   " || CASE WHEN a.minval = -1 AND a.maxval = -1 THEN '' ELSE ' limits!' END"
+                                   " || CASE WHEN a.maxval = -1 THEN '' ELSE '<' || a.maxval END"
+                                   " || CASE WHEN a.minval = -1 THEN '' ELSE ' limits!' END"
                                    " FROM attributes a JOIN fixtures f ON f.id = a.parent_id"
-                                   " WHERE f.manufacturer = 'Testco' AND f.model = '%1' ORDER BY a.id")
-                        .arg(quoted))
+                                   " WHERE f.manufacturer = '%2' AND f.model = '%1' ORDER BY a.id")
+                        .arg(quoted, make))
             .replace(QLatin1Char('\n'), QStringLiteral("; "));
     }
 
@@ -81,14 +84,96 @@ private:
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
     }
 
-    static QByteArray Definition(const QByteArray& make, const QByteArray& model)
+    static QByteArray Definition(const QByteArray& make, const QByteArray& model,
+                                 const QByteArray& type = "Dimmer",
+                                 const QByteArray& body = " <Channel Name=\"Dimmer\" Preset=\"IntensityDimmer\"/>\n"
+                                                          " <Mode Name=\"1 Channel\">\n"
+                                                          "  <Channel Number=\"0\">Dimmer</Channel>\n </Mode>\n")
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<FixtureDefinition xmlns=\"http://www.qlcplus.org/FixtureDefinition\">\n"
-               " <Manufacturer>" + make + "</Manufacturer>\n <Model>" + model + "</Model>\n <Type>Dimmer</Type>\n"
-               " <Channel Name=\"Dimmer\" Preset=\"IntensityDimmer\"/>\n"
-               " <Mode Name=\"1 Channel\">\n  <Channel Number=\"0\">Dimmer</Channel>\n </Mode>\n"
-               "</FixtureDefinition>\n";
+               " <Manufacturer>" + make + "</Manufacturer>\n <Model>" + model + "</Model>\n <Type>" + type +
+               "</Type>\n" + body + "</FixtureDefinition>\n";
+    }
+
+    // A channel of the dimmer group with capabilities "low-high text" (a
+    // preset after a '|').
+    static QByteArray DimmerGroupChannel(const QByteArray& name, const QList<QByteArray>& capabilities,
+                                         const QByteArray& attributes = QByteArray())
+    {
+        QByteArray xml = " <Channel Name=\"" + name + "\"" + attributes + ">\n  <Group Byte=\"0\">Intensity</Group>\n";
+        for (const QByteArray& capability : capabilities) {
+            const int dash = capability.indexOf('-');
+            const int space = capability.indexOf(' ');
+            const QList<QByteArray> textAndPreset = capability.mid(space + 1).split('|');
+            xml += "  <Capability Min=\"" + capability.left(dash) + "\" Max=\"" + capability.mid(dash + 1, space - dash - 1) +
+                   "\"" + (textAndPreset.size() > 1 ? " Preset=\"" + textAndPreset.at(1) + "\"" : QByteArray()) + ">" +
+                   textAndPreset.at(0) + "</Capability>\n";
+        }
+        return xml + " </Channel>\n";
+    }
+
+    static QByteArray Mode(const QByteArray& name, const QList<QByteArray>& channels)
+    {
+        QByteArray xml = " <Mode Name=\"" + name + "\">\n";
+        for (int i = 0; i < channels.size(); ++i)
+            xml += "  <Channel Number=\"" + QByteArray::number(i) + "\">" + channels.at(i) + "</Channel>\n";
+        return xml + " </Mode>\n";
+    }
+
+    // Definitions whose dimmer-group channels can strobe, run a program,
+    // follow the sound or shut the machine down, converted once.
+    QString mHazardDir;
+
+    QString HazardLibrary()
+    {
+        if (!mHazardDir.isEmpty())
+            return mHazardDir + QStringLiteral("/fixtures.db");
+        const QString dir = FixtureConverter::WorkDir(QStringLiteral("hazards"));
+        if (dir.isEmpty())
+            return QString();
+        const QByteArray rgb = " <Channel Name=\"Red\" Preset=\"IntensityRed\"/>\n"
+                               " <Channel Name=\"Green\" Preset=\"IntensityGreen\"/>\n";
+        const QByteArray dimmer = " <Channel Name=\"Dimmer\" Preset=\"IntensityMasterDimmer\"/>\n";
+        WriteFile(dir + QStringLiteral("/strobe.qxf"),
+                  Definition("Hazco", "Strobe Par", "Color Changer",
+                             DimmerGroupChannel("Dimmer/Strobe", {"0-128 Dimmer 0-100%",
+                                                                  "129-255 Strobe slow to fast|StrobeSlowToFast"}) +
+                                 rgb + Mode("3 Channel", {"Dimmer/Strobe", "Red", "Green"})));
+        WriteFile(dir + QStringLiteral("/shutter.qxf"),
+                  Definition("Hazco", "Shutter Spot", "Moving Head",
+                             dimmer +
+                                 DimmerGroupChannel("Shutter", {"0-7 Shutter closed", "8-15 Shutter open",
+                                                                "16-255 Strobe slow to fast"}) +
+                                 Mode("2 Channel", {"Dimmer", "Shutter"})));
+        WriteFile(dir + QStringLiteral("/fog.qxf"),
+                  Definition("Hazco", "Fog 1000", "Smoke",
+                             DimmerGroupChannel("Fog Output", {"0-9 No fog", "10-200 Fog output 0-100%",
+                                                               "201-255 Heater off"}) +
+                                 DimmerGroupChannel("Fan", {"0-9 Fan off", "10-239 Fan speed slow to fast",
+                                                            "240-255 Fan off, fog off, heater off"}) +
+                                 Mode("2 Channel", {"Fog Output", "Fan"})));
+        WriteFile(dir + QStringLiteral("/programs.qxf"),
+                  Definition("Hazco", "Program Bar", "LED Bar (Beams)",
+                             dimmer +
+                                 DimmerGroupChannel("Programs", {"0-9 No function", "10-245 Auto program 1-20",
+                                                                 "246-255 Sound active"},
+                                                    " Default=\"250\"") +
+                                 Mode("2 Channel", {"Dimmer", "Programs"})));
+        WriteFile(dir + QStringLiteral("/strobe-rate.qxf"),
+                  Definition("Hazco", "Flasher", "Strobe",
+                             dimmer +
+                                 " <Channel Name=\"Rate\">\n  <Group Byte=\"0\">Shutter</Group>\n"
+                                 "  <Capability Min=\"0\" Max=\"127\">Strobe slow</Capability>\n"
+                                 "  <Capability Min=\"128\" Max=\"255\">Strobe fast</Capability>\n </Channel>\n" +
+                                 Mode("Plain", {"Dimmer"}) + Mode("Rate", {"Dimmer", "Rate"})));
+        FixtureConverter converter;
+        if (!converter.Run({QStringLiteral("--source"), dir, QStringLiteral("--output"), dir + QStringLiteral("/fixtures.db"),
+                            QStringLiteral("--report"), dir + QStringLiteral("/report.txt")}) ||
+            converter.exitCode != 0)
+            return QString();
+        mHazardDir = dir;
+        return dir + QStringLiteral("/fixtures.db");
     }
 
 private slots:
@@ -159,7 +244,7 @@ private slots:
         QTest::newRow("dimmer, colours, defaults")
             << "RGB Par 7 - Studio (7ch)"
             << "Intensity:1/-1=0; Red:2/-1=0; Green:3/-1=0; Blue:4/-1=0; Strobe:5/-1=0; Colour Macros:6/-1=0; "
-               "Programs:7/-1=12";
+               "Programs:7/-1=0";
         QTest::newRow("moving head 8-bit")
             << "Spot 16 - Basic (6ch)"
             << "Pan:1/-1=128; Tilt:2/-1=0; Shutter:3/-1=32; Intensity:4/-1=0; Colour Wheel:5/-1=0; Gobo:6/-1=0";
@@ -173,11 +258,11 @@ private slots:
             << "Intensity:1/-1=0; Red 1:2/-1=255; Green 1:3/-1=255; Blue 1:4/-1=255; Red 2:5/-1=255; "
                "Green 2:6/-1=255; Blue 2:7/-1=255; Red 3:8/-1=255; Green 3:9/-1=255; Blue 3:10/-1=255; "
                "Red 4:11/-1=255; Green 4:12/-1=255; Blue 4:13/-1=255";
-        QTest::newRow("bar, dimmer per head follows the level")
+        QTest::newRow("bar, one intensity, the other heads' dimmers follow it")
             << "Pixel Bar 4 - Pixel Dimmers (16ch)"
-            << "Intensity:1/-1=0; Red 1:2/-1=255; Green 1:3/-1=255; Blue 1:4/-1=255; Intensity:5/-1=0; "
-               "Red 2:6/-1=255; Green 2:7/-1=255; Blue 2:8/-1=255; Intensity:9/-1=0; Red 3:10/-1=255; "
-               "Green 3:11/-1=255; Blue 3:12/-1=255; Intensity:13/-1=0; Red 4:14/-1=255; Green 4:15/-1=255; "
+            << "Intensity:1/-1=0; Red 1:2/-1=255; Green 1:3/-1=255; Blue 1:4/-1=255; Dimmer 2:5/-1=255v; "
+               "Red 2:6/-1=255; Green 2:7/-1=255; Blue 2:8/-1=255; Dimmer 3:9/-1=255v; Red 3:10/-1=255; "
+               "Green 3:11/-1=255; Blue 3:12/-1=255; Dimmer 4:13/-1=255v; Red 4:14/-1=255; Green 4:15/-1=255; "
                "Blue 4:16/-1=255";
         QTest::newRow("bar, master and head dimmers at full")
             << "Pixel Bar 4 - Pixel Master (17ch)"
@@ -199,6 +284,57 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QString, attributes);
         QCOMPARE(Attributes(mDb, model), attributes);
+    }
+
+    void hazardsStayOutOfReach_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("attributes");
+        // The level stops at the top of the dimming range.
+        QTest::newRow("dimmer and strobe on one channel")
+            << "Strobe Par (3ch)" << "Intensity:1/-1=0<128; Red:2/-1=0; Green:3/-1=0";
+        // Closed or open beside the master dimmer: it starts open, not at
+        // its fastest strobe.
+        QTest::newRow("shutter in the dimmer group")
+            << "Shutter Spot (2ch)" << "Intensity:1/-1=0; Shutter:2/-1=15";
+        QTest::newRow("fog output and fan in the dimmer group")
+            << "Fog 1000 (2ch)" << "Intensity:1/-1=0<200; Fan:2/-1=0";
+        // The definition's own default would start the sound program.
+        QTest::newRow("program selector in the dimmer group")
+            << "Program Bar (2ch)" << "Intensity:1/-1=0; Programs:2/-1=0";
+        QTest::newRow("mode without a strobe rate") << "Flasher - Plain (1ch)" << "Intensity:1/-1=0";
+        QTest::newRow("mode with a strobe rate, every value a strobe: left out") << "Flasher - Rate (2ch)" << "";
+    }
+
+    void hazardsStayOutOfReach()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, attributes);
+        const QString db = HazardLibrary();
+        QVERIFY(!db.isEmpty());
+        QCOMPARE(Attributes(db, model, QStringLiteral("Hazco")), attributes);
+    }
+
+    void hazardAdjustmentsAreReported()
+    {
+        QVERIFY(!HazardLibrary().isEmpty());
+        const QString report = QString::fromUtf8(ReadFile(mHazardDir + QStringLiteral("/report.txt")));
+        for (const char* line : {
+                 "strobe.qxf: Strobe Par (3ch): channel 1 \"Intensity\": highest value 128: the top of its dimming range",
+                 "shutter.qxf: Shutter Spot (2ch): channel 2 \"Shutter\": home 15 instead of 255: the top of its "
+                 "dimming range",
+                 "fog.qxf: Fog 1000 (2ch): channel 1 \"Intensity\": highest value 200",
+                 "fog.qxf: Fog 1000 (2ch): channel 2 \"Fan\": not the intensity",
+                 "programs.qxf: Program Bar (2ch): channel 2 \"Programs\": home 0 instead of 250 (246-255 sound: "
+                 "\"Sound active\")",
+                 "strobe-rate.qxf: Hazco Flasher, mode \"Rate\": no safe home value: every value of channel 2 (Rate) "
+                 "is a hazard"})
+            QVERIFY2(report.contains(QLatin1String(line)), line);
+        // What each range does travels with the model.
+        QCOMPARE(Rows(HazardLibrary(), QStringLiteral("SELECT c.low || '-' || c.high || ' ' || c.function FROM"
+                                                      " capabilities c JOIN fixtures f ON f.id = c.parent_id WHERE"
+                                                      " f.model = 'Fog 1000 (2ch)' ORDER BY c.channel, c.low")),
+                 QStringLiteral("0-9 off\n10-200 dim\n201-255 shutdown\n0-9 off\n10-239 other\n240-255 shutdown"));
     }
 
     void idsAreSmallUniqueAndStable()

@@ -3,6 +3,8 @@
 #include "TestMain.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +18,36 @@ class GeneratedLibraryTest : public QObject
 
 private:
     QStringList mMakes;
+
+    struct Range
+    {
+        int low;
+        int high;
+        QString function;
+        QString text;
+    };
+
+    // What each range of every model's channels does, by (id, channel).
+    static QHash<QPair<int, int>, QList<Range>> Ranges()
+    {
+        QHash<QPair<int, int>, QList<Range>> ranges;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ranges"));
+            db.setDatabaseName(QStringLiteral(FIXTURE_LIBRARY));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.exec(QStringLiteral("SELECT parent_id, channel, low, high, function, text FROM capabilities"));
+                while (query.next())
+                    ranges[qMakePair(query.value(0).toInt(), query.value(1).toInt())].append(
+                        {query.value(2).toInt(), query.value(3).toInt(), query.value(4).toString(),
+                         query.value(5).toString()});
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ranges"));
+        return ranges;
+    }
 
     // Ids of the models a plain query picks out; the checks themselves go
     // through the console's library.
@@ -137,24 +169,97 @@ private slots:
         }
     }
 
-    void virtualIntensityFollowsTheCustomFixtureRule()
+    void handCheckedModels_data()
     {
-        // Over a spread of the library: a colour attribute follows the level
-        // exactly when its fixture has no intensity attribute.
-        const QList<int> ids = Ids(QStringLiteral("SELECT id FROM fixtures WHERE id % 10 = 0"));
-        QVERIFY(!ids.isEmpty());
-        for (int id : ids) {
-            bool hasIntensity = false;
-            const QList<T_Attribute> attributes = LibraryAnswers::Attributes(id);
-            for (const T_Attribute& attribute : attributes)
-                hasIntensity = hasIntensity || FixtureLibrary::IsIntensityName(attribute.name);
-            for (const T_Attribute& attribute : attributes) {
-                const bool colour = FixtureLibrary::IsColourName(attribute.name);
-                QVERIFY2(attribute.virt_i == (colour && !hasIntensity), qPrintable(attribute.name));
-            }
+        // Checked by hand against the definitions: each row one model and the
+        // channels that matter, as name:channel=home, v for virtual
+        // intensity, <maxval where the level stops.
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QList<int>>("channels");
+        QTest::addColumn<QString>("attributes");
+        QTest::newRow("dimmer 0-128, strobe 129-255 on one channel")
+            << "Stairville" << "All FX Bar (8ch)" << QList<int>{1, 2} << "Intensity:1=0<128; Automatic show for beam LEDs:2=0";
+        QTest::newRow("shutter and strobe channel beside the master dimmer")
+            << "Cameo" << "Pixbar 600 PRO (38ch)" << QList<int>{1, 2} << "Intensity:1=0; Strobe Advanced:2=0";
+        QTest::newRow("hazer: output up to 220, fan off at home, never its shutdown at 245-255")
+            << "Martin" << "JEM ZR24/7 - Default (2ch)" << QList<int>{1, 2} << "Intensity:1=0<220; Fan speed:2=0";
+        QTest::newRow("program selector at no effect, not program 8 at 255")
+            << "Coemar" << "Stage Lite LED - Global (12ch)" << QList<int>{1, 10}
+            << "Intensity:1=0; Automated Functions and Fade Speed:10=0";
+        QTest::newRow("colours without a dimmer follow the level")
+            << "Generic" << "Generic RGB - RGB (3ch)" << QList<int>{1, 2, 3} << "Red:1=0v; Green:2=0v; Blue:3=0v";
+        QTest::newRow("colours beside a dimmer do not")
+            << "Generic" << "Generic RGB - Dimmer RGB (4ch)" << QList<int>{1, 2, 3, 4}
+            << "Intensity:1=0; Red:2=0; Green:3=0; Blue:4=0";
+        QTest::newRow("one intensity, the other heads' dimmers follow it")
+            << "American DJ" << "Event Bar LED (12ch)" << QList<int>{3, 6, 9, 12}
+            << "Intensity:3=0; Dimmer 2:6=255v; Dimmer 3:9=255v; Dimmer 4:12=255v";
+    }
+
+    void handCheckedModels()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, model);
+        QFETCH(QList<int>, channels);
+        QFETCH(QString, attributes);
+        const int id = FixtureLibrary::GetId(make, model);
+        QVERIFY2(id > 0, qPrintable(make + QLatin1Char('/') + model));
+        QStringList shown;
+        for (const T_Attribute& attribute : LibraryAnswers::Attributes(id)) {
+            if (!channels.contains(attribute.channel))
+                continue;
+            shown << QStringLiteral("%1:%2=%3%4%5")
+                         .arg(attribute.name)
+                         .arg(attribute.channel)
+                         .arg(attribute.home)
+                         .arg(attribute.virt_i ? QStringLiteral("v") : QString())
+                         .arg(attribute.maxval == -1 ? QString() : QLatin1Char('<') + QString::number(attribute.maxval));
         }
+        QCOMPARE(shown.join(QStringLiteral("; ")), attributes);
         QVERIFY(FixtureLibrary::IsColourGroupFeature(QStringLiteral("Color Wheel")) ||
                 FixtureLibrary::IsColourGroupFeature(QStringLiteral("Colour Wheel")));
+    }
+
+    void levelAndHomeValuesStayOffHazards()
+    {
+        // Every model: at most one "Intensity"; what follows the level lands,
+        // at full, in no strobe, program, sound, reset, lamp-off or shutdown
+        // range; nor does any home value. A channel described by one range
+        // over all its values names what it controls and rests at 0.
+        const QSet<QString> hazards{QStringLiteral("strobe"), QStringLiteral("program"), QStringLiteral("sound"),
+                                    QStringLiteral("reset"),  QStringLiteral("lamp off"), QStringLiteral("shutdown")};
+        QHash<QPair<int, int>, QList<Range>> ranges = Ranges();
+        QVERIFY(ranges.size() > 10000);
+        const QList<int> ids = Ids(QStringLiteral("SELECT id FROM fixtures ORDER BY id"));
+        QVERIFY(ids.size() > 3000);
+        QStringList faults;
+        for (int id : ids) {
+            int intensities = 0;
+            for (const T_Attribute& attribute : LibraryAnswers::Attributes(id)) {
+                const QList<Range> channelRanges = ranges.value(qMakePair(id, int(attribute.channel)));
+                const bool wide = attribute.fine_chan != -1;
+                auto check = [&](int value, const char* what) {
+                    const int coarse = wide ? value >> 8 : value;
+                    const bool namesTheChannel =
+                        channelRanges.size() == 1 && channelRanges.at(0).low == 0 && channelRanges.at(0).high == 255;
+                    for (const Range& range : channelRanges) {
+                        if (coarse >= range.low && coarse <= range.high && hazards.contains(range.function) &&
+                            !(namesTheChannel && coarse == 0))
+                            faults << QStringLiteral("%1 %2 %3 %4: %5").arg(id).arg(attribute.name, what).arg(coarse).arg(range.text);
+                    }
+                };
+                if (FixtureLibrary::IsIntensityName(attribute.name)) {
+                    intensities += attribute.name.compare(QLatin1String("Intensity"), Qt::CaseInsensitive) == 0;
+                    check(attribute.maxval != -1 ? attribute.maxval : (wide ? 0xFFFF : 0xFF), "at full");
+                } else {
+                    check(attribute.home, "at home");
+                }
+            }
+            if (intensities > 1)
+                faults << QStringLiteral("%1: %2 intensities").arg(id).arg(intensities);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
     }
 };
 
