@@ -231,7 +231,9 @@ private slots:
                                 "Testco|RGB Par 7 - HSV (3ch)\n"
                                 "Testco|RGB Par 7 - Studio (7ch)\n"
                                 "Testco|Spot 16 - Basic (6ch)\n"
-                                "Testco|Spot 16 - Extended (12ch)"));
+                                "Testco|Spot 16 - Extended (12ch)\n"
+                                "Generic|Dimmer (1ch)\n"
+                                "Generic|Dimmer - 16 bit (2ch)"));
     }
 
     void attributesUseTheConsolesNames_data()
@@ -341,7 +343,7 @@ private slots:
     {
         QCOMPARE(Rows(mDb, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT id), MIN(id) >= 1, MAX(id) < 48000"
                                           " FROM fixtures")),
-                 QStringLiteral("14|14|1|1"));
+                 QStringLiteral("16|16|1|1"));
         const QString again = mDir + QStringLiteral("/again.db");
         FixtureConverter converter;
         QVERIFY(converter.Run({QStringLiteral("--source"), FixtureConverter::QxfDir(), QStringLiteral("--output"),
@@ -450,7 +452,8 @@ private slots:
         FixtureConverter converter;
         QVERIFY(converter.Run({QStringLiteral("--source"), dir, QStringLiteral("--output"), db}));
         QCOMPARE(converter.exitCode, 0);
-        QCOMPARE(Rows(db, QStringLiteral("SELECT manufacturer, model, source FROM fixtures ORDER BY id")),
+        QCOMPARE(Rows(db, QStringLiteral("SELECT manufacturer, model, source FROM fixtures WHERE manufacturer <>"
+                                         " 'Generic' ORDER BY id")),
                  QStringLiteral("Testco|Twin (1ch)|a.qxf\nTestco|Twin (1ch) [2]|b.qxf\nTestco|Twin (1ch) [3]|c.qxf"));
     }
 };

@@ -37,7 +37,8 @@ private slots:
 
     void makesAndModels()
     {
-        QCOMPARE(LibraryAnswers::Vendors(), QStringList{QStringLiteral("Testco")});
+        // Our own generic dimmers come with every library.
+        QCOMPARE(LibraryAnswers::Vendors(), (QStringList{QStringLiteral("Generic"), QStringLiteral("Testco")}));
         QCOMPARE(LibraryAnswers::Models(QStringLiteral("Testco")),
                  (QStringList{"Fogger 900 (1ch)", "Fogger 900 (2ch)", "Joe's Dimmer (1ch)", "Joe's Dimmer - 16 bit (2ch)", "Pixel Bar 4 - 2 Zone RGBW (8ch)",
                               "Pixel Bar 4 - Pixel (13ch)", "Pixel Bar 4 - Pixel Dimmers (16ch)",

@@ -195,6 +195,9 @@ private slots:
         QTest::newRow("one intensity, the other heads' dimmers follow it")
             << "American DJ" << "Event Bar LED (12ch)" << QList<int>{3, 6, 9, 12}
             << "Intensity:3=0; Dimmer 2:6=255v; Dimmer 3:9=255v; Dimmer 4:12=255v";
+        QTest::newRow("our own dimmer") << "Generic" << "Dimmer (1ch)" << QList<int>{1} << "Intensity:1=0";
+        QTest::newRow("our own 16-bit dimmer")
+            << "Generic" << "Dimmer - 16 bit (2ch)" << QList<int>{1} << "Intensity:1=0";
     }
 
     void handCheckedModels()
@@ -219,6 +222,17 @@ private slots:
         QCOMPARE(shown.join(QStringLiteral("; ")), attributes);
         QVERIFY(FixtureLibrary::IsColourGroupFeature(QStringLiteral("Color Wheel")) ||
                 FixtureLibrary::IsColourGroupFeature(QStringLiteral("Colour Wheel")));
+    }
+
+    void genericDimmersKeepTheirIds()
+    {
+        // Ours, at fixed ids, so that a dimmer pack patches one circuit per
+        // console channel on any build of the library.
+        QCOMPARE(FixtureLibrary::GetId(QStringLiteral("Generic"), QStringLiteral("Dimmer (1ch)")), 47900);
+        QCOMPARE(FixtureLibrary::GetFootprint(47900), 1);
+        QCOMPARE(FixtureLibrary::GetId(QStringLiteral("Generic"), QStringLiteral("Dimmer - 16 bit (2ch)")), 47901);
+        QCOMPARE(FixtureLibrary::GetFootprint(47901), 2);
+        QCOMPARE(LibraryAnswers::Attributes(47901).value(0).fine_chan, qint16(2));
     }
 
     void levelAndHomeValuesStayOffHazards()
