@@ -183,6 +183,49 @@ private slots:
         QCOMPARE(Custom("SELECT COUNT(*) FROM fixtures WHERE model = 'Blinder'"), QStringLiteral("1"));
     }
 
+    void customTypeGoneFromTheLibraryStillSaved_data()
+    {
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("replaced") << "replaced";
+        QTest::newRow("lost in a repair") << "repaired";
+    }
+
+    void customTypeGoneFromTheLibraryStillSaved()
+    {
+        QFETCH(QString, gone);
+        QVERIFY(AddCustom(QStringLiteral("Maker"), QStringLiteral("Blinder")));
+        QVERIFY(gPatchStore.AddPatch({Item(2, QStringLiteral("Blinder (custom)"), 0, 2, QStringLiteral("Maker"))}, false));
+        if (gone == "deleted") {
+            QVERIFY(FixtureLibrary::DeleteCustom(QStringLiteral("Maker"), QStringLiteral("Blinder")));
+        } else if (gone == "replaced") {
+            T_Attribute strobe;
+            strobe.name = QStringLiteral("Strobe");
+            strobe.channel = 1;
+            QVERIFY(FixtureLibrary::AddCustom(QStringLiteral("Maker"), QStringLiteral("Blinder"), {strobe}));
+        } else {
+            QVERIFY(emit gCustomFxt.Repair());
+            QVERIFY(!QFile::exists(CustomFxt::DatabasePath()));
+        }
+        // Saved as the channel was patched: both attributes, the fine channel of the zoom.
+        const QString text = SaveText();
+        QVERIFY2(text.contains(QStringLiteral("Cf0_Att1_FineChan=3\n")) &&
+                     text.contains(QStringLiteral("Cf0_Att1_Name=Zoom\n")) &&
+                     text.contains(QStringLiteral("Cf0_AttribCount=2\n")) &&
+                     text.contains(QStringLiteral("Cf0_Vendor=Maker\n")),
+                 qPrintable(text));
+
+        // The next load patches the channel again.
+        LoadText(text);
+        QVERIFY(gPatchStore.IsPatched(2));
+        QVERIFY(gPatchStore.GetLoadReport().isEmpty());
+        QVERIFY(gPatchStore.GetFixtureId(2) >= FixtureLibrary::cFirstCustomId);
+        if (gone != "replaced") {
+            QCOMPARE(gPatchStore.GetAttributes(2).size(), 2);
+            QCOMPARE(gPatchStore.GetFootprint(2), WORD(3));
+        }
+    }
+
     void noCustomTypesNoGroup()
     {
         QVERIFY(PatchRig::Patch(0, QStringLiteral("Par"), 0, 9));
