@@ -271,9 +271,15 @@ private slots:
         gPatchStore.Unpatch(QByteArray(1, '\x04'));
         live->SetIntensity(4, 1234, 0); // unpatched: ignored
         QCOMPARE(live->GetIntensity(4), WORD(40000));
+        // The fader moves while the channel is unpatched (raw 3000 of 4095).
+        const int faderId = 4 + 2;
+        gHwApi.OnFaderMove(faderId, 3000);
+        const WORD faderLevel = WORD(3000 * 65535 / 4095);
+        QCOMPARE(gHwApi.GetFaderPos(faderId), int(faderLevel));
         gUndoStack.undo();
-        QCOMPARE(live->GetIntensity(4), WORD(gHwApi.GetFaderPos(4 + 2)));
+        QCOMPARE(live->GetIntensity(4), faderLevel);
         QCOMPARE(levels.last().at(0).toInt(), 4);
+        gHwApi.OnFaderMove(faderId, 0);
     }
 
     // Last: stops the library thread.
