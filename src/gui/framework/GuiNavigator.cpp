@@ -24,12 +24,26 @@ namespace
 // built before them. They are registered and laid out in the same order, except
 // that the message page goes in right after the colour gels page.
 const E_PageId cBuildOrder[] = {
-    eUndoPage, eHelpPage, eHomePage, eToolsPage, eAppsPage, eSetupPage, ePatchPage, eColourPickPage,
-    eColourSelPage, ePanTiltPage, eAttribPage, eAboutPage, eMsgBoxPage, eAnimateIntensityPage, eAnimateColourPage,
-    eAnimatePositionPage, eFwUpdatePage, eSelectPage, eSystemPage, eFilePage, eClearPage, ePatchViewPage,
-    eFxtEditPage, ePinEntryPage, eServicePage, eMemEditPage, eColourSlidersPage, eShapePage, eRecordPage,
-    eLanguagePage, eLiveSpeedPage, eUnpatchPage, eStreamingPage, eViewIOPage, eTriggerPage, eTriggerEditPage,
-    eLicensePage};
+    eUndoPage,          eHelpPage,
+    eHomePage,          eToolsPage,
+    eAppsPage,          eSetupPage,
+    ePatchPage,         eColourPickPage,
+    eColourSelPage,     ePanTiltPage,
+    eAttribPage,        eAboutPage,
+    eMsgBoxPage,        eAnimateIntensityPage,
+    eAnimateColourPage, eAnimatePositionPage,
+    eFwUpdatePage,      eSelectPage,
+    eSystemPage,        eFilePage,
+    eClearPage,         ePatchViewPage,
+    eFxtEditPage,       ePinEntryPage,
+    eServicePage,       eMemEditPage,
+    eColourSlidersPage, eShapePage,
+    eRecordPage,        eLanguagePage,
+    eLiveSpeedPage,     eUnpatchPage,
+    eStreamingPage,     eViewIOPage,
+    eTriggerPage,       eTriggerEditPage,
+    eLicensePage,
+};
 
 // The pages whose show-file and system actions go to the top-level window.
 const E_PageId cActionPages[] = {eSystemPage, eToolsPage, eFwUpdatePage, eServicePage};
@@ -53,8 +67,7 @@ GuiNavigator::GuiNavigator()
     , mInAnimation(new QPropertyAnimation())
     , mDblPressTimer(this)
 {
-    for (QPropertyAnimation* animation : {mOutAnimation, mInAnimation})
-    {
+    for (QPropertyAnimation* animation : {mOutAnimation, mInAnimation}) {
         animation->setPropertyName("pos");
         animation->setDuration(cSlideMs);
         animation->setEasingCurve(QEasingCurve::InOutQuad);
@@ -94,8 +107,7 @@ VexaDlgBase* GuiNavigator::CreatePage(E_PageId id, QWidget* parent)
 
 void GuiNavigator::CreatePages(QWidget* frame, QLayout* layout)
 {
-    if (!mPages.isEmpty())
-    {
+    if (!mPages.isEmpty()) {
         LogMsg("[GuiNavigator] The pages exist already");
         return;
     }
@@ -112,8 +124,7 @@ void GuiNavigator::CreatePages(QWidget* frame, QLayout* layout)
     connect(&mDblPressTimer, SIGNAL(timeout()), this, SLOT(OnDblTapTimeout()));
     connect(mInAnimation, SIGNAL(finished()), this, SLOT(OnAnimationDone()));
 
-    for (E_PageId id : cBuildOrder)
-    {
+    for (E_PageId id : cBuildOrder) {
         if (id == eMsgBoxPage)
             continue;
         RegisterCreated(built.value(id), layout);
@@ -143,8 +154,7 @@ void GuiNavigator::CreatePages(QWidget* frame, QLayout* layout)
 void GuiNavigator::RegisterCreated(VexaDlgBase* page, QLayout* layout)
 {
     const E_PageId id = page->GetPageId();
-    if (mPages.contains(id))
-    {
+    if (mPages.contains(id)) {
         LogMsg("[GuiNavigator] A second page with id %d is dropped", int(id));
         delete page;
         return;
@@ -223,14 +233,12 @@ VexaDlgBase* GuiNavigator::TopPage() const
 
 void GuiNavigator::GotoPage(E_PageId id)
 {
-    if (mPages.isEmpty())
-    {
+    if (mPages.isEmpty()) {
         mHeadlessPage = id;
         emit ShowPage(id);
         return;
     }
-    if (CurrentPageId() == eHelpPage)
-    {
+    if (CurrentPageId() == eHelpPage) {
         ShowHelp(id);
         return;
     }
@@ -250,8 +258,7 @@ void GuiNavigator::ShowHelp(E_PageId forPage)
 
 void GuiNavigator::CancelRemovedWaits(const QVector<VexaDlgBase*>& removed)
 {
-    for (VexaDlgBase* page : removed)
-    {
+    for (VexaDlgBase* page : removed) {
         if (!mPageStack.contains(page))
             page->CancelWait();
     }
@@ -263,14 +270,11 @@ void GuiNavigator::ScrollForward(E_PageId dlgId)
     if (!page || !page->CanShow())
         return;
     const E_PageId curId = CurrentPageId();
-    if (dlgId == eHomePage)
-    {
+    if (dlgId == eHomePage) {
         const QVector<VexaDlgBase*> removed = mPageStack;
         mPageStack.clear();
         CancelRemovedWaits(removed);
-    }
-    else if (page == TopPage())
-    {
+    } else if (page == TopPage()) {
         // Already shown; this also keeps a page without a page object of its
         // own (which gets Home) from stacking Home on Home.
         return;
@@ -336,8 +340,7 @@ void GuiNavigator::StopAnimations()
 void GuiNavigator::Slide(E_PageId fromPage, bool forward)
 {
     VirtKbd::Hide();
-    if (mSliding)
-    {
+    if (mSliding) {
         StopAnimations();
         if (auto* target = qobject_cast<VexaDlgBase*>(mOutAnimation->targetObject()))
             target->HideDlg();
@@ -346,18 +349,14 @@ void GuiNavigator::Slide(E_PageId fromPage, bool forward)
 
     VexaDlgBase* arriving = mPageStack.last();
     VexaDlgBase* leaving = GetPage(fromPage);
-    if (leaving == arriving)
-    {
+    if (leaving == arriving) {
         // The same page lies directly under itself after a back step, or
         // Home slides onto Home.
-        if (mPageStack.size() >= 2)
-        {
+        if (mPageStack.size() >= 2) {
             VexaDlgBase* removed = mPageStack.takeLast();
             arriving = mPageStack.last();
             CancelRemovedWaits({removed});
-        }
-        else
-        {
+        } else {
             arriving = mPages.value(eHomePage);
         }
     }
@@ -393,12 +392,9 @@ void GuiNavigator::OnAnimationDone()
     // The leaving page stays when it is the page on top (Home onto Home).
     if (mLeavingPage && mLeavingPage != top)
         mLeavingPage->HideDlg();
-    if (!mStartupSlideDone)
-    {
+    if (!mStartupSlideDone) {
         mStartupSlideDone = true;
-    }
-    else if (top)
-    {
+    } else if (top) {
         emit NewPageDisplayed(top->GetPageId());
         emit ClearLiveFlashes();
     }
@@ -409,8 +405,7 @@ void GuiNavigator::OnNavBtn()
 {
     if (mPageStack.isEmpty())
         return;
-    if (mDblPressTimer.isActive())
-    {
+    if (mDblPressTimer.isActive()) {
         // A second press within the double-press time never goes back.
         if (mPendingPress == ePendingNav)
             emit GoHome();
@@ -418,8 +413,7 @@ void GuiNavigator::OnNavBtn()
         mPendingPress = ePendingNone;
         return;
     }
-    if (mPageStack.size() > 1)
-    {
+    if (mPageStack.size() > 1) {
         mDblPressTimer.start();
         mPendingPress = ePendingNav;
     }
@@ -428,8 +422,7 @@ void GuiNavigator::OnNavBtn()
     VexaDlgBase* top = TopPage();
     if (!top->CanGoBack())
         return;
-    switch (top->GetPageId())
-    {
+    switch (top->GetPageId()) {
     case eMsgBoxPage:
     case ePinEntryPage:
         top->reject(); // the page ends its own wait
@@ -448,10 +441,8 @@ void GuiNavigator::OnUndo()
 {
     if (mPageStack.isEmpty() || IsAnimating())
         return;
-    if (!mDblPressTimer.isActive())
-    {
-        if (CurrentPageId() == eUndoPage)
-        {
+    if (!mDblPressTimer.isActive()) {
+        if (CurrentPageId() == eUndoPage) {
             emit GoBack();
             return;
         }
@@ -459,8 +450,7 @@ void GuiNavigator::OnUndo()
         mPendingPress = ePendingUndo;
         return;
     }
-    if (mPendingPress == ePendingUndo)
-    {
+    if (mPendingPress == ePendingUndo) {
         if (mUndoStack)
             mUndoStack->undo();
         emit UndoDblClick();
@@ -510,14 +500,12 @@ int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text
     if (kind < 0 || kind > 3)
         return eMsgCancel;
     auto* box = qobject_cast<MsgBox*>(mPages.value(eMsgBoxPage));
-    if (!box)
-    {
+    if (!box) {
         // No screen: nobody can answer, and nothing is answered for the operator.
         LogMsg(QStringLiteral("[GuiNavigator] ") + title + QStringLiteral(": ") + text);
         return eMsgCancel;
     }
-    if (box->IsWaiting())
-    {
+    if (box->IsWaiting()) {
         // The waiting question stays on screen as the operator sees it.
         if (kind >= 2)
             mQueuedMessages.append({kind, title, text});
@@ -527,8 +515,7 @@ int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text
     }
 
     int result = eMsgCancel;
-    switch (kind)
-    {
+    switch (kind) {
     case 0:
         result = box->AskYesNoCancel(title, text);
         break;
@@ -581,8 +568,7 @@ void GuiNavigator::SetBusy(bool busy)
     if (!mBusyLabel)
         return;
     VexaDlgBase* top = TopPage();
-    if (busy)
-    {
+    if (busy) {
         mBusyLabel->show();
         mBusyLabel->raise();
         if (top)
@@ -594,8 +580,7 @@ void GuiNavigator::SetBusy(bool busy)
         return;
     }
     mBusyLabel->hide();
-    if (top)
-    {
+    if (top) {
         top->setCursor(PageCursor());
         top->setEnabled(true);
     }

@@ -54,8 +54,7 @@ void HelpDlg::hideEvent(QHideEvent*)
 void HelpDlg::Load(bool fromShow)
 {
     // The message page has no help: asking for it just closes the help.
-    if (mContext == eMsgBoxPage)
-    {
+    if (mContext == eMsgBoxPage) {
         emit gGuiNavigator.GoBack();
         return;
     }

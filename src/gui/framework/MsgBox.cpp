@@ -57,13 +57,10 @@ int MsgBox::Ask(const QString& title, const QString& text, bool withCancel)
 void MsgBox::ShowInfo(const QString& title, const QString& text, const QString& icon)
 {
     SetTexts(title, text);
-    if (!icon.isEmpty())
-    {
+    if (!icon.isEmpty()) {
         ui->lblIcon->setText(QStringLiteral("<img align='center' src='%1'/>").arg(icon));
         ui->lblIcon->show();
-    }
-    else
-    {
+    } else {
         ui->lblIcon->clear();
         ui->lblIcon->hide();
     }

@@ -57,8 +57,7 @@ bool VexaDlgBase::CanGoBack()
 
 void VexaDlgBase::OnSoftButton(int n)
 {
-    switch (n)
-    {
+    switch (n) {
     case 0:
         OnSoftBtn1();
         break;
@@ -89,8 +88,7 @@ void VexaDlgBase::keyPressEvent(QKeyEvent* event)
 {
     // The dialog's own key handling (default button, Escape rejects) is
     // deliberately not used.
-    if (event->key() == Qt::Key_Escape)
-    {
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         emit gHwApi.NavBtnDown();
         return;
