@@ -1,5 +1,6 @@
 #include "FirmwareUpdate.h"
 
+#include "ConsoleSettingsFile.h"
 #include "LogMsg.h"
 #include "Paths.h"
 #include "Platform.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 
 const char* const FirmwareUpdate::cPassPhraseKey = "FirmwarePassPhrase";
@@ -25,7 +25,7 @@ const int cVerifyTimeoutMs = 60000;
 
 QString Setting(const char* key, const QString& fallback)
 {
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    const ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
     const QString value = settings.value(QStringLiteral("Settings/") + QLatin1String(key)).toString();
     return value.isEmpty() ? fallback : value;
 }

@@ -1,11 +1,10 @@
 #include "LinkKey.h"
 
+#include "ConsoleSettingsFile.h"
 #include "LinkProtocol.h"
-#include "Paths.h"
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSettings>
 
 namespace
 {
@@ -43,7 +42,7 @@ const LinkKey::Words& LinkKey::Get()
     QMutexLocker lock(&sKeyMutex);
     if (!sKeyLoaded) {
         sKey = Default();
-        const QSettings settings(IniFilePath(), QSettings::IniFormat);
+        const ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
         const QByteArray configured = settings.value(QStringLiteral("Settings/LinkKey")).toByteArray().trimmed();
         if (!configured.isEmpty())
             FromHex(configured, sKey);

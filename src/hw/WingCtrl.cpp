@@ -1,11 +1,10 @@
 #include "WingCtrl.h"
 
+#include "ConsoleSettingsFile.h"
 #include "HwApi.h"
 #include "LogMsg.h"
 #include "OrvDevice.h"
-#include "Paths.h"
 
-#include <QSettings>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -125,7 +124,7 @@ void WingCtrl::SwapSlots()
 void WingCtrl::CheckWingSwap()
 {
     if (gWingA.mConnected && gWingB.mConnected) {
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
         const DWORD wing1 = DWORD(settings.value(QStringLiteral("WingSerials/Wing1"), 0).toULongLong());
         const DWORD wing2 = DWORD(settings.value(QStringLiteral("WingSerials/Wing2"), 0).toULongLong());
         const DWORD a = gWingA.mSerialNumber;

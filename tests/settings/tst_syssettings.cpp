@@ -15,13 +15,63 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 QByteArray IniBytes()
 {
     return ReadAll(IniFilePath());
 }
+
+int IniMode()
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(IniFilePath()).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
+
+// Every operation that writes the settings file.
+enum E_Writer
+{
+    eLastShow,
+    eDefaultShowPin,
+    eWingSerials,
+    eLocation,
+    eTime,
+    eNetworkAndBacklight,
+};
+
+void Write(E_Writer writer)
+{
+    FakeTimeKeeper clock;
+    clock.mSettings.TimeZone = "+2";
+    SysSettings settings;
+    settings.SetTimeKeeper(&clock);
+    switch (writer) {
+    case eLastShow:
+        settings.SetLastShow("/home/op/TESSRA/SHOWS/Gala.kvt");
+        break;
+    case eDefaultShowPin:
+        settings.SetDefaultShowPin("4711");
+        break;
+    case eWingSerials:
+        settings.SetWingSerials(18, 52);
+        break;
+    case eLocation:
+        settings.SaveLocation(52.37f, 4.89f);
+        break;
+    case eTime:
+        settings.SaveTime();
+        break;
+    case eNetworkAndBacklight:
+        settings.SaveSettings();
+        break;
+    }
+}
+}
+
+Q_DECLARE_METATYPE(E_Writer)
 
 Q_DECLARE_METATYPE(T_Location)
 
@@ -292,6 +342,63 @@ private slots:
         QVERIFY(dateTime.wait(SysSettings::cClockCheckMs + 1000));
         QTest::qWait(SysSettings::cClockCheckMs + 500);
         QCOMPARE(dateTime.size(), 1);
+    }
+
+    // The file keeps the PIN hash and pass phrases: whichever operation
+    // writes it, it is its owner's alone, also when an older console left it
+    // readable to everyone.
+    void settingsFileIsPrivate_data()
+    {
+        QTest::addColumn<E_Writer>("writer");
+        QTest::addColumn<bool>("olderFile");
+        const QList<QPair<const char*, E_Writer>> writers = {{"last show", eLastShow},
+                                                             {"PIN", eDefaultShowPin},
+                                                             {"wing serials", eWingSerials},
+                                                             {"location", eLocation},
+                                                             {"time", eTime},
+                                                             {"network and backlight", eNetworkAndBacklight}};
+        for (const auto& writer : writers) {
+            QTest::newRow(qPrintable(QString("%1, new file").arg(writer.first))) << writer.second << false;
+            QTest::newRow(qPrintable(QString("%1, older file").arg(writer.first))) << writer.second << true;
+        }
+    }
+    void settingsFileIsPrivate()
+    {
+        QFETCH(E_Writer, writer);
+        QFETCH(bool, olderFile);
+        if (olderFile) {
+            WriteFile(IniFilePath(), "[General]\nDefault_Show=1234\n");
+            QVERIFY(::chmod(QFile::encodeName(IniFilePath()).constData(), 0644) == 0);
+        }
+        Write(writer);
+        QCOMPARE(IniMode(), 0600);
+        QVERIFY(!IniBytes().isEmpty());
+    }
+
+    void readingNarrowsAnOlderFile()
+    {
+        WriteFile(IniFilePath(), "[General]\nDefault_Show=1234\n");
+        QVERIFY(::chmod(QFile::encodeName(IniFilePath()).constData(), 0664) == 0);
+        QVERIFY(SysSettings::CheckDefaultShowPin("1234"));
+        QCOMPARE(IniMode(), 0600);
+        // Reading a missing file makes none.
+        QFile::remove(IniFilePath());
+        QVERIFY(!SysSettings::HasDefaultShowPin());
+        QVERIFY(!QFile::exists(IniFilePath()));
+    }
+
+    // A write replaces the file in one rename: a power cut leaves the old
+    // file or the new one, never half of one. A second name of the old file
+    // keeps seeing the old contents.
+    void settingsFileIsReplacedWhole()
+    {
+        WriteFile(IniFilePath(), "[Show]\nlast_show=/old.kvt\n");
+        const QString oldName = IniFilePath() + ".old";
+        QVERIFY(::link(QFile::encodeName(IniFilePath()).constData(), QFile::encodeName(oldName).constData()) == 0);
+        SysSettings::GetInstance()->SetLastShow("/new.kvt");
+        QCOMPARE(ReadAll(oldName), QByteArray("[Show]\nlast_show=/old.kvt\n"));
+        QVERIFY(IniBytes().contains("last_show=/new.kvt"));
+        QFile::remove(oldName);
     }
 
     void schedulerClockAndTimeRules()

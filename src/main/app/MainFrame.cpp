@@ -1,9 +1,9 @@
 #include "MainFrame.h"
 
+#include "ConsoleSettingsFile.h"
 #include "ConsoleStartUp.h"
 #include "GuiNavigator.h"
 #include "LogMsg.h"
-#include "Paths.h"
 #include "Show.h"
 #include "SimDlg.h"
 #include "SysSettings.h"
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QSettings>
 
 QString gShowDisplayName;
 
@@ -67,7 +66,7 @@ QString MainFrame::CurrentShowPath(bool full) const
 
 QString MainFrame::GetStartupShow()
 {
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
     SysSettings::GetInstance()->Load(settings);
     const QString last = settings.value(QStringLiteral("Show/last_show")).toString();
     move(0, 0);

@@ -1,8 +1,8 @@
 #include "SysSettings.h"
 
+#include "ConsoleSettingsFile.h"
 #include "LogMsg.h"
 #include "Network.h"
-#include "Paths.h"
 #include "PinHash.h"
 #include "Platform.h"
 #include "RemoteNode.h"
@@ -79,7 +79,7 @@ bool IsValidNetName(const QString& name)
 
 QString StoredPin()
 {
-    const QSettings settings(IniFilePath(), QSettings::IniFormat);
+    const ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
     return settings.value(QStringLiteral("Default_Show")).toString();
 }
 }
@@ -181,7 +181,7 @@ void SysSettings::SaveSettings()
     if (mLoading)
         return;
     {
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
         Network::GetInstance()->SaveNetParams(settings);
         settings.setValue(QStringLiteral("Settings/Backlight"), int(mBacklight));
         settings.sync();
@@ -191,7 +191,7 @@ void SysSettings::SaveSettings()
 
 void SysSettings::SetLastShow(const QString& path)
 {
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
     settings.setValue(QStringLiteral("Build/Version"), QStringLiteral("v%1").arg(cBuildNumber));
     settings.setValue(QStringLiteral("Show/last_show"), path);
     settings.sync();
@@ -199,7 +199,7 @@ void SysSettings::SetLastShow(const QString& path)
 
 void SysSettings::SetDefaultShowPin(const QString& pin)
 {
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
     if (pin.isEmpty())
         settings.remove(QStringLiteral("Default_Show"));
     else
@@ -219,7 +219,7 @@ bool SysSettings::CheckDefaultShowPin(const QString& pin)
 
 void SysSettings::SetWingSerials(DWORD wing1, DWORD wing2)
 {
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
     settings.beginGroup(QStringLiteral("WingSerials"));
     if (wing1 != 0 && wing2 != 0) {
         settings.setValue(QStringLiteral("Wing1"), quint64(wing1));
@@ -241,7 +241,7 @@ void SysSettings::SaveTime()
                                                  {QStringLiteral("TimeZone"), time.TimeZone},
                                                  {QStringLiteral("DstStart"), time.DstStart},
                                                  {QStringLiteral("DstEnd"), time.DstEnd}};
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
     settings.beginGroup(QStringLiteral("Time"));
     for (const auto& key : keys) {
         if (key.second.isEmpty())
@@ -255,7 +255,7 @@ void SysSettings::SaveTime()
 
 bool SysSettings::SaveLocation(float latitude, float longitude)
 {
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
     settings.beginGroup(QStringLiteral("Location"));
     if (IsValidLocation(latitude, longitude)) {
         mLocation.Latitude = latitude;
@@ -325,7 +325,7 @@ void SysSettings::SetModelInfo(const SysInfoRecord& record)
 
 QString SysSettings::AccessPointPassword()
 {
-    const QSettings settings(IniFilePath(), QSettings::IniFormat);
+    const ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
     return settings.value(QStringLiteral("Settings/WiFiApPassword"), cDefaultApPassword).toString();
 }
 
