@@ -230,6 +230,8 @@ private slots:
         QTest::newRow("mode not a number") << QStringList{"Mode = two", "SSID = V", "Password = 12345678"};
         QTest::newRow("channel 300") << QStringList{"Mode = 1", "Channel = 300"};
         QTest::newRow("mode 7") << QStringList{"Mode = 7"};
+        QTest::newRow("command in the name") << QStringList{"Mode = 2", "SSID = $(reboot)", "Password = 12345678"};
+        QTest::newRow("backslash in the name") << QStringList{"Mode = 2", "SSID = V\\", "Password = 12345678"};
     }
     void wifiRefusedIsStillShown()
     {

@@ -92,7 +92,11 @@ private slots:
         QTest::newRow("line end") << "net\npsk=1" << false;
         QTest::newRow("tab") << "net\tone" << false;
         QTest::newRow("double quote") << "net\"" << false;
-        QTest::newRow("shell text") << "$(reboot); `id` 'x'" << true;
+        QTest::newRow("quotes, blanks and separators") << "Bar 'Nord'; a&b|c" << true;
+        QTest::newRow("command") << "$(reboot)" << false;
+        QTest::newRow("variable") << "net$HOME" << false;
+        QTest::newRow("backtick") << "`id`" << false;
+        QTest::newRow("backslash") << "net\\" << false;
     }
     void ssidRules()
     {
@@ -263,6 +267,9 @@ private slots:
         QTest::newRow("short pass phrase") << WiFi(2, "Net", "1234567") << "8 to 63";
         QTest::newRow("line end in name") << WiFi(2, "Net\nmode=wap", "12345678") << "control character";
         QTest::newRow("quote in name") << WiFi(2, "Net\"", "12345678") << "double quote";
+        QTest::newRow("command in name") << WiFi(2, "$(reboot)", "12345678") << "$, ` and \\ are not allowed";
+        QTest::newRow("backtick in name") << WiFi(2, "a`id`", "12345678") << "holds \"`\"";
+        QTest::newRow("backslash in name") << WiFi(2, "Net\\", "12345678") << "holds \"\\\"";
         QTest::newRow("mode 5") << WiFi(5, "Net", "12345678") << "mode 5";
     }
     void refusedSettingsWriteNothingAndSayWhy()
@@ -282,7 +289,7 @@ private slots:
     void shellTextInTheNameRunsNothing()
     {
         const QString marker = QDir::homePath() + "/pwned";
-        const QString ssid = "$(touch ~/pwned)`touch ~/pwned`";
+        const QString ssid = "x'; touch ~/pwned & 'y|z";
         QVERIFY(ssid.toUtf8().size() <= 32);
         SysSettings settings;
         T_WiFiParams params = WiFi(2, ssid, "x;touch ~/pwned");

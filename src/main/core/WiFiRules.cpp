@@ -24,6 +24,10 @@ QString WiFiRules::SsidError(const QString& ssid)
             return QStringLiteral("The network name holds a control character.");
         if (c == QLatin1Char('"'))
             return QStringLiteral("The network name holds a double quote.");
+        // The board's Wi-Fi start script reads wlan.conf as root: a value
+        // without these cannot turn into a command or an escape there.
+        if (c == QLatin1Char('$') || c == QLatin1Char('`') || c == QLatin1Char('\\'))
+            return QStringLiteral("The network name holds \"%1\"; $, ` and \\ are not allowed.").arg(c);
     }
     return QString();
 }

@@ -11,7 +11,8 @@ class WiFiRules
 public:
     // Why ssid cannot be used, or "" when it can: it must be 1..32 bytes
     // (UTF-8) without control characters or double quotes, which would break
-    // the lines of the configuration file.
+    // the lines of the configuration file, and without "$", "`" and "\",
+    // which a shell reading the file would take for commands or escapes.
     static QString SsidError(const QString& ssid);
     // Why passphrase cannot be used, or "" when it can: 8..63 printable ASCII
     // characters, or a key of exactly 64 hex digits.
