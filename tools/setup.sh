@@ -12,6 +12,8 @@ packages=(
     xvfb xauth x11-apps imagemagick fonts-dejavu-core
     # tests: namespaces and interfaces, SQLite files, protocol peers, WPA keys
     iproute2 util-linux sqlite3 python3 openssl wpasupplicant
+    # tests: a firmware archive unpacked and deciphered as the board does
+    zip unzip mcrypt
     # fixture definitions that the build converts into the fixture library
     qlcplus-data
 )

@@ -32,14 +32,17 @@ QString Setting(const char* key, const QString& fallback)
 
 // Unpacks the verified copy, deciphers the board images with the pass phrase
 // kept in the folder, and runs the archive's own update. The script works
-// only on fixed names inside its own folder.
+// only on fixed names inside its own folder. The pass phrase reaches the
+// deciphering tool through its private file only, never on a command line
+// (which every process can read), and the file goes as soon as the images
+// are deciphered, or when the script ends early.
 const char* const cScript = "#!/bin/sh\n"
                             "cd \"$(dirname \"$0\")\" || exit 1\n"
-                            "key=$(cat pass)\n"
-                            "rm -f pass\n"
+                            "trap 'rm -f pass' EXIT\n"
                             "unzip firmware.zip || exit 1\n"
-                            "mcrypt -d Kz4_FIRMWARE*.BIN.nc -k \"$key\" -q\n"
-                            "mcrypt -d Pelvanor*.bin.nc     -k \"$key\" -q\n"
+                            "mcrypt -d Kz4_FIRMWARE*.BIN.nc -f pass -q\n"
+                            "mcrypt -d Pelvanor*.bin.nc     -f pass -q\n"
+                            "rm -f pass\n"
                             "echo Extraction done.\n"
                             "./update.sh | tee update.log\n";
 }
@@ -117,11 +120,8 @@ bool FirmwareUpdate::Start()
 {
     if (mFolder.isEmpty())
         return false;
-    if (!Platform::Get().StartDetached(E_HostAction::Firmware, QStringLiteral("/bin/sh"), {ScriptPath()})) {
-        mError = QStringLiteral("Firmware update failed: the update script did not start.");
-        LogMsg(mError);
-        return false;
-    }
+    if (!Platform::Get().StartDetached(E_HostAction::Firmware, QStringLiteral("/bin/sh"), {ScriptPath()}))
+        return Refuse(QStringLiteral("Firmware update failed: the update script did not start."));
     return true;
 }
 

@@ -30,7 +30,8 @@ public:
     // copy and the script. False, with the reason in Error(), when the archive
     // is refused; nothing has been run then.
     bool Prepare(const QString& archive);
-    // Starts the prepared script detached; false when it did not start.
+    // Starts the prepared script detached; false when it did not start, and
+    // the private folder, pass phrase included, is gone then.
     bool Start();
 
     QString Error() const { return mError; }

@@ -433,14 +433,16 @@ bool HwApi::UpdateFirmware(const QString& archive)
         mFirmwareError = update.Error();
         return false;
     }
-    mFirmwareFolder = update.Folder();
     // The surface and the connected wings stop talking to their boards while
-    // the update runs.
+    // the update runs; an update that does not start gives them back.
     Suspend();
     if (!update.Start()) {
+        Resume();
+        mFirmwareFolder.clear();
         mFirmwareError = update.Error();
         return false;
     }
+    mFirmwareFolder = update.Folder();
     mFirmwareError.clear();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "FirmwareUpdate.h"
 #include "HostJournal.h"
+#include "HostPlatform.h"
 #include "HwApi.h"
 #include "OrvDevice.h"
 #include "Paths.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 
 // The firmware update: only a signed archive with a harmless name is
 // unpacked, in a private folder of its own, and its script is started
@@ -21,14 +23,66 @@ class FirmwareTest : public QObject
 private:
     QString mDir;
 
-    static bool Openssl(const QStringList& arguments)
+    // A platform on which detached programs never start.
+    class NoStartPlatform : public HostPlatform
     {
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start("openssl", arguments);
-        return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit &&
-               openssl.exitCode() == 0;
+    public:
+        bool StartDetached(E_HostAction, const QString&, const QStringList&) override { return false; }
+    };
+
+    // Runs a program to its end; its output, or a failure note.
+    static bool Run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        const bool finished = process.waitForFinished(60000);
+        if (output)
+            *output = process.readAll();
+        return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
+
+    static bool SignTool(const QStringList& arguments)
+    {
+        QByteArray output;
+        const bool ok = Run(SIGN_FIRMWARE_TOOL, arguments, &output);
+        if (!ok)
+            qWarning("sign-firmware.sh: %s", output.constData());
+        return ok;
+    }
+
+    // A firmware archive as a maker builds it: the surface's and the
+    // processor board's images enciphered with the pass phrase, and the
+    // update script, which notes what it found.
+    QString MakeRealArchive(const QString& name, const QString& passPhrase)
+    {
+        const QString work = mDir + "/build-" + name;
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        Write(work + "/phrase", passPhrase.toUtf8());
+        Write(work + "/Kz4_FIRMWARE_2.1.BIN", "surface image");
+        Write(work + "/Pelvanor_3.5.bin", "processor image");
+        Write(work + "/update.sh", "#!/bin/sh\necho installing\ncat Kz4_FIRMWARE_2.1.BIN Pelvanor_3.5.bin > installed\n");
+        QFile::setPermissions(work + "/update.sh", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner);
+        for (const QString image : {"Kz4_FIRMWARE_2.1.BIN", "Pelvanor_3.5.bin"}) {
+            if (!Run("mcrypt", {"-q", "-f", work + "/phrase", work + "/" + image}))
+                return QString();
+        }
+        const QString archive = mDir + "/" + name;
+        QFile::remove(archive);
+        QByteArray output;
+        if (!Run("zip", {"-j", archive, work + "/Kz4_FIRMWARE_2.1.BIN.nc", work + "/Pelvanor_3.5.bin.nc",
+                         work + "/update.sh"}, &output)) {
+            qWarning("zip: %s", output.constData());
+            return QString();
+        }
+        return archive;
+    }
+
+    static bool Openssl(const QStringList& arguments) { return Run("openssl", arguments); }
 
     static void Write(const QString& path, const QByteArray& contents)
     {
@@ -182,6 +236,107 @@ private slots:
         QVERIFY(gHwApi.FirmwareFolder() != folder);
         QDir(folder).removeRecursively();
         QDir(gHwApi.FirmwareFolder()).removeRecursively();
+    }
+
+    // The whole road of an update: the maker makes a key pair and signs the
+    // archive with the tool, the console holds the public key where it looks
+    // by default, the update starts through the platform, and the started
+    // script deciphers the images with the pass phrase handed over in its
+    // private file alone.
+    void toolSignedUpdateRuns()
+    {
+        for (const char* tool : {"zip", "unzip", "mcrypt"})
+            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
+        const QString keys = mDir + "/maker";
+        QDir(keys).removeRecursively();
+        QVERIFY(SignTool({"keygen", keys}));
+        QCOMPARE(QFileInfo(keys + "/firmware_sign.pem").permissions() & 0x0077, QFileDevice::Permissions());
+        SetSetting(FirmwareUpdate::cPublicKeyKey, QString());
+        QFile::remove(FirmwareUpdate::PublicKeyPath());
+        QVERIFY(QFile::copy(keys + "/firmware_key.pem", FirmwareUpdate::PublicKeyPath()));
+        const QString passPhrase = "Maker-Phrase-7";
+        SetSetting(FirmwareUpdate::cPassPhraseKey, passPhrase);
+        const QString archive = MakeRealArchive("valmora_v3.05.img", passPhrase);
+        QVERIFY(!archive.isEmpty());
+        QVERIFY(SignTool({"sign", keys + "/firmware_sign.pem", archive}));
+        QVERIFY(SignTool({"verify", keys + "/firmware_key.pem", archive}));
+
+        QVERIFY2(gHwApi.UpdateFirmware(archive), qPrintable(gHwApi.FirmwareError()));
+        const QString folder = gHwApi.FirmwareFolder();
+        const QList<T_HostRequest> entries = HostJournal::Instance().Entries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].action, E_HostAction::Firmware);
+
+        // Run what the board would start, with every command line of the
+        // deciphering tool noted on the way.
+        const QString tools = mDir + "/tools";
+        QDir().mkpath(tools);
+        Write(tools + "/mcrypt", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$MCRYPT_LOG\"\nexec " +
+                                     QStandardPaths::findExecutable("mcrypt").toUtf8() + " \"$@\"\n");
+        QFile::setPermissions(tools + "/mcrypt", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", tools + ":" + environment.value("PATH"));
+        environment.insert("MCRYPT_LOG", mDir + "/mcrypt.log");
+        QFile::remove(mDir + "/mcrypt.log");
+        QByteArray output;
+        QVERIFY2(Run(entries[0].program, entries[0].arguments, &output, environment), output.constData());
+
+        QCOMPARE(Read(folder + "/installed"), QByteArray("surface imageprocessor image"));
+        QVERIFY(Read(folder + "/update.log").contains("installing"));
+        const QByteArray commandLines = Read(mDir + "/mcrypt.log");
+        QCOMPARE(commandLines.count('\n'), 2);
+        QVERIFY(!commandLines.contains(passPhrase.toUtf8()));
+        QVERIFY(!output.contains(passPhrase.toUtf8()));
+        QVERIFY(!QFile::exists(folder + "/pass"));
+        QDir(folder).removeRecursively();
+    }
+
+    void archiveOfAnotherMakerIsRefused()
+    {
+        const QString ours = mDir + "/ours", theirs = mDir + "/theirs";
+        QDir(ours).removeRecursively();
+        QDir(theirs).removeRecursively();
+        QVERIFY(SignTool({"keygen", ours}));
+        QVERIFY(SignTool({"keygen", theirs}));
+        SetSetting(FirmwareUpdate::cPublicKeyKey, ours + "/firmware_key.pem");
+        const QString archive = mDir + "/valmora_v3.06.img";
+        Write(archive, "PK\x03\x04 an update from elsewhere");
+        QVERIFY(SignTool({"sign", theirs + "/firmware_sign.pem", archive}));
+        QVERIFY(!SignTool({"verify", ours + "/firmware_key.pem", archive}));
+
+        QVERIFY(!gHwApi.UpdateFirmware(archive));
+        QVERIFY2(gHwApi.FirmwareError().contains("does not match"), qPrintable(gHwApi.FirmwareError()));
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QVERIFY(UpdateFolders().isEmpty());
+        QVERIFY(!gKz4.mSuspended);
+    }
+
+    // The tool refuses to make a key pair over an existing one: a maker who
+    // lost the old private key would lock out every console in the field.
+    void toolNeverReplacesAKey()
+    {
+        const QString keys = mDir + "/once";
+        QDir(keys).removeRecursively();
+        QVERIFY(SignTool({"keygen", keys}));
+        const QByteArray key = Read(keys + "/firmware_sign.pem");
+        QVERIFY(!Run(SIGN_FIRMWARE_TOOL, {"keygen", keys}));
+        QCOMPARE(Read(keys + "/firmware_sign.pem"), key);
+    }
+
+    // An update whose script does not start leaves nothing behind, pass
+    // phrase included, and gives the boards back.
+    void updateThatDoesNotStartGivesTheBoardsBack()
+    {
+        const QString archive = MakeArchive("fw-3.0.zip", "good");
+        NoStartPlatform platform;
+        Platform::SetInstance(&platform);
+        const bool started = gHwApi.UpdateFirmware(archive);
+        Platform::SetInstance(nullptr);
+        QVERIFY(!started);
+        QVERIFY2(gHwApi.FirmwareError().contains("did not start"), qPrintable(gHwApi.FirmwareError()));
+        QVERIFY(!gKz4.mSuspended);
+        QVERIFY(UpdateFolders().isEmpty());
+        QVERIFY(gHwApi.FirmwareFolder().isEmpty());
     }
 
     void acceptableNames_data()
