@@ -1,8 +1,10 @@
+#include "Paths.h"
 #include "ScriptRunner.h"
 #include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 class ScriptRunnerTest : public QObject
 {
@@ -16,7 +18,7 @@ private slots:
         QCOMPARE(RunScript(lines, "tessra_script.sh"), 7);
         QVERIFY(QFile::exists(marker));
 
-        const QString path = QDir::tempPath() + "/tessra_script.sh";
+        const QString path = PrivateTempFilePath("tessra_script.sh");
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> fileLines = file.readAll().split('\n');
@@ -33,10 +35,28 @@ private slots:
     {
         QCOMPARE(RunScript("exit 0\n", "twice.sh"), 0);
         QCOMPARE(RunScript("exit 3\n", "twice.sh"), 3);
-        QFile file(QDir::tempPath() + "/twice.sh");
+        QFile file(PrivateTempFilePath("twice.sh"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("#!/bin/bash\n\nexit 3\n"));
-        QCOMPARE(QDir(QDir::tempPath()).entryList({"twice.sh*"}, QDir::Files).size(), 1);
+        QCOMPARE(QDir(PrivateTempFolder()).entryList({"twice.sh*"}, QDir::Files).size(), 1);
+    }
+
+    // Scripts live in the process's own folder: whatever another user or an
+    // earlier run left under the same name in the shared temporary folder
+    // neither stops the script nor takes its place.
+    void foreignFileInTheSharedFolderIsNoObstacle()
+    {
+        const QString shared = QDir::tempPath() + "/tessra_script.sh";
+        QVERIFY(QDir().mkpath(shared));  // can be neither removed nor replaced by a file
+        QCOMPARE(RunScript("exit 4\n", "tessra_script.sh"), 4);
+        QVERIFY(QFileInfo(shared).isDir());
+        const QString own = PrivateTempFolder();
+        QVERIFY(own.startsWith(QDir::tempPath() + "/"));
+        QCOMPARE(QFileInfo(own).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QVERIFY(QFileInfo::exists(own + "/tessra_script.sh"));
+        QDir(shared).removeRecursively();
     }
 
     void unwritableFolderRunsNothing()

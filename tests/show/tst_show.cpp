@@ -80,6 +80,7 @@ private slots:
         // Nothing is left beside the show or in the temporary folder.
         QVERIFY(!QFile::exists(path + ".bak"));
         QVERIFY(!QFile::exists(QDir::tempPath() + "/show.kvt"));
+        QVERIFY(!QFile::exists(PrivateTempFilePath("show.kvt")));
 
         // Read back into the components.
         Scene::SetFlashLevel(1);
@@ -147,6 +148,7 @@ private slots:
         QCOMPARE(ReadAll(ShowsPath() + "busy.kvt"), QByteArray("old show"));
         QVERIFY(show.IsChanged());
         QVERIFY(!QFile::exists(QDir::tempPath() + "/show.kvt"));
+        QVERIFY(!QFile::exists(PrivateTempFilePath("show.kvt")));
     }
 
     // The power-fail copy wins over the show when it is whole; reading it

@@ -7,5 +7,5 @@ QString gRemoteShowFile;
 
 QString RemoteShowTempPath()
 {
-    return TempFilePath(QStringLiteral("ddd.kvt"));
+    return PrivateTempFilePath(QStringLiteral("ddd.kvt"));
 }

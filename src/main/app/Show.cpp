@@ -51,8 +51,9 @@ int DecimalDigits(qint64 value)
     return QString::number(value).size();
 }
 
-// The power-fail copy must be on the medium before the supply is gone, and a
-// normal save should not be lost to a power cut right after it.
+// The power-fail copy must be on the medium before the supply is gone, a
+// normal save should not be lost to a power cut right after it, and an
+// export not to the stick being pulled.
 bool CopyToDisk(const QString& from, const QString& to)
 {
     if (!QFile::copy(from, to))
@@ -206,7 +207,7 @@ bool Show::LoadRemoteShow()
     QString node, folder, file;
     if (!IsRemotePath(mShowPath) || !SplitRemotePath(mShowPath, node, folder, file))
         return false;
-    const QString download = TempFilePath(QStringLiteral("ddd.ddd"));
+    const QString download = PrivateTempFilePath(QStringLiteral("ddd.ddd"));
     if (download.isEmpty())
         return false;
     gGuiNavigator.SetBusy(true);
@@ -252,7 +253,9 @@ bool Show::Save(QString& path)
         path += cShowExtension;
     }
 
-    const QString tempPath = TempFilePath(QStringLiteral("show.") + QStringLiteral("kvt"));
+    // In the process's own folder, where QSettings' lock file beside it is
+    // out of every other process's reach too.
+    const QString tempPath = PrivateTempFilePath(QStringLiteral("show.") + QStringLiteral("kvt"));
     if (tempPath.isEmpty())
         return SaveFailed(tr("Unable to save show file to"), path);
     // Every attempt starts from an empty temporary file and leaves none.
@@ -367,9 +370,11 @@ bool Show::SaveAs(const QString& path)
 
 bool Show::Export(const QString& destination)
 {
+    // Reported as written only once the copy is on the stick, which the
+    // operator may pull right after.
     const QString full = FileName(true);
     if (!IsRemotePath(full))
-        return QFile::copy(full, destination);
+        return CopyToDisk(full, destination);
 
     QTemporaryFile temp;
     if (!temp.open())
@@ -378,7 +383,7 @@ bool Show::Export(const QString& destination)
     const QString file = gRemoteShowFile;
     const QString local = temp.fileName() + cShowExtension;
     const bool saved = SaveAs(temp.fileName());
-    const bool copied = saved && QFile::copy(local, destination);
+    const bool copied = saved && CopyToDisk(local, destination);
     QFile::remove(local);
     // Still the other console's show: later saves and its settings pages
     // must keep addressing that console.

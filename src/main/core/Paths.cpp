@@ -1,6 +1,13 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -24,6 +31,28 @@ QString TempFilePath(const QString& name)
 {
     const QString temp = QDir::tempPath();
     return temp.isEmpty() ? QString() : temp + QLatin1Char('/') + name;
+}
+
+QString PrivateTempFolder()
+{
+    static QMutex sMutex;
+    // One per temporary folder the process has used; each is removed with
+    // everything in it when the program ends.
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> sFolders;
+    QMutexLocker lock(&sMutex);
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return QString();
+    std::unique_ptr<QTemporaryDir>& folder = sFolders[temp];
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
+        folder = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/tessra-files-XXXXXX"));
+    return folder->isValid() ? folder->path() : QString();
+}
+
+QString PrivateTempFilePath(const QString& name)
+{
+    const QString folder = PrivateTempFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
 QString ProductName() { return QStringLiteral("Valmora"); }

@@ -18,6 +18,16 @@ QString PartnerUsbPath();     // UsbPath() + "Strond"
 // in the root folder.
 QString TempFilePath(const QString& name);
 
+// The process's own folder inside the temporary folder (mode 0700, made on
+// first use, again when it has gone, and removed when the program ends), or
+// "" when none can be made. Files the console writes and reads back under
+// fixed names (the show's save file and its lock, scripts, transfers) live
+// here: another user's or an earlier run's file in the shared folder can
+// neither make them fail nor hold them up, nor be followed as a link.
+QString PrivateTempFolder();
+// A file of that name in PrivateTempFolder, or "" when there is none.
+QString PrivateTempFilePath(const QString& name);
+
 // The words that name the product edition.
 QString ProductName();        // "Valmora"
 QString ProductNameLower();   // "valmora"

@@ -9,7 +9,9 @@
 int RunScript(const QString& lines, const QString& scriptName)
 {
     // Without a temporary folder the script is not written anywhere else.
-    const QString path = TempFilePath(scriptName);
+    // The process's own folder: a file of the same name left in the shared
+    // folder by another user cannot stop the script or take its place.
+    const QString path = PrivateTempFilePath(scriptName);
     if (path.isEmpty())
         return cScriptNotWritten;
     QFile::remove(path);
