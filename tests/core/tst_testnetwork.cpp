@@ -2,6 +2,7 @@
 #include "TestNetwork.h"
 
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QUdpSocket>
 
 class TestNetworkTest : public QObject
@@ -46,6 +47,47 @@ private slots:
         QVERIFY(net.SetUp("tveth1", "tessra-peer"));
         QVERIFY(QNetworkInterface::interfaceFromName("tveth0").isValid());
         QVERIFY(!QNetworkInterface::interfaceFromName("tveth1").isValid());
+    }
+
+    // Named namespaces are shared by every suite run on the machine: this
+    // run's carry a mark of their own, so two runs at once never take or
+    // remove each other's.
+    void namespaceNamesAreThisRunsOwn()
+    {
+        const QString name = TestNetwork::NamespaceName("tessra-peer");
+        QVERIFY(name.startsWith("tessra-peer-"));
+        QVERIFY(name.contains(QString::number(QCoreApplication::applicationPid())));
+        QCOMPARE(TestNetwork::NamespaceName("tessra-peer"), name);
+        if (!TestNetwork::IsPrivateNamespace())
+            QSKIP("not inside the suite's own network namespace");
+        {
+            TestNetwork net;
+            QVERIFY(net.AddVethPair("tveth2", "tveth3"));
+            QVERIFY(net.MoveToNamespace("tveth3", "tessra-peer"));
+            QVERIFY(net.SetUp("tveth3", "tessra-peer"));
+            QVERIFY(ListedNamespaces().contains(name));
+            QVERIFY(!ListedNamespaces().contains("tessra-peer"));
+            QProcess ip;
+            ip.start("ip", {"-n", name, "link", "show", "tveth3"});
+            QVERIFY(ip.waitForFinished(10000));
+            QCOMPARE(ip.exitCode(), 0);
+        }
+        QVERIFY(!ListedNamespaces().contains(name));
+    }
+
+private:
+    // The named namespaces on the machine.
+    static QStringList ListedNamespaces()
+    {
+        QProcess ip;
+        ip.start("ip", {"netns", "list"});
+        ip.waitForFinished(10000);
+        QStringList names;
+        for (const QByteArray& line : ip.readAllStandardOutput().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                names << QString::fromLocal8Bit(line.trimmed().split(' ').first());
+        }
+        return names;
     }
 };
 

@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(Network::GetInterfaceAddress("lo"), QString());
 
         // Cable unplugged: the far end goes down, eth0 loses its carrier.
-        QCOMPARE(RunIp({"-n", "tessra-sink", "link", "set", "s-eth0", "down"}), 0);
+        QCOMPARE(RunIp({"-n", TestNetwork::NamespaceName("tessra-sink"), "link", "set", "s-eth0", "down"}), 0);
         QTRY_COMPARE(SysSettings::ActiveInterface(), QStringLiteral("wlan0"));
         QCOMPARE(Network::GetInterfaceAddress("eth0"), QString());
 

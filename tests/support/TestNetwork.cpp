@@ -1,7 +1,9 @@
 #include "TestNetwork.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 
 TestNetwork::TestNetwork() = default;
 
@@ -22,6 +24,17 @@ bool TestNetwork::IsPrivateNamespace()
     const QString own = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
     const QString machine = QFileInfo(QStringLiteral("/proc/1/ns/net")).symLinkTarget();
     return machine.isEmpty() || own != machine;
+}
+
+QString TestNetwork::NamespaceName(const QString& name)
+{
+    // The process id tells runs at once apart; the random part keeps a
+    // name left by a run that was killed from meeting a later process with
+    // the same id.
+    static const QString sMark = QStringLiteral("%1-%2")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(QRandomGenerator::global()->bounded(0x10000), 4, 16, QLatin1Char('0'));
+    return name + QLatin1Char('-') + sMark;
 }
 
 int TestNetwork::Ip(const QStringList& arguments)
@@ -56,10 +69,11 @@ bool TestNetwork::AddVethPair(const QString& name, const QString& peerName)
     return true;
 }
 
-bool TestNetwork::MoveToNamespace(const QString& interfaceName, const QString& namespaceName)
+bool TestNetwork::MoveToNamespace(const QString& interfaceName, const QString& name)
 {
     if (!IsPrivateNamespace())
         return false;
+    const QString namespaceName = NamespaceName(name);
     if (!mNamespaces.contains(namespaceName)) {
         if (Ip({QStringLiteral("netns"), QStringLiteral("add"), namespaceName}) != 0)
             return false;
@@ -75,7 +89,7 @@ bool TestNetwork::SetAddress(const QString& name, const QString& cidrAddress, co
         return false;
     QStringList arguments;
     if (!namespaceName.isEmpty())
-        arguments << QStringLiteral("-n") << namespaceName;
+        arguments << QStringLiteral("-n") << NamespaceName(namespaceName);
     arguments << QStringLiteral("addr") << QStringLiteral("add") << cidrAddress << QStringLiteral("dev") << name;
     return Ip(arguments) == 0;
 }
@@ -86,7 +100,7 @@ bool TestNetwork::SetUp(const QString& name, const QString& namespaceName)
         return false;
     QStringList arguments;
     if (!namespaceName.isEmpty())
-        arguments << QStringLiteral("-n") << namespaceName;
+        arguments << QStringLiteral("-n") << NamespaceName(namespaceName);
     arguments << QStringLiteral("link") << QStringLiteral("set") << name << QStringLiteral("up");
     return Ip(arguments) == 0;
 }

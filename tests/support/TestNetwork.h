@@ -21,6 +21,13 @@ public:
     // runs the suite in one). Tests that need interfaces skip otherwise.
     static bool IsPrivateNamespace();
 
+    // The name a namespace that the test calls name really has. Named
+    // namespaces are files in the machine's /run/netns, shared by every
+    // suite run on the machine, so each run's names carry a mark of their
+    // own: two runs at once never take or remove each other's. Every
+    // operation below maps the names it is given through this.
+    static QString NamespaceName(const QString& name);
+
     // An interface that is up and running under this name. It is one end of
     // a veth pair (not every kernel has dummy interfaces) whose other end
     // waits, out of sight, in the namespace "tessra-sink".
