@@ -1,7 +1,7 @@
 #include "HwApi.h"
 
-#include "FirmwareUpdate.h"
 #include "Gpio.h"
+#include "LinkProfile.h"
 #include "LogMsg.h"
 #include "OrvDevice.h"
 #include "Platform.h"
@@ -11,6 +11,10 @@
 #include <QTimerEvent>
 
 #include <cstdlib>
+
+#ifndef TESSRA_TEST_LINK
+#include "FirmwareUpdate.h"
+#endif
 
 static_assert(int(eNumLeds) == cNumLogicalLeds, "HwApi and the devices count the LEDs alike");
 
@@ -193,8 +197,8 @@ bool HwApi::TakeMove(std::atomic<WORD>& stored, WORD level, int& previous)
     previous = Known(last);
     // The first report after a reset always goes out: the position is news,
     // whatever it is.
-    const bool report = last == cUnknownLevel || std::abs(int(level) - int(last)) >= cMoveStep ||
-                        (level == 0 && last != 0) || (level == 65535 && last != 65535);
+    const bool end = LinkProfile::cReportFaderEnds && ((level == 0 && last != 0) || (level == 65535 && last != 65535));
+    const bool report = last == cUnknownLevel || std::abs(int(level) - int(last)) >= cMoveStep || end;
     if (report)
         stored.store(level, std::memory_order_relaxed);
     return report;
@@ -214,11 +218,21 @@ void HwApi::OnFaderMove(int id, int raw)
 
     int previous = 0;
     if (id >= cFaderLiveFirst && id <= cFaderLiveLast) {
-        if (TakeMove(mLiveLevel[id - cFaderLiveFirst], level, previous))
+        if (TakeMove(mLiveLevel[id - cFaderLiveFirst], level, previous)) {
+#ifdef TESSRA_TEST_LINK
+            emit LiveFaderMove(BYTE(id - cFaderLiveFirst), level, int(level) - previous);
+#else
             emit LiveFaderMove(BYTE(id - cFaderLiveFirst), level);
+#endif
+        }
     } else if (id >= cFaderPlayFirst && id <= cFaderPlayLast) {
-        if (TakeMove(mPlayLevel[id - cFaderPlayFirst], level, previous))
+        if (TakeMove(mPlayLevel[id - cFaderPlayFirst], level, previous)) {
+#ifdef TESSRA_TEST_LINK
+            emit PlayFaderMove(BYTE(id - cFaderPlayFirst), level, int(level) - previous);
+#else
             emit PlayFaderMove(BYTE(id - cFaderPlayFirst), level);
+#endif
+        }
     } else if (id == cFaderLiveMaster) {
         if (TakeMove(mLiveMaster, level, previous))
             emit LiveMasterMove(level, int(level) - previous);
@@ -402,6 +416,9 @@ void HwApi::CheckPower()
 
 void HwApi::UsbOnOff(bool on)
 {
+    // The test program leaves the USB port, the card and the network alone.
+    if constexpr (!LinkProfile::cSwitchUsb)
+        return;
     Platform& platform = Platform::Get();
     const QString script = QStringLiteral("tessra_script.sh");
     if (!on) {
@@ -419,6 +436,7 @@ void HwApi::SetBacklight(BYTE level, bool on)
     gKz4.SetBacklight(level, on);
 }
 
+#ifndef TESSRA_TEST_LINK
 void HwApi::Reset()
 {
     const int result = Platform::Get().RunScript(E_HostAction::Reboot, QStringLiteral("reboot -f\n"),
@@ -446,3 +464,4 @@ bool HwApi::UpdateFirmware(const QString& archive)
     mFirmwareError.clear();
     return true;
 }
+#endif

@@ -116,6 +116,10 @@ public:
     void UsbOnOff(bool on);
     // Screen backlight of the surface board: level 0..255, on or off.
     void SetBacklight(BYTE level, bool on);
+#ifndef TESSRA_TEST_LINK
+    // The test program never reboots the board computer nor updates its
+    // firmware: its build of the link has neither.
+
     // Reboots the processor board.
     void Reset();
     // Checks the archive and its signature, unpacks it into a fresh private
@@ -127,6 +131,7 @@ public:
     // The private folder of the last update started (its progress and log
     // files are written there), or "".
     QString FirmwareFolder() const { return mFirmwareFolder; }
+#endif
 
     int mTimerId = -1;
     std::atomic<bool> mNavHeld{false};
@@ -153,8 +158,14 @@ signals:
     void PageBtnUp(E_DeviceType device);
     void NavBtnDown();
     void NavBtnUp();
+#ifdef TESSRA_TEST_LINK
+    // The test program's build also carries the change since the last report.
+    void LiveFaderMove(BYTE liveCh, WORD value, int diff);
+    void PlayFaderMove(BYTE liveCh, WORD value, int diff);
+#else
     void LiveFaderMove(BYTE liveCh, WORD value);
     void PlayFaderMove(BYTE liveCh, WORD value);
+#endif
     void LiveMasterMove(WORD value, int diff);
     void PlayMasterMove(WORD value, int diff);
     void BtnDown(int buttonId);
@@ -172,8 +183,8 @@ private:
     // Adds or removes LED led in the blink list (never twice).
     void SetBlink(int led, bool blink);
 
-    // Reports a move when the level moved by cMoveStep or reached an end;
-    // true when it did, with the previous level (0 when unknown) in previous.
+    // Reports a move when the level moved by cMoveStep or (console build)
+    // reached an end; true when it did, with the previous level (0 when unknown) in previous.
     static bool TakeMove(std::atomic<WORD>& stored, WORD level, int& previous);
 
     // Written by the device threads (each only its own fader ids), read by
@@ -193,8 +204,10 @@ private:
     bool mPowerFailReported = false;
     quint8 mHysteresisCount = 0;
 
+#ifndef TESSRA_TEST_LINK
     QString mFirmwareError;
     QString mFirmwareFolder;
+#endif
 };
 
 extern HwApi gHwApi;

@@ -2,6 +2,7 @@
 
 #include "DmxFrameSource.h"
 #include "HwApi.h"
+#include "LinkProfile.h"
 #include "LogMsg.h"
 #include "Platform.h"
 #include "WingCtrl.h"
@@ -202,7 +203,7 @@ bool OrvDevice::Connect()
     quint16 productId = 0;
     QString path = FindPort(type, &productId);
     if (!path.isEmpty()) {
-        if (IsWing(type)) {
+        if (LinkProfile::cResolveWingPorts && IsWing(type)) {
             const QFileInfo info(path);
             if (info.isSymLink())
                 path = info.symLinkTarget();
@@ -239,7 +240,10 @@ void OrvDevice::Disconnect()
     ClosePort();
     mConnected = false;
     mIdentified = false;
-    mSerialNumber = cNoSerial;
+    {
+        QMutexLocker lock(&mRecordMutex);
+        mSerialNumber = cNoSerial;
+    }
     ReportStatus(!FindOrvDevice(DeviceType()).isEmpty());
     LogMsg(Name() + QStringLiteral(" closed."));
 }
@@ -296,7 +300,9 @@ void OrvDevice::ReportStatus(bool found)
 
 void OrvDevice::Write()
 {
-    if (DmxFrameSource* source = DmxFrameSource::Installed()) {
+    if constexpr (LinkProfile::cDmxEveryTurn) {
+        SendDmx();
+    } else if (DmxFrameSource* source = DmxFrameSource::Installed()) {
         const quint32 tick = source->TickCount();
         if (tick != mLastTick) {
             mLastTick = tick;
@@ -437,6 +443,18 @@ void OrvDevice::UpdateLeds(const bool leds[cNumLogicalLeds])
             mLedsDirty = true;
         }
     }
+}
+
+OrvDevice::T_BoardInfo OrvDevice::BoardInfo() const
+{
+    QMutexLocker lock(&mRecordMutex);
+    return T_BoardInfo{mSerialNumber, mHwRevision, mBootVersion, mFwVersion, mProductId};
+}
+
+OrvDevice::T_BoardStatus OrvDevice::BoardStatus() const
+{
+    QMutexLocker lock(&mRecordMutex);
+    return T_BoardStatus{mVolt12, mVolt5, mRunTime};
 }
 
 QByteArray OrvDevice::LedImage() const
@@ -584,6 +602,7 @@ bool OrvDevice::ProcStatusPacket(const BYTE* message)
 {
     const quint16 length = GetU16(message + 2);
     const BYTE* payload = message + cHeaderSize;
+    QMutexLocker lock(&mRecordMutex);
     if (length != cStatusLength) {
         LogMsg(QStringLiteral("[%1] ProcStatusPacket: Invalid packet size (%2).").arg(Name()).arg(length));
         mVolt12 = 0;
@@ -606,11 +625,14 @@ bool OrvDevice::ProcInfoPacket(const BYTE* message)
         return false;
     }
     const DWORD serial = GetU32(payload + cInfoSerial);
-    mSerialNumber = serial;
-    mHwRevision = GetU16(payload + cInfoHwRevision);
-    mBootVersion = GetU32(payload + cInfoBootVersion);
-    mFwVersion = GetU32(payload + cInfoFwVersion);
-    mProductId = GetU16(payload + cInfoProductId);
+    {
+        QMutexLocker lock(&mRecordMutex);
+        mSerialNumber = serial;
+        mHwRevision = GetU16(payload + cInfoHwRevision);
+        mBootVersion = GetU32(payload + cInfoBootVersion);
+        mFwVersion = GetU32(payload + cInfoFwVersion);
+        mProductId = GetU16(payload + cInfoProductId);
+    }
     if (serial == cNoSerial)
         return true;  // no serial number: stays unidentified and keeps being asked
     const E_DeviceType type = DeviceType();
@@ -634,7 +656,7 @@ bool OrvDevice::ProcTouchscreenPacket(const BYTE* message)
     T_TouchEvent tev;
     tev.type = payload[0];
     tev.reserved = payload[1];
-    tev.x = WORD(799 - GetU16(payload + 4));  // the panel counts x from the right
+    tev.x = WORD(LinkProfile::cTouchXOrigin - GetU16(payload + 4));  // the panel counts x from the right
     tev.y = GetU16(payload + 2);
     gHwApi.OnTouch(tev);
     return true;

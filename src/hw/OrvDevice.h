@@ -128,7 +128,26 @@ public:
     std::atomic<bool> mIdentified{false};
     SerPort mPort;
 
-    // What the board reported (info and status messages).
+    // What the board reported, as whole records: the device thread writes
+    // each message's fields together, so a reader never mixes two messages.
+    struct T_BoardInfo
+    {
+        DWORD serialNumber;
+        quint16 hwRevision;
+        quint32 bootVersion;
+        quint32 fwVersion;
+        quint16 productId;
+    };
+    struct T_BoardStatus
+    {
+        quint16 volt12;  // mV
+        quint16 volt5;   // mV
+        quint32 runTime; // s
+    };
+    T_BoardInfo BoardInfo() const;
+    T_BoardStatus BoardStatus() const;
+
+    // What the board reported (info and status messages), field by field.
     std::atomic<DWORD> mSerialNumber{LinkProtocol::cNoSerial};
     std::atomic<quint16> mHwRevision{0};
     std::atomic<quint32> mBootVersion{0};
@@ -187,6 +206,7 @@ private:
     Encrypt mEncrypt;
     BYTE mFrame[LinkProtocol::cMaxFrameSize + 1] = {};
 
+    mutable QMutex mRecordMutex;  // the info and status fields as one record each
     QMutex mConnectMutex;
     QMutex mPortMutex;  // one frame at a time, and no close during a read or write
 

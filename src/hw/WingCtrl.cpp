@@ -2,6 +2,7 @@
 
 #include "ConsoleSettingsFile.h"
 #include "HwApi.h"
+#include "LinkProfile.h"
 #include "LogMsg.h"
 #include "OrvDevice.h"
 
@@ -123,6 +124,10 @@ void WingCtrl::SwapSlots()
 
 void WingCtrl::CheckWingSwap()
 {
+    // The test program keeps the order in which the wings connect and never
+    // stores their serial numbers.
+    if constexpr (!LinkProfile::cKeepWingOrder)
+        return;
     if (gWingA.mConnected && gWingB.mConnected) {
         ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
         const DWORD wing1 = DWORD(settings.value(QStringLiteral("WingSerials/Wing1"), 0).toULongLong());

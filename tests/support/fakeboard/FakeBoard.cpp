@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -84,7 +85,7 @@ FakeBoard::FakeBoard(quint16 productId, QObject* parent)
     mPumpTimer.start(2);
     connect(&mHeartbeat, &QTimer::timeout, this, [this] {
         if (!mReceived.isEmpty())
-            SendStatus(12000, 5000, 1);
+            SendStatus(mVolt12, mVolt5, mRunTime);
     });
     SetHeartbeat(500);
 }
@@ -95,6 +96,46 @@ void FakeBoard::SetHeartbeat(int ms)
         mHeartbeat.start(ms);
     else
         mHeartbeat.stop();
+}
+
+void FakeBoard::SetStatusReport(WORD volt12, WORD volt5, DWORD runTime)
+{
+    mVolt12 = volt12;
+    mVolt5 = volt5;
+    mRunTime = runTime;
+}
+
+void FakeBoard::DrainInBackground()
+{
+    if (mMaster == -1 || mDrain.joinable())
+        return;
+    mDrainStop = false;
+    const int master = mMaster;
+    mDrain = std::thread([this, master] {
+        char chunk[4096];
+        while (!mDrainStop) {
+            struct pollfd wait = {master, POLLIN, 0};
+            if (::poll(&wait, 1, 5) <= 0)
+                continue;
+            const ssize_t got = ::read(master, chunk, sizeof chunk);
+            if (got > 0) {
+                std::lock_guard<std::mutex> lock(mDrainMutex);
+                mDrained.append(chunk, int(got));
+            } else {
+                // No slave open (EIO) polls as ready: wait for the console
+                // to open it again.
+                ::poll(nullptr, 0, 5);
+            }
+        }
+    });
+}
+
+void FakeBoard::StopDrain()
+{
+    if (!mDrain.joinable())
+        return;
+    mDrainStop = true;
+    mDrain.join();
 }
 
 FakeBoard::~FakeBoard()
@@ -143,6 +184,7 @@ void FakeBoard::Unplug()
     }
     mPumpTimer.stop();
     mHeartbeat.stop();
+    StopDrain();
     if (mMaster != -1) {
         ::close(mMaster);
         mMaster = -1;
@@ -297,6 +339,17 @@ void FakeBoard::Pump()
 {
     if (mMaster == -1)
         return;
+    if (mDrain.joinable()) {
+        QByteArray drained;
+        {
+            std::lock_guard<std::mutex> lock(mDrainMutex);
+            drained.swap(mDrained);
+        }
+        mBuffer.append(drained);
+        mBytesReceived += drained.size();
+        Decode();
+        return;
+    }
     char chunk[4096];
     for (;;) {
         const ssize_t got = ::read(mMaster, chunk, sizeof chunk);

@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <QVector>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 // One message the console sent to the board.
 struct T_BoardMessage
 {
@@ -54,6 +58,13 @@ public:
     // A status message every ms milliseconds once the console has spoken,
     // as a live board keeps talking; 0 keeps the board silent. Default 500.
     void SetHeartbeat(int ms);
+    // What the heartbeat's status messages report (default 12000 mV,
+    // 5000 mV, 1 s).
+    void SetStatusReport(WORD volt12, WORD volt5, DWORD runTime);
+    // Reads the port in a thread of its own from now on, so that a console
+    // that writes every millisecond never finds the port full while the
+    // test's thread is busy. Decoding still happens in Pump.
+    void DrainInBackground();
 
     // Board to console.
     void PressKey(int keyIndex);
@@ -80,6 +91,7 @@ public:
     // Console to board.
     void Pump();
     QList<T_BoardMessage> Received() const { return mReceived; }
+    void ClearReceived() { mReceived.clear(); }
     int Count(char command) const;
     T_BoardMessage Last(char command) const;
     // Frames that broke the layout (bad marker, tail offset or start).
@@ -92,6 +104,7 @@ private:
     bool DecodeFrame();
     static bool LooksLikeStart(const QByteArray& block);
     static void UpdatePorts();
+    void StopDrain();
 
     int mMaster = -1;
     QString mSlavePath;
@@ -117,4 +130,13 @@ private:
     QList<T_BoardMessage> mReceived;
     QTimer mPumpTimer;
     QTimer mHeartbeat;
+    WORD mVolt12 = 12000;
+    WORD mVolt5 = 5000;
+    DWORD mRunTime = 1;
+
+    // Background reading: the thread appends to mDrained, Pump takes it.
+    std::thread mDrain;
+    std::atomic<bool> mDrainStop{false};
+    std::mutex mDrainMutex;
+    QByteArray mDrained;
 };
