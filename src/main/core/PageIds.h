@@ -2,7 +2,9 @@
 
 #include <QMetaType>
 
-// The id of each page; every page object is built once with its id.
+// The id of each page; every page object is built once with its id. Kept
+// with the core types because the engine side names pages too (the memory
+// store asks which page is on top) without linking the pages.
 enum E_PageId : int
 {
     eHomePage = 0,
