@@ -72,7 +72,8 @@ private slots:
     {
         Clear();
         QVERIFY(PatchAll());
-        mCue.reset(new Scene);
+        mCue.reset(new Scene(0));
+        mCue->InitChannels();
     }
 
     void cleanup() { mCue.reset(); }
@@ -258,7 +259,7 @@ private slots:
         ctrl->SetPosition(0, position.x(), position.y());
         if (!attribute.isEmpty())
             ctrl->SetAttribValue(attribute, WORD(value));
-        mCue->SetMasterLevel(WORD(master));
+        mCue->StartFade(WORD(master), 0);
         T_FixtureDmx out;
         mCue->GetDmx(BYTE(channel), out);
         QCOMPARE(int(out.start), gPatchStore.GetStartDmx(BYTE(channel)));
@@ -381,12 +382,12 @@ private slots:
     {
         FixtureCtrl* dimmer = Ctrl(eDimmer);
         dimmer->SetLevel(100, 0);
-        Scene::SetFlashLevel(40000);
+        Scene::StoreFlashLevel(40000);
         dimmer->SetFlash(true);
         QCOMPARE(dimmer->GetOutputLevel(), INTENSITY(40000));
         dimmer->SetFlash(false);
         QCOMPARE(dimmer->GetOutputLevel(), INTENSITY(100));
-        Scene::SetFlashLevel(65535);
+        Scene::StoreFlashLevel(65535);
     }
 
     // --- Patch changes and the faders -------------------------------------
@@ -414,7 +415,8 @@ private slots:
     {
         gHwApi.OnFaderMove(2 + eDimmer, 4095);
         gHwApi.ResetFaders();
-        Scene live(nullptr, true);
+        Scene live(Scene::cLiveScene);
+        live.InitChannels();
         FixtureCtrl* dimmer = live.GetFixture(eDimmer);
         QCOMPARE(dimmer->mLevel, INTENSITY(0));
         QCOMPARE(Dmx(dimmer), Bytes({0}));
@@ -454,7 +456,7 @@ private slots:
         QVERIFY(!show.contains(QStringLiteral("Live/Channel1_Level")));
         QVERIFY(show.contains(QStringLiteral("Live/Channel1_Colour")));
 
-        Scene loaded;
+        Scene loaded(0);
         loaded.Load(show, QStringLiteral("Cue1"));
         QCOMPARE(loaded.GetFixture(eDimmer)->mLevel, INTENSITY(40000));
         QCOMPARE(loaded.GetFixture(eCells)->GetColour(), QColor(10, 20, 30));
@@ -478,7 +480,7 @@ private slots:
         }
         QSettings show(path, QSettings::IniFormat);
         gHwApi.ResetFaders();
-        Scene cue;
+        Scene cue(0);
         cue.Load(show, QStringLiteral("Cue"));
         QVERIFY(!cue.IsUsed(eDimmer)); // 1..99
         QVERIFY(cue.IsUsed(eCells));
@@ -487,7 +489,8 @@ private slots:
         QCOMPARE(head->mColour, QColor(Qt::white));
         QCOMPARE(head->mPosition, QPointF(50, 50));
         QCOMPARE(head->GetAttribValue(QStringLiteral("Gobo")), WORD(32896));
-        Scene live(nullptr, true);
+        Scene live(Scene::cLiveScene);
+        live.InitChannels();
         live.Load(show, QStringLiteral("Cue"));
         QVERIFY(live.IsUsed(eCmy));
         QCOMPARE(live.GetFixture(eHead)->mLevel, INTENSITY(0)); // unknown fader

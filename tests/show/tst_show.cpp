@@ -39,8 +39,8 @@ private slots:
         QVERIFY(QDir().mkpath(ShowsPath()));
         QFile::remove(DefaultShowPath());
         QFile::remove(IniFilePath());
-        Scene::SetFlashLevel(65535);
-        Scene::SetDefaultFadeTime(2000);
+        Scene::StoreFlashLevel(65535);
+        Scene::StoreDefaultFadeTime(2000);
     }
 
     // "Size" holds the file's length, its own digits included, also when
@@ -66,7 +66,7 @@ private slots:
     void saveWritesVersionValuesAndExactLength()
     {
         Show show{QString()};
-        Scene::SetDefaultFadeTime(3500);
+        Scene::StoreDefaultFadeTime(3500);
         QString path;
         SaveShowWithFlash(ShowsPath() + "a.kvt", 1234, &path);
         const QByteArray text = ReadAll(path);
@@ -83,8 +83,8 @@ private slots:
         QVERIFY(!QFile::exists(PrivateTempFilePath("show.kvt")));
 
         // Read back into the components.
-        Scene::SetFlashLevel(1);
-        Scene::SetDefaultFadeTime(1);
+        Scene::StoreFlashLevel(1);
+        Scene::StoreDefaultFadeTime(1);
         QVERIFY(show.Load(path));
         QCOMPARE(int(Scene::GetFlashLevel()), 1234);
         QCOMPARE(int(Scene::GetDefaultFadeTime()), 3500);
@@ -184,7 +184,7 @@ private slots:
         if (showExists)
             SaveShowWithFlash(path, 1);
         gUndoStack.clear();
-        Scene::SetFlashLevel(0);
+        Scene::StoreFlashLevel(0);
 
         QVERIFY(show.Load(path));
         QCOMPARE(int(Scene::GetFlashLevel()), flash);
@@ -202,7 +202,7 @@ private slots:
         Show show{QString()};
         SaveShowWithFlash(path, 3);
         QVERIFY(QFile::rename(path, path + ".bak"));
-        Scene::SetFlashLevel(0);
+        Scene::StoreFlashLevel(0);
 
         QVERIFY(show.Load(path));
         QCOMPARE(int(Scene::GetFlashLevel()), 3);
@@ -218,7 +218,7 @@ private slots:
 
     void initWithoutDefaultShowStartsEmpty()
     {
-        Scene::SetFlashLevel(5);
+        Scene::StoreFlashLevel(5);
         Show show{QString()};
         QVERIFY(show.Init());
         QCOMPARE(int(Scene::GetFlashLevel()), 65535);
@@ -233,7 +233,7 @@ private slots:
             Show writer{QString()};
             SaveShowWithFlash(DefaultShowPath(), 777);
         }
-        Scene::SetFlashLevel(1);
+        Scene::StoreFlashLevel(1);
         Show show{QString()};
         QVERIFY(show.Init());
         QCOMPARE(int(Scene::GetFlashLevel()), 777);
@@ -249,7 +249,7 @@ private slots:
 
     void initOfAMissingShowLeavesAnEmptyShow()
     {
-        Scene::SetFlashLevel(5);
+        Scene::StoreFlashLevel(5);
         MakeChanged();
         Show show(ShowsPath() + "gone.kvt");
         QVERIFY(!show.Init());

@@ -89,7 +89,7 @@ private slots:
     void powerFailCopyOfANamedShow()
     {
         SaveShowWithFlash(mGig + ".sav", 20);
-        Scene::SetFlashLevel(0);
+        Scene::StoreFlashLevel(0);
         QSignalSpy loaded(mFrame, &MainFrame::ShowLoaded);
         QVERIFY(mFrame->LoadLastShow(mGig));
         QCOMPARE(loaded.count(), 1);
@@ -103,7 +103,7 @@ private slots:
     void unnamedCopyAtStartUp()
     {
         SaveShowWithFlash(Show::UnNamedShowPath(), 30);
-        Scene::SetFlashLevel(0);
+        Scene::StoreFlashLevel(0);
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
         QCOMPARE(int(Scene::GetFlashLevel()), 30);
         QCOMPARE(mFrame->CurrentShowPath(true), QString());
@@ -117,7 +117,7 @@ private slots:
     {
         SaveShowWithFlash(Show::UnNamedShowPath(), 31);
         SetLastShow(Show::UnNamedShowPath());
-        Scene::SetFlashLevel(0);
+        Scene::StoreFlashLevel(0);
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
         QCOMPARE(int(Scene::GetFlashLevel()), 31);
         QCOMPARE(mFrame->CurrentShowPath(true), QString());
@@ -164,14 +164,14 @@ private slots:
         QVERIFY(mFrame->LoadShow(mGig));
         QCOMPARE(int(Scene::GetFlashLevel()), 40);
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
-        Scene::SetFlashLevel(41);
+        Scene::StoreFlashLevel(41);
         MakeChanged();
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
 
         emit gHwApi.PowerFail();
         QVERIFY(QFile::exists(mGig + ".sav"));
 
-        Scene::SetFlashLevel(0);
+        Scene::StoreFlashLevel(0);
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
         QCOMPARE(int(Scene::GetFlashLevel()), 41);
         QVERIFY(mFrame->CurrentShow()->IsChanged());
@@ -196,7 +196,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(ConsoleStartUp::NoShowMarkerPath()).path()));
         WriteText(ConsoleStartUp::NoShowMarkerPath());
         RtThread::GetInstance()->mPaused = true;
-        Scene::SetFlashLevel(0);
+        Scene::StoreFlashLevel(0);
         mFrame->show();
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - <new show>"));
         QCOMPARE(int(Scene::GetFlashLevel()), 0);

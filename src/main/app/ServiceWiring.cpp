@@ -1,6 +1,12 @@
 #include "ServiceWiring.h"
 
+#include "GuiNavigator.h"
+#include "MemoryStore.h"
+#include "Merger.h"
 #include "Network.h"
+#include "PlaybackLink.h"
+#include "SceneChangeRelay.h"
+#include "Selection.h"
 #include "Scheduler.h"
 #include "SysSettings.h"
 #include "Triggers.h"
@@ -22,4 +28,18 @@ void ConnectSettingsServices()
                      Qt::UniqueConnection);
     QObject::connect(network, &Network::IpAddressChange, protocol, &VexaProtocol::Start, Qt::UniqueConnection);
     QObject::connect(network, &Network::IpAddressChange, triggers, &Triggers::Start, Qt::UniqueConnection);
+}
+
+void ConnectPlaybackServices()
+{
+    // The memories reach the merger, the triggers, the pages and the
+    // selection only through these.
+    PlaybackLink::Install(&gMerger);
+    gMemoryStore.SetOutputScene(gMerger.OutputScene());
+    gMemoryStore.SetCurrentPageQuery([]() { return int(gGuiNavigator.CurrentPageId()); });
+    gMemoryStore.SetSelectionShownQuery([]() { return !gSelection.mLedsCleared; });
+    QObject::connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, &gMemoryStore,
+                     [](E_PageId page) { gMemoryStore.OnGuiPageChange(int(page)); });
+    QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange, Triggers::GetInstance(),
+                     &Triggers::SceneChange, Qt::UniqueConnection);
 }

@@ -5,3 +5,9 @@
 // remote protocol and the triggers. Called once at start-up, before the
 // settings file is loaded.
 void ConnectSettingsServices();
+
+// Connects the memories to what sits above them: the merger (PlaybackLink and
+// its output scene), the page on top and the channel selection's live-key
+// LEDs (the memory store's queries), the page changes, and the scene changes
+// to the triggers. Called once at start-up, before the first show loads.
+void ConnectPlaybackServices();

@@ -14,6 +14,8 @@
 #include "RemoteNode.h"
 #include "RtThread.h"
 #include "Scene.h"
+#include "UndoDefaultFadeTime.h"
+#include "UndoFlashLevel.h"
 #include "Scheduler.h"
 #include "Selection.h"
 #include "SysSettings.h"
@@ -178,8 +180,9 @@ bool Show::Load(const QString& path)
     LogMsg(QStringLiteral("[Show] Loading %1 (%2)")
                .arg(QDir::cleanPath(file), show.value(QStringLiteral("Version")).toString()));
     const qint64 flash = show.value(QStringLiteral("FlashLevel"), 65535).toLongLong();
-    Scene::SetFlashLevel(WORD(quint64(flash) % 65536));
-    Scene::SetDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt());
+    // Applied by their commands without an undo step.
+    UndoFlashLevel(WORD(quint64(flash) % 65536)).redo();
+    UndoDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt()).redo();
     // The patch first: the scenes need it to read their channels.
     gPatchStore.Load(show);
     gMemoryStore.Load(show);

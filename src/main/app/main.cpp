@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
     LogMsg(QStringLiteral("[Main] ") + ProductNameLower() + QStringLiteral(" starting"));
     ConnectSettingsServices();
     ConnectHardwareServices();
+    ConnectPlaybackServices();
 
     MainFrame frame;
 #if defined(TESSRA_BOARD)

@@ -1,24 +1,148 @@
 #pragma once
 
+#include "Types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QSettings>
 
-// The playback memories and their pages. For now only the store's share of
-// the show file, which is the live scene: memories, pages and playback join
-// it with the playback subsystem.
+#include <atomic>
+#include <functional>
+
+class Memory;
+class Scene;
+
+// The playback memories by number, and their controls on the surface and
+// the wings: the 10 playback faders and keys of each device, the PAGE keys
+// that switch each device between its 10 pages, the two masters and the live
+// faders and keys. Memory numbers: console page * 10 + key (0..99), wing 1
+// 100 + page * 10 + key, wing 2 200 + page * 10 + key; playback slots 0..9
+// are the console's, 10..19 wing 1's, 20..29 wing 2's.
+//
+// Threads: everything runs in the GUI thread except RtTick, the memories'
+// share of the engine tick. The page fields and flags are GUI-thread only;
+// the playback master level is read by the engine thread.
 class MemoryStore : public QObject
 {
     Q_OBJECT
 
 public:
-    // A new show: the flash level back to full, the live scene to home.
-    void Clear();
-    // Run by the show before every load.
+    static constexpr int cNumPages = 10;
+    static constexpr int cNumSlots = 30;
+    static constexpr int cSlotsPerDevice = 10;
+    static constexpr WORD cFirstLiveNumber = 300;
+    // HwApi fader ids.
+    static constexpr int cPlayMasterFader = 0;
+    static constexpr int cFirstPlayFader = 50;
+
+    MemoryStore();
+    ~MemoryStore() override;
+
+    // Run by the show before every load: the first time it connects the
+    // surface's keys and faders; every time the console page and every
+    // held page go back to 0.
     void Init();
 
-    // The show file's group "LiveScene".
+    // What the store asks of the pages and the channel selection, which sit
+    // above it; the application installs both at start-up. Until then the
+    // Home page is on top and the selection is not on the live-key LEDs.
+    void SetCurrentPageQuery(std::function<int()> query);
+    void SetSelectionShownQuery(std::function<bool()> query);
+    // The merger's output scene, ticked with the memories; installed by the
+    // application at start-up.
+    void SetOutputScene(Scene* scene) { mOutputScene = scene; }
+
+    // --- Memories by number -----------------------------------------------
+    // In the map and its wing (if any) is connected.
+    bool Exists(WORD number) const;
+    // The memory when it exists; the live memory for 300 and above; null
+    // for any other number.
+    Memory* GetMemory(WORD number) const;
+    // Enters a memory the caller built under its number (recording and the
+    // show loader); the store owns it from then on. An existing one goes.
+    void AddMemory(Memory* memory);
+    QList<WORD> Numbers() const;
+
+    // --- Pages and slots --------------------------------------------------
+    static BYTE MemoryToSlot(WORD number, BYTE offset);
+    WORD SlotToMemory(BYTE slot) const;
+    WORD GetSlotMemory(BYTE slot) const;
+    BYTE GetSlotPage(BYTE slot) const;
+    BYTE GetPage(E_DeviceType device) const;
+    BYTE GetSlotDevicePage(BYTE slot) const;
+    void SetPage(BYTE page, E_DeviceType device);
+    void NextPage(E_DeviceType device);
+
+    WORD PlayMasterLevel() const { return mPlayMaster; }
+
+    // Every memory fades to 0 in a second (scheduler and triggers).
+    void AllCuesOff();
+    // A new show: pick list emptied, flash level full, live scene to home,
+    // every memory deleted.
+    void Clear();
+
+    // The show file: group "LiveScene", then every memory.
     void Save(QSettings& show);
     void Load(QSettings& show);
+
+    // The memories' share of the engine tick: the live memory, the merger's
+    // output scene, then every memory in ascending number order.
+    void RtTick();
+
+    void UpdatePlayLeds();
+    // Memories picked for the live-speed page.
+    QList<WORD> PickList() const { return mPickList; }
+    void ClearPlaySelection();
+    bool mPickMode = false;
+    bool mPickRestart = false;
+
+    // Rank 1 of the engine order (EngineLocks.h): guards mMemories against
+    // the tick.
+    mutable QRecursiveMutex mMutex;
+
+public slots:
+    void OnLiveMasterMove(WORD level, int diff);
+    void OnPlayMasterMove(WORD level);
+    void OnLiveFaderMove(BYTE liveCh, WORD level);
+    void OnPlayFaderMove(BYTE playCh, WORD level);
+    void OnLiveBtnDown(BYTE liveCh);
+    void OnLiveBtnUp(BYTE liveCh);
+    void OnGuiPageChange(int pageId);
+    void OnRecordBtnDown() {}
+    void OnRecordBtnUp() {}
+    void OnPageBtnDown(E_DeviceType device);
+    void OnPageBtnUp(E_DeviceType device);
+    void OnPlayBtnDown(BYTE playBtn);
+    void OnPlayBtnUp(BYTE playBtn);
+
+private:
+    // The live key of a channel flashes it unless the page on top uses the
+    // live keys to select, or the selection shows on their LEDs.
+    bool LiveKeysFlash() const;
+    void LiveFlash(BYTE ch, bool down);
+    // The device that owns a slot, and its first slot.
+    static E_DeviceType SlotDevice(BYTE slot);
+    static int DeviceIndex(E_DeviceType device);
+    void DeleteMemories();
+
+    // Guarded by mMutex.
+    QMap<WORD, Memory*> mMemories;
+    Scene* mOutputScene = nullptr;
+    bool mConnected = false;
+    // Current page of the console, wing 1, wing 2.
+    BYTE mPage[3] = {0, 0, 0};
+    BYTE mHeldPage[cNumSlots] = {};
+    // Written by the GUI thread, read by the engine tick.
+    std::atomic<WORD> mPlayMaster{65535};
+    QList<WORD> mPickList;
+    bool mRecordMode = false;
+    bool mPageHeld[3] = {false, false, false};
+    bool mPageChosen = false;
+    std::function<int()> mCurrentPage;
+    std::function<bool()> mSelectionShown;
 };
 
 extern MemoryStore gMemoryStore;

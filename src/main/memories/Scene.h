@@ -4,31 +4,76 @@
 #include "FixtureScene.h"
 #include "Types.h"
 
+#include <QColor>
 #include <QObject>
+#include <QPointF>
 #include <QRecursiveMutex>
 #include <QSettings>
+#include <QVariant>
 
 #include <atomic>
 
 class FixtureCtrl;
 
-// A cue over the 48 console channels: one fixture control per used channel
-// and the scene's master level. For now what the patch, fixture control, the
-// selection and the pages ask of the scenes; effects come with the memories.
+// One cue: the state of the 48 console channels as one look. Each used
+// channel has a fixture control; the scene adds a master level with its own
+// fade (in 40 ms engine ticks), the intensity each channel gives on the last
+// tick, fade and link times, and a live speed that scales its fade times.
+//
+// The memory number tells the special scenes apart: cLiveScene is the live
+// memory's only cue, cOutputScene the merger's output scene; any other number
+// is the memory that owns the cue.
+//
+// Threads: built, loaded and edited in the GUI thread; ticked and read by the
+// merger in the engine thread. Master fades start from both threads (faders
+// and keys in the GUI thread, level fades and chase steps in the engine
+// thread).
 class Scene : public QObject, public FixtureScene
 {
     Q_OBJECT
 
 public:
-    static const int cNumChannels = 48;
+    static constexpr int cNumChannels = 48;
+    static constexpr WORD cLiveScene = 300;
+    static constexpr WORD cOutputScene = 301;
+    static constexpr WORD cFull = 65535;
+    // Limits of the times a scene keeps, in ms.
+    static constexpr DWORD cMaxFadeMs = 1800000;
+    static constexpr DWORD cMaxLinkMs = 3600000;
+    static constexpr WORD cMaxSpeed = 10000;
 
-    // The live scene follows the live faders and keeps no levels in the show.
-    explicit Scene(QObject* parent = nullptr, bool live = false);
+    // The plain constructor: master full, no channel used, no fixture control.
+    explicit Scene(WORD memNum, QObject* parent = nullptr);
     ~Scene() override;
 
-    // Used in this scene and patched.
-    bool IsActive(BYTE ch) const;
-    bool IsLiveScene() const override { return mLive; }
+    // Names an unnamed scene after its kind and gives every channel a fresh
+    // fixture control, used.
+    void InitChannels();
+
+    WORD MemoryNumber() const { return mMemNum; }
+    WORD CueIndex() const { return mCueIndex; }
+    void SetCueIndex(WORD index) { mCueIndex = index; }
+    QString Name() const { return mName; }
+    void SetName(const QString& name) { mName = name; }
+
+    // Times in ms, stored as given up to their limits.
+    DWORD FadeIn() const { return mFadeIn; }
+    DWORD FadeOut() const { return mFadeOut; }
+    DWORD LinkTime() const { return mLinkTime; }
+    void SetFadeIn(DWORD ms);
+    void SetFadeOut(DWORD ms);
+    void SetLinkTime(DWORD ms);
+
+    // Live speed in percent (0..10000) and the preview offset on top of it.
+    WORD Speed() const { return mSpeed; }
+    void SetSpeed(WORD percent);
+    void SetSpeedOffset(int points) { mSpeedOffset = points; }
+
+    // --- Channels ---------------------------------------------------------
+    // Used in this scene, at most 47 and patched.
+    bool IsChannelActive(BYTE ch) const;
+    bool IsActive(BYTE ch) const { return IsChannelActive(ch); }
+    bool IsLiveScene() const override { return mMemNum == cLiveScene; }
     bool HasColour(BYTE ch) const override;
     bool HasPosition(BYTE ch) const override;
     bool HasAttributes(BYTE ch) const override;
@@ -36,6 +81,10 @@ public:
     QPointF GetPosition(BYTE ch) const override;
     WORD FlashLevel() const override { return GetFlashLevel(); }
     void SetIntensity(BYTE ch, WORD level, DWORD fadeMs) override;
+    // A fixture control started a fade or changed its level: the next tick
+    // must run in full.
+    void WakeTick() override { mWake = true; }
+    // The fixture control's own level.
     WORD GetIntensity(BYTE ch) const;
 
     // Used channels have a fixture control; an unused one has none.
@@ -43,45 +92,141 @@ public:
     void SetUsed(BYTE ch, bool used);
     FixtureCtrl* GetFixture(BYTE ch) const;
 
-    WORD GetMasterLevel() const { return mMasterLevel; }
-    void SetMasterLevel(WORD level);
+    // 0 above 47 or unused; the intensity of the last tick, scaled by the
+    // master when asked.
+    WORD GetOutputLevel(BYTE ch, bool withMaster) const;
+    // Refreshes the intensity of one channel from its fixture control.
+    void UpdateIntensity(BYTE ch);
 
+    // --- Master level and its fade ----------------------------------------
+    WORD GetMasterLevel() const { return mMaster; }
+    bool IsFading() const { return mFading; }
+    // Fades the master to target over ms (whole ticks, the first at once).
+    void StartFade(WORD target, DWORD ms);
+    // Fades the master with the part of FadeIn or FadeOut that the change
+    // covers, scaled by the live speed.
+    void FadeTo(WORD target);
+    // A time scaled by the live speed.
+    DWORD ScaleTime(DWORD ms) const;
+    // The scene's part of a memory's flash key: its effects step while held.
+    void Flash(bool down);
+    bool IsFlashing() const { return mFlash; }
+    // Every active channel follows its live fader again at once.
+    void ResetChannels();
+
+    // Effects run with the master: started when it rises above 0, stopped
+    // when it reaches 0 (which also reports Stopped).
+    void StartEffects();
+    void StopAnimations();
+
+    // One engine tick: the master fade, then the fixture controls' fades and
+    // the intensities. Costs nothing when nothing in the scene moves.
+    void RtTick();
+
+    // --- Outputs read by the merger (engine thread) -----------------------
+    // The master while it fades, else the owning memory's level, over 65535.
+    double MasterFactor() const;
+    WORD GetEffectiveLevel(BYTE ch, WORD below) const;
+    QColor GetColour(BYTE ch) const;
+    QColor GetOutputColour(BYTE ch, const QColor& below, bool keepWhileFadingOut) const;
+    QPointF GetOutputPosition(BYTE ch, const QPointF& below, bool keepWhileFadingOut) const;
+    WORD GetAttribute(BYTE ch, const QString& name) const;
+    bool IsAttributeSnap(BYTE ch, const QString& name) const;
+    WORD GetOutputAttribute(BYTE ch, const QString& name, WORD below) const;
     // The channel's DMX slice at the master level; count 0 unless active.
     void GetDmx(BYTE ch, T_FixtureDmx& out) const;
-    // The 40 ms engine tick of the fixture controls.
-    void RtTick();
+    bool IsIntensityAnimated(BYTE ch) const;
 
     // Back to home: every used channel keeps its level (for the live scene,
     // its fader's) with colour, position and attributes as first set up.
-    void Clear();
+    void Clear(bool undo = false);
 
-    // The scene's group of the show file.
+    // The scene's group of the show file ("LiveScene", "Memory%1-Cue%2").
     void Save(QSettings& show, const QString& group) const;
     void Load(QSettings& show, const QString& group);
 
+    // --- Process-wide values ----------------------------------------------
     static WORD GetFlashLevel() { return sFlashLevel; }
-    static void SetFlashLevel(WORD level) { sFlashLevel = level; }
-    // The fade time in ms of cues recorded without one of their own.
+    // The fade time in ms that new cues get.
     static DWORD GetDefaultFadeTime() { return sDefaultFadeTime; }
-    static void SetDefaultFadeTime(DWORD ms) { sDefaultFadeTime = ms; }
+    // Operator edits: one undo step for a run of changes.
+    static void SetFlashLevel(WORD level);
+    static void SetDefaultFadeTime(DWORD ms);
+    // The stored values themselves: for the undo commands and the show loader.
+    static void StoreFlashLevel(WORD level) { sFlashLevel = level; }
+    static void StoreDefaultFadeTime(DWORD ms) { sDefaultFadeTime = ms; }
 
+    // Proves that skipping idle scenes changes nothing: with this set every
+    // scene ticks in full on every tick. Tests and benchmarks only.
+    static void SetTickEverything(bool on) { sTickEverything = on; }
+
+    // Lock rank 4 of the engine order (EngineLocks.h): held for the whole
+    // tick, the destructor and any change of the fixture-control pointers.
+    // Guards: mFixtures, mUsed, the fade state (mStepsLeft, mStep, mFading).
     QRecursiveMutex mMutex;
 
 signals:
+    void AnimateCycleDone(int id, WORD cyclesLeft);
+    void ShapeCycleDone(int id, WORD cyclesLeft);
+    void ColourChanged(BYTE ch, QColor value);
+    void PosChanged(BYTE ch, QVariant value);
     void IntensityChanged(BYTE ch, WORD level, int diff);
+    // The master reached 0; a memory connects it to its OnSceneStop.
+    void Stopped();
+    void AttribChanged(QString name, WORD value);
+    void ChannelsChanged(QByteArray channels);
 
 private:
+    // What a master change must report once the scene's lock is released.
+    struct T_FadeReport
+    {
+        bool change = false;
+        WORD level = 0;
+        DWORD ms = 0;
+        bool stopEffects = false;
+        bool startEffects = false;
+    };
+
     FixtureCtrl* NewFixture(BYTE ch);
     // Puts a fresh control on a channel (marking it used) in place of the old one.
     void ReplaceFixture(BYTE ch, FixtureCtrl* fresh);
+    void Report(const T_FadeReport& report);
+    // The tick has nothing to do: no fade of the master or of a control, no
+    // flash, nothing changed since the last full tick.
+    bool IsIdle() const;
+    QString DefaultName(bool loading) const;
 
-    const bool mLive;
+    const WORD mMemNum;
+    WORD mCueIndex = 0;
+    QString mName;
+    DWORD mFadeIn = 0;
+    DWORD mFadeOut = 0;
+    DWORD mLinkTime = 0;
+    // Written by the GUI thread, read by both.
+    std::atomic<WORD> mSpeed{100};
+    std::atomic<int> mSpeedOffset{0};
+
     bool mUsed[cNumChannels];
     FixtureCtrl* mFixtures[cNumChannels];
-    std::atomic<WORD> mMasterLevel{65535};
+    // Written by the engine tick only; read by the merger in the same thread
+    // and by the record constructor in the GUI thread.
+    std::atomic<WORD> mIntensity[cNumChannels];
+
+    // Written under mMutex by both threads; read without it by the merger.
+    std::atomic<WORD> mMaster{cFull};
+    std::atomic<bool> mFading{false};
+    std::atomic<int> mStep{0};
+    DWORD mStepsLeft = 0;
+    std::atomic<bool> mFlash{false};
+
+    // Set by any change that the next tick must see; cleared by a full tick.
+    std::atomic<bool> mWake{true};
+    // A control still fades or flashes after the last full tick.
+    bool mControlsBusy = false;
 
     static std::atomic<WORD> sFlashLevel;
     static std::atomic<DWORD> sDefaultFadeTime;
+    static std::atomic<bool> sTickEverything;
 };
 
 // Scene 0 of the live memory: the scene every page edits. Never null.

@@ -8,6 +8,16 @@ Triggers* Triggers::GetInstance()
     return &sTriggers;
 }
 
+Triggers::Triggers()
+{
+    connect(this, &Triggers::SceneChange, this, &Triggers::OnSceneChange);
+}
+
+void Triggers::OnSceneChange(WORD, WORD, WORD, DWORD)
+{
+    // No remote listener can be configured yet.
+}
+
 void Triggers::Start()
 {
     // No trigger is configured yet, so there is no socket to open.

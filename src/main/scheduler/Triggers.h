@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Types.h"
+
 #include <QObject>
 #include <QSettings>
 
@@ -24,4 +26,15 @@ public slots:
     void Start();
     // A contact input changed: gpioNum counts from 0, closed is true.
     void OnTarvoGpio(int gpioNum, bool state);
+    // A scene's master started or ended a change; reported to the remote
+    // listeners once they exist.
+    void OnSceneChange(WORD memNum, WORD sceneIndex, WORD level, DWORD fadeTime);
+
+signals:
+    // Every start and end of a scene's master change (level, fade time in
+    // ms, 0 for an immediate change or the end of a fade).
+    void SceneChange(WORD memNum, WORD sceneIndex, WORD level, DWORD fadeTime);
+
+private:
+    Triggers();
 };

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QList>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QSettings>
+#include <QTimer>
+
+#include <atomic>
+
+class Scene;
+
+// One playback: an ordered list of cues played as a cue list (GO moves to the
+// next cue, each fading with its own times) or as a chase (the cues step by
+// themselves at ChaseBpm, cross-fading by Xfade percent of the step). Its
+// playback level comes from its fader, with a pick-up rule after automatic
+// level fades. Number cLiveMemory is the live memory, whose only cue is the
+// live scene.
+//
+// Threads: every operation runs in the GUI thread except RtTick, which the
+// engine thread runs inside the memory store's tick (and what it calls:
+// SetLevel, Go, ChaseStep). The running-cue list is read and written under
+// mMutex only; the cue list changes under ListMutex(). The plain values
+// (level, fade and chase counters, filters, speed) are atomics written by
+// one thread at a time and read by the other without a lock.
+class Memory : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr WORD cLiveMemory = 300;
+    // The most cues one memory holds (the recording limit); a show file
+    // asking for more is cut there.
+    static constexpr int cMaxCues = 250;
+    static constexpr WORD cMaxBpm = 480;
+    static constexpr BYTE cMaxXfade = 100;
+    static constexpr float cMaxSpeed = 10000.0f;
+
+    enum E_Direction : int
+    {
+        eForward = 0,
+        eBackward = 1,
+        eRandom = 2
+    };
+
+    enum E_Filter : int
+    {
+        eFilterIntensity = 0,
+        eFilterColour = 1,
+        eFilterPosition = 2,
+        eFilterAttributes = 3
+    };
+
+    explicit Memory(WORD number);
+    ~Memory() override;
+
+    // The lock of every memory's cue list, shared with the memory store:
+    // rank 2 of the engine order (EngineLocks.h).
+    static QRecursiveMutex& ListMutex();
+
+    WORD Number() const { return mNumber; }
+    QString Name() const { return mName; }
+    void SetName(const QString& name) { mName = name; }
+    QString DisplayName(bool rich) const;
+    // The playback slot of a memory number: 0..9 console, 10..19 wing 1,
+    // 20..29 wing 2.
+    static BYTE SlotIndex(WORD number);
+
+    // --- Cues -------------------------------------------------------------
+    int CueCount() const;
+    Scene* GetScene(int index) const;
+    // The last running cue; cue 0 when nothing runs (it is entered then).
+    WORD GetCurrentCue();
+    Scene* GetCurrentScene();
+    QList<WORD> RunningCues() const;
+    // Appends a cue the caller built (recording and the cue commands);
+    // the memory owns it from then on.
+    void AppendCue(Scene* cue);
+
+    // --- Settings ---------------------------------------------------------
+    bool IsChase() const { return mIsChase; }
+    void SetChase(bool chase) { mIsChase = chase; }
+    WORD ChaseBpm() const { return mChaseBpm; }
+    void SetChaseBpm(WORD bpm, bool push);
+    BYTE Xfade() const { return mXfade; }
+    void SetXfade(BYTE percent, bool push);
+    int Direction() const { return mDirection; }
+    void StoreDirection(int direction);
+    bool GetFilter(int category) const;
+    void StoreFilter(int category, bool on);
+
+    // --- Chase timing and live speed --------------------------------------
+    DWORD StepTimeMs() const;
+    WORD XfadePercent() const;
+    DWORD FadeTimeMs() const;
+    bool IsSpeedModified() const;
+    bool AdjustSpeed(bool commit, float delta);
+    void ResetSpeed();
+    bool AdjustXfade(int delta, bool commit);
+    void ResetXfade();
+
+    // --- Playback ---------------------------------------------------------
+    WORD GetLevel() const { return mLevel; }
+    bool IsActive() const { return mActive; }
+    bool IsPaused() const { return mIsChase && mPaused; }
+    void SetLevel(WORD level, bool immediate);
+    // The playback fader moved: the level follows unless a level fade has
+    // taken it past the fader (pick-up).
+    void OnFaderMove(WORD level);
+    void FadeLevelTo(WORD level, DWORD ms);
+    void RtTick();
+    void Go();
+    void Back();
+    void ChaseStep();
+    void GoToCue(WORD cue);
+    void PlayButton(bool down);
+    void SetPaused(bool paused);
+    void TakeControl(bool force);
+    void ReleaseControl();
+
+    // The show file's group "Memory%1" and its cue groups.
+    void Save(QSettings& show) const;
+    void Load(QSettings& show);
+
+    // Rank 3 of the engine order: guards mRunning.
+    mutable QRecursiveMutex mMutex;
+
+signals:
+    // A key press moved the memory to another cue.
+    void SceneChange();
+
+public slots:
+    // A cue's master reached 0.
+    void OnSceneStop();
+
+private:
+    void ApplyLevel(WORD level, bool immediate);
+    // A chase that may not step (level or playback master at 0) goes back
+    // to cue 0 at its level; nothing when it is there already.
+    void HoldChase(WORD level);
+    void RemoveRunning(WORD cue);
+    void AppendRunning(WORD cue);
+    void StartLinkTimer(DWORD ms);
+    int NextChaseCue(int current) const;
+
+    const WORD mNumber;
+    QString mName;
+    std::atomic<bool> mFilter[4] = {{false}, {false}, {false}, {false}};
+    std::atomic<bool> mIsChase{false};
+    std::atomic<bool> mPaused{false};
+    std::atomic<bool> mActive{false};
+    std::atomic<WORD> mChaseBpm{60};
+    std::atomic<BYTE> mXfade{100};
+    std::atomic<DWORD> mChaseTicks{0};
+    std::atomic<float> mLiveSpeed{100.0f};
+    std::atomic<float> mSpeedAdjust{0.0f};
+    std::atomic<int> mXfadeAdjust{0};
+    std::atomic<int> mXfadePreview{0};
+    std::atomic<DWORD> mFadeSteps{0};
+    std::atomic<int> mFadeStep{0};
+    std::atomic<int> mPickUp{-1};
+    std::atomic<WORD> mLevel{0};
+    std::atomic<int> mDirection{eForward};
+    // The level at which the chase was last held at cue 0; -1 when the
+    // memory has moved since.
+    std::atomic<int> mHeldLevel{-1};
+
+    // Guarded by ListMutex().
+    QList<Scene*> mCues;
+    // Guarded by mMutex.
+    QList<WORD> mRunning;
+    QTimer mLinkTimer;
+};
+
+// The live memory (number 300): one cue, the live scene. Never null.
+Memory* GetLiveMemory();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Types.h"
+
+class Scene;
+
+// What the memories need of the merger: who owns which channels, and the
+// flashes. The merger builds on the memories, so it implements this and the
+// application installs it at start-up; until then nothing is called.
+// Every call comes from the GUI thread except OnMemoryCueChange, which a
+// chase step also makes in the engine thread.
+class PlaybackLink
+{
+public:
+    virtual ~PlaybackLink() = default;
+
+    // The memory takes the channels of its running cues; force also takes
+    // them from a playback that holds them.
+    virtual void TakeMemory(WORD memNum, bool force) = 0;
+    virtual void ReleaseMemory(WORD memNum) = 0;
+    // A chase stepped from cue from to cue to.
+    virtual void OnMemoryCueChange(Scene* from, Scene* to) = 0;
+    virtual void SetFlash(WORD memNum, bool down) = 0;
+    // Ends every playback flash (a PAGE key went down).
+    virtual void ClearFlashes() = 0;
+    virtual void LiveMasterTakeover(WORD level, int diff) = 0;
+    virtual void LiveFlash(BYTE ch, bool down) = 0;
+    // The device changed page: faders at 0 give up what they had taken.
+    virtual void ClearTakenForFaders(E_DeviceType device) = 0;
+
+    // The caller keeps ownership; nullptr removes the link.
+    static void Install(PlaybackLink* merger);
+    static PlaybackLink* Installed();
+};

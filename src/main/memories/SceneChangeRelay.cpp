@@ -1,0 +1,7 @@
+#include "SceneChangeRelay.h"
+
+SceneChangeRelay* SceneChangeRelay::GetInstance()
+{
+    static SceneChangeRelay sRelay;
+    return &sRelay;
+}
