@@ -1,15 +1,20 @@
 #pragma once
 
+#include "PlaybackLink.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QRecursiveMutex>
 
 class Scene;
 
-// The merger, for now only its output scene: the scene that holds the merged
-// state of the 48 console channels after every engine tick. The pages and the
-// simulator read it directly. The merge itself comes with the playbacks; until
-// then the output scene stays as made.
-class Merger : public QObject
+// The merger. For now its output scene (the scene that holds the merged
+// state of the 48 console channels, which the pages and the simulator read)
+// and a plain merge: every slot takes the highest value that the live scene
+// or any cue whose master is above 0 gives it, each at its own master.
+// Ownership, flashes and the playback master join with the engine; until
+// then the playback calls are taken and ignored.
+class Merger : public QObject, public PlaybackLink
 {
     Q_OBJECT
 
@@ -22,6 +27,22 @@ public:
     // yet when this one is. GUI thread; never null.
     Scene* OutputScene();
 
+    // Builds the DMX frame of this tick (cFrameSlots slots). Engine thread,
+    // after the memory store's tick.
+    QByteArray Merge();
+
+    void TakeMemory(WORD, bool) override {}
+    void ReleaseMemory(WORD) override {}
+    void OnMemoryCueChange(Scene*, Scene*) override {}
+    void SetFlash(WORD, bool) override {}
+    void ClearFlashes() override {}
+    void LiveMasterTakeover(WORD, int) override {}
+    void LiveFlash(BYTE, bool) override {}
+    void ClearTakenForFaders(E_DeviceType) override {}
+
+    // Guards the ownership data; beside the engine's lock chain (see
+    // EngineLocks.h): the GUI thread takes it before the memory store's lock
+    // when it clears a show.
     QRecursiveMutex mMutex;
 
 private:

@@ -4,13 +4,22 @@
 
 #include <atomic>
 
-// The engine tick. mTickCount moves by one at the end of every engine tick
-// that is not skipped; the boards' device threads compare it with the count
-// they last sent and send a new DMX frame when it moved.
+// The engine tick. Tick() is the whole tick as one plain function on the
+// caller's thread: the engine thread calls it every 40 ms, tests call it
+// directly, as often as they like, without waiting.
+//
+// mTickCount moves by one at the end of every tick that is not skipped; the
+// boards' device threads compare it with the count they last sent and send a
+// new DMX frame when it moved.
 class RtThread
 {
 public:
     static RtThread* GetInstance();
+
+    // One tick: the memories' share (levels, chase steps, fades), the merge
+    // into the DMX frame, the final output, then the tick counter. Nothing
+    // while paused; false then.
+    bool Tick();
 
     // Ends a tick: the final output holds the new frame.
     void FinishTick() { mTickCount.fetch_add(1); }

@@ -1,0 +1,234 @@
+#include "EngineRig.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "MemoryTestShows.h"
+#include "RtThread.h"
+#include "Scene.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+using namespace MemoryTestShows;
+
+// The engine tick on the test's thread: golden DMX frames of cue-list fades
+// and chases, and proof that skipping scenes in which nothing moves changes
+// neither the frames nor any reported state.
+class EngineTickTest : public QObject
+{
+    Q_OBJECT
+
+    QScopedPointer<EngineRig> mRig;
+
+    static QString Golden(const char* name) { return QStringLiteral(TESSRA_GOLDEN_DIR "/%1.frames").arg(name); }
+
+    // Dimmers on channels 1..3 at slots 1..3, an RGB par on channel 4 at 5..8.
+    bool PatchRig()
+    {
+        for (int ch = 0; ch < 3; ++ch) {
+            if (!mRig->Patch(ch, EngineRig::eDimmer, ch))
+                return false;
+        }
+        return mRig->Patch(3, EngineRig::eRgbPar, 4);
+    }
+
+    // A show with a cue list (0), a running chase (1), a chase left at 0
+    // (2) and a one-cue memory (3), all on the rig's fixtures.
+    static QString BusyShow()
+    {
+        return MemoryGroup(0, 2) + CueGroup(0, 0, 400, 800, {{1, 65535}, {4, 40000}}) +
+               CueGroup(0, 1, 200, 400, {{2, 50000}}) + MemoryGroup(1, 3, true, 150, 50) +
+               CueGroup(1, 0, 0, 0, {{3, 65535}}) + CueGroup(1, 1, 0, 0, {{3, 20000}}) +
+               CueGroup(1, 2, 0, 0, {{4, 65535}}) + MemoryGroup(2, 2, true, 60, 100) +
+               CueGroup(2, 0, 0, 0, {{1, 30000}}) + CueGroup(2, 1, 0, 0, {{2, 30000}}) + MemoryGroup(3, 1) +
+               CueGroup(3, 0, 1000, 1000, {{2, 65535}});
+    }
+
+    // Every memory's level, running cues and each cue's master, one line.
+    static QString StateOf()
+    {
+        QString state;
+        for (WORD number : gMemoryStore.Numbers()) {
+            Memory* memory = gMemoryStore.GetMemory(number);
+            state += QStringLiteral("m%1 L%2 A%3 [").arg(number).arg(memory->GetLevel()).arg(memory->IsActive());
+            for (WORD cue : memory->RunningCues())
+                state += QStringLiteral("%1 ").arg(cue);
+            state += QStringLiteral("] ");
+            for (int i = 0; i < memory->CueCount(); ++i) {
+                Scene* scene = memory->GetScene(i);
+                state += QStringLiteral("c%1:%2%3 ").arg(i).arg(scene->GetMasterLevel()).arg(scene->IsFading() ? "f" : "");
+                for (int ch = 0; ch < 4; ++ch)
+                    state += QStringLiteral("%1,").arg(scene->GetOutputLevel(BYTE(ch), false));
+            }
+        }
+        return state;
+    }
+
+    // Plays BusyShow for a scripted while; the frames, the reported scene
+    // changes and the state after every tick.
+    struct T_Run
+    {
+        QList<QByteArray> frames;
+        QList<EngineRig::T_SceneChange> changes;
+        QStringList states;
+    };
+
+    T_Run PlayBusyShow()
+    {
+        mRig->Reset();
+        T_Run run;
+        if (!PatchRig() || !mRig->LoadShow(BusyShow()))
+            return run;
+        for (int tick = 0; tick < 160; ++tick) {
+            switch (tick) {
+            case 2:
+                mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+                mRig->MoveFader(EngineRig::PlayFader(1), 65535);
+                break;
+            case 20:
+                gMemoryStore.GetMemory(0)->Go();
+                break;
+            case 40:
+                gMemoryStore.GetMemory(3)->PlayButton(true);
+                break;
+            case 45:
+                gMemoryStore.GetMemory(3)->PlayButton(false);
+                GetLiveScene()->SetIntensity(2, 40000, 400);
+                break;
+            case 60:
+                mRig->MoveFader(EngineRig::PlayMasterFader(), 0);
+                break;
+            case 80:
+                mRig->MoveFader(EngineRig::PlayMasterFader(), 65535);
+                gMemoryStore.GetMemory(0)->FadeLevelTo(10000, 1000);
+                break;
+            case 100:
+                gMemoryStore.GetMemory(3)->FadeLevelTo(65535, 800);
+                break;
+            case 120:
+                mRig->MoveFader(EngineRig::PlayFader(1), 0);
+                break;
+            }
+            mRig->Tick();
+            run.states.append(StateOf());
+        }
+        run.frames = mRig->Frames();
+        run.changes = mRig->SceneChanges();
+        return run;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(EngineRig::Start());
+        mRig.reset(new EngineRig);
+    }
+    void cleanupTestCase()
+    {
+        mRig.reset();
+        EngineRig::Stop();
+    }
+    void init()
+    {
+        mRig->Reset();
+        QVERIFY(PatchRig());
+    }
+    void cleanup() { Scene::SetTickEverything(false); }
+
+    // --- Golden frames ------------------------------------------------------------
+
+    void cueListFadesAndGo()
+    {
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 2) + CueGroup(0, 0, 400, 800, {{1, 65535}, {4, 40000}}) +
+                               CueGroup(0, 1, 200, 400, {{2, 50000}})));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(12));
+        gMemoryStore.GetMemory(0)->Go();
+        QVERIFY(mRig->Tick(16));
+        QString why;
+        QVERIFY2(mRig->MatchesGolden(Golden("cuelist_fade_go"), 8, &why), qPrintable(why));
+    }
+
+    void chaseStepsAndCrossFades_data()
+    {
+        QTest::addColumn<int>("xfade");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("cross-fade over the whole step") << 100 << Golden("chase_60bpm_xfade100");
+        QTest::newRow("hard cuts") << 0 << Golden("chase_60bpm_xfade0");
+    }
+
+    void chaseStepsAndCrossFades()
+    {
+        QFETCH(int, xfade);
+        QFETCH(QString, golden);
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 2, true, 60, xfade) + CueGroup(0, 0, 0, 0, {{1, 65535}}) +
+                               CueGroup(0, 1, 0, 0, {{2, 65535}})));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(60));
+        QString why;
+        QVERIFY2(mRig->MatchesGolden(golden, 3, &why), qPrintable(why));
+    }
+
+    void pausedEngineSkipsTheTick()
+    {
+        RtThread::GetInstance()->mPaused = true;
+        const quint32 before = RtThread::GetInstance()->mTickCount;
+        QVERIFY(!mRig->Tick());
+        QCOMPARE(RtThread::GetInstance()->mTickCount.load(), before);
+        RtThread::GetInstance()->mPaused = false;
+        QVERIFY(mRig->Tick());
+        QCOMPARE(RtThread::GetInstance()->mTickCount.load(), before + 1);
+    }
+
+    // --- Cost follows the work that plays -------------------------------------
+
+    void skippingIdleScenesChangesNothing()
+    {
+        Scene::SetTickEverything(true);
+        const T_Run everything = PlayBusyShow();
+        Scene::SetTickEverything(false);
+        const T_Run skipping = PlayBusyShow();
+        QCOMPARE(everything.frames.size(), 160);
+        // The run is not idle: the frames change and scenes report.
+        QVERIFY(everything.frames.first() != everything.frames.last());
+        QVERIFY(everything.changes.size() > 10);
+        QCOMPARE(skipping.frames, everything.frames);
+        QCOMPARE(skipping.states, everything.states);
+        QVERIFY(skipping.changes == everything.changes);
+    }
+
+    void heldChaseReportsNothingTickAfterTick_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("master");
+        QTest::newRow("chase at level 0") << 0 << 65535;
+        QTest::newRow("chase held by the playback master at 0") << 65535 << 0;
+    }
+
+    void heldChaseReportsNothingTickAfterTick()
+    {
+        QFETCH(int, level);
+        QFETCH(int, master);
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 2, true, 60, 100) + CueGroup(0, 0, 0, 0, {{1, 65535}}) +
+                               CueGroup(0, 1, 0, 0, {{2, 65535}})));
+        mRig->MoveFader(EngineRig::PlayMasterFader(), master);
+        Memory* chase = gMemoryStore.GetMemory(0);
+        chase->SetLevel(WORD(level), true);
+        QSignalSpy stops(chase->GetScene(0), &Scene::Stopped);
+        QVERIFY(mRig->Tick(30)); // the hold and the fade it starts settle
+        mRig->ClearRecords();
+        const int stopsBefore = stops.size();
+        QVERIFY(mRig->Tick(100));
+        QCOMPARE(mRig->SceneChanges().size(), 0);
+        QCOMPARE(stops.size(), stopsBefore);
+        QCOMPARE(chase->RunningCues(), QList<WORD>{0});
+        QCOMPARE(int(chase->GetScene(0)->GetMasterLevel()), level);
+        // It plays as soon as both are up again.
+        chase->SetLevel(65535, true);
+        mRig->MoveFader(EngineRig::PlayMasterFader(), 65535);
+        QVERIFY(mRig->Tick(26));
+        QCOMPARE(chase->GetCurrentCue(), WORD(1));
+    }
+};
+
+TESSRA_TEST_MAIN(EngineTickTest)
+#include "tst_enginetick.moc"

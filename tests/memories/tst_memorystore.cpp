@@ -1,0 +1,255 @@
+#include "EngineRig.h"
+#include "FakeWings.h"
+#include "FixtureCtrl.h"
+#include "HwApi.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "MemoryTestShows.h"
+#include "PageIds.h"
+#include "Scene.h"
+#include "TestMain.h"
+
+using namespace MemoryTestShows;
+
+// The memory store: numbers, slots and pages, the PAGE and playback keys,
+// the faders that keep the page they were raised on, wings, and loading.
+class MemoryStoreTest : public QObject
+{
+    Q_OBJECT
+
+    QScopedPointer<EngineRig> mRig;
+
+    // One single-cue memory per number, each lighting dimmer channel 1.
+    bool LoadMemories(const QList<int>& numbers)
+    {
+        QString show;
+        for (int number : numbers) {
+            show += MemoryGroup(number, 1);
+            show += QStringLiteral("[Memory%1-Cue0]\nChannel1_Level=65535\n").arg(number);
+        }
+        return mRig->LoadShow(show);
+    }
+
+    static void PressPage(E_DeviceType device, int key = -1)
+    {
+        emit gHwApi.PageBtnDown(device);
+        if (key >= 0) {
+            emit gHwApi.PlayBtnDown(BYTE(key));
+            emit gHwApi.PlayBtnUp(BYTE(key));
+        }
+        emit gHwApi.PageBtnUp(device);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(EngineRig::Start());
+        mRig.reset(new EngineRig);
+    }
+    void cleanupTestCase()
+    {
+        mRig.reset();
+        WingCtrlTest::Reset();
+        EngineRig::Stop();
+    }
+    void init()
+    {
+        WingCtrlTest::Reset();
+        mRig->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+    }
+
+    // --- Numbers, slots and pages -------------------------------------------
+
+    void slotArithmetic_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QList<int>>("pages"); // console, wing 1, wing 2
+        QTest::addColumn<int>("memory");
+        QTest::newRow("console slot 3 on page 0") << 3 << QList<int>{0, 0, 0} << 3;
+        QTest::newRow("console slot 3 on page 5") << 3 << QList<int>{5, 0, 0} << 53;
+        QTest::newRow("wing 1 slot 16 on page 2") << 16 << QList<int>{0, 2, 0} << 126;
+        QTest::newRow("wing 2 slot 29 on page 9") << 29 << QList<int>{0, 0, 9} << 299;
+        QTest::newRow("beyond the slots") << 30 << QList<int>{1, 1, 1} << 0;
+    }
+
+    void slotArithmetic()
+    {
+        QFETCH(int, slot);
+        QFETCH(QList<int>, pages);
+        QFETCH(int, memory);
+        gMemoryStore.SetPage(BYTE(pages[0]), eSurface);
+        gMemoryStore.SetPage(BYTE(pages[1]), eWing1);
+        gMemoryStore.SetPage(BYTE(pages[2]), eWing2);
+        QCOMPARE(int(gMemoryStore.SlotToMemory(BYTE(slot))), memory);
+        if (slot < MemoryStore::cNumSlots) {
+            QCOMPARE(int(MemoryStore::MemoryToSlot(WORD(memory), 0)), slot);
+            QCOMPARE(int(Memory::SlotIndex(WORD(memory))), slot);
+        }
+        gMemoryStore.SetPage(0, eWing1);
+        gMemoryStore.SetPage(0, eWing2);
+    }
+
+    void pageKeys_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("page");
+        QTest::newRow("PAGE alone steps") << 0 << -1 << 1;
+        QTest::newRow("PAGE alone wraps from 9") << 9 << -1 << 0;
+        QTest::newRow("PAGE with key 3 chooses page 3") << 7 << 3 << 3;
+        QTest::newRow("console PAGE ignores wing keys") << 4 << 12 << 4;
+    }
+
+    void pageKeys()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, page);
+        gMemoryStore.SetPage(BYTE(start), eSurface);
+        PressPage(eSurface, key);
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), page);
+    }
+
+    void wingPageKeyTakesTheKeyModuloTen()
+    {
+        PressPage(eWing1, 17);
+        QCOMPARE(int(gMemoryStore.GetPage(eWing1)), 7);
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), 0);
+        gMemoryStore.SetPage(0, eWing1);
+    }
+
+    void raisedFaderKeepsItsPage()
+    {
+        QVERIFY(LoadMemories({2, 52}));
+        mRig->MoveFader(EngineRig::PlayFader(2), 65535);
+        Memory* two = gMemoryStore.GetMemory(2);
+        QCOMPARE(int(two->GetLevel()), 65535);
+        PressPage(eSurface, 5);
+        QCOMPARE(int(gMemoryStore.GetSlotMemory(2)), 2);
+        QCOMPARE(int(gMemoryStore.SlotToMemory(2)), 52);
+        mRig->MoveFader(EngineRig::PlayFader(2), 0);
+        QCOMPARE(int(two->GetLevel()), 0);
+        QCOMPARE(int(gMemoryStore.GetSlotMemory(2)), 52);
+        QCOMPARE(int(gMemoryStore.GetSlotPage(2)), 5);
+    }
+
+    void playbackMasterDownReattachesEveryFader()
+    {
+        mRig->MoveFader(EngineRig::PlayFader(4), 65535);
+        mRig->MoveFader(EngineRig::PlayMasterFader(), 0);
+        PressPage(eSurface, 6);
+        QCOMPARE(int(gMemoryStore.GetSlotMemory(4)), 64);
+    }
+
+    void playKeysGoAndFlash()
+    {
+        QString show = MemoryGroup(0, 2) + QStringLiteral("[Memory0-Cue0]\nChannel1_Level=65535\n[Memory0-Cue1]\n"
+                                                          "Channel1_Level=0\n");
+        QVERIFY(mRig->LoadShow(show));
+        Memory* memory = gMemoryStore.GetMemory(0);
+        memory->SetLevel(65535, true);
+        emit gHwApi.PlayBtnDown(0);
+        emit gHwApi.PlayBtnUp(0);
+        QCOMPARE(memory->GetCurrentCue(), WORD(1));
+        // While a PAGE key is held the key chooses a page instead.
+        emit gHwApi.PageBtnDown(eSurface);
+        emit gHwApi.PlayBtnDown(0);
+        emit gHwApi.PlayBtnUp(0);
+        emit gHwApi.PageBtnUp(eSurface);
+        QCOMPARE(memory->GetCurrentCue(), WORD(1));
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), 0);
+    }
+
+    void pickModeTogglesTheKeysMemory()
+    {
+        gMemoryStore.mPickMode = true;
+        emit gHwApi.PlayBtnUp(3);
+        emit gHwApi.PlayBtnUp(5);
+        emit gHwApi.PlayBtnUp(3);
+        QCOMPARE(gMemoryStore.PickList(), QList<WORD>{5});
+        gMemoryStore.mPickRestart = true;
+        emit gHwApi.PlayBtnUp(7);
+        QCOMPARE(gMemoryStore.PickList(), QList<WORD>{7});
+        gMemoryStore.mPickMode = false;
+        gMemoryStore.ClearPlaySelection();
+    }
+
+    void liveKeysFlashOnlyOffTheSelectingPages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("flashes");
+        QTest::newRow("Home") << int(eHomePage) << true;
+        QTest::newRow("channel selection") << int(eSelectPage) << false;
+        QTest::newRow("pan/tilt") << int(ePanTiltPage) << false;
+        QTest::newRow("setup") << int(eSetupPage) << true;
+    }
+
+    void liveKeysFlashOnlyOffTheSelectingPages()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, flashes);
+        gMemoryStore.SetCurrentPageQuery([page]() { return page; });
+        emit gHwApi.LiveBtnDown(0);
+        QCOMPARE(GetLiveScene()->GetFixture(0)->mFlash, flashes);
+        emit gHwApi.LiveBtnUp(0);
+        QVERIFY(!GetLiveScene()->GetFixture(0)->mFlash);
+        gMemoryStore.SetCurrentPageQuery(nullptr);
+    }
+
+    // --- Wings ------------------------------------------------------------------
+
+    void wingMemoryWithoutItsWingDoesNotExist()
+    {
+        QVERIFY(LoadMemories({5, 150, 250}));
+        QVERIFY(gMemoryStore.Exists(5));
+        QVERIFY(!gMemoryStore.Exists(150));
+        QVERIFY(!gMemoryStore.GetMemory(150));
+        QVERIFY(!gMemoryStore.GetMemory(42));
+        QCOMPARE(gMemoryStore.GetMemory(300), GetLiveMemory());
+        QCOMPARE(gMemoryStore.GetMemory(301), GetLiveMemory());
+        WingCtrlTest::SetConnected(WingCtrl::eWing1, true);
+        QVERIFY(gMemoryStore.Exists(150));
+        QVERIFY(!gMemoryStore.Exists(250)); // wing 2 is still away
+        WingCtrlTest::SetConnected(WingCtrl::eWing2, true);
+        QVERIFY(gMemoryStore.Exists(250));
+
+        // The tick walks the map whether the wing is there or not.
+        Memory* wing = gMemoryStore.GetMemory(150);
+        wing->FadeLevelTo(40000, 400);
+        WingCtrlTest::Reset();
+        QVERIFY(mRig->Tick(8));
+        QCOMPARE(int(wing->GetLevel()), 40000);
+    }
+
+    // --- Loading -----------------------------------------------------------------
+
+    void loadWithFadersUpHoldsTheNextPage()
+    {
+        mRig->MoveFader(EngineRig::PlayFader(1), 65535);
+        QVERIFY(mRig->LoadShow(QStringLiteral("CurrentPage=3\nWing1Page=12\n[Memory31]\nNumScenes=1\n")));
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), 3);
+        QCOMPARE(int(gMemoryStore.GetPage(eWing1)), 0); // above 9 reads as 0
+        QCOMPARE(int(gMemoryStore.GetSlotPage(1)), 4);
+        QCOMPARE(int(gMemoryStore.GetSlotPage(0)), 3);
+        QVERIFY(gMemoryStore.Exists(31));
+    }
+
+    void loadSkipsGroupsThatAreNoPlaybackMemory()
+    {
+        QVERIFY(mRig->LoadShow(QStringLiteral("[Memory300]\nNumScenes=1\n[Memory7-Cue0]\nName=x\n"
+                                              "[MemoryX]\nNumScenes=1\n[memory8]\nNumScenes=1\n")));
+        QCOMPARE(gMemoryStore.Numbers(), QList<WORD>{0}); // "MemoryX" reads as 0
+    }
+
+    void clearDeletesEveryMemory()
+    {
+        QVERIFY(LoadMemories({1, 2}));
+        gMemoryStore.Clear();
+        QVERIFY(gMemoryStore.Numbers().isEmpty());
+        QCOMPARE(int(Scene::GetFlashLevel()), 65535);
+    }
+};
+
+TESSRA_TEST_MAIN(MemoryStoreTest)
+#include "tst_memorystore.moc"
