@@ -78,7 +78,8 @@ void StartFades(Scene& scene)
 
 static void SceneTick(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene(0);
+    scene.InitChannels();
     StartFades(scene);
     for (auto _ : state) {
         scene.RtTick();
@@ -93,7 +94,8 @@ BENCHMARK(SceneTick);
 
 static void SceneDmx(benchmark::State& state)
 {
-    Scene scene;
+    Scene scene(0);
+    scene.InitChannels();
     StartFades(scene);
     T_FixtureDmx out;
     for (auto _ : state) {
