@@ -160,6 +160,10 @@ private:
                                                                  "246-255 Sound active"},
                                                     " Default=\"250\"") +
                                  Mode("2 Channel", {"Dimmer", "Programs"})));
+        WriteFile(dir + QStringLiteral("/combined.qxf"),
+                  Definition("Hazco", "Combo Par", "Color Changer",
+                             DimmerGroupChannel("Dimmer/Speed", {"0-255 Master dimmer / program speed"}) + rgb +
+                                 Mode("3 Channel", {"Dimmer/Speed", "Red", "Green"})));
         WriteFile(dir + QStringLiteral("/strobe-rate.qxf"),
                   Definition("Hazco", "Flasher", "Strobe",
                              dimmer +
@@ -297,6 +301,9 @@ private slots:
             << "Strobe Par (3ch)" << "Intensity:1/-1=0<128; Red:2/-1=0; Green:3/-1=0";
         // Closed or open beside the master dimmer: it starts open, not at
         // its fastest strobe.
+        // The speed acts only in the fixture's own programs.
+        QTest::newRow("dimmer combined with a program speed")
+            << "Combo Par (3ch)" << "Intensity:1/-1=0; Red:2/-1=0; Green:3/-1=0";
         QTest::newRow("shutter in the dimmer group")
             << "Shutter Spot (2ch)" << "Intensity:1/-1=0; Shutter:2/-1=15";
         QTest::newRow("fog output and fan in the dimmer group")
