@@ -47,13 +47,13 @@ private slots:
     void foreignFileInTheSharedFolderIsNoObstacle()
     {
         const QString shared = QDir::tempPath() + "/tessra_script.sh";
-        QVERIFY(QDir().mkpath(shared));  // can be neither removed nor replaced by a file
+        QVERIFY(QDir().mkpath(shared)); // can be neither removed nor replaced by a file
         QCOMPARE(RunScript("exit 4\n", "tessra_script.sh"), 4);
         QVERIFY(QFileInfo(shared).isDir());
         const QString own = PrivateTempFolder();
         QVERIFY(own.startsWith(QDir::tempPath() + "/"));
         QCOMPARE(QFileInfo(own).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                                                 QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
                  QFile::Permissions());
         QVERIFY(QFileInfo::exists(own + "/tessra_script.sh"));
         QDir(shared).removeRecursively();

@@ -64,9 +64,10 @@ private:
         Write(work + "/phrase", passPhrase.toUtf8());
         Write(work + "/Kz4_FIRMWARE_2.1.BIN", "surface image");
         Write(work + "/Pelvanor_3.5.bin", "processor image");
-        Write(work + "/update.sh", "#!/bin/sh\necho installing\ncat Kz4_FIRMWARE_2.1.BIN Pelvanor_3.5.bin > installed\n");
-        QFile::setPermissions(work + "/update.sh", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner);
+        Write(work + "/update.sh",
+              "#!/bin/sh\necho installing\ncat Kz4_FIRMWARE_2.1.BIN Pelvanor_3.5.bin > installed\n");
+        QFile::setPermissions(work + "/update.sh",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const QString image : {"Kz4_FIRMWARE_2.1.BIN", "Pelvanor_3.5.bin"}) {
             if (!Run("mcrypt", {"-q", "-f", work + "/phrase", work + "/" + image}))
                 return QString();
@@ -74,8 +75,9 @@ private:
         const QString archive = mDir + "/" + name;
         QFile::remove(archive);
         QByteArray output;
-        if (!Run("zip", {"-j", archive, work + "/Kz4_FIRMWARE_2.1.BIN.nc", work + "/Pelvanor_3.5.bin.nc",
-                         work + "/update.sh"}, &output)) {
+        if (!Run("zip",
+                 {"-j", archive, work + "/Kz4_FIRMWARE_2.1.BIN.nc", work + "/Pelvanor_3.5.bin.nc", work + "/update.sh"},
+                 &output)) {
             qWarning("zip: %s", output.constData());
             return QString();
         }

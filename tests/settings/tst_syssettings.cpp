@@ -351,12 +351,9 @@ private slots:
     {
         QTest::addColumn<E_Writer>("writer");
         QTest::addColumn<bool>("olderFile");
-        const QList<QPair<const char*, E_Writer>> writers = {{"last show", eLastShow},
-                                                             {"PIN", eDefaultShowPin},
-                                                             {"wing serials", eWingSerials},
-                                                             {"location", eLocation},
-                                                             {"time", eTime},
-                                                             {"network and backlight", eNetworkAndBacklight}};
+        const QList<QPair<const char*, E_Writer>> writers = {
+            {"last show", eLastShow}, {"PIN", eDefaultShowPin}, {"wing serials", eWingSerials},
+            {"location", eLocation},  {"time", eTime},          {"network and backlight", eNetworkAndBacklight}};
         for (const auto& writer : writers) {
             QTest::newRow(qPrintable(QString("%1, new file").arg(writer.first))) << writer.second << false;
             QTest::newRow(qPrintable(QString("%1, older file").arg(writer.first))) << writer.second << true;

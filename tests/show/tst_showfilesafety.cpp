@@ -68,10 +68,10 @@ private slots:
     void saveIgnoresTheSharedTemporaryFolder()
     {
         const QDir shared(QDir::tempPath());
-        QVERIFY(shared.mkpath("show.kvt"));  // can be neither removed nor written
+        QVERIFY(shared.mkpath("show.kvt")); // can be neither removed nor written
         QVERIFY(shared.mkpath("ddd.kvt"));
         WriteText(shared.filePath("show.kvt.lock"), "99999\nforeign\nhost\n");
-        PrivateTempFolder();  // made before the listing, as at any earlier save
+        PrivateTempFolder(); // made before the listing, as at any earlier save
         const QStringList before = shared.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
         Show show{QString()};

@@ -14,8 +14,8 @@ class ConsoleSettingsFile : public QSettings
 public:
     enum E_Use
     {
-        eRead,   // never creates the file
-        eWrite,  // creates it, empty and private, when it is missing
+        eRead,  // never creates the file
+        eWrite, // creates it, empty and private, when it is missing
     };
 
     explicit ConsoleSettingsFile(E_Use use);
