@@ -41,6 +41,21 @@ int main(int argc, char* argv[])
     board.SetStatusReport(12050, 4985, 2 * 3600 + 14 * 60 + 31);
     board.DrainInBackground();
     board.Plug();
+    // A wing as well for the Wing tab.
+    FakeBoard wing(cProductWing);
+    wing.SetIdentity(0x00000A11);
+    if (tab == QLatin1String("wing")) {
+        wing.DrainInBackground();
+        wing.Plug();
+    }
+    // The boards keep reporting their keys and faders, as real ones do, so
+    // that a reconnection on a busy machine does not lose the positions.
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, &board, [&] {
+        board.SendSurface();
+        wing.SendSurface();
+    });
+    report.start(200);
 
     MainWindow window;
     window.move(0, 0);
@@ -53,7 +68,11 @@ int main(int argc, char* argv[])
         const int faders[][2] = {{2, 4095}, {3, 3000}, {5, 1500}, {10, 2600}, {14, 800}, {0, 4095}, {1, 2048}};
         for (const auto& fader : faders)
             board.MoveFader(fader[0], fader[1]);
-        for (const char* name : {"btnLive02", "btnLive05", "btnLive13", "btnPlay03", "btnHelp"})
+        const int wingFaders[][2] = {{2, 4095}, {4, 1000}, {7, 3500}, {26, 2000}, {29, 4095}};
+        for (const auto& fader : wingFaders)
+            wing.MoveFader(fader[0], fader[1]);
+        for (const char* name : {"btnLive02", "btnLive05", "btnLive13", "btnPlay03", "btnHelp", "btnLive26",
+                                 "btnPlay12", "btnViewWing"})
             window.findChild<QPushButton*>(name)->click();
         board.PressKey(0);
         board.SendTouch(1, 0, 700, 200);
