@@ -57,6 +57,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     frame->UpdateTitle();
 
     LogMsg("[MainFrame] Initialising Live cue...");
+    GetLiveScene()->ResetChannels();
     gSelection.Connect();
     gGuiNavigator.GotoPage(eHomePage);
 }

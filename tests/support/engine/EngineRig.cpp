@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QMutexLocker>
 #include <QSettings>
 #include <QTemporaryFile>
 
@@ -45,6 +46,8 @@ EngineRig::EngineRig()
 {
     mRecorder = QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange,
                                  [this](WORD memNum, WORD cue, WORD level, DWORD fadeMs) {
+                                     // Reported from the engine thread too, where a test runs one.
+                                     QMutexLocker lock(&mChangesMutex);
                                      mChanges.append({mTicks, memNum, cue, level, fadeMs});
                                  });
     Reset();
@@ -117,6 +120,7 @@ QByteArray EngineRig::Frame() const
 
 void EngineRig::ClearRecords()
 {
+    QMutexLocker lock(&mChangesMutex);
     mFrames.clear();
     mChanges.clear();
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -97,6 +98,7 @@ public:
 
 private:
     QMetaObject::Connection mRecorder;
+    QMutex mChangesMutex;
     QList<QByteArray> mFrames;
     QList<T_SceneChange> mChanges;
     int mTicks = 0;
