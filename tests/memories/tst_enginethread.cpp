@@ -14,11 +14,9 @@ using namespace MemoryTestShows;
 
 // The engine's lock order under two threads: the engine thread ticks while
 // the GUI thread moves faders, steps cue lists and loads and clears shows.
-class EngineThreadTest : public QObject
+class EngineThreadTest : public EngineRigTest
 {
     Q_OBJECT
-
-    QScopedPointer<EngineRig> mRig;
 
     static QString Show()
     {
@@ -28,16 +26,6 @@ class EngineThreadTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(EngineRig::Start());
-        mRig.reset(new EngineRig);
-    }
-    void cleanupTestCase()
-    {
-        mRig.reset();
-        EngineRig::Stop();
-    }
 
     void guardTakesAndReleasesInOrder()
     {

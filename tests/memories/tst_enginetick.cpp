@@ -13,11 +13,9 @@ using namespace MemoryTestShows;
 // The engine tick on the test's thread: golden DMX frames of cue-list fades
 // and chases, and proof that skipping scenes in which nothing moves changes
 // neither the frames nor any reported state.
-class EngineTickTest : public QObject
+class EngineTickTest : public EngineRigTest
 {
     Q_OBJECT
-
-    QScopedPointer<EngineRig> mRig;
 
     static QString Golden(const char* name) { return QStringLiteral(TESSRA_GOLDEN_DIR "/%1.frames").arg(name); }
 
@@ -117,16 +115,6 @@ class EngineTickTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(EngineRig::Start());
-        mRig.reset(new EngineRig);
-    }
-    void cleanupTestCase()
-    {
-        mRig.reset();
-        EngineRig::Stop();
-    }
     void init()
     {
         mRig->Reset();

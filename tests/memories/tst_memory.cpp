@@ -11,11 +11,9 @@ using namespace MemoryTestShows;
 // A memory as a cue list and as a chase: levels with their fades and the
 // pick-up rule, GO and BACK, chase timing, the playback key, and its group
 // of the show file.
-class MemoryTest : public QObject
+class MemoryTest : public EngineRigTest
 {
     Q_OBJECT
-
-    QScopedPointer<EngineRig> mRig;
 
     Memory* Load(const QString& ini, WORD number = 0)
     {
@@ -33,16 +31,6 @@ class MemoryTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(EngineRig::Start());
-        mRig.reset(new EngineRig);
-    }
-    void cleanupTestCase()
-    {
-        mRig.reset();
-        EngineRig::Stop();
-    }
     void init()
     {
         mRig->Reset();

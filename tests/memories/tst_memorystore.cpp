@@ -13,11 +13,9 @@ using namespace MemoryTestShows;
 
 // The memory store: numbers, slots and pages, the PAGE and playback keys,
 // the faders that keep the page they were raised on, wings, and loading.
-class MemoryStoreTest : public QObject
+class MemoryStoreTest : public EngineRigTest
 {
     Q_OBJECT
-
-    QScopedPointer<EngineRig> mRig;
 
     // One single-cue memory per number, each lighting dimmer channel 1.
     bool LoadMemories(const QList<int>& numbers)
@@ -41,17 +39,6 @@ class MemoryStoreTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(EngineRig::Start());
-        mRig.reset(new EngineRig);
-    }
-    void cleanupTestCase()
-    {
-        mRig.reset();
-        WingCtrlTest::Reset();
-        EngineRig::Stop();
-    }
     void init()
     {
         WingCtrlTest::Reset();

@@ -14,11 +14,9 @@ using namespace MemoryTestShows;
 
 // The scene model: master fades in whole ticks, the live speed, the mixed
 // outputs the merger reads, and the scene's group of the show file.
-class SceneTest : public QObject
+class SceneTest : public EngineRigTest
 {
     Q_OBJECT
-
-    QScopedPointer<EngineRig> mRig;
 
     // Masters after StartFade, then after every tick until the fade ends.
     static QList<int> FadeRun(Scene& scene, WORD target, DWORD ms)
@@ -34,16 +32,6 @@ class SceneTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(EngineRig::Start());
-        mRig.reset(new EngineRig);
-    }
-    void cleanupTestCase()
-    {
-        mRig.reset();
-        EngineRig::Stop();
-    }
     void init()
     {
         mRig->Reset();

@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QTest>
 
 namespace
 {
@@ -155,4 +156,16 @@ bool EngineRig::MatchesGolden(const QString& path, int slotCount, QString* why) 
                                : QStringLiteral("no golden file %1; the actual frames are in %1.actual").arg(path);
     }
     return false;
+}
+
+void EngineRigTest::initTestCase()
+{
+    QVERIFY(EngineRig::Start());
+    mRig.reset(new EngineRig);
+}
+
+void EngineRigTest::cleanupTestCase()
+{
+    mRig.reset();
+    EngineRig::Stop();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QScopedPointer>
 #include <QString>
 
 // The engine on the test's thread, ticked by hand with no real-time wait.
@@ -102,4 +103,19 @@ private:
     QList<QByteArray> mFrames;
     QList<T_SceneChange> mChanges;
     int mTicks = 0;
+};
+
+// The base of a test class that stands on the rig: the library and the one
+// rig of the test program are made before the first test and go after the
+// last. A test class calls mRig->Reset() in its own init().
+class EngineRigTest : public QObject
+{
+    Q_OBJECT
+
+protected:
+    QScopedPointer<EngineRig> mRig;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
 };
