@@ -9,7 +9,7 @@ build="${TESSRA_BUILD_DIR:-$root/build}"
 target="$1" program="$2" screen="$3" out="$(realpath -m "$4")"
 shift 4
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target "$target" --parallel "$(nproc)" >/dev/null
+cmake --build "$build" --target "$target" --parallel "${TESSRA_JOBS:-$(nproc)}" >/dev/null
 sandbox="$(mktemp -d)"
 trap 'rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/tmp"

@@ -8,7 +8,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 
-QLabel* DmxViewWidget::sLabel = nullptr;
+QPointer<QLabel> DmxViewWidget::sLabel;
 
 namespace
 {
@@ -40,13 +40,23 @@ void DmxViewWidget::SetChannel(BYTE channel)
     mChannel = channel;
     if (sLabel)
         return;
-    // One label for every cell of the program, never deleted: a hover moves
-    // it into the window of the hovered cell.
-    sLabel = new QLabel();
-    sLabel->setStyleSheet(QStringLiteral("background-color:rgb(250, 255, 113); color:black; font: 9pt 'Courier';"));
+    Label();
     ShowHover();
     HideHover();
-    sLabel->hide();
+}
+
+QLabel* DmxViewWidget::Label()
+{
+    // One label for every cell of the program: a hover moves it into the
+    // window of the hovered cell, and it is hidden when the hover ends.
+    if (!sLabel)
+    {
+        sLabel = new QLabel();
+        sLabel->setStyleSheet(
+            QStringLiteral("background-color:rgb(250, 255, 113); color:black; font: 9pt 'Courier';"));
+        sLabel->hide();
+    }
+    return sLabel;
 }
 
 int DmxViewWidget::BarHeight(int value, int width)
@@ -88,19 +98,20 @@ QString DmxViewWidget::HoverText() const
 
 void DmxViewWidget::ShowHover()
 {
-    if (!sLabel || mChannel > cLastChannel || !gPatchStore.IsPatched(mChannel))
+    if (mChannel > cLastChannel || !gPatchStore.IsPatched(mChannel))
         return;
-    sLabel->setText(HoverText());
+    QLabel* label = Label();
+    label->setText(HoverText());
     QWidget* window = parentWidget();
-    if (window && sLabel->parentWidget() != window)
-        sLabel->setParent(window);
-    sLabel->adjustSize();
+    if (window && label->parentWidget() != window)
+        label->setParent(window);
+    label->adjustSize();
     QPoint place(x() + 10, y() + height() + 10);
-    if (window && place.x() + sLabel->width() >= window->width() - 19)
-        place.setX(window->width() - sLabel->width() - 20);
-    sLabel->move(place);
-    sLabel->show();
-    sLabel->raise();
+    if (window && place.x() + label->width() >= window->width() - 19)
+        place.setX(window->width() - label->width() - 20);
+    label->move(place);
+    label->show();
+    label->raise();
 }
 
 void DmxViewWidget::HideHover()

@@ -3,9 +3,9 @@
 #include "Types.h"
 
 #include <QByteArray>
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
-
-class QLabel;
 
 // The DMX cell of one console channel: the bytes that the engine's merged
 // output gives the channel's fixture, drawn as a row of thin bars; while the
@@ -27,8 +27,9 @@ public:
     // The hover text of a patched channel as it would show now; empty for an
     // unpatched one.
     QString HoverText() const;
-    // The shared hover label; null before the first SetChannel.
-    static QLabel* HoverLabel() { return sLabel; }
+    // The shared hover label; null before the first SetChannel, and again
+    // after the window it was last shown in went away with it.
+    static QLabel* HoverLabel() { return sLabel.data(); }
 
     // Height of bar i's top above the bars' foot for a byte value in a cell
     // w pixels wide.
@@ -45,7 +46,11 @@ private:
     // The channel's bytes in the merged output, the fixture's footprint in
     // order; empty when the output holds nothing for the channel.
     QByteArray OutputBytes() const;
+    // The shared label, made anew when the window it was in has taken it along.
+    static QLabel* Label();
 
     BYTE mChannel = cNoChannel;
-    static QLabel* sLabel;
+    // Guarded: a hover parents the label to a simulator window, and a window
+    // that is deleted deletes it.
+    static QPointer<QLabel> sLabel;
 };

@@ -3,6 +3,7 @@
 #include "DmxViewWidget.h"
 #include "HwApi.h"
 #include "LiveWidget.h"
+#include "OneShotTimer.h"
 #include "OrvDevice.h"
 #include "SimLedBtn.h"
 #include "SimShared.h"
@@ -32,6 +33,7 @@ namespace
 {
 const int cRefreshMs = 40;
 const int cFlashMs = 150;
+const int cRebootDelayMs = 1000;
 const int cFlashSteps = 10;
 const int cStatusConnected = 3;
 const int cStatusPresent = 2;
@@ -75,6 +77,7 @@ SimDlg::SimDlg(QWidget* parent)
     setStyleSheet(QStringLiteral("font-size: 8pt"));
     BuildForm();
     setWindowTitle(QStringLiteral("Tessra Hardware Simulator"));
+    SetRebootTimer(new OneShotTimer(cRebootDelayMs));
 
     for (int i = 0; i < 3; ++i)
         btnContact[i]->setProperty("Number", i);
@@ -225,6 +228,9 @@ void SimDlg::BuildForm()
     grpSoftButtons->setGeometry(340, 340, 351, 141);
     auto* gridLayout2 = new QGridLayout(grpSoftButtons);
     gridLayout2->setObjectName(QStringLiteral("gridLayout_2"));
+    // The hint takes six lines of the group's height: the keys below it sit
+    // close enough for the last line to show whole.
+    gridLayout2->setVerticalSpacing(2);
     auto* hint = new QLabel(
         QStringLiteral("There are actions on the real surface that may be achieved by holding one button down, while "
                        "pressing another. Like holding 'Pg' and pressing any of 'Play' buttons 1-10 to jump to a page. "
@@ -309,6 +315,16 @@ void SimDlg::BuildForm()
         horizontalLayout->addWidget(btnContact[i]);
     }
     horizontalLayout->addStretch();
+}
+
+void SimDlg::SetRebootTimer(OneShotTimer* timer)
+{
+    delete mRebootTimer;
+    mRebootTimer = timer;
+    mRebootTimer->setParent(this);
+    // On the board this reboots; the host build only records the request,
+    // and the program runs on.
+    connect(mRebootTimer, &OneShotTimer::Timeout, this, [] { gHwApi.Reset(); });
 }
 
 QList<QSlider*> SimDlg::Sliders(QWidget* within) const
@@ -467,9 +483,7 @@ void SimDlg::OnPowerOff()
     if (gSimWing2)
         gSimWing2->hide();
     lblPowerOff->show();
-    // On the board this reboots; the host build only records the request,
-    // and the program runs on.
-    QTimer::singleShot(1000, this, [] { gHwApi.Reset(); });
+    mRebootTimer->Start();
     setWindowTitle(QStringLiteral("Tessra Hardware Simulator - console powered off"));
 }
 
@@ -557,6 +571,11 @@ void SimDlg::timerEvent(QTimerEvent* event)
         FlashStep();
         return;
     }
+    Refresh();
+}
+
+void SimDlg::Refresh()
+{
     if (isVisible()) {
         for (LiveWidget* tile : mLiveTiles) {
             if (tile)

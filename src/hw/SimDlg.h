@@ -7,6 +7,7 @@
 
 class DmxViewWidget;
 class LiveWidget;
+class OneShotTimer;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -41,6 +42,13 @@ public:
     SimLedBtn* LedButton(int led) const;
     // True once Power Off has run.
     bool PoweredOff() const { return mPoweredOff; }
+    // One turn of the 40 ms refresh: tiles, DMX cells, key LEDs and the
+    // fader reports. Runs while the window is shown.
+    void Refresh();
+    bool IsRefreshing() const { return mRefreshTimerId != -1; }
+    // Puts timer (of 1000 ms) in place of the one that asks for the reboot
+    // after Power Off; the window owns it. Tests expire one by hand.
+    void SetRebootTimer(OneShotTimer* timer);
 
 signals:
     void TarvoUserButton(bool down);
@@ -107,6 +115,7 @@ private:
     DmxViewWidget* mDmxCells[24] = {};
     int mRefreshTimerId = -1;
     int mFlashTimerId = -1;
+    OneShotTimer* mRebootTimer = nullptr;
     WORD mLedPattern = 0;
     BYTE mFlashStep = 0;
     bool mPoweredOff = false;

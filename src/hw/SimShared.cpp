@@ -80,7 +80,10 @@ QFrame* NewLiveFrame(QWidget* parent, const QRect& geometry)
     QFont font = frame->font();
     font.setPointSize(9);
     frame->setFont(font);
-    frame->setStyleSheet(QStringLiteral("border-color:yellow;"));
+    // A border colour alone leaves the frame to the style, which draws it in
+    // the text colour; the frame's own rule with a style draws it yellow
+    // without touching the faders, labels and keys inside.
+    frame->setStyleSheet(QStringLiteral("QFrame#frmLive { border: 1px solid yellow; }"));
     frame->setGeometry(geometry);
     return frame;
 }

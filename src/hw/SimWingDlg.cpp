@@ -368,7 +368,13 @@ void SimWingDlg::closeEvent(QCloseEvent* event)
 
 void SimWingDlg::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != mTimerId || !isVisible())
+    if (event->timerId() == mTimerId)
+        Refresh();
+}
+
+void SimWingDlg::Refresh()
+{
+    if (!isVisible())
         return;
     for (LiveWidget* tile : mLiveTiles) {
         if (tile)

@@ -33,6 +33,10 @@ public:
 
     void SendFader(int faderId, int value);
     void UpdateLeds();
+    // One turn of the 40 ms refresh: tiles, DMX cells and key LEDs. Runs
+    // while the window is shown.
+    void Refresh();
+    bool IsRefreshing() const { return mTimerId != -1; }
     // The key that shows LED led (E_Leds) in either wing's range, or null.
     SimLedBtn* LedButton(int led) const;
 

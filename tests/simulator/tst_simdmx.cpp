@@ -18,6 +18,20 @@ class SimDmxTest : public QObject
 
     Scene* mOutput = nullptr;
 
+    // A 300x200 window, shown, with a cell of channel at place that the
+    // mouse has just entered.
+    static DmxViewWidget* HoveredCell(QWidget* window, const QPoint& place, BYTE channel)
+    {
+        window->resize(300, 200);
+        auto* cell = new DmxViewWidget(window);
+        cell->setGeometry(QRect(place, QSize(32, 34)));
+        cell->SetChannel(channel);
+        window->show();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(cell, &enter);
+        return cell;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -89,13 +103,7 @@ private slots:
     void hoverLabelPlace()
     {
         QWidget window;
-        window.resize(300, 200);
-        auto* cell = new DmxViewWidget(&window);
-        cell->setGeometry(260, 50, 32, 34);
-        cell->SetChannel(eHead);
-        window.show();
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(cell, &enter);
+        DmxViewWidget* cell = HoveredCell(&window, QPoint(260, 50), eHead);
         QLabel* label = DmxViewWidget::HoverLabel();
         QVERIFY(label->isVisible());
         QCOMPARE(label->parentWidget(), &window);
@@ -104,7 +112,25 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(cell, &leave);
         QVERIFY(!label->isVisible());
-        label->setParent(nullptr);
+    }
+
+    // The label goes with the window it was last shown in; the next hover,
+    // in another window, shows a label again.
+    void hoverLabelOutlivesItsWindow()
+    {
+        auto* first = new QWidget;
+        HoveredCell(first, QPoint(10, 10), eHead);
+        QCOMPARE(DmxViewWidget::HoverLabel()->parentWidget(), first);
+        delete first;
+        QCOMPARE(DmxViewWidget::HoverLabel(), nullptr);
+
+        QWidget second;
+        HoveredCell(&second, QPoint(10, 10), eDimmer);
+        QLabel* label = DmxViewWidget::HoverLabel();
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->parentWidget(), &second);
+        QVERIFY(label->text().startsWith(QStringLiteral("%1: ").arg(eDimmer + 1)));
     }
 
     void rigTileLevel()
@@ -115,9 +141,10 @@ private slots:
         // Half level of white over the dark base.
         const QColor fill = image.pixelColor(22, 22);
         QVERIFY2(fill.red() > 130 && fill.red() < 150, qPrintable(fill.name()));
+        // An unpatched channel: the plain grey of a tile without a fixture.
         LiveWidget unpatched;
         unpatched.SetIndex(30);
-        unpatched.grab();
+        QCOMPARE(unpatched.grab().toImage().pixelColor(22, 22), QColor(128, 128, 128));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "HostJournal.h"
 #include "HwApi.h"
 #include "MainFrame.h"
+#include "ManualTimer.h"
 #include "OrvDevice.h"
 #include "Paths.h"
 #include "Show.h"
@@ -77,6 +78,8 @@ private slots:
         edit->setText(QStringLiteral("Edit"));
         gUndoStack.push(edit);
 
+        auto* reboot = new ManualTimer(1000);
+        sim->SetRebootTimer(reboot);
         QSignalSpy powerFail(&gHwApi, &HwApi::PowerFail);
         auto* button = sim->findChild<QPushButton*>("btnPowerOff");
         QCOMPARE(button->shortcut(), QKeySequence(Qt::Key_P));
@@ -102,12 +105,15 @@ private slots:
         QVERIFY(!gHwApi.mAllLedsOff);
 
         // The reboot follows a second later, only recorded here.
-        QTRY_COMPARE_WITH_TIMEOUT(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 1, 3000);
-        // A second request does nothing more.
+        QCOMPARE(reboot->Interval(), 1000);
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 0);
+        QVERIFY(reboot->Expire());
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 1);
+        // A second request does nothing more: no power failure, no reboot.
         sim->OnPowerOff();
         QCOMPARE(powerFail.count(), 1);
-        QTest::qWait(1200);
-        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 1);
+        QCOMPARE(reboot->Starts(), 1);
+        QVERIFY(!reboot->IsActive());
         delete sim;
     }
 };

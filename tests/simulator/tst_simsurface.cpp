@@ -35,7 +35,8 @@ private slots:
         // The window's own move is dropped while the board owns the faders.
         QTRY_COMPARE(gHwApi.GetFaderPos(2), 0);
         fader->setValue(3000);
-        QTest::qWait(100);  // a refresh or two of the window
+        QVERIFY(sim->IsRefreshing());
+        sim->Refresh();  // the refresh reports every fader again
         QCOMPARE(gHwApi.GetFaderPos(2), 0);
 
         // The board's move reaches HwApi and the window's fader follows it.

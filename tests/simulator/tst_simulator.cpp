@@ -2,6 +2,8 @@
 #include "HwApi.h"
 #include "LiveWidget.h"
 #include "LogWatch.h"
+#include "ManualTimer.h"
+#include "OneShotTimer.h"
 #include "Paths.h"
 #include "SimDlg.h"
 #include "SimLedBtn.h"
@@ -401,13 +403,20 @@ private slots:
         gHwApi.SetLed(E_Leds(69), true);  // wing 2 playback key 2
         gHwApi.SetLed(eLedWing2View, true);
         auto* record = mSim->findChild<SimLedBtn*>("btnRecord");
-        QTRY_VERIFY(record->getLedState());
+        QVERIFY(!record->getLedState());
+        // Both windows refresh while shown; one turn of each.
+        QVERIFY(mSim->IsRefreshing());
+        QVERIFY(gSimWing2->IsRefreshing());
+        mSim->Refresh();
+        gSimWing2->Refresh();
+        QVERIFY(record->getLedState());
         QVERIFY(mSim->findChild<SimLedBtn*>("btnLive03")->getLedState());
         QVERIFY(!mSim->findChild<SimLedBtn*>("btnPage")->getLedState());
-        QTRY_VERIFY(gSimWing2->findChild<SimLedBtn*>("btnPlay22")->getLedState());
+        QVERIFY(gSimWing2->findChild<SimLedBtn*>("btnPlay22")->getLedState());
         QVERIFY(gSimWing2->findChild<SimLedBtn*>("btnViewW")->getLedState());
         gHwApi.SetLed(eLedRecord, false);
-        QTRY_VERIFY(!record->getLedState());
+        mSim->Refresh();
+        QVERIFY(!record->getLedState());
         for (int led : {2, 69, int(eLedPage), int(eLedWing2View)})
             gHwApi.SetLed(E_Leds(led), false);
         gSimWing2->hide();
@@ -435,14 +444,20 @@ private slots:
         QCOMPARE(DmxViewWidget::BarHeight(200, 300), 200);
         DmxViewWidget cell;
         cell.SetChannel(3);
-        cell.resize(300, 34);
-        cell.grab();  // paints without a fault
         QVERIFY(DmxViewWidget::HoverLabel());
         QVERIFY(!DmxViewWidget::HoverLabel()->isVisible());
         QCOMPARE(cell.HoverText(), QString());  // unpatched
+        // A cell without a channel draws nothing over its background.
         DmxViewWidget none;
         QCOMPARE(none.Channel(), BYTE(255));
-        none.grab();
+        none.resize(32, 34);
+        const QImage image = none.grab().toImage();
+        const QColor background = image.pixelColor(0, 0);
+        for (int y = 0; y < image.height(); ++y)
+        {
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixelColor(x, y), background);
+        }
     }
 
     void rigTile()
@@ -458,14 +473,18 @@ private slots:
         LiveWidget tile(&frame);
         tile.SetIndex(25);
         QCOMPARE(tile.geometry(), QRect(1 * 67 + 8, 2 * 65 + 5, 44, 58));
+        QCOMPARE(tile.LongPressTimer()->Interval(), LiveWidget::cLongPressMs);
+        auto* longPress = new ManualTimer(LiveWidget::cLongPressMs);
+        tile.SetLongPressTimer(longPress);
         QSignalSpy edit(&tile, &LiveWidget::startEditMode);
         QTest::mousePress(&tile, Qt::LeftButton);
-        QTest::qWait(300);
+        QVERIFY(longPress->IsActive());
         QTest::mouseRelease(&tile, Qt::LeftButton);
-        QTest::qWait(1300);
-        QCOMPARE(edit.count(), 0);  // released early
+        QVERIFY(!longPress->Expire());  // released early: the time never runs out
+        QCOMPARE(edit.count(), 0);
         QTest::mousePress(&tile, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(edit.count(), 1, 3000);
+        QVERIFY(longPress->Expire());
+        QCOMPARE(edit.count(), 1);
         QTest::mouseRelease(&tile, Qt::LeftButton);
 
         tile.SetEditMode(true);
@@ -477,7 +496,6 @@ private slots:
         QMouseEvent far(QEvent::MouseMove, QPointF(2000, 2000), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&tile, &far);
         QCOMPARE(tile.pos(), QPoint(800 - 4 - 44, 258 - 4 - 58));
-        tile.grab();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "FixtureCtrl.h"
 #include "Merger.h"
+#include "OneShotTimer.h"
 #include "PatchStore.h"
 #include "Scene.h"
 
@@ -54,6 +55,15 @@ T_TileOutput ReadOutput(BYTE ch)
 LiveWidget::LiveWidget(QWidget* parent)
     : QWidget(parent)
 {
+    SetLongPressTimer(new OneShotTimer(cLongPressMs));
+}
+
+void LiveWidget::SetLongPressTimer(OneShotTimer* timer)
+{
+    delete mLongPress;
+    mLongPress = timer;
+    mLongPress->setParent(this);
+    connect(mLongPress, &OneShotTimer::Timeout, this, &LiveWidget::OnLongPress);
 }
 
 void LiveWidget::SetIndex(int n)
@@ -141,12 +151,6 @@ void LiveWidget::paintEvent(QPaintEvent*)
     }
 }
 
-void LiveWidget::StopLongPress()
-{
-    if (mLongPressTimerId != -1)
-        killTimer(mLongPressTimerId);
-    mLongPressTimerId = -1;
-}
 
 void LiveWidget::mousePressEvent(QMouseEvent* event)
 {
@@ -154,8 +158,7 @@ void LiveWidget::mousePressEvent(QMouseEvent* event)
         mPressOffset = event->localPos().toPoint();
         return;
     }
-    StopLongPress();
-    mLongPressTimerId = startTimer(cLongPressMs);
+    mLongPress->Start();
 }
 
 void LiveWidget::mouseMoveEvent(QMouseEvent* event)
@@ -172,11 +175,10 @@ void LiveWidget::mouseMoveEvent(QMouseEvent* event)
 
 void LiveWidget::mouseReleaseEvent(QMouseEvent*)
 {
-    StopLongPress();
+    mLongPress->Stop();
 }
 
-void LiveWidget::timerEvent(QTimerEvent*)
+void LiveWidget::OnLongPress()
 {
-    StopLongPress();
     emit startEditMode();
 }

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QWidget>
 
+class OneShotTimer;
+
 // The rig view's tile of one console channel: a square filled with the
 // channel's colour in the merged output, brightened by its output level, with
 // the pan/tilt position as a dot and the channel and level as text below. A
@@ -31,6 +33,11 @@ public:
     void ZoomIn();
     void ZoomOut();
 
+    // Puts timer (of cLongPressMs) in place of the long-press timer; the
+    // tile owns it. Tests expire a timer of their own by hand.
+    void SetLongPressTimer(OneShotTimer* timer);
+    OneShotTimer* LongPressTimer() const { return mLongPress; }
+
     // The text under the square for an output level 0..1.
     static QString LevelText(int channel, double level);
     // The outline colour: the colour brightened until its largest component
@@ -45,14 +52,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
-    void StopLongPress();
+    void OnLongPress();
 
     QPoint mPressOffset;
     bool mEditMode = false;
     BYTE mIndex = 255;
-    int mLongPressTimerId = -1;
+    OneShotTimer* mLongPress = nullptr;
     bool mShowText = true;
 };
