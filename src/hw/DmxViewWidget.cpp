@@ -24,8 +24,8 @@ int ValueAt(const QByteArray& bytes, int position)
 
 QString AttributeLine(int position, const QString& name, int value)
 {
-    return QStringLiteral("\n    %1: %2").arg(position, 2, 10, QLatin1Char(' ')).arg(name, -32)
-        + QStringLiteral("\t%1").arg(value, -3);
+    return QStringLiteral("\n    %1: %2").arg(position, 2, 10, QLatin1Char(' ')).arg(name, -32) +
+           QStringLiteral("\t%1").arg(value, -3);
 }
 }
 
@@ -49,11 +49,9 @@ QLabel* DmxViewWidget::Label()
 {
     // One label for every cell of the program: a hover moves it into the
     // window of the hovered cell, and it is hidden when the hover ends.
-    if (!sLabel)
-    {
+    if (!sLabel) {
         sLabel = new QLabel();
-        sLabel->setStyleSheet(
-            QStringLiteral("background-color:rgb(250, 255, 113); color:black; font: 9pt 'Courier';"));
+        sLabel->setStyleSheet(QStringLiteral("background-color:rgb(250, 255, 113); color:black; font: 9pt 'Courier';"));
         sLabel->hide();
     }
     return sLabel;

@@ -260,7 +260,8 @@ void SimDlg::BuildForm()
 
     fdrLiveMaster = NewFader(this, QStringLiteral("fdrLiveMaster"));
     fdrLiveMaster->setGeometry(700, 370, 30, 231);
-    NewLabel(this, QStringLiteral("lblLiveMaster"), QStringLiteral("Live\nMaster"), false)->setGeometry(685, 340, 60, 27);
+    NewLabel(this, QStringLiteral("lblLiveMaster"), QStringLiteral("Live\nMaster"), false)
+        ->setGeometry(685, 340, 60, 27);
     fdrPlayMaster = NewFader(this, QStringLiteral("fdrPlayMaster"));
     fdrPlayMaster->setGeometry(760, 370, 30, 231);
     NewLabel(this, QStringLiteral("lblPlayMaster"), QStringLiteral("Playback\nMaster"), false)

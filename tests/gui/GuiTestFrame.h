@@ -1,11 +1,13 @@
 #pragma once
 
 #include "GuiNavigator.h"
+#include "TestAnimationClock.h"
 #include "VexaDlgBase.h"
 
 #include <QHBoxLayout>
 #include <QList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -58,10 +60,14 @@ public:
     QList<int> SoftKeys;
 };
 
-// Waits until no slide runs.
+// Plays the slide under way to its end: on the test's animation clock when
+// the test has installed one, else (the screenshot programs) on the real time.
 inline bool WaitIdle(int timeoutMs = 3000)
 {
-    return QTest::qWaitFor([] { return !gGuiNavigator.IsSliding(); }, timeoutMs);
+    const auto idle = [] { return !gGuiNavigator.IsSliding(); };
+    if (TestAnimationClock* clock = TestAnimationClock::Installed())
+        return clock->AdvanceUntil(idle, timeoutMs);
+    return QTest::qWaitFor(idle, timeoutMs);
 }
 
 // Builds the pages in a fresh frame and plays the start-up slide.
@@ -82,12 +88,15 @@ inline void StopPages(TestFrame* frame)
 }
 
 // Runs action once the page manager is idle and cond holds (polled while a
-// request waits in its own event loop); the timer belongs to the frame.
+// request waits in its own event loop); the timer belongs to context. A slide
+// under way is played to its end on the test's clock first.
 inline void WhenReady(QObject* context, std::function<bool()> cond, std::function<void()> action)
 {
     auto* timer = new QTimer(context);
-    timer->setInterval(10);
+    timer->setInterval(TestAnimationClock::Installed() ? 1 : 10);
     QObject::connect(timer, &QTimer::timeout, context, [timer, cond, action] {
+        if (gGuiNavigator.IsSliding() && TestAnimationClock::Installed())
+            WaitIdle();
         if (gGuiNavigator.IsSliding() || !cond())
             return;
         timer->stop();

@@ -1,5 +1,6 @@
 #include "GuiTestFrame.h"
 #include "HwApi.h"
+#include "ManualTimer.h"
 #include "MsgBox.h"
 #include "TestMain.h"
 
@@ -57,22 +58,23 @@ private slots:
     {
         InitGuiResources();
         gGuiNavigator.RegisterPage(ePinEntryPage, [](QWidget* parent) { return new PromptPage(parent); });
+        mDblPress = new ManualTimer(GuiNavigator::cDoublePressMs);
+        gGuiNavigator.SetDoublePressTimer(mDblPress);
     }
 
     void init()
     {
         // Every test starts with the setup page over Home; the pages are kept
         // from test to test while they are left that way.
-        if (!mFrame)
-        {
+        if (!mFrame) {
             mFrame = StartPages();
             mFrame->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(mFrame));
         }
         QVERIFY(WaitIdle());
-        QTest::qWait(GuiNavigator::cDoublePressMs); // no double press pending
-        if (Stack() != QVector<E_PageId>{eHomePage, eSetupPage})
-        {
+        mDblPress->Expire(); // no double press pending
+        QVERIFY(WaitIdle());
+        if (Stack() != QVector<E_PageId>{eHomePage, eSetupPage}) {
             emit gGuiNavigator.GoHome();
             Go(eSetupPage);
         }
@@ -140,7 +142,8 @@ private slots:
         QFETCH(QString, input);
         WhenWaiting([this, input] {
             Press(input);
-            QTimer::singleShot(GuiNavigator::cDoublePressMs + 50, mFrame, [this] {
+            mDblPress->Expire();
+            WhenIdle([] {
                 QVERIFY(Box()->IsWaiting());
                 QCOMPARE(gGuiNavigator.CurrentPageId(), eMsgBoxPage);
                 Press("soft2");
@@ -155,10 +158,14 @@ private slots:
         QTest::addColumn<QString>("buttons");
         QTest::addColumn<QString>("yesText");
         QTest::addColumn<bool>("icon");
-        QTest::newRow("yes/no/cancel") << 0 << "CNY" << "&Yes" << false;
-        QTest::newRow("yes/no") << 1 << "NY" << "&Yes" << false;
-        QTest::newRow("info") << 2 << "Y" << "&Ok" << false;
-        QTest::newRow("error") << 3 << "Y" << "&Ok" << true;
+        QTest::newRow("yes/no/cancel") << 0 << "CNY"
+                                       << "&Yes" << false;
+        QTest::newRow("yes/no") << 1 << "NY"
+                                << "&Yes" << false;
+        QTest::newRow("info") << 2 << "Y"
+                              << "&Ok" << false;
+        QTest::newRow("error") << 3 << "Y"
+                               << "&Ok" << true;
     }
 
     void formShowsTheRightButtons()
@@ -398,12 +405,14 @@ private:
 
     void WhenWaiting(std::function<void()> action)
     {
-        WhenReady(mFrame, [] { return Box()->IsWaiting(); }, std::move(action));
+        WhenReady(
+            mFrame, [] { return Box()->IsWaiting(); }, std::move(action));
     }
 
     static void WhenIdle(std::function<void()> action)
     {
-        WhenReady(&gGuiNavigator, [] { return true; }, std::move(action));
+        WhenReady(
+            &gGuiNavigator, [] { return true; }, std::move(action));
     }
 
     static void Press(const QString& input)
@@ -423,6 +432,8 @@ private:
     }
 
     TestFrame* mFrame = nullptr;
+    TestAnimationClock mClock;
+    ManualTimer* mDblPress = nullptr;
 };
 
 TESSRA_TEST_MAIN(MsgBoxTest)

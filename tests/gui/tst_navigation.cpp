@@ -1,6 +1,7 @@
 #include "GuiTestFrame.h"
 #include "HelpDlg.h"
 #include "HwApi.h"
+#include "ManualTimer.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
@@ -30,6 +31,8 @@ private slots:
     {
         InitGuiResources();
         gGuiNavigator.SetUndoStack(&mUndo);
+        mDblPress = new ManualTimer(GuiNavigator::cDoublePressMs);
+        gGuiNavigator.SetDoublePressTimer(mDblPress);
     }
 
     void init()
@@ -68,9 +71,11 @@ private slots:
         QVERIFY(gGuiNavigator.IsSliding());
         QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eAppsPage}));
         QVERIFY(apps->isVisible());
-        QTest::qWait(GuiNavigator::cSlideMs / 2);
-        QVERIFY(apps->x() > 0 && apps->x() < 800);
-        QVERIFY(home->x() < 0 && home->x() > -800);
+        mClock.Advance(GuiNavigator::cSlideMs / 2);
+        // Half the time of an even-paced curve: half the way, give or take a frame.
+        QVERIFY2(apps->x() > 300 && apps->x() < 500, qPrintable(QString::number(apps->x())));
+        QCOMPARE(home->x(), apps->x() - 800);
+        QCOMPARE(shown.count(), 0);
         QVERIFY(WaitIdle());
         QCOMPARE(apps->pos(), QPoint(0, 0));
         QVERIFY(home->isHidden());
@@ -84,9 +89,9 @@ private slots:
     {
         Go(eAppsPage);
         emit gGuiNavigator.GoBack();
-        QTest::qWait(GuiNavigator::cSlideMs / 2);
-        QVERIFY(Page(eHomePage)->x() < 0);
-        QVERIFY(Page(eAppsPage)->x() > 0);
+        mClock.Advance(GuiNavigator::cSlideMs / 2);
+        QVERIFY(Page(eHomePage)->x() < 0 && Page(eHomePage)->x() > -800);
+        QCOMPARE(Page(eAppsPage)->x(), Page(eHomePage)->x() + 800);
         QVERIFY(WaitIdle());
         QCOMPARE(Stack(), QVector<E_PageId>{eHomePage});
         QVERIFY(Page(eAppsPage)->isHidden());
@@ -128,8 +133,7 @@ private slots:
         Go(eSetupPage);
         Go(eAppsPage);
         QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eAppsPage, eSetupPage, eAppsPage}));
-        for (E_PageId expected : {eSetupPage, eAppsPage, eHomePage})
-        {
+        for (E_PageId expected : {eSetupPage, eAppsPage, eHomePage}) {
             Back();
             QCOMPARE(gGuiNavigator.CurrentPageId(), expected);
             QVERIFY(Page(expected)->isVisible());
@@ -140,8 +144,8 @@ private slots:
     {
         Go(eSetupPage);
         gGuiNavigator.GotoPage(eTimePage);
-        QTest::qWait(GuiNavigator::cSlideMs / 2);
-        QVERIFY(Page(eHomePage)->x() > 0);
+        mClock.Advance(GuiNavigator::cSlideMs / 2);
+        QVERIFY(Page(eHomePage)->x() > 0 && Page(eHomePage)->x() < 800);
         QVERIFY(WaitIdle());
         QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eSetupPage, eHomePage}));
         Back();
@@ -162,8 +166,8 @@ private slots:
             << QVector<E_PageId>{eSystemPage, ePinEntryPage, eServicePage} << QVector<E_PageId>{eHomePage, eSystemPage};
         QTest::newRow("same page over pin")
             << QVector<E_PageId>{eSystemPage, ePinEntryPage, eSystemPage} << QVector<E_PageId>{eHomePage};
-        QTest::newRow("undo under apps")
-            << QVector<E_PageId>{eSetupPage, eUndoPage, eAppsPage} << QVector<E_PageId>{eHomePage, eSetupPage};
+        QTest::newRow("undo under apps") << QVector<E_PageId>{eSetupPage, eUndoPage, eAppsPage}
+                                         << QVector<E_PageId>{eHomePage, eSetupPage};
         QTest::newRow("never past home") << QVector<E_PageId>{eUndoPage, eAppsPage} << QVector<E_PageId>{eHomePage};
     }
 
@@ -196,7 +200,8 @@ private slots:
     {
         Go(eSetupPage);
         gGuiNavigator.GotoPage(eAppsPage);
-        QTest::qWait(GuiNavigator::cSlideMs / 4);
+        mClock.Advance(GuiNavigator::cSlideMs / 4);
+        QVERIFY(Page(eSetupPage)->x() < 0); // under way
         emit gGuiNavigator.GoHome();
         QVERIFY(Page(eSetupPage)->isHidden()); // it was sliding out
         QVERIFY(WaitIdle());
@@ -208,7 +213,8 @@ private slots:
     void newSlideRestartsFromFullPositions()
     {
         gGuiNavigator.GotoPage(eAppsPage);
-        QTest::qWait(GuiNavigator::cSlideMs / 2);
+        mClock.Advance(GuiNavigator::cSlideMs / 2);
+        QVERIFY(Page(eAppsPage)->x() > 0 && Page(eAppsPage)->x() < 800); // under way
         gGuiNavigator.GotoPage(eSetupPage);
         QVERIFY(Page(eHomePage)->isHidden());
         QCOMPARE(Page(eAppsPage)->pos(), QPoint(0, 0));
@@ -222,8 +228,10 @@ private slots:
     {
         QSignalSpy home(&gGuiNavigator, SIGNAL(GoHome()));
         emit gHwApi.NavBtnDown();
+        QVERIFY(!mDblPress->IsActive());
         gGuiNavigator.GotoPage(eAppsPage);
         emit gHwApi.NavBtnDown(); // during the slide: arms only
+        QVERIFY(mDblPress->IsActive());
         QCOMPARE(home.count(), 0);
         QVERIFY(WaitIdle());
         QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eAppsPage}));
@@ -237,7 +245,7 @@ private slots:
         QSignalSpy home(&gGuiNavigator, SIGNAL(GoHome()));
         QSignalSpy back(&gGuiNavigator, SIGNAL(GoBack()));
         emit gHwApi.NavBtnDown();
-        QTest::qWait(100);
+        mClock.Advance(100); // the first press's slide under way
         emit gHwApi.NavBtnDown();
         QVERIFY(WaitIdle());
         QCOMPARE(back.count(), 1);
@@ -252,6 +260,8 @@ private slots:
         QSignalSpy home(&gGuiNavigator, SIGNAL(GoHome()));
         emit gHwApi.NavBtnDown();
         QVERIFY(WaitIdle());
+        QVERIFY(mDblPress->Expire()); // a pending NAV runs out doing nothing
+        QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eSetupPage}));
         emit gHwApi.NavBtnDown();
         QVERIFY(WaitIdle());
         QCOMPARE(home.count(), 0);
@@ -328,15 +338,14 @@ private slots:
         mUndo.push(new NoteCommand(&value));
         Go(eAppsPage);
         QSignalSpy dbl(&gGuiNavigator, SIGNAL(UndoDblClick()));
-        for (QChar key : keys)
-        {
+        for (QChar key : keys) {
             if (key == QLatin1Char('U'))
                 emit gHwApi.BtnDown(4);
             else
                 emit gHwApi.NavBtnDown();
-            QTest::qWait(50);
+            mClock.Advance(50);
         }
-        QTest::qWait(GuiNavigator::cDoublePressMs + 50);
+        mDblPress->Expire(); // whatever is still pending runs out
         QVERIFY(WaitIdle());
         QCOMPARE(1 - value, undone);
         QCOMPARE(dbl.count(), dblClicks);
@@ -360,8 +369,8 @@ private slots:
         gGuiNavigator.GotoPage(eAppsPage);
         emit gHwApi.BtnDown(4);
         emit gHwApi.BtnDown(4);
+        QVERIFY(!mDblPress->IsActive()); // not even armed
         QVERIFY(WaitIdle());
-        QTest::qWait(GuiNavigator::cDoublePressMs + 50);
         QCOMPARE(value, 1);
         QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eAppsPage}));
     }
@@ -446,6 +455,8 @@ private:
 
     QUndoStack mUndo;
     TestFrame* mFrame = nullptr;
+    TestAnimationClock mClock;
+    ManualTimer* mDblPress = nullptr;
 };
 
 TESSRA_TEST_MAIN(NavigationTest)

@@ -1,6 +1,7 @@
 #include "GuiTestFrame.h"
 #include "HwApi.h"
 #include "MainFrame.h"
+#include "ManualTimer.h"
 #include "MsgBox.h"
 #include "TestMain.h"
 
@@ -16,6 +17,8 @@ private slots:
     void initTestCase()
     {
         InitGuiResources();
+        mDblPress = new ManualTimer(GuiNavigator::cDoublePressMs);
+        gGuiNavigator.SetDoublePressTimer(mDblPress);
     }
 
     void keysBeforeCreationReachNoPage()
@@ -26,7 +29,7 @@ private slots:
         emit gHwApi.NavBtnDown();
         emit gHwApi.BtnDown(4);
         emit gHwApi.SoftBtnUp(2);
-        QTest::qWait(350);
+        QVERIFY(!mDblPress->IsActive()); // no press was even counted
         QCOMPARE(home.count(), 0);
         QVERIFY(gGuiNavigator.PageStack().isEmpty());
     }
@@ -50,12 +53,10 @@ private slots:
     {
         TestFrame* frame = StartPages();
         QSet<VexaDlgBase*> pages;
-        for (int id = 0; id <= 40; ++id)
-        {
+        for (int id = 0; id <= 40; ++id) {
             VexaDlgBase* page = gGuiNavigator.GetPage(E_PageId(id));
             QVERIFY(page);
-            if (id >= 32 && id <= 35)
-            {
+            if (id >= 32 && id <= 35) {
                 QCOMPARE(page->GetPageId(), eHomePage);
                 continue;
             }
@@ -115,8 +116,7 @@ private slots:
     void pagesAreBuiltInOrderWithRegisteredConstructors()
     {
         QList<int> order;
-        for (int id = 0; id <= 40; ++id)
-        {
+        for (int id = 0; id <= 40; ++id) {
             gGuiNavigator.RegisterPage(E_PageId(id), [id, &order](QWidget* parent) -> VexaDlgBase* {
                 order.append(id);
                 return id == eSetupPage ? new ProbePage(eSetupPage, parent) : nullptr;
@@ -126,7 +126,7 @@ private slots:
         for (int id = 0; id <= 40; ++id)
             gGuiNavigator.RegisterPage(E_PageId(id), nullptr);
 
-        const QList<int> expected{6, 1, 0, 5, 2, 3, 4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 8, 19,
+        const QList<int> expected{6, 1,  0,  5,  2,  3,  4,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 8, 19,
                                   7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 36, 37, 38, 39, 40};
         QCOMPARE(order, expected);
         QVERIFY(dynamic_cast<ProbePage*>(gGuiNavigator.GetPage(eSetupPage)));
@@ -137,8 +137,7 @@ private slots:
     {
         TestFrame* frame = StartPages();
         int destroyed = 0;
-        for (int id = 0; id <= 40; ++id)
-        {
+        for (int id = 0; id <= 40; ++id) {
             VexaDlgBase* page = gGuiNavigator.GetPage(E_PageId(id));
             if (page->GetPageId() == id)
                 connect(page, &QObject::destroyed, [&destroyed] { ++destroyed; });
@@ -167,6 +166,10 @@ private slots:
         // The window's destructor takes the pages with it.
         QVERIFY(gGuiNavigator.GetPage(eHomePage) == nullptr);
     }
+
+private:
+    TestAnimationClock mClock;
+    ManualTimer* mDblPress = nullptr;
 };
 
 TESSRA_TEST_MAIN(PageCreationTest)

@@ -14,12 +14,6 @@ class SimFormsTest : public QObject
 {
     Q_OBJECT
 
-    static void CheckForm(QWidget* form)
-    {
-        const QStringList problems = FormGeometry::Problems(form);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    }
-
 private slots:
     void initTestCase()
     {
@@ -40,7 +34,7 @@ private slots:
         SimDlg* sim = SimDlg::Instance();
         QCOMPARE(sim->height(), 608);
         sim->resize(815, 667);
-        CheckForm(sim);
+        FormGeometry::Verify(sim);
     }
 
     void wing_data()
@@ -56,15 +50,14 @@ private slots:
         SimDlg::Show(wing == 1 ? eWing1 : eWing2);
         SimWingDlg* window = wing == 1 ? gSimWing1 : gSimWing2;
         QCOMPARE(window->size(), QSize(420, 608));
-        CheckForm(window);
+        FormGeometry::Verify(window);
         window->hide();
     }
 
     // The live channels' frame is drawn yellow, not in the text colour.
     void liveFrameIsYellow()
     {
-        for (QWidget* window : {static_cast<QWidget*>(SimDlg::Instance()), static_cast<QWidget*>(gSimWing1)})
-        {
+        for (QWidget* window : {static_cast<QWidget*>(SimDlg::Instance()), static_cast<QWidget*>(gSimWing1)}) {
             auto* frame = window->findChild<QFrame*>(QStringLiteral("frmLive"));
             const QImage image = frame->grab().toImage();
             const int middle = image.height() / 2;
@@ -82,7 +75,7 @@ private slots:
         sim->OnPowerOff();
         QVERIFY(reboot->IsActive());
         QVERIFY(sim->findChild<QLabel*>(QStringLiteral("lblPowerOff"))->isVisible());
-        CheckForm(sim);
+        FormGeometry::Verify(sim);
     }
 };
 

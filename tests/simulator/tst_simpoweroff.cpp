@@ -61,7 +61,7 @@ private slots:
         QVERIFY(SimDlg::Instance()->isVisible());
         SimDlg* first = SimDlg::Instance();
         simulator->trigger();
-        QCOMPARE(SimDlg::Instance(), first);  // one window for the program
+        QCOMPARE(SimDlg::Instance(), first); // one window for the program
     }
 
     void powerOff()

@@ -36,7 +36,7 @@ private slots:
         QTRY_COMPARE(gHwApi.GetFaderPos(2), 0);
         fader->setValue(3000);
         QVERIFY(sim->IsRefreshing());
-        sim->Refresh();  // the refresh reports every fader again
+        sim->Refresh(); // the refresh reports every fader again
         QCOMPARE(gHwApi.GetFaderPos(2), 0);
 
         // The board's move reaches HwApi and the window's fader follows it.

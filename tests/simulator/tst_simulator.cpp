@@ -53,13 +53,13 @@ private slots:
         QVERIFY(mSim->isVisible());
         QCOMPARE(mSim->pos(), QPoint(400, 0));
         QCOMPARE(mSim->size(), QSize(815, 608));
-        QCOMPARE(gHwApi.GetFaderPos(5), 65535);  // surface live fader 4
+        QCOMPARE(gHwApi.GetFaderPos(5), 65535); // surface live fader 4
         QVERIFY(gSimWing1 && gSimWing2);
         QVERIFY(!gSimWing1->isVisible());
         bool wingReported = false;
         for (const QList<QVariant>& move : liveMoves)
             wingReported |= move.at(0).toInt() == 37 && move.at(1).toInt() == 2048 * 65535 / 4095;
-        QVERIFY(wingReported);  // wing 2's live fader 2 (console channel 38)
+        QVERIFY(wingReported); // wing 2's live fader 2 (console channel 38)
         QCOMPARE(gSimWing2->pos(), QPoint(30, 40));
         // Without stored values both masters end at 0.
         QCOMPARE(Fader(mSim, "fdrLiveMaster")->value(), 0);
@@ -135,7 +135,7 @@ private slots:
         KeyLog log;
         ClickKey(mSim, "btnPage", Qt::ShiftModifier);
         QCOMPARE(log.lines, QStringList{"Down 3"});
-        ClickKey(mSim, "btnPage", Qt::ShiftModifier);  // the held key itself: pressed again, stays down
+        ClickKey(mSim, "btnPage", Qt::ShiftModifier); // the held key itself: pressed again, stays down
         QCOMPARE(log.lines, (QStringList{"Down 3", "Down 3"}));
         ClickKey(mSim, "btnPlay03");
         QCOMPARE(log.lines, (QStringList{"Down 3", "Down 3", "Down 102", "Up 102", "Up 3"}));
@@ -228,7 +228,7 @@ private slots:
         SimWingDlg* first = gSimWing1;
         mSim->hide();
         SimDlg::Show(eSurface);
-        QCOMPARE(gSimWing1, first);  // made once, not again at every show
+        QCOMPARE(gSimWing1, first); // made once, not again at every show
 
         // Wing 2's button while wing 1 is away toggles the wing-1 window.
         auto* wing2Button = mSim->findChild<QPushButton*>("btnWing2");
@@ -251,13 +251,13 @@ private slots:
     // the window moves nothing.
     void mirror()
     {
-        gHwApi.OnFaderMove(6, 3000);  // surface live fader 5
+        gHwApi.OnFaderMove(6, 3000); // surface live fader 5
         QCOMPARE(Fader(mSim, "fdrLive05")->value(), 3000);
         emit gHwApi.LiveFaderMove(4, 65535);
         QCOMPARE(Fader(mSim, "fdrLive05")->value(), 4095);
         emit gHwApi.PlayFaderMove(2, 0);
         QCOMPARE(Fader(mSim, "fdrPlay03")->value(), 0);
-        emit gHwApi.LiveFaderMove(39, 32768);  // channel 40: wing 2 only
+        emit gHwApi.LiveFaderMove(39, 32768); // channel 40: wing 2 only
         QCOMPARE(Fader(gSimWing1, "fdrLive40"), nullptr);
         QCOMPARE(Fader(gSimWing2, "fdrLive40")->value(), 2048);
         QCOMPARE(Fader(gSimWing1, "fdrLive28")->value(), 0);
@@ -275,8 +275,8 @@ private slots:
         click("btnSetLiveToFull");
         for (int id = 2; id <= 25; ++id)
             QCOMPARE(gHwApi.GetFaderPos(id), 65535);
-        const QList<QSlider*> wingFaders = gSimWing1->findChild<QWidget*>("frmLive")->findChildren<QSlider*>()
-            + gSimWing2->findChild<QWidget*>("frmLive")->findChildren<QSlider*>();
+        const QList<QSlider*> wingFaders = gSimWing1->findChild<QWidget*>("frmLive")->findChildren<QSlider*>() +
+                                           gSimWing2->findChild<QWidget*>("frmLive")->findChildren<QSlider*>();
         for (QSlider* fader : wingFaders)
             QCOMPARE(fader->value(), 4095);
         QCOMPARE(Fader(mSim, "fdrPlay02")->value(), 500);
@@ -291,7 +291,7 @@ private slots:
         click("btnResetPlay");
         QCOMPARE(gHwApi.GetFaderPos(51), 0);
         QCOMPARE(Fader(gSimWing2, "fdrPlay25")->value(), 0);
-        QCOMPARE(Fader(mSim, "fdrLiveMaster")->value(), 2000);  // the masters stay
+        QCOMPARE(Fader(mSim, "fdrLiveMaster")->value(), 2000); // the masters stay
     }
 
     void ledButtons_data()
@@ -352,7 +352,7 @@ private slots:
         QSettings before(SimShared::IniPath(), QSettings::IniFormat);
         QVERIFY(before.value("Simulator/LiveFader1").toInt() != 1234);
         SimDlg::Show(eSurface);
-        QCOMPARE(Fader(mSim, "fdrLive02")->value(), 1234);  // kept while hidden
+        QCOMPARE(Fader(mSim, "fdrLive02")->value(), 1234); // kept while hidden
         emit gHwApi.PowerFail();
         QSettings after(SimShared::IniPath(), QSettings::IniFormat);
         QCOMPARE(after.value("Simulator/LiveFader1").toInt(), 1234);
@@ -398,9 +398,9 @@ private slots:
     {
         SimDlg::Show(eWing2);
         gHwApi.SetLed(eLedRecord, true);
-        gHwApi.SetLed(E_Leds(2), true);  // live key 3
+        gHwApi.SetLed(E_Leds(2), true); // live key 3
         gHwApi.SetLed(eLedPage, true);
-        gHwApi.SetLed(E_Leds(69), true);  // wing 2 playback key 2
+        gHwApi.SetLed(E_Leds(69), true); // wing 2 playback key 2
         gHwApi.SetLed(eLedWing2View, true);
         auto* record = mSim->findChild<SimLedBtn*>("btnRecord");
         QVERIFY(!record->getLedState());
@@ -446,15 +446,14 @@ private slots:
         cell.SetChannel(3);
         QVERIFY(DmxViewWidget::HoverLabel());
         QVERIFY(!DmxViewWidget::HoverLabel()->isVisible());
-        QCOMPARE(cell.HoverText(), QString());  // unpatched
+        QCOMPARE(cell.HoverText(), QString()); // unpatched
         // A cell without a channel draws nothing over its background.
         DmxViewWidget none;
         QCOMPARE(none.Channel(), BYTE(255));
         none.resize(32, 34);
         const QImage image = none.grab().toImage();
         const QColor background = image.pixelColor(0, 0);
-        for (int y = 0; y < image.height(); ++y)
-        {
+        for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
                 QCOMPARE(image.pixelColor(x, y), background);
         }
@@ -480,7 +479,7 @@ private slots:
         QTest::mousePress(&tile, Qt::LeftButton);
         QVERIFY(longPress->IsActive());
         QTest::mouseRelease(&tile, Qt::LeftButton);
-        QVERIFY(!longPress->Expire());  // released early: the time never runs out
+        QVERIFY(!longPress->Expire()); // released early: the time never runs out
         QCOMPARE(edit.count(), 0);
         QTest::mousePress(&tile, Qt::LeftButton);
         QVERIFY(longPress->Expire());

@@ -37,8 +37,7 @@ void LayOut(QWidget* form)
         widget->ensurePolished();
     if (form->layout())
         form->layout()->activate();
-    for (QWidget* widget : widgets)
-    {
+    for (QWidget* widget : widgets) {
         if (widget->layout())
             widget->layout()->activate();
     }
@@ -47,25 +46,19 @@ void LayOut(QWidget* form)
 // Whether the text of a label or a button is drawn whole.
 QString TextFault(const QWidget* widget)
 {
-    if (const auto* label = qobject_cast<const QLabel*>(widget))
-    {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
         if (label->text().isEmpty())
             return QString();
-        if (label->wordWrap())
-        {
+        if (label->wordWrap()) {
             const int needed = label->heightForWidth(label->width());
             if (needed > label->height())
                 return QStringLiteral("wrapped text needs %1 px of height, has %2").arg(needed).arg(label->height());
             return QString();
         }
-    }
-    else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-    {
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
         if (button->text().isEmpty())
             return QString();
-    }
-    else
-    {
+    } else {
         return QString();
     }
     const QSize hint = widget->sizeHint();
@@ -78,8 +71,7 @@ QString TextFault(const QWidget* widget)
 bool UseConsoleStyleSheet(QString* why)
 {
     QFile file(QStringLiteral(":/stylesheet"));
-    if (!file.open(QIODevice::ReadOnly))
-    {
+    if (!file.open(QIODevice::ReadOnly)) {
         if (why)
             *why = QStringLiteral("the style sheet resource is missing");
         return false;
@@ -96,8 +88,7 @@ QStringList Problems(QWidget* form, const QRect& screen)
     QList<QPair<QWidget*, QRect>> buttons;
     QList<QPair<QWidget*, QRect>> labels;
     const QList<QWidget*> widgets = form->findChildren<QWidget*>();
-    for (QWidget* widget : widgets)
-    {
+    for (QWidget* widget : widgets) {
         const bool isButton = qobject_cast<QAbstractButton*>(widget) != nullptr;
         if ((!isButton && !qobject_cast<QLabel*>(widget)) || !widget->isVisibleTo(form))
             continue;
@@ -111,26 +102,20 @@ QStringList Problems(QWidget* form, const QRect& screen)
         const QString text = TextFault(widget);
         if (!text.isEmpty())
             problems << QStringLiteral("%1: %2").arg(name, text);
-        if (isButton)
-        {
-            for (const auto& other : qAsConst(buttons))
-            {
+        if (isButton) {
+            for (const auto& other : qAsConst(buttons)) {
                 if (other.second.intersects(onForm))
                     problems << QStringLiteral("%1 %2 overlaps %3 %4")
                                     .arg(name, Rect(onForm), Name(other.first), Rect(other.second));
             }
             buttons.append({widget, onForm});
-        }
-        else
-        {
+        } else {
             labels.append({widget, onForm});
         }
     }
     // A label drawn over a button hides the button's text, or its own.
-    for (const auto& label : qAsConst(labels))
-    {
-        for (const auto& button : qAsConst(buttons))
-        {
+    for (const auto& label : qAsConst(labels)) {
+        for (const auto& button : qAsConst(buttons)) {
             if (label.second.intersects(button.second) && !button.first->isAncestorOf(label.first))
                 problems << QStringLiteral("%1 %2 lies over %3 %4")
                                 .arg(Name(label.first), Rect(label.second), Name(button.first), Rect(button.second));

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 class QWidget;
 
@@ -22,4 +23,11 @@ bool UseConsoleStyleSheet(QString* why = nullptr);
 // when nothing is. screen is the screen's rectangle in form coordinates; the
 // form's own rectangle when left empty.
 QStringList Problems(QWidget* form, const QRect& screen = QRect());
+
+// Fails the running test with every problem of form, one per line.
+inline void Verify(QWidget* form, const QRect& screen = QRect())
+{
+    const QStringList problems = Problems(form, screen);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
 } // namespace FormGeometry

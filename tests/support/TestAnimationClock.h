@@ -40,8 +40,7 @@ public:
     // the clock that way).
     void Advance(int ms)
     {
-        while (ms > 0)
-        {
+        while (ms > 0) {
             QCoreApplication::sendPostedEvents();
             const int step = std::min(ms, cFrameMs);
             mNow += step;
@@ -58,8 +57,7 @@ public:
     bool AdvanceUntil(Done done, int limitMs = 5000)
     {
         QCoreApplication::sendPostedEvents();
-        for (int spent = 0; !done(); spent += cFrameMs)
-        {
+        for (int spent = 0; !done(); spent += cFrameMs) {
             if (spent >= limitMs)
                 return false;
             Advance(cFrameMs);

@@ -4,6 +4,7 @@
 #include "HwApi.h"
 #include "LogMsg.h"
 #include "MsgBox.h"
+#include "OneShotTimer.h"
 #include "StandInPage.h"
 #include "VexaDlgBase.h"
 #include "VirtKbd.h"
@@ -14,6 +15,7 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QUndoStack>
 
 GuiNavigator gGuiNavigator;
@@ -65,15 +67,13 @@ const QCursor& PageCursor()
 GuiNavigator::GuiNavigator()
     : mOutAnimation(new QPropertyAnimation())
     , mInAnimation(new QPropertyAnimation())
-    , mDblPressTimer(this)
+    , mDblPressTimer(new OneShotTimer(cDoublePressMs, this))
 {
     for (QPropertyAnimation* animation : {mOutAnimation, mInAnimation}) {
         animation->setPropertyName("pos");
         animation->setDuration(cSlideMs);
         animation->setEasingCurve(QEasingCurve::InOutQuad);
     }
-    mDblPressTimer.setSingleShot(true);
-    mDblPressTimer.setInterval(cDoublePressMs);
     // Receivers in other threads get page changes queued.
     qRegisterMetaType<E_PageId>("E_PageId");
 }
@@ -121,7 +121,7 @@ void GuiNavigator::CreatePages(QWidget* frame, QLayout* layout)
     connect(&gHwApi, SIGNAL(SoftBtnUp(BYTE)), this, SLOT(OnSoftButton(BYTE)));
     for (E_PageId id : cActionPages)
         connect(built.value(id), SIGNAL(actionReq(int)), frame, SLOT(OnAction(int)));
-    connect(&mDblPressTimer, SIGNAL(timeout()), this, SLOT(OnDblTapTimeout()));
+    connect(mDblPressTimer, SIGNAL(Timeout()), this, SLOT(OnDblTapTimeout()));
     connect(mInAnimation, SIGNAL(finished()), this, SLOT(OnAnimationDone()));
 
     for (E_PageId id : cBuildOrder) {
@@ -170,14 +170,14 @@ void GuiNavigator::DeletePages()
         return;
 
     disconnect(&gHwApi, nullptr, this, nullptr);
-    disconnect(&mDblPressTimer, nullptr, this, nullptr);
+    disconnect(mDblPressTimer, nullptr, this, nullptr);
     disconnect(mInAnimation, nullptr, this, nullptr);
     disconnect(this, nullptr, this, nullptr);
 
     StopAnimations();
     mOutAnimation->setTargetObject(nullptr);
     mInAnimation->setTargetObject(nullptr);
-    mDblPressTimer.stop();
+    mDblPressTimer->Stop();
     mPendingPress = ePendingNone;
     mQueuedMessages.clear();
 
@@ -405,16 +405,16 @@ void GuiNavigator::OnNavBtn()
 {
     if (mPageStack.isEmpty())
         return;
-    if (mDblPressTimer.isActive()) {
+    if (mDblPressTimer->IsActive()) {
         // A second press within the double-press time never goes back.
         if (mPendingPress == ePendingNav)
             emit GoHome();
-        mDblPressTimer.stop();
+        mDblPressTimer->Stop();
         mPendingPress = ePendingNone;
         return;
     }
     if (mPageStack.size() > 1) {
-        mDblPressTimer.start();
+        mDblPressTimer->Start();
         mPendingPress = ePendingNav;
     }
     if (IsAnimating())
@@ -441,12 +441,12 @@ void GuiNavigator::OnUndo()
 {
     if (mPageStack.isEmpty() || IsAnimating())
         return;
-    if (!mDblPressTimer.isActive()) {
+    if (!mDblPressTimer->IsActive()) {
         if (CurrentPageId() == eUndoPage) {
             emit GoBack();
             return;
         }
-        mDblPressTimer.start();
+        mDblPressTimer->Start();
         mPendingPress = ePendingUndo;
         return;
     }
@@ -455,7 +455,7 @@ void GuiNavigator::OnUndo()
             mUndoStack->undo();
         emit UndoDblClick();
     }
-    mDblPressTimer.stop();
+    mDblPressTimer->Stop();
     mPendingPress = ePendingNone;
 }
 
@@ -596,6 +596,18 @@ void GuiNavigator::ClearBusy()
 void GuiNavigator::SetUndoStack(QUndoStack* stack)
 {
     mUndoStack = stack;
+}
+
+void GuiNavigator::SetDoublePressTimer(OneShotTimer* timer)
+{
+    // Connected while the pages exist, as the timer it replaces was.
+    const bool connected = !mPages.isEmpty();
+    delete mDblPressTimer;
+    mDblPressTimer = timer;
+    mDblPressTimer->setParent(this);
+    mPendingPress = ePendingNone;
+    if (connected)
+        connect(mDblPressTimer, SIGNAL(Timeout()), this, SLOT(OnDblTapTimeout()));
 }
 
 void GuiNavigator::SetMessageResponder(MessageResponder responder)

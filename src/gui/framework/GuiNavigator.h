@@ -7,11 +7,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QVector>
 
 #include <functional>
 
+class OneShotTimer;
 class QLabel;
 class QLayout;
 class QPropertyAnimation;
@@ -82,6 +82,10 @@ public:
     // The stack that a double UNDO press undoes one step of.
     void SetUndoStack(QUndoStack* stack);
 
+    // Puts timer (of cDoublePressMs) in place of the double-press timer; the
+    // page manager owns it. Tests hand in one that they expire by hand.
+    void SetDoublePressTimer(OneShotTimer* timer);
+
     // Test seam: when set, message boxes are answered by the responder
     // (kind, title, text) -> E_MsgResult instead of being shown.
     using MessageResponder = std::function<int(int, const QString&, const QString&)>;
@@ -148,7 +152,7 @@ private:
     VexaDlgBase* mLeavingPage = nullptr;
     QPropertyAnimation* mOutAnimation;
     QPropertyAnimation* mInAnimation;
-    QTimer mDblPressTimer;
+    OneShotTimer* mDblPressTimer;
     int mPendingPress = ePendingNone;
     bool mStartupSlideDone = false;
     bool mSliding = false;

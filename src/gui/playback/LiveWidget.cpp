@@ -22,7 +22,7 @@ const QColor cUnpatchedColour(128, 128, 128);
 // What the merged output holds for one channel.
 struct T_TileOutput
 {
-    double level = 0.0;  // 0..1
+    double level = 0.0; // 0..1
     QColor colour = Qt::white;
     bool hasPosition = false;
     double pan = 50.0;
@@ -150,7 +150,6 @@ void LiveWidget::paintEvent(QPaintEvent*)
         painter.drawEllipse(QRect(w - b, w - a, 4, 4));
     }
 }
-
 
 void LiveWidget::mousePressEvent(QMouseEvent* event)
 {

@@ -1,0 +1,90 @@
+#include "FormGeometry.h"
+#include "GuiPages.h"
+#include "GuiTestFrame.h"
+#include "MsgBox.h"
+#include "StandInPage.h"
+#include "TestMain.h"
+
+#include <QPushButton>
+
+// Every page form under the console's own style sheet, at its real size on
+// the 800x480 screen: no button covers another, nothing reaches outside its
+// parent or the screen, every text is drawn whole. A page a later family
+// registers is checked here as soon as the program builds it.
+class PageFormsTest : public QObject
+{
+    Q_OBJECT
+
+    static inline const QRect cScreen{0, 0, 800, 480};
+
+    static MsgBox* Box() { return qobject_cast<MsgBox*>(gGuiNavigator.GetPage(eMsgBoxPage)); }
+
+private slots:
+    void initTestCase()
+    {
+        InitGuiResources();
+        QString why;
+        QVERIFY2(FormGeometry::UseConsoleStyleSheet(&why), qPrintable(why));
+        RegisterGuiPages();
+        mFrame = StartPages();
+    }
+
+    void cleanupTestCase() { StopPages(mFrame); }
+
+    void page_data()
+    {
+        QTest::addColumn<int>("id");
+        for (int id = 0; id <= 40; ++id) {
+            if (id >= eSchedulerPage && id <= eWiFiPage)
+                continue; // no page object of their own
+            QTest::newRow(qPrintable(StandInPage::PageName(E_PageId(id)))) << id;
+        }
+    }
+
+    // Each page as it first comes on screen.
+    void page()
+    {
+        QFETCH(int, id);
+        VexaDlgBase* page = gGuiNavigator.GetPage(E_PageId(id));
+        QCOMPARE(int(page->GetPageId()), id);
+        const bool shown = page->isVisible();
+        page->show();
+        FormGeometry::Verify(page, cScreen);
+        page->setVisible(shown);
+    }
+
+    void messagePage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("yes/no/cancel") << 0 << "The show <b>Gala Night</b> has unsaved changes.<br>Save it first?";
+        QTest::newRow("yes/no") << 1 << "Delete the memory?";
+        QTest::newRow("information") << 2 << "The show was saved.";
+        QTest::newRow("error") << 3 << "The show file could not be read.<br>The current show is kept.";
+    }
+
+    // The message page as each kind of box shows it.
+    void messagePage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        bool checked = false;
+        WhenReady(
+            mFrame, [] { return Box()->IsWaiting(); },
+            [&checked] {
+                FormGeometry::Verify(Box(), cScreen);
+                checked = true;
+                Box()->findChild<QPushButton*>(QStringLiteral("btnYes"))->click();
+            });
+        gGuiNavigator.ShowMsgBox(kind, QStringLiteral("Save Show"), text);
+        QVERIFY(checked);
+        QVERIFY(WaitIdle());
+    }
+
+private:
+    TestAnimationClock mClock;
+    TestFrame* mFrame = nullptr;
+};
+
+TESSRA_TEST_MAIN(PageFormsTest)
+#include "tst_pageforms.moc"
