@@ -2,11 +2,12 @@
 
 #include "FileDlg.h"
 #include "GuiNavigator.h"
+#include "HomeDlg.h"
 
 void RegisterGuiPages()
 {
-    // One line per page class, for example:
-    //   gGuiNavigator.RegisterPage(eHomePage, [](QWidget* parent) { return new HomeDlg(parent); });
-    // The message page and the help page come with the framework itself.
+    // One line per page class. The message page and the help page come with
+    // the framework itself.
+    gGuiNavigator.RegisterPage(eHomePage, [](QWidget* parent) { return new HomeDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
 }

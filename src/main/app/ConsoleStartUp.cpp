@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "Scene.h"
 #include "Selection.h"
+#include "ServiceWiring.h"
 #include "SysSettings.h"
 #include "UndoStack.h"
 #include "WingCtrl.h"
@@ -42,6 +43,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     gGuiNavigator.SetUndoStack(&gUndoStack);
     RegisterGuiPages();
     gGuiNavigator.CreatePages(frame, frame->layout());
+    ConnectPageSignals();
 
     LogMsg("[MainFrame] Loading settings...");
     if (QFileInfo::exists(NoShowMarkerPath())) {

@@ -1,6 +1,7 @@
 #include "ServiceWiring.h"
 
 #include "GuiNavigator.h"
+#include "HomeDlg.h"
 #include "MemoryStore.h"
 #include "Merger.h"
 #include "Network.h"
@@ -42,4 +43,11 @@ void ConnectPlaybackServices()
                      [](E_PageId page) { gMemoryStore.OnGuiPageChange(int(page)); });
     QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange, Triggers::GetInstance(),
                      &Triggers::SceneChange, Qt::UniqueConnection);
+}
+
+void ConnectPageSignals()
+{
+    if (auto* home = qobject_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage)))
+        QObject::connect(&gGuiNavigator, &GuiNavigator::StopHomeRefresh, home, &HomeDlg::StopTimer,
+                         Qt::UniqueConnection);
 }

@@ -11,3 +11,9 @@ void ConnectSettingsServices();
 // LEDs (the memory store's queries), the page changes, and the scene changes
 // to the triggers. Called once at start-up, before the first show loads.
 void ConnectPlaybackServices();
+
+// Connects the page manager's signals to their receivers in the pages and
+// the engine: a slide that takes the Home page off the screen stops the
+// page's refresh. Called once by the start-up, right after the pages are
+// built.
+void ConnectPageSignals();

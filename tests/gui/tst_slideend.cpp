@@ -1,0 +1,70 @@
+#include "GuiTestFrame.h"
+#include "HomeDlg.h"
+#include "MainFrame.h"
+#include "Paths.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+// The slides of the console as it starts: what the page manager announces
+// at a slide's start and end reaches the receivers that the start-up wires.
+class SlideEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InitGuiResources();
+        QVERIFY(QDir().mkpath(ShowsPath()));
+        mConsole = new MainFrame;
+        mConsole->show();
+        QVERIFY(WaitIdle()); // the start-up slide
+        mHome = qobject_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage));
+        QVERIFY(mHome);
+    }
+
+    void cleanupTestCase() { delete mConsole; }
+
+    // The Home page stops refreshing as soon as a slide takes it away, and
+    // refreshes again once it is back.
+    void homeRefreshFollowsTheSlides()
+    {
+        QVERIFY(mHome->IsRefreshing());
+        gGuiNavigator.GotoPage(eAppsPage);
+        QVERIFY(gGuiNavigator.IsSliding());
+        QVERIFY(mHome->isVisible()); // still sliding out
+        QVERIFY(!mHome->IsRefreshing());
+        QVERIFY(WaitIdle());
+        QVERIFY(!mHome->IsRefreshing());
+        emit gGuiNavigator.GoBack();
+        QVERIFY(WaitIdle());
+        QVERIFY(mHome->isVisible());
+        QVERIFY(mHome->IsRefreshing());
+    }
+
+    // The end of a slide, not its start, announces the page on top.
+    void slideEndAnnouncesThePageOnTop()
+    {
+        QSignalSpy shown(&gGuiNavigator, &GuiNavigator::NewPageDisplayed);
+        gGuiNavigator.GotoPage(eSetupPage);
+        mClock.Advance(GuiNavigator::cSlideMs / 2);
+        QCOMPARE(shown.count(), 0);
+        QVERIFY(WaitIdle());
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().value<E_PageId>(), eSetupPage);
+        emit gGuiNavigator.GoHome();
+        QVERIFY(WaitIdle());
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(shown.last().first().value<E_PageId>(), eHomePage);
+    }
+
+private:
+    TestAnimationClock mClock;
+    MainFrame* mConsole = nullptr;
+    HomeDlg* mHome = nullptr;
+};
+
+TESSRA_TEST_MAIN(SlideEndTest)
+#include "tst_slideend.moc"
