@@ -1,7 +1,9 @@
+#include "FixtureCtrl.h"
 #include "GuiTestFrame.h"
 #include "HomeDlg.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "Scene.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -58,6 +60,31 @@ private slots:
         QVERIFY(WaitIdle());
         QCOMPARE(shown.count(), 2);
         QCOMPARE(shown.last().first().value<E_PageId>(), eHomePage);
+    }
+
+    // A live channel left flashing (its key's release never came) stops
+    // flashing when a slide ends, not before; the start-up slide clears
+    // nothing.
+    void slideEndClearsLiveFlashes()
+    {
+        Scene* live = GetLiveScene();
+        live->SetUsed(3, true);
+        FixtureCtrl* fixture = live->GetFixture(3);
+        QVERIFY(fixture);
+        fixture->SetLevel(0, 0);
+        fixture->SetFlash(true);
+        QCOMPARE(fixture->GetOutputLevel(), Scene::GetFlashLevel());
+        gGuiNavigator.GotoPage(eAppsPage);
+        mClock.Advance(GuiNavigator::cSlideMs / 2);
+        QCOMPARE(fixture->GetOutputLevel(), Scene::GetFlashLevel());
+        QVERIFY(WaitIdle());
+        QCOMPARE(fixture->GetOutputLevel(), INTENSITY(0));
+
+        fixture->SetFlash(true);
+        emit gGuiNavigator.GoBack();
+        QVERIFY(WaitIdle());
+        QCOMPARE(fixture->GetOutputLevel(), INTENSITY(0));
+        live->SetUsed(3, false);
     }
 
 private:

@@ -1,17 +1,38 @@
 #include "ServiceWiring.h"
 
+#include "EngineLocks.h"
+#include "FixtureCtrl.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "MemoryStore.h"
 #include "Merger.h"
 #include "Network.h"
 #include "PlaybackLink.h"
+#include "Scene.h"
 #include "SceneChangeRelay.h"
 #include "Selection.h"
 #include "Scheduler.h"
 #include "SysSettings.h"
 #include "Triggers.h"
 #include "VexaProtocol.h"
+#include "WingCtrl.h"
+
+namespace
+{
+// No live channel stays flashing once a slide has ended: a live key whose
+// release went to a page that slid away would otherwise leave it on.
+void ClearLiveSceneFlashes()
+{
+    Scene* live = GetLiveScene();
+    // The scene's controls stay put; SetFlash takes the output lock below it.
+    EngineLocks locks;
+    locks.OfScene(live);
+    for (int ch = 0; ch < NumLiveChannels(); ++ch) {
+        if (FixtureCtrl* fixture = live->GetFixture(BYTE(ch)))
+            fixture->SetFlash(false);
+    }
+}
+} // namespace
 
 void ConnectSettingsServices()
 {
@@ -50,4 +71,5 @@ void ConnectPageSignals()
     if (auto* home = qobject_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage)))
         QObject::connect(&gGuiNavigator, &GuiNavigator::StopHomeRefresh, home, &HomeDlg::StopTimer,
                          Qt::UniqueConnection);
+    QObject::connect(&gGuiNavigator, &GuiNavigator::ClearLiveFlashes, &gGuiNavigator, &ClearLiveSceneFlashes);
 }

@@ -14,6 +14,6 @@ void ConnectPlaybackServices();
 
 // Connects the page manager's signals to their receivers in the pages and
 // the engine: a slide that takes the Home page off the screen stops the
-// page's refresh. Called once by the start-up, right after the pages are
-// built.
+// page's refresh, and the end of every slide clears the live scene's
+// flashes. Called once by the start-up, right after the pages are built.
 void ConnectPageSignals();
