@@ -162,7 +162,8 @@ private slots:
         frame[0] = 0x55;
         frame[511] = 0x2A;
         frame[512] = 0x77;
-        FinalOutput::GetInstance()->SetDmx(frame);
+        // The final output's share of a tick, without a show to merge.
+        FinalOutput::GetInstance()->OnRtTick(frame);
         FakeBoard board;
         board.Plug();
         OrvDevice device(eSurface);
@@ -170,7 +171,7 @@ private slots:
         device.start();
         QTRY_VERIFY(watch.statuses.contains(3));
         const int before = board.Count(cCmdDmx);
-        RtThread::GetInstance()->FinishTick();
+        RtThread::GetInstance()->mTickCount.fetch_add(1);
         QTRY_COMPARE(board.Count(cCmdDmx), before + 1);
         QCOMPARE(board.Last(cCmdDmx).payload.mid(2), frame.left(512));
         Stop(device);

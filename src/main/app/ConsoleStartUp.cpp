@@ -7,6 +7,7 @@
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "RtThread.h"
 #include "Scene.h"
 #include "Selection.h"
 #include "ServiceWiring.h"
@@ -31,6 +32,8 @@ void ConsoleStartUp::Run(MainFrame* frame)
     LogMsg("[MainFrame] Initialising application...");
     // Before any show loads: the patch reaches the live scene through it.
     ConnectLiveSceneToPatch();
+    // Paused until the first show has loaded.
+    RtThread::GetInstance()->Start();
 
     LogMsg("[MainFrame] Initialising hardware...");
     gHwApi.Init();
@@ -71,6 +74,7 @@ void ConsoleStartUp::Shutdown()
     if (!sRunning)
         return;
     sRunning = false;
+    RtThread::GetInstance()->Stop();
     FixtureLibrary::StopThread();
     gHwApi.Close();
 }

@@ -4,10 +4,28 @@
 #include "MemoryStore.h"
 #include "Merger.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <sched.h>
+
 RtThread* RtThread::GetInstance()
 {
     static RtThread sRtThread;
     return &sRtThread;
+}
+
+RtThread::RtThread()
+{
+    // Built before this object, so it is destroyed after the thread that
+    // uses it has been joined.
+    FinalOutput::GetInstance();
+}
+
+RtThread::~RtThread()
+{
+    Stop();
 }
 
 bool RtThread::Tick()
@@ -15,7 +33,60 @@ bool RtThread::Tick()
     if (mPaused)
         return false;
     gMemoryStore.RtTick();
-    FinalOutput::GetInstance()->SetDmx(gMerger.Merge());
-    FinishTick();
+    const QByteArray frame = gMerger.Merge();
+    emit RtTick();
+    FinalOutput::GetInstance()->OnRtTick(frame);
+    mTickCount.fetch_add(1);
     return true;
+}
+
+void RtThread::Start()
+{
+    if (mThread)
+        return;
+    mThread = std::make_unique<QThread>();
+    mThread->setObjectName(QStringLiteral("RtThread"));
+    // Set up and torn down inside the thread, so that the timers belong to it.
+    connect(
+        mThread.get(), &QThread::started, mThread.get(),
+        [this]() {
+            mPolicy = sched_getscheduler(0);
+            FinalOutput::GetInstance()->StartTimers();
+            mTimer = new QTimer;
+            mTimer->setTimerType(Qt::PreciseTimer);
+            connect(mTimer, &QTimer::timeout, mTimer, [this]() { Tick(); });
+            mTimer->start(cTickMs);
+        },
+        Qt::DirectConnection);
+    connect(
+        mThread.get(), &QThread::finished, mThread.get(),
+        [this]() {
+            delete mTimer;
+            mTimer = nullptr;
+            FinalOutput::GetInstance()->StopTimers();
+        },
+        Qt::DirectConnection);
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &RtThread::Stop,
+                Qt::UniqueConnection);
+#if defined(TESSRA_BOARD)
+    mThread->start(QThread::TimeCriticalPriority);
+#else
+    // The host is a shared machine: the engine keeps the caller's priority.
+    mThread->start();
+#endif
+}
+
+void RtThread::Stop()
+{
+    if (!mThread)
+        return;
+    mThread->quit();
+    mThread->wait();
+    mThread.reset();
+}
+
+bool RtThread::IsRunning() const
+{
+    return mThread && mThread->isRunning();
 }

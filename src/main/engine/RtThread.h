@@ -1,28 +1,56 @@
 #pragma once
 
+#include <QObject>
 #include <QtGlobal>
 
 #include <atomic>
+#include <memory>
 
-// The engine tick. Tick() is the whole tick as one plain function on the
-// caller's thread: the engine thread calls it every 40 ms, tests call it
-// directly, as often as they like, without waiting.
+class QThread;
+class QTimer;
+
+// The engine tick and the engine thread.
 //
-// mTickCount moves by one at the end of every tick that is not skipped; the
-// boards' device threads compare it with the count they last sent and send a
-// new DMX frame when it moved.
-class RtThread
+// Tick() is the whole tick as one plain function on the caller's thread: the
+// engine thread calls it every cTickMs, tests call it directly, as often as
+// they like, without waiting. A tick runs, in this order: the memories'
+// share (levels, chase steps, fades), the merge into the DMX frame, the
+// RtTick signal (the network output, which so sends the previous tick's
+// final frame), the final output, then the tick counter.
+//
+// mTickCount moves by one at the end of every tick that is not skipped,
+// after the final frame of that tick is complete; the boards' device
+// threads compare it with the count they last sent and send a new DMX frame
+// when it moved.
+//
+// Start() starts the engine thread ("RtThread") with its 40 ms timer; Stop()
+// ends it and waits for it. The thread is always stopped and joined before
+// the process's global objects go: at shutdown, when the application quits,
+// and at the latest when this object is destroyed.
+class RtThread : public QObject
 {
-public:
-    static RtThread* GetInstance();
+    Q_OBJECT
 
-    // One tick: the memories' share (levels, chase steps, fades), the merge
-    // into the DMX frame, the final output, then the tick counter. Nothing
-    // while paused; false then.
+public:
+    static constexpr int cTickMs = 40;
+
+    static RtThread* GetInstance();
+    ~RtThread() override;
+
+    // One tick; nothing while paused, false then.
     bool Tick();
 
-    // Ends a tick: the final output holds the new frame.
-    void FinishTick() { mTickCount.fetch_add(1); }
+    // Starts the engine thread and its timer; nothing when it runs.
+    void Start();
+    // Ends the engine thread and waits for it; the final output's override
+    // timers go with it. Nothing when it does not run.
+    void Stop();
+    bool IsRunning() const;
+
+    // The scheduling policy the engine thread runs under (as
+    // sched_getscheduler gives it), -1 before it started. The host build
+    // never asks for a real-time class.
+    int ThreadPolicy() const { return mPolicy; }
 
     // Read by the device threads on every loop turn, without a lock.
     std::atomic<quint32> mTickCount{0};
@@ -31,6 +59,17 @@ public:
     // show; written by the GUI thread, read once per tick.
     std::atomic<bool> mPaused{true};
 
+signals:
+    // Emitted in the ticking thread once per tick that runs, after the
+    // merge and before the final output takes the new frame. Receivers
+    // connect directly (they live in the engine thread).
+    void RtTick();
+
 private:
-    RtThread() = default;
+    RtThread();
+
+    std::unique_ptr<QThread> mThread;
+    // Lives in the engine thread; touched only there.
+    QTimer* mTimer = nullptr;
+    std::atomic<int> mPolicy{-1};
 };

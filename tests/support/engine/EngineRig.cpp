@@ -75,6 +75,7 @@ void EngineRig::Reset()
     // The playback master is up, as on a console ready to play.
     MoveFader(PlayMasterFader(), 65535);
     RtThread::GetInstance()->mPaused = false;
+    FinalOutput::GetInstance()->Reset();
     ClearRecords();
     mTicks = 0;
 }

@@ -1,0 +1,117 @@
+#include "EngineRig.h"
+#include "FinalOutput.h"
+#include "MemoryTestShows.h"
+#include "RtThread.h"
+#include "TestMain.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <sched.h>
+
+using namespace MemoryTestShows;
+
+// The engine tick and the engine thread: the paused tick, the order of the
+// tick's receivers, and the thread's start, priority and end.
+class RtThreadTest : public QObject
+{
+    Q_OBJECT
+
+    QScopedPointer<EngineRig> mRig;
+    RtThread* mEngine = RtThread::GetInstance();
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(EngineRig::Start());
+        mRig.reset(new EngineRig);
+    }
+
+    void cleanupTestCase()
+    {
+        mRig.reset();
+        EngineRig::Stop();
+    }
+
+    void init()
+    {
+        mRig->Reset();
+        FinalOutput::GetInstance()->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 0, 0, {{1, 65535}})));
+    }
+
+    // While paused nothing moves: no counter, no memory, no frame.
+    void pausedTickDoesNothing()
+    {
+        QVERIFY(mRig->Tick(2));
+        const quint32 count = mEngine->mTickCount;
+        const QByteArray before = mRig->Frame();
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        mEngine->mPaused = true;
+        QVERIFY(!mEngine->Tick());
+        QCOMPARE(mEngine->mTickCount.load(), count);
+        QCOMPARE(mRig->Frame(), before);
+        mEngine->mPaused = false;
+        QVERIFY(mRig->Tick(3));
+        QCOMPARE(mEngine->mTickCount.load(), count + 3);
+        QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
+    }
+
+    // The network output, the first receiver of the tick signal, sees the
+    // final frame of the previous tick; the boards read the new one once
+    // the counter has moved.
+    void networkOutputCarriesThePreviousFrame()
+    {
+        QList<QByteArray> seenByNetwork;
+        QList<quint32> countsSeen;
+        const auto connection = connect(
+            mEngine, &RtThread::RtTick, this,
+            [&]() {
+                seenByNetwork.append(FinalOutput::GetInstance()->GetDmx());
+                countsSeen.append(mEngine->mTickCount);
+            },
+            Qt::DirectConnection);
+        QVERIFY(mRig->Tick(2));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(3));
+        mRig->MoveFader(EngineRig::PlayFader(0), 0);
+        QVERIFY(mRig->Tick(3));
+        disconnect(connection);
+
+        const QList<QByteArray>& frames = mRig->Frames();
+        QCOMPARE(seenByNetwork.size(), frames.size());
+        for (int i = 1; i < frames.size(); ++i) {
+            QCOMPARE(seenByNetwork.at(i), frames.at(i - 1));
+            QCOMPARE(countsSeen.at(i), countsSeen.at(i - 1) + 1);
+        }
+        QCOMPARE(quint8(frames.at(2).at(0)), quint8(255));
+        QCOMPARE(quint8(seenByNetwork.at(2).at(0)), quint8(0));
+        QCOMPARE(quint8(frames.last().at(0)), quint8(0));
+    }
+
+    // The engine thread ticks on its own, at the caller's priority in the
+    // host build, and leaves no override timer behind when it ends.
+    void engineThreadTicksAndStops()
+    {
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        const quint32 start = mEngine->mTickCount;
+        mEngine->Start();
+        QVERIFY(mEngine->IsRunning());
+        QTRY_VERIFY(mEngine->mTickCount.load() >= start + 3);
+#if !defined(TESSRA_BOARD)
+        QCOMPARE(mEngine->ThreadPolicy(), int(SCHED_OTHER));
+#endif
+        QVERIFY(FinalOutput::GetInstance()->OverrideTimer(0));
+        QCOMPARE(FinalOutput::GetInstance()->OverrideTimer(0)->thread()->objectName(), QStringLiteral("RtThread"));
+        QTRY_COMPARE(quint8(FinalOutput::GetInstance()->GetDmx().left(1).leftJustified(1, char(0)).at(0)), quint8(255));
+        mEngine->Stop();
+        QVERIFY(!mEngine->IsRunning());
+        QVERIFY(!FinalOutput::GetInstance()->OverrideTimer(0));
+        // A second stop finds nothing to do.
+        mEngine->Stop();
+    }
+};
+
+TESSRA_TEST_MAIN(RtThreadTest)
+#include "tst_rtthread.moc"
