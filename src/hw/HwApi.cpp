@@ -55,6 +55,15 @@ int Known(WORD level)
     return level == HwApi::cUnknownLevel ? 0 : level;
 }
 
+// A master's first report after a reset carries its difference from the
+// unknown mark, not its level: "level equals difference" means that the
+// master has just left 0, and a reconnect with the master up must not read
+// as that.
+int MasterPrevious(WORD stored, int known)
+{
+    return stored == HwApi::cUnknownLevel ? int(HwApi::cUnknownLevel) : known;
+}
+
 // Calls action for the device of every connected wing.
 template <typename Action>
 void ForConnectedWings(Action action)
@@ -234,11 +243,13 @@ void HwApi::OnFaderMove(int id, int raw)
 #endif
         }
     } else if (id == cFaderLiveMaster) {
+        const WORD mark = mLiveMaster.load(std::memory_order_relaxed);
         if (TakeMove(mLiveMaster, level, previous))
-            emit LiveMasterMove(level, int(level) - previous);
+            emit LiveMasterMove(level, int(level) - MasterPrevious(mark, previous));
     } else if (id == cFaderPlayMaster) {
+        const WORD mark = mPlayMaster.load(std::memory_order_relaxed);
         if (TakeMove(mPlayMaster, level, previous))
-            emit PlayMasterMove(level, int(level) - previous);
+            emit PlayMasterMove(level, int(level) - MasterPrevious(mark, previous));
     }
 }
 

@@ -219,17 +219,25 @@ private slots:
     {
         QSignalSpy live(&gHwApi, &HwApi::LiveMasterMove);
         QSignalSpy play(&gHwApi, &HwApi::PlayMasterMove);
-        // After a reset the unknown position counts as 0.
+        // After a reset the first report's difference is from the unknown
+        // mark, so a master that stands up at a reconnect never reads as one
+        // that has just left 0.
         gHwApi.OnFaderMove(1, 2048);
         QCOMPARE(live.count(), 1);
         QCOMPARE(live.at(0).at(0).toInt(), 32775);
-        QCOMPARE(live.at(0).at(1).toInt(), 32775);
+        QCOMPARE(live.at(0).at(1).toInt(), 32775 - 26333);
         gHwApi.OnFaderMove(1, 1024);
         QCOMPARE(live.count(), 2);
         QCOMPARE(live.at(1).at(1).toInt(), 16387 - 32775);
         gHwApi.OnFaderMove(0, 4095);
         QCOMPARE(play.count(), 1);
         QCOMPARE(play.at(0).at(0).toInt(), 65535);
+        QCOMPARE(play.at(0).at(1).toInt(), 65535 - 26333);
+        // Once known, a master raised from 0 carries level = difference.
+        gHwApi.OnFaderMove(0, 0);
+        gHwApi.OnFaderMove(0, 4095);
+        QCOMPARE(play.count(), 3);
+        QCOMPARE(play.at(2).at(1).toInt(), 65535);
         QCOMPARE(gHwApi.GetFaderPos(0), 65535);
         QCOMPARE(gHwApi.GetFaderPos(1), 16387);
     }
