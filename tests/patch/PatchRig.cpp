@@ -6,6 +6,7 @@
 #include "Paths.h"
 #include "PatchStore.h"
 #include "Scene.h"
+#include "ServiceWiring.h"
 #include "UndoStack.h"
 
 #include <QDir>

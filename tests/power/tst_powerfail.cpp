@@ -2,7 +2,7 @@
 #include "GpioProbe.h"
 #include "HostJournal.h"
 #include "HostPlatform.h"
-#include "HwServiceLinks.h"
+#include "ServiceWiring.h"
 #include "Network.h"
 #include "HwApi.h"
 #include "LogMsg.h"

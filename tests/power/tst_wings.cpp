@@ -1,7 +1,7 @@
 #include "FakeBoard.h"
 #include "FakeWings.h"
 #include "HwApi.h"
-#include "HwServiceLinks.h"
+#include "ServiceWiring.h"
 #include "LogWatch.h"
 #include "OrvDevice.h"
 #include "Paths.h"

@@ -9,10 +9,8 @@
 #include "Paths.h"
 #include "RtThread.h"
 #include "Scene.h"
-#include "Selection.h"
 #include "ServiceWiring.h"
 #include "SysSettings.h"
-#include "UndoStack.h"
 #include "WingCtrl.h"
 
 #include <QFileInfo>
@@ -43,7 +41,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     FixtureLibrary::StartUp();
 
     LogMsg("[MainFrame] Initialising user interface...");
-    gGuiNavigator.SetUndoStack(&gUndoStack);
+    ConnectUndoToPages();
     RegisterGuiPages();
     gGuiNavigator.CreatePages(frame, frame->layout());
     ConnectPageSignals();
@@ -63,7 +61,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
 
     LogMsg("[MainFrame] Initialising Live cue...");
     GetLiveScene()->ResetChannels();
-    gSelection.Connect();
+    ConnectSelectionToSurface();
     gGuiNavigator.GotoPage(eHomePage);
 }
 

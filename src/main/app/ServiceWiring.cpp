@@ -1,19 +1,23 @@
 #include "ServiceWiring.h"
 
+#include "EngineFrameSource.h"
 #include "EngineLocks.h"
 #include "FixtureCtrl.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
+#include "HwApi.h"
 #include "MemoryStore.h"
 #include "Merger.h"
 #include "Network.h"
+#include "PatchStore.h"
 #include "PlaybackLink.h"
 #include "Scene.h"
 #include "SceneChangeRelay.h"
-#include "Selection.h"
 #include "Scheduler.h"
+#include "Selection.h"
 #include "SysSettings.h"
 #include "Triggers.h"
+#include "UndoStack.h"
 #include "VexaProtocol.h"
 #include "WingCtrl.h"
 
@@ -33,6 +37,19 @@ void ClearLiveSceneFlashes()
     }
 }
 } // namespace
+
+void WireProgram()
+{
+    InstallEngineOutput();
+    ConnectSettingsServices();
+    ConnectHardwareServices();
+    ConnectPlaybackServices();
+}
+
+void InstallEngineOutput()
+{
+    EngineFrameSource::Install();
+}
 
 void ConnectSettingsServices()
 {
@@ -60,8 +77,10 @@ void ConnectPlaybackServices()
     gMemoryStore.SetOutputScene(gMerger.OutputScene());
     gMemoryStore.SetCurrentPageQuery([]() { return int(gGuiNavigator.CurrentPageId()); });
     gMemoryStore.SetSelectionShownQuery([]() { return !gSelection.mLedsCleared; });
-    QObject::connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, &gMemoryStore,
-                     [](E_PageId page) { gMemoryStore.OnGuiPageChange(int(page)); });
+    static QMetaObject::Connection sPageChange;
+    QObject::disconnect(sPageChange);
+    sPageChange = QObject::connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, &gMemoryStore,
+                                   [](E_PageId page) { gMemoryStore.OnGuiPageChange(int(page)); });
     QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange, Triggers::GetInstance(),
                      &Triggers::SceneChange, Qt::UniqueConnection);
 }
@@ -72,4 +91,34 @@ void ConnectPageSignals()
         QObject::connect(&gGuiNavigator, &GuiNavigator::StopHomeRefresh, home, &HomeDlg::StopTimer,
                          Qt::UniqueConnection);
     QObject::connect(&gGuiNavigator, &GuiNavigator::ClearLiveFlashes, &gGuiNavigator, &ClearLiveSceneFlashes);
+}
+
+void ConnectHardwareServices()
+{
+    SysSettings* settings = SysSettings::GetInstance();
+    Network* network = Network::GetInstance();
+    QObject::connect(WingCtrl::GetInstance(), &WingCtrl::WingSerialsChanged, settings, &SysSettings::SetWingSerials,
+                     Qt::UniqueConnection);
+    // The interface comes back with the settings it had before the failure.
+    static QMetaObject::Connection sNetwork;
+    QObject::disconnect(sNetwork);
+    sNetwork = QObject::connect(&gHwApi, &HwApi::ReconfigureNetwork, network, [network] {
+        const T_NetParams params = network->Params();
+        network->Reconfigure(params);
+    });
+}
+
+void ConnectLiveSceneToPatch()
+{
+    gPatchStore.SetLiveSceneSource([]() -> LiveSceneLink* { return GetLiveScene(); });
+}
+
+void ConnectUndoToPages()
+{
+    gGuiNavigator.SetUndoStack(&gUndoStack);
+}
+
+void ConnectSelectionToSurface()
+{
+    gSelection.Connect();
 }

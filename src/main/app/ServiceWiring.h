@@ -1,15 +1,49 @@
 #pragma once
 
-// Connects the core services to the subsystems above them: the scheduler
-// becomes the system settings' clock, and address or Wi-Fi changes reach the
-// remote protocol and the triggers. Called once at start-up, before the
-// settings file is loaded.
+// The one place that wires the program: every Install... and Connect... that
+// joins one library to another lives in ServiceWiring.cpp, so that each
+// library links only the layers below it and learns of those above through a
+// seam (an installed interface, a signal or a function) connected here.
+// main() calls WireProgram() once the application object exists; the start-up
+// (ConsoleStartUp) calls the steps that belong to its order. Every step may be
+// called again: it replaces what it connected before rather than adding to it.
+// GUI thread only.
+
+// What main() wires before the top-level window exists, in this order:
+// InstallEngineOutput, ConnectSettingsServices, ConnectHardwareServices,
+// ConnectPlaybackServices.
+void WireProgram();
+
+// The engine's final output becomes the DMX that the boards' device threads
+// send. Before the hardware starts.
+void InstallEngineOutput();
+
+// The core services to the subsystems above them: the scheduler becomes the
+// system settings' clock, and address or Wi-Fi changes reach the remote
+// protocol and the triggers. Before the settings file is loaded.
 void ConnectSettingsServices();
 
-// Connects the memories to what sits above them: the merger (PlaybackLink and
-// its output scene), the page on top and the channel selection's live-key
-// LEDs (the memory store's queries), the page changes, and the scene changes
-// to the triggers. Called once at start-up, before the first show loads.
+// The hardware layer's requests to the core services that carry them out: the
+// wing order to the system settings, and the wired network's restart after a
+// power failure to the network service. Before the hardware starts.
+void ConnectHardwareServices();
+
+// The patch reaches the live scene (the scenes build on the patch). Before
+// any show loads.
+void ConnectLiveSceneToPatch();
+
+// The undo stack that a double UNDO press undoes one step of. Before the
+// pages are built.
+void ConnectUndoToPages();
+
+// The surface's live keys, SELECT and live faders reach the channel
+// selection. At the end of the start-up, when the live cue is ready.
+void ConnectSelectionToSurface();
+
+// The memories to what sits above them: the merger (PlaybackLink and its
+// output scene), the page on top and the channel selection's live-key LEDs
+// (the memory store's queries), the page changes, and the scene changes to the
+// triggers. Before the first show loads.
 void ConnectPlaybackServices();
 
 // Connects the page manager's signals to their receivers in the pages and

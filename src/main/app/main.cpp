@@ -1,5 +1,3 @@
-#include "EngineFrameSource.h"
-#include "HwServiceLinks.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
@@ -16,7 +14,6 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(tessra);
     QThread::currentThread()->setObjectName(QStringLiteral("MainThread"));
     RegisterSharedMetaTypes();
-    EngineFrameSource::Install();
 
     if (!QDir().mkpath(ShowsPath()))
         LogMsg(QStringLiteral("[Main] Cannot create the shows folder ") + ShowsPath());
@@ -27,9 +24,7 @@ int main(int argc, char* argv[])
     app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
 
     LogMsg(QStringLiteral("[Main] ") + ProductNameLower() + QStringLiteral(" starting"));
-    ConnectSettingsServices();
-    ConnectHardwareServices();
-    ConnectPlaybackServices();
+    WireProgram();
 
     MainFrame frame;
 #if defined(TESSRA_BOARD)

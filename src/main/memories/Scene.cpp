@@ -535,8 +535,3 @@ Scene* GetLiveScene()
 {
     return GetLiveMemory()->GetScene(0);
 }
-
-void ConnectLiveSceneToPatch()
-{
-    gPatchStore.SetLiveSceneSource([]() -> LiveSceneLink* { return GetLiveScene(); });
-}

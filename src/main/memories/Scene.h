@@ -231,6 +231,3 @@ private:
 
 // Scene 0 of the live memory: the scene every page edits. Never null.
 Scene* GetLiveScene();
-
-// Hands the patch store its way to the live scene; run once at start-up.
-void ConnectLiveSceneToPatch();
