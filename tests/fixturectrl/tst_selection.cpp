@@ -4,6 +4,7 @@
 #include "PatchStore.h"
 #include "Scene.h"
 #include "Selection.h"
+#include "ServiceWiring.h"
 #include "TestMain.h"
 #include "WingCtrl.h"
 
@@ -63,6 +64,8 @@ private slots:
     {
         QVERIFY(Start());
         QVERIFY(PatchAll());
+        // Wired as at start-up: the selection asks the page manager which page is on screen.
+        ConnectPagesToEngine();
         gSelection.Connect();
         QCOMPARE(NumLiveChannels(), 24);
     }

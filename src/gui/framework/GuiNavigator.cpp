@@ -497,7 +497,7 @@ int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text
 {
     if (mResponder)
         return mResponder(kind, title, text);
-    if (kind < 0 || kind > 3)
+    if (kind < eMsgYesNoCancel || kind > eMsgError)
         return eMsgCancel;
     auto* box = qobject_cast<MsgBox*>(mPages.value(eMsgBoxPage));
     if (!box) {
@@ -507,7 +507,7 @@ int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text
     }
     if (box->IsWaiting()) {
         // The waiting question stays on screen as the operator sees it.
-        if (kind >= 2)
+        if (kind == eMsgInfo || kind == eMsgError)
             mQueuedMessages.append({kind, title, text});
         else
             LogMsg(QStringLiteral("[GuiNavigator] Not asked while another question waits: ") + title);
@@ -516,13 +516,13 @@ int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text
 
     int result = eMsgCancel;
     switch (kind) {
-    case 0:
+    case eMsgYesNoCancel:
         result = box->AskYesNoCancel(title, text);
         break;
-    case 1:
+    case eMsgYesNo:
         result = box->AskYesNo(title, text);
         break;
-    case 2:
+    case eMsgInfo:
         box->ShowInfo(title, text, QString());
         break;
     default:
@@ -545,22 +545,22 @@ void GuiNavigator::ShowQueuedMessage()
 
 int GuiNavigator::QuestionCancel(const QString& title, const QString& text)
 {
-    return ShowMsgBox(0, title, text);
+    return ShowMsgBox(eMsgYesNoCancel, title, text);
 }
 
 int GuiNavigator::Question(const QString& title, const QString& text)
 {
-    return ShowMsgBox(1, title, text);
+    return ShowMsgBox(eMsgYesNo, title, text);
 }
 
 void GuiNavigator::Info(const QString& title, const QString& text)
 {
-    ShowMsgBox(2, title, text);
+    ShowMsgBox(eMsgInfo, title, text);
 }
 
 void GuiNavigator::Error(const QString& title, const QString& text)
 {
-    ShowMsgBox(3, title, text);
+    ShowMsgBox(eMsgError, title, text);
 }
 
 void GuiNavigator::SetBusy(bool busy)

@@ -63,7 +63,8 @@ public:
     void ShowHelp(E_PageId forPage);
 
     // Message boxes, GUI thread only; they wait in a local event loop.
-    // kind 0 Yes/No/Cancel, 1 Yes/No, 2 information, 3 error; E_MsgResult.
+    // kind is an E_MsgKind (an int, so that a bad kind from outside is
+    // answered Cancel); the answer an E_MsgResult.
     // The title is plain text; the text is rich text (line breaks as "<br>"),
     // so a name from a show file, another console or the network goes into
     // it through QString::toHtmlEscaped.

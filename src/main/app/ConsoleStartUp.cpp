@@ -28,8 +28,10 @@ void ConsoleStartUp::Run(MainFrame* frame)
 {
     sRunning = true;
     LogMsg("[MainFrame] Initialising application...");
-    // Before any show loads: the patch reaches the live scene through it.
+    // Before any show loads: the patch reaches the live scene through it, and
+    // the library and the selection reach the pages.
     ConnectLiveSceneToPatch();
+    ConnectPagesToEngine();
     // Paused until the first show has loaded.
     RtThread::GetInstance()->Start();
 

@@ -9,6 +9,7 @@
 #include "MemoryStore.h"
 #include "Merger.h"
 #include "Network.h"
+#include "PageSeam.h"
 #include "PatchStore.h"
 #include "PlaybackLink.h"
 #include "Scene.h"
@@ -44,6 +45,7 @@ void WireProgram()
     ConnectSettingsServices();
     ConnectHardwareServices();
     ConnectPlaybackServices();
+    ConnectPagesToEngine();
 }
 
 void InstallEngineOutput()
@@ -106,6 +108,17 @@ void ConnectHardwareServices()
         const T_NetParams params = network->Params();
         network->Reconfigure(params);
     });
+}
+
+void ConnectPagesToEngine()
+{
+    PageSeam::T_Pages pages;
+    pages.currentPage = [] { return gGuiNavigator.CurrentPageId(); };
+    pages.gotoPage = [](E_PageId id) { gGuiNavigator.GotoPage(id); };
+    pages.showMsgBox = [](E_MsgKind kind, const QString& title, const QString& text) {
+        return gGuiNavigator.ShowMsgBox(kind, title, text);
+    };
+    PageSeam::Install(std::move(pages));
 }
 
 void ConnectLiveSceneToPatch()

@@ -11,7 +11,7 @@
 
 // What main() wires before the top-level window exists, in this order:
 // InstallEngineOutput, ConnectSettingsServices, ConnectHardwareServices,
-// ConnectPlaybackServices.
+// ConnectPlaybackServices, ConnectPagesToEngine.
 void WireProgram();
 
 // The engine's final output becomes the DMX that the boards' device threads
@@ -27,6 +27,11 @@ void ConnectSettingsServices();
 // wing order to the system settings, and the wired network's restart after a
 // power failure to the network service. Before the hardware starts.
 void ConnectHardwareServices();
+
+// The page manager behind the page seam (PageSeam.h), through which the
+// engine side asks for the page on screen, a page and a message box. Before
+// anything below the pages may ask.
+void ConnectPagesToEngine();
 
 // The patch reaches the live scene (the scenes build on the patch). Before
 // any show loads.

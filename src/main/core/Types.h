@@ -32,6 +32,15 @@ struct T_TouchEvent
     WORD y = 0;
 };
 
+// Kind of a message box: a question with its buttons, or a notice with OK.
+enum E_MsgKind : int
+{
+    eMsgYesNoCancel = 0,
+    eMsgYesNo = 1,
+    eMsgInfo = 2,
+    eMsgError = 3
+};
+
 // Answer of a message box.
 enum E_MsgResult : int
 {

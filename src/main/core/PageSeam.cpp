@@ -1,0 +1,31 @@
+#include "PageSeam.h"
+
+namespace
+{
+PageSeam::T_Pages& Installed()
+{
+    static PageSeam::T_Pages sPages;
+    return sPages;
+}
+} // namespace
+
+void PageSeam::Install(T_Pages pages)
+{
+    Installed() = std::move(pages);
+}
+
+E_PageId PageSeam::CurrentPageId()
+{
+    return Installed().currentPage ? Installed().currentPage() : eHomePage;
+}
+
+void PageSeam::GotoPage(E_PageId id)
+{
+    if (Installed().gotoPage)
+        Installed().gotoPage(id);
+}
+
+int PageSeam::ShowMsgBox(E_MsgKind kind, const QString& title, const QString& text)
+{
+    return Installed().showMsgBox ? Installed().showMsgBox(kind, title, text) : int(eMsgCancel);
+}
