@@ -1,12 +1,16 @@
 #pragma once
 
+#include "ConnectionWarnings.h"
 #include "TestSandbox.h"
 
 #include <QApplication>
 #include <QtTest>
 
 // The entry point of every test binary: the sandbox first, then the
-// application object, then the test class.
+// application object, then the test class. Inside Qt Test's logging a
+// connection that cannot work (ConnectionWarnings) fails the running test;
+// one reported from another thread, or outside the test functions' logging,
+// still makes the program fail.
 #define TESSRA_TEST_MAIN(TestClass)                                                                                    \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
@@ -17,7 +21,10 @@
             app.setAttribute(Qt::AA_Use96Dpi, true);                                                                   \
             TestClass test;                                                                                            \
             QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-            result = QTest::qExec(&test, argc, argv);                                                                  \
+            QTest::qInit(&test, argc, argv);                                                                           \
+            ConnectionWarnings::Install();                                                                             \
+            result = QTest::qRun();                                                                                    \
+            QTest::qCleanup();                                                                                         \
         }                                                                                                              \
-        return result;                                                                                                 \
+        return ConnectionWarnings::Failed(result);                                                                     \
     }
