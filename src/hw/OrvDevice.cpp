@@ -127,21 +127,43 @@ void OrvDevice::ClosePort()
     mPort.Close();
 }
 
-void OrvDevice::IdleWait(qint64 ms)
+bool OrvDevice::IdleWait(qint64 ms)
 {
-    if (ms <= 0)
-        return;
-    QMutexLocker lock(&mWakeMutex);
-    if (!mWakeRequested && !mStop)
-        mWake.wait(&mWakeMutex, static_cast<unsigned long>(ms));
-    mWakeRequested = false;
+    if (ms != cUntilWoken && ms <= 0)
+        return false;
+    SerialPortTable& ports = Platform::Get().SerialPorts();
+    const quint64 seen = mPortsSeen;
+    mPortsSeen = ports.Wait(seen, ms, [this] { return mWakeRequested || mStop; });
+    const bool woken = mPortsSeen != seen || mWakeRequested.exchange(false);
+    return woken;
 }
 
 void OrvDevice::Wake()
 {
-    QMutexLocker lock(&mWakeMutex);
     mWakeRequested = true;
-    mWake.wakeAll();
+    // Only a running loop waits; a device stopped at exit must not reach
+    // for a platform that may already be gone.
+    if (isRunning())
+        Platform::Get().SerialPorts().Interrupt();
+}
+
+bool OrvDevice::BoardListed() const
+{
+    Platform& platform = Platform::Get();
+    if (DeviceType() == eSurface)
+        return !platform.FindSerialPorts(cVendorId, cProductSurface).isEmpty();
+    return !platform.FindSerialPorts(cVendorId, cProductWingOld).isEmpty() ||
+           !platform.FindSerialPorts(cVendorId, cProductWing).isEmpty();
+}
+
+qint64 OrvDevice::NextSearchWait() const
+{
+    // With no board of this kind listed, only a change of the table can
+    // change what a search finds: the thread sleeps until then. A board
+    // that is listed but cannot be opened (busy, held by the other wing
+    // object, a second wing waiting for the first) is tried again after the
+    // interval.
+    return BoardListed() ? cConnectIntervalMs : cUntilWoken;
 }
 
 void OrvDevice::run()
@@ -157,7 +179,7 @@ void OrvDevice::run()
                 Disconnect();
             ReportStatus(!FindOrvDevice(DeviceType()).isEmpty());
             mSuspendSeen = true;
-            IdleWait(cConnectIntervalMs);
+            IdleWait(NextSearchWait());
             continue;
         }
         if (mPort.IsOpen()) {
@@ -173,14 +195,19 @@ void OrvDevice::run()
             continue;
         }
         const qint64 now = clock.elapsed();
-        if (now >= nextAttempt) {
+        if (nextAttempt != cUntilWoken && now >= nextAttempt) {
             if (mAutoConnect || mConnectRequest)
                 mConnected = Connect();
             ReportStatus(!FindOrvDevice(DeviceType()).isEmpty());
-            nextAttempt = now + cConnectIntervalMs;
+            const qint64 wait = NextSearchWait();
+            nextAttempt = wait == cUntilWoken ? cUntilWoken : now + wait;
         }
-        if (!mPort.IsOpen())
-            IdleWait(nextAttempt - clock.elapsed());
+        if (mPort.IsOpen())
+            continue;
+        // A board plugged in (or a resume, or a connection request) is tried
+        // at once, not at the next interval.
+        if (IdleWait(nextAttempt == cUntilWoken ? cUntilWoken : nextAttempt - clock.elapsed()))
+            nextAttempt = clock.elapsed();
     }
     ClosePort();
 }

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 
@@ -29,9 +28,11 @@ const int cNumLogicalLeds = 94;
 // the board its DMX universe whenever the engine tick moved, asks an
 // unidentified board for its info, sends the LED image when it changed, and
 // reads and parses everything the board sent, handing keys, faders and
-// touches straight to gHwApi. While the board is absent the thread sleeps
-// between connection attempts (every 100 ms), so a console without boards
-// costs next to nothing.
+// touches straight to gHwApi. Its searches only read the platform's table
+// of present ports. While no board of its kind is listed there the thread
+// sleeps until the table changes (a board plugged in or out wakes it at
+// once), so a console without boards costs nothing; a listed board that
+// cannot be opened yet is tried every 100 ms.
 //
 // Threads: the loop owns the port and the parser. The GUI thread calls
 // SetBacklight, UpdateLeds, Suspend, Resume, Stop and SetWingType; frames
@@ -58,6 +59,8 @@ public:
     static constexpr int cConnectIntervalMs = 100;
     static constexpr quint16 cSilenceTurns = 3000;
     static constexpr quint32 cHousekeepingTurns = 40;
+    // A wait that only a change of the port table or Wake ends.
+    static constexpr qint64 cUntilWoken = -1;
 
     explicit OrvDevice(E_DeviceType type);
     ~OrvDevice() override;
@@ -183,7 +186,13 @@ private:
     QString Name() const { return QString::fromLatin1(mProfile.load()->name); }
     bool InOwnerThread() const;
     void ClosePort();
-    void IdleWait(qint64 ms);
+    // Sleeps up to ms (cUntilWoken: without limit); returns early, and true,
+    // when the table of present ports changes or Wake is called.
+    bool IdleWait(qint64 ms);
+    // Whether the table lists a port with this device's USB ids at all.
+    bool BoardListed() const;
+    // How long the loop may sleep between two searches without a board.
+    qint64 NextSearchWait() const;
     void Wake();
 
     std::atomic<const T_Profile*> mProfile;
@@ -210,9 +219,8 @@ private:
     QMutex mConnectMutex;
     QMutex mPortMutex;  // one frame at a time, and no close during a read or write
 
-    QMutex mWakeMutex;
-    QWaitCondition mWake;
-    bool mWakeRequested = false;
+    std::atomic<bool> mWakeRequested{false};
+    quint64 mPortsSeen = 0;  // generation of the port table last waited on (loop only)
 };
 
 // "/dev/..." path of the board's port, or an empty string. A wing skips the

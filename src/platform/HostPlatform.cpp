@@ -7,13 +7,7 @@
 #include <QDir>
 #include <QMutexLocker>
 
-namespace
-{
-quint32 UsbKey(quint16 vendorId, quint16 productId)
-{
-    return (quint32(vendorId) << 16) | productId;
-}
-}
+#include <algorithm>
 
 void HostPlatform::Record(const T_HostRequest& request)
 {
@@ -86,26 +80,35 @@ void HostPlatform::SetSystemRoot(const QString& root)
     mSystemRoot = root;
 }
 
-QStringList HostPlatform::FindSerialPorts(quint16 vendorId, quint16 productId)
+void HostPlatform::AddSerialPort(const QString& path, quint16 vendorId, quint16 productId)
 {
-    {
-        QMutexLocker lock(&mMutex);
-        if (!mSerialPorts.isEmpty())
-            return mSerialPorts.value(UsbKey(vendorId, productId));
-    }
-    return Platform::FindSerialPorts(vendorId, productId);
+    TakeOverSerialPorts();
+    SerialPorts().Add({path, vendorId, productId});
+}
+
+void HostPlatform::RemoveSerialPort(const QString& path)
+{
+    TakeOverSerialPorts();
+    SerialPorts().Remove(path);
 }
 
 void HostPlatform::SetSerialPorts(quint16 vendorId, quint16 productId, const QStringList& ports)
 {
-    QMutexLocker lock(&mMutex);
-    mSerialPorts.insert(UsbKey(vendorId, productId), ports);
+    TakeOverSerialPorts();
+    QList<T_UsbSerialPort> table = SerialPorts().Ports();
+    table.erase(std::remove_if(table.begin(), table.end(),
+                               [&](const T_UsbSerialPort& port) {
+                                   return port.vendorId == vendorId && port.productId == productId;
+                               }),
+                table.end());
+    for (const QString& path : ports)
+        table << T_UsbSerialPort{path, vendorId, productId};
+    SerialPorts().Replace(table);
 }
 
 void HostPlatform::ClearSerialPorts()
 {
-    QMutexLocker lock(&mMutex);
-    mSerialPorts.clear();
+    ReleaseSerialPorts();
 }
 
 QString HostPlatform::CardMountPoint()

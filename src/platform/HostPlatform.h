@@ -18,7 +18,6 @@ public:
     int ReadGpio(int pin) override;
     QByteArray ReadSystemFile(const QString& path) override;
     bool SystemFileExists(const QString& path) override;
-    QStringList FindSerialPorts(quint16 vendorId, quint16 productId) override;
     QString CardMountPoint() override;
     QString PowerFailMarkerPath() override;
 
@@ -28,7 +27,14 @@ public:
     // Reads of system files come from below root instead ("/proc/cpuinfo" ->
     // root + "/proc/cpuinfo"); an empty root restores the real files.
     void SetSystemRoot(const QString& root);
-    // Port discovery for these ids answers ports instead of asking the system.
+    // Port discovery. The first of these calls takes the table of present
+    // ports over from the hot-plug monitor: from then on it holds only the
+    // ports the test lists, and each change wakes the device threads as a
+    // hot-plug event would. ClearSerialPorts gives the table back to the
+    // monitor.
+    void AddSerialPort(const QString& path, quint16 vendorId, quint16 productId);
+    void RemoveSerialPort(const QString& path);
+    // The ports listed under these ids become ports.
     void SetSerialPorts(quint16 vendorId, quint16 productId, const QStringList& ports);
     void ClearSerialPorts();
 
@@ -40,5 +46,4 @@ private:
     mutable QMutex mMutex;
     QHash<int, int> mGpioLevels;
     QString mSystemRoot;
-    QHash<quint32, QStringList> mSerialPorts;
 };

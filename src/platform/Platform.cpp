@@ -2,9 +2,9 @@
 
 #include "BoardPlatform.h"
 #include "HostPlatform.h"
-#include "SerialPortFinder.h"
 
 #include <QFile>
+#include <QMutexLocker>
 
 #include <atomic>
 
@@ -56,7 +56,38 @@ bool Platform::SystemFileExists(const QString& path)
     return QFile::exists(path);
 }
 
+Platform::Platform() = default;
+
+Platform::~Platform() = default;
+
 QStringList Platform::FindSerialPorts(quint16 vendorId, quint16 productId)
 {
-    return FindUsbSerialPorts(vendorId, productId);
+    return SerialPorts().Find(vendorId, productId);
+}
+
+SerialPortTable& Platform::SerialPorts()
+{
+    QMutexLocker lock(&mPortsMutex);
+    if (!mPortsTakenOver && !mPortMonitor.IsRunning())
+        mPortMonitor.Start();
+    return mPorts;
+}
+
+void Platform::TakeOverSerialPorts()
+{
+    QMutexLocker lock(&mPortsMutex);
+    if (mPortsTakenOver)
+        return;
+    mPortsTakenOver = true;
+    mPortMonitor.Stop();
+    mPorts.Replace({});
+}
+
+void Platform::ReleaseSerialPorts()
+{
+    QMutexLocker lock(&mPortsMutex);
+    if (!mPortsTakenOver)
+        return;
+    mPortsTakenOver = false;
+    mPorts.Replace({});  // the monitor's first scan fills it on the next search
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "HostAction.h"
+#include "SerialPortMonitor.h"
+#include "SerialPortTable.h"
 
 #include <QByteArray>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +21,10 @@
 class Platform
 {
 public:
-    virtual ~Platform() = default;
+    Platform();
+    virtual ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
 
     // The platform in use: the board's in a board build, the host stand-in
     // otherwise, or whatever a test installed with SetInstance.
@@ -56,11 +62,28 @@ public:
     // Unless overridden, the machine's own file.
     virtual QByteArray ReadSystemFile(const QString& path);
     virtual bool SystemFileExists(const QString& path);
-    // Serial ports ("/dev/ttyACM0", ...) of USB devices with these ids; unless
-    // overridden, as the system lists them.
-    virtual QStringList FindSerialPorts(quint16 vendorId, quint16 productId);
+    // Serial ports ("/dev/ttyACM0", ...) of USB devices with these ids, read
+    // from SerialPorts().
+    QStringList FindSerialPorts(quint16 vendorId, quint16 productId);
+    // The table of USB serial ports present. From the first call on a
+    // hot-plug monitor keeps it up to date, unless the platform's test
+    // controls took it over.
+    SerialPortTable& SerialPorts();
     // Where the storage card is mounted, ending with "/".
     virtual QString CardMountPoint() = 0;
     // The file whose presence signals a power failure.
     virtual QString PowerFailMarkerPath() = 0;
+
+protected:
+    // From now on the caller alone feeds SerialPorts() (tests playing
+    // hot-plug events); the monitor stops and the table starts empty.
+    void TakeOverSerialPorts();
+    // Gives the table back to the monitor, which rescans the system.
+    void ReleaseSerialPorts();
+
+private:
+    QMutex mPortsMutex;  // guards the monitor's start and stop and mPortsTakenOver
+    SerialPortTable mPorts;
+    SerialPortMonitor mPortMonitor{mPorts};
+    bool mPortsTakenOver = false;
 };

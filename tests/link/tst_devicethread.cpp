@@ -284,6 +284,32 @@ private slots:
         Stop(device);
     }
 
+    // A suspended device keeps reporting presence as boards come and go in
+    // the table of present ports, without opening them, and connects once
+    // resumed.
+    void plugAndUnplugDuringSuspend()
+    {
+        OrvDevice device(eSurface);
+        Watch watch(&device);
+        device.start();
+        QTRY_COMPARE(watch.statuses, QList<int>{OrvDevice::eStatusNotPresent});
+        device.Suspend();
+        auto* board = new FakeBoard;
+        board->Plug();
+        QTRY_COMPARE(watch.statuses, (QList<int>{1, 2}));
+        delete board;
+        QTRY_COMPARE(watch.statuses, (QList<int>{1, 2, 1}));
+        FakeBoard again;
+        again.Plug();
+        QTRY_COMPARE(watch.statuses, (QList<int>{1, 2, 1, 2}));
+        QVERIFY(!device.mConnected);
+        QCOMPARE(again.Count(cCmdInfoRequest), 0);
+        device.Resume();
+        QTRY_VERIFY(device.mIdentified);
+        QCOMPARE(watch.statuses, (QList<int>{1, 2, 1, 2, 3}));
+        Stop(device);
+    }
+
     void stopReturnsPromptly_data()
     {
         QTest::addColumn<bool>("started");
@@ -445,18 +471,24 @@ private slots:
         FakeBoard board;
         gHwApi.Init();
         QTRY_COMPARE(gKz4.Status(), int(OrvDevice::eStatusNotPresent));
+        QCOMPARE(gHwApi.mTimerId, -1);  // no board, no GPIO: the LED timer rests
         gHwApi.OnFaderMove(2, 4095);
         QCOMPARE(gHwApi.GetFaderPos(2), 65535);
         board.Plug();
         QTRY_COMPARE(gKz4.Status(), int(OrvDevice::eStatusConnected));
+        QTRY_VERIFY(gHwApi.mTimerId != -1);
+        gHwApi.SetLed(eLedNav, true);
+        QTRY_VERIFY(board.Count(cCmdLeds) >= 1);
         QTRY_COMPARE(gHwApi.GetFaderPos(2), 0);  // forgotten, and never read as a level
         board.MoveFader(2, 2048);
         QTRY_COMPARE(gHwApi.GetFaderPos(2), 32775);
 
         gHwApi.Suspend();
         QVERIFY(!gKz4.mConnected);
+        QTRY_COMPARE(gHwApi.mTimerId, -1);
         gHwApi.Resume();
         QTRY_VERIFY(gKz4.mConnected);
+        QTRY_VERIFY(gHwApi.mTimerId != -1);
         QElapsedTimer timer;
         timer.start();
         gHwApi.Close();

@@ -17,12 +17,6 @@ using namespace LinkProtocol;
 
 namespace
 {
-QList<FakeBoard*>& PluggedBoards()
-{
-    static QList<FakeBoard*> sBoards;
-    return sBoards;
-}
-
 // Payload length of each message the console may send.
 int ExpectedLength(BYTE command)
 {
@@ -143,21 +137,9 @@ FakeBoard::~FakeBoard()
     Unplug();
 }
 
-void FakeBoard::UpdatePorts()
+HostPlatform* FakeBoard::Host()
 {
-    auto* host = dynamic_cast<HostPlatform*>(&Platform::Get());
-    if (host == nullptr)
-        return;
-    // Every board id gets an entry, so that the finder never asks the real
-    // system while fake boards are in use.
-    for (const quint16 product : {cProductSurface, cProductWingOld, cProductWing}) {
-        QStringList ports;
-        for (const FakeBoard* board : PluggedBoards()) {
-            if (board->mProductId == product)
-                ports << board->mListedPath;
-        }
-        host->SetSerialPorts(cVendorId, product, ports);
-    }
+    return dynamic_cast<HostPlatform*>(&Platform::Get());
 }
 
 void FakeBoard::Plug()
@@ -167,20 +149,24 @@ void FakeBoard::Plug()
 
 void FakeBoard::PlugAs(const QString& path)
 {
+    HostPlatform* host = Host();
+    if (host == nullptr || !IsValid())
+        return;
+    // As the hot-plug monitor would see it: the old name goes, the new one
+    // comes.
+    if (mPlugged && path != mListedPath)
+        host->RemoveSerialPort(mListedPath);
     mListedPath = path;
-    if (!mPlugged && IsValid()) {
-        mPlugged = true;
-        PluggedBoards().append(this);
-    }
-    UpdatePorts();
+    mPlugged = true;
+    host->AddSerialPort(mListedPath, cVendorId, mProductId);
 }
 
 void FakeBoard::Unplug()
 {
     if (mPlugged) {
         mPlugged = false;
-        PluggedBoards().removeAll(this);
-        UpdatePorts();
+        if (HostPlatform* host = Host())
+            host->RemoveSerialPort(mListedPath);
     }
     mPumpTimer.stop();
     mHeartbeat.stop();

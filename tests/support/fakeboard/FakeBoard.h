@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+class HostPlatform;
+
 // One message the console sent to the board.
 struct T_BoardMessage
 {
@@ -24,8 +26,9 @@ struct T_BoardMessage
 
 // A surface or wing board played from the master side of a pseudo-terminal.
 //
-// The console opens the slave side as the board's serial port (Plug lists it
-// with the platform's port finder under the board's USB ids). Everything the
+// The console opens the slave side as the board's serial port (Plug adds it
+// to the platform's table of present ports under the board's USB ids, as
+// the hot-plug monitor would). Everything the
 // console sends is deciphered and checked against the frame layout (block
 // rounding, tail offset, marker); everything the board sends is built with
 // the same layout and cipher. The board answers info requests with its
@@ -45,8 +48,8 @@ public:
     bool IsValid() const { return mMaster != -1; }
     QString PortPath() const { return mSlavePath; }
 
-    // Lists the port with the port finder, or removes it and hangs up (the
-    // pty cannot come back; plug a new board to reconnect).
+    // Adds the port to the table of present ports, or removes it and hangs
+    // up (the pty cannot come back; plug a new board to reconnect).
     void Plug();
     void Unplug();
     // Lists the port under another path (a symbolic link, for instance).
@@ -103,7 +106,7 @@ private:
     void Decode();
     bool DecodeFrame();
     static bool LooksLikeStart(const QByteArray& block);
-    static void UpdatePorts();
+    static HostPlatform* Host();
     void StopDrain();
 
     int mMaster = -1;
