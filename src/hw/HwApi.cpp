@@ -8,6 +8,7 @@
 #include "WingCtrl.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimerEvent>
 
 #include <cstdlib>
@@ -102,11 +103,77 @@ void HwApi::Init()
     // The board's GPIO is mapped here, when the hardware starts, and never
     // from the global object's constructor.
     gpioInit();
-    if (mTimerId == -1)
-        mTimerId = startTimer(cTimerMs, Qt::CoarseTimer);
+    mStarted = true;
+    UpdateTimer();
     ResetFaders();
     connect(&gKz4, SIGNAL(ConnectionStatus(int)), this, SLOT(ResetFaders()), Qt::UniqueConnection);
+    // A port opened or closed starts or rests the timer.
+    for (OrvDevice* device : {&gKz4, &gWingA, &gWingB})
+        connect(device, SIGNAL(ConnectionStatus(int)), this, SLOT(UpdateTimer()), Qt::UniqueConnection);
     gKz4.start();
+}
+
+bool HwApi::TimerNeeded() const
+{
+    if (mPowerFailReported || mLedViewers > 0 || gpioRead(cPowerFailPin) != -1)
+        return true;
+    bool connected = gKz4.mConnected || gWingA.mConnected || gWingB.mConnected;
+    ForConnectedWings([&connected](OrvDevice* device) { connected = connected || device->mConnected; });
+    return connected;
+}
+
+void HwApi::UpdateTimer()
+{
+    if (!mStarted)
+        return;
+    const bool needed = TimerNeeded();
+    if (needed && mTimerId == -1)
+        mTimerId = startTimer(cTimerMs, Qt::CoarseTimer);
+    else if (!needed && mTimerId != -1) {
+        killTimer(mTimerId);
+        mTimerId = -1;
+    }
+    WatchMarker(!needed);
+}
+
+void HwApi::WatchMarker(bool on)
+{
+    const QString marker = Platform::Get().PowerFailMarkerPath();
+    const QString folder = QFileInfo(marker).absolutePath();
+    if (!on) {
+        if (mMarkerWatch)
+            mMarkerWatch->removePaths(mMarkerWatch->directories());
+        return;
+    }
+    if (mMarkerWatch == nullptr) {
+        mMarkerWatch = new QFileSystemWatcher(this);
+        connect(mMarkerWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+            // Only an appearing marker counts: the removal of a marker, or
+            // any other file of the folder, is no check of the power.
+            if (QFile::exists(Platform::Get().PowerFailMarkerPath()))
+                CheckPower();
+        });
+    }
+    if (!mMarkerWatch->directories().contains(folder)) {
+        mMarkerWatch->removePaths(mMarkerWatch->directories());
+        mMarkerWatch->addPath(folder);
+    }
+    // One that came before the watch.
+    if (QFile::exists(marker))
+        CheckPower();
+}
+
+void HwApi::AddLedViewer()
+{
+    ++mLedViewers;
+    UpdateTimer();
+}
+
+void HwApi::RemoveLedViewer()
+{
+    if (mLedViewers > 0)
+        --mLedViewers;
+    UpdateTimer();
 }
 
 void HwApi::Suspend()
@@ -123,6 +190,8 @@ void HwApi::Resume()
 
 void HwApi::Close()
 {
+    mStarted = false;
+    WatchMarker(false);
     if (mTimerId != -1)
         killTimer(mTimerId);
     mTimerId = -1;
@@ -389,6 +458,7 @@ void HwApi::timerEvent(QTimerEvent* event)
 
     gKz4.UpdateLeds(image);
     ForConnectedWings([&image](OrvDevice* device) { device->UpdateLeds(image); });
+    UpdateTimer();
 }
 
 void HwApi::CheckPower()
@@ -411,6 +481,7 @@ void HwApi::CheckPower()
             UsbOnOff(false);
             emit PowerFail();
             LogMsg("Power fail condition detected");
+            UpdateTimer();  // the recovery is counted in ticks
         }
     } else if (mPowerFailReported) {
         if (mHysteresisCount < cPowerGoodChecks) {

@@ -3,6 +3,7 @@
 #include "Types.h"
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -68,6 +69,12 @@ public:
     // Start-up: maps the board's GPIO, starts the 40 ms timer (LEDs, power
     // check), forgets the fader positions, follows the surface's connection
     // status and starts the surface's device thread.
+    //
+    // The timer runs only while it has something to serve: a board's port
+    // open (its LED image), a power-fail input to poll, a power failure whose
+    // recovery is being counted, or an on-screen copy of the LEDs. Otherwise
+    // it rests, and the power-fail marker file is watched instead of polled,
+    // so that a console without boards does not wake 25 times a second.
     void Init();
     // Suspend, resume or stop the surface and the connected wings.
     void Suspend();
@@ -104,6 +111,10 @@ public:
     bool GetLedState(E_Leds led) const;
     // The LEDs that blink, in the order they were set blinking.
     QList<E_Leds> GetBlinkLeds() const { return mBlinkLeds; }
+    // An on-screen copy of the LEDs (a simulator window) keeps the timer,
+    // and so the blinking, going while it is shown.
+    void AddLedViewer();
+    void RemoveLedViewer();
 
     // The 40 ms tick: power check, then the LED image to the surface and the
     // connected wings. Public: the power-fail save calls it directly so that
@@ -139,6 +150,10 @@ public:
 
 public slots:
     void ResetFaders();
+
+private slots:
+    // Starts or rests the 40 ms timer as there is something to serve.
+    void UpdateTimer();
 
 signals:
     void TouchEvent(T_TouchEvent tev);
@@ -180,6 +195,11 @@ signals:
     void ReconfigureNetwork();
 
 private:
+    bool TimerNeeded() const;
+    // While the timer rests: a power-fail marker file that appears is
+    // checked at once.
+    void WatchMarker(bool on);
+
     // Adds or removes LED led in the blink list (never twice).
     void SetBlink(int led, bool blink);
 
@@ -203,6 +223,10 @@ private:
     quint32 mTickCount = 0;
     bool mPowerFailReported = false;
     quint8 mHysteresisCount = 0;
+
+    bool mStarted = false;  // between Init and Close
+    int mLedViewers = 0;
+    QFileSystemWatcher* mMarkerWatch = nullptr;
 
 #ifndef TESSRA_TEST_LINK
     QString mFirmwareError;

@@ -1,8 +1,10 @@
 #include "FakeWings.h"
 #include "HwApi.h"
 #include "OrvDevice.h"
+#include "Platform.h"
 #include "TestMain.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 // The input side of HwApi: key ids to signals, fader scaling and reporting
@@ -339,6 +341,30 @@ private slots:
         QVERIFY(gKz4.mStop);
         QVERIFY(gWingA.mStop && gWingB.mStop);  // also while they hold no slot
         QCOMPARE(gHwApi.mTimerId, -1);
+    }
+
+    // Without a board, GPIO or simulator window the 40 ms timer rests, yet a
+    // power-fail marker is seen at once, and the recovery is counted in ticks.
+    void timerRestsWithNothingToServe()
+    {
+        QSignalSpy fails(&gHwApi, &HwApi::PowerFail);
+        QSignalSpy goods(&gHwApi, &HwApi::PowerGood);
+        gHwApi.Init();
+        QCOMPARE(gHwApi.mTimerId, -1);
+        gHwApi.AddLedViewer();
+        QVERIFY(gHwApi.mTimerId != -1);
+        gHwApi.RemoveLedViewer();
+        QCOMPARE(gHwApi.mTimerId, -1);
+
+        QFile marker(Platform::Get().PowerFailMarkerPath());
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        QTRY_COMPARE(fails.count(), 1);
+        QVERIFY(gHwApi.mTimerId != -1);
+        QTRY_COMPARE_WITH_TIMEOUT(goods.count(), 1, 5000);
+        QTRY_COMPARE(gHwApi.mTimerId, -1);
+        QCOMPARE(fails.count(), 1);
+        gHwApi.Close();
     }
 
     void touchIsPassedOn()

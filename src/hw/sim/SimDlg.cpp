@@ -158,8 +158,10 @@ SimDlg::SimDlg(QWidget* parent)
 
 SimDlg::~SimDlg()
 {
-    if (mRefreshTimerId != -1)
+    if (mRefreshTimerId != -1) {
         killTimer(mRefreshTimerId);
+        gHwApi.RemoveLedViewer();
+    }
     mRefreshTimerId = -1;
     delete gSimWing1;
     gSimWing1 = nullptr;
@@ -605,15 +607,19 @@ void SimDlg::showEvent(QShowEvent* event)
     PlaceTiles(this, mLiveTiles, 24, 0);
     connect(&gHwApi, &HwApi::PowerFail, this, &SimDlg::SaveIni, Qt::UniqueConnection);
     CreateWingSims();
-    if (mRefreshTimerId == -1)
+    if (mRefreshTimerId == -1) {
         mRefreshTimerId = startTimer(cRefreshMs, Qt::CoarseTimer);
+        gHwApi.AddLedViewer();
+    }
     FlashStep();
 }
 
 void SimDlg::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
-    if (mRefreshTimerId != -1)
+    if (mRefreshTimerId != -1) {
         killTimer(mRefreshTimerId);
+        gHwApi.RemoveLedViewer();
+    }
     mRefreshTimerId = -1;
 }

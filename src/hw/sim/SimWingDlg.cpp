@@ -129,8 +129,10 @@ SimWingDlg::SimWingDlg(int wing, QWidget* parent)
 
 SimWingDlg::~SimWingDlg()
 {
-    if (mTimerId != -1)
+    if (mTimerId != -1) {
         killTimer(mTimerId);
+        gHwApi.RemoveLedViewer();
+    }
     mTimerId = -1;
     SaveIni();
 }
@@ -346,16 +348,20 @@ void SimWingDlg::showEvent(QShowEvent* event)
     const QList<QSlider*> faders = findChildren<QSlider*>();
     for (QSlider* fader : faders)
         SendFader(IdOf(fader), fader->value());
-    if (mTimerId == -1)
+    if (mTimerId == -1) {
         mTimerId = startTimer(cRefreshMs);
+        gHwApi.AddLedViewer();
+    }
 }
 
 void SimWingDlg::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     setObjectName(QStringLiteral("DisconnectedWingSim"));
-    if (mTimerId != -1)
+    if (mTimerId != -1) {
         killTimer(mTimerId);
+        gHwApi.RemoveLedViewer();
+    }
     mTimerId = -1;
     emit mDevice->ConnectionStatus(2);
 }
