@@ -1,10 +1,13 @@
 // The device threads turn every millisecond: deciphering a full read, taking
 // a surface message with its 36 faders and enciphering a DMX frame must each
-// stay far below that.
+// stay far below that. Port discovery: a search reads the table of present
+// ports; the hot-plug monitor lists the machine's ttys once a second and
+// scans sysfs in full only when a tty came or went.
 #include "Encrypt.h"
 #include "HwApi.h"
 #include "LinkProtocol.h"
 #include "OrvDevice.h"
+#include "SerialPortFinder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,5 +50,28 @@ static void SurfaceMessage(benchmark::State& state)
     }
 }
 BENCHMARK(SurfaceMessage);
+
+// The search of a device thread: the table of present ports, a wing's
+// skipping of the other wing's port included.
+static void FindBoardPort(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindOrvDevice(eWing1));
+}
+BENCHMARK(FindBoardPort);
+
+static void ListMachineTtys(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListTtys());
+}
+BENCHMARK(ListMachineTtys);
+
+static void ScanMachineUsbSerialPorts(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanUsbSerialPorts());
+}
+BENCHMARK(ScanMachineUsbSerialPorts);
 
 BENCHMARK_MAIN();

@@ -8,8 +8,8 @@ packages=(
     g++ cmake make pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev
     libbenchmark-dev
-    # running the console without a display, screenshots
-    xvfb xauth x11-apps imagemagick fonts-dejavu-core
+    # running the console without a display, screenshots; keys for the idle benchmark
+    xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool
     # tests: namespaces and interfaces, SQLite files, protocol peers, WPA keys
     iproute2 util-linux sqlite3 python3 openssl wpasupplicant
     # tests: a firmware archive unpacked and deciphered as the board does
