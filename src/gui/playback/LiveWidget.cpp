@@ -6,6 +6,7 @@
 #include "PatchStore.h"
 #include "Scene.h"
 
+#include <QDataStream>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
@@ -106,8 +107,25 @@ QColor LiveWidget::OutlineColour(const QColor& colour)
                             std::min(1.0, colour.blueF() * factor));
 }
 
+QByteArray LiveWidget::ShownState() const
+{
+    const T_TileOutput out = ReadOutput(mIndex);
+    const bool patched = mIndex <= cLastChannel && gPatchStore.GetStartDmx(mIndex) != -1;
+    QByteArray state;
+    QDataStream stream(&state, QIODevice::WriteOnly);
+    stream << out.level << out.colour << out.hasPosition << out.pan << out.tilt << patched;
+    return state;
+}
+
+void LiveWidget::Refresh()
+{
+    if (ShownState() != mPaintedState)
+        update();
+}
+
 void LiveWidget::paintEvent(QPaintEvent*)
 {
+    mPaintedState = ShownState();
     const T_TileOutput out = ReadOutput(mIndex);
     double level = out.level;
     QPainter painter(this);

@@ -37,6 +37,9 @@ public:
     // tile owns it. Tests expire a timer of their own by hand.
     void SetLongPressTimer(OneShotTimer* timer);
     OneShotTimer* LongPressTimer() const { return mLongPress; }
+    // Repaints the tile when what it shows has changed since it was painted
+    // (the simulator windows call it every 40 ms).
+    void Refresh();
 
     // The text under the square for an output level 0..1.
     static QString LevelText(int channel, double level);
@@ -55,10 +58,13 @@ protected:
 
 private:
     void OnLongPress();
+    // The output and patch state the tile shows, packed for comparison.
+    QByteArray ShownState() const;
 
     QPoint mPressOffset;
     bool mEditMode = false;
     BYTE mIndex = 255;
     OneShotTimer* mLongPress = nullptr;
     bool mShowText = true;
+    QByteArray mPaintedState;  // ShownState at the last paint
 };

@@ -130,18 +130,37 @@ void DmxViewWidget::leaveEvent(QEvent* event)
     HideHover();
 }
 
+bool DmxViewWidget::IsPatched() const
+{
+    return mChannel <= cLastChannel && gPatchStore.GetFixtureId(mChannel) != -1;
+}
+
+QByteArray DmxViewWidget::ShownBytes(bool patched) const
+{
+    return patched ? OutputBytes() : QByteArray();
+}
+
+void DmxViewWidget::Refresh()
+{
+    const bool patched = IsPatched();
+    if (patched != mPaintedPatched || ShownBytes(patched) != mPaintedBytes)
+        update();
+}
+
 void DmxViewWidget::paintEvent(QPaintEvent*)
 {
     if (mChannel > cLastChannel)
         return;
     const int w = width();
-    const bool patched = gPatchStore.GetFixtureId(mChannel) != -1;
+    const bool patched = IsPatched();
+    const QByteArray bytes = ShownBytes(patched);
+    mPaintedPatched = patched;
+    mPaintedBytes = bytes;
     QPainter painter(this);
     painter.setPen(QPen(patched ? Qt::white : Qt::darkGray, 2));
     painter.drawLine(0, w, w, w);
     if (!patched)
         return;
-    const QByteArray bytes = OutputBytes();
     painter.setPen(QPen(Qt::green, 1));
     const int foot = w - 2;
     for (int i = 0; i < bytes.size() && i < w / 2; ++i) {

@@ -10,7 +10,7 @@
 // The DMX cell of one console channel: the bytes that the engine's merged
 // output gives the channel's fixture, drawn as a row of thin bars; while the
 // mouse is over it, a pale label lists the fixture's attributes with their
-// present values. The owning window repaints it every 40 ms.
+// present values. The owning window calls Refresh every 40 ms.
 class DmxViewWidget : public QWidget
 {
     Q_OBJECT
@@ -35,6 +35,9 @@ public:
     // w pixels wide.
     static int BarHeight(int value, int width);
 
+    // Repaints the cell when what it shows has changed since it was painted.
+    void Refresh();
+
 protected:
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -49,7 +52,14 @@ private:
     // The shared label, made anew when the window it was in has taken it along.
     static QLabel* Label();
 
+    // What the cell shows: whether the channel is patched, and its bytes.
+    bool IsPatched() const;
+    QByteArray ShownBytes(bool patched) const;
+
     BYTE mChannel = cNoChannel;
+    // What the last paint drew.
+    bool mPaintedPatched = false;
+    QByteArray mPaintedBytes;
     // Guarded: a hover parents the label to a simulator window, and a window
     // that is deleted deletes it.
     static QPointer<QLabel> sLabel;

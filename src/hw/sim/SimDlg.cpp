@@ -582,11 +582,11 @@ void SimDlg::Refresh()
     if (isVisible()) {
         for (LiveWidget* tile : mLiveTiles) {
             if (tile)
-                tile->update();
+                tile->Refresh();
         }
         for (DmxViewWidget* cell : mDmxCells) {
             if (cell)
-                cell->update();
+                cell->Refresh();
         }
         UpdateLeds();
         // HwApi reports only changes, so this costs nothing while no fader

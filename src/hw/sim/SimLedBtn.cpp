@@ -9,6 +9,9 @@ SimLedBtn::SimLedBtn(QWidget* parent)
 
 void SimLedBtn::setLedState(bool on)
 {
+    // Set every 40 ms by the simulator windows: only a change is repainted.
+    if (mLedState == on)
+        return;
     mLedState = on;
     update();
 }

@@ -384,11 +384,11 @@ void SimWingDlg::Refresh()
         return;
     for (LiveWidget* tile : mLiveTiles) {
         if (tile)
-            tile->update();
+            tile->Refresh();
     }
     for (DmxViewWidget* cell : mDmxCells) {
         if (cell)
-            cell->update();
+            cell->Refresh();
     }
     UpdateLeds();
 }
