@@ -322,6 +322,7 @@ private slots:
         mSurface->MoveFader(cFaderIndexLive1, raw);
         mSurface->MoveFader(0, raw);  // the playback master
         QTRY_COMPARE(gHwApi.GetFaderPos(2) >> 8, shown);
+        QTRY_COMPARE(gHwApi.GetFaderPos(0) >> 8, shown);  // the master may come in a later message
         mWindow->UpdateFaders();
         QCOMPARE(W<QSlider>("fdrLive01")->value(), shown);
         QCOMPARE(W<QLabel>("lblLive1")->text(), QString::number(shown));
