@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 #include "FinalOutput.h"
 #include "MemoryTestShows.h"
+#include "Merger.h"
 #include "RtThread.h"
 #include "TestMain.h"
 
@@ -55,6 +56,21 @@ private slots:
         mEngine->mPaused = false;
         QVERIFY(mRig->Tick(3));
         QCOMPARE(mEngine->mTickCount.load(), count + 3);
+        QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
+    }
+
+    // A test frame of any length is the frame of every tick until it is
+    // emptied.
+    void testFrameReplacesTheMerge()
+    {
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        const QByteArray test(100, char(0x42));
+        gMerger.SetTestFrame(test);
+        QVERIFY(mRig->Tick(2));
+        QCOMPARE(mRig->Frame(), test);
+        gMerger.SetTestFrame(QByteArray());
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(mRig->Frame().size(), 1536);
         QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
     }
 

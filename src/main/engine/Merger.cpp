@@ -52,8 +52,19 @@ Scene* Merger::OutputScene()
     return mOutputScene;
 }
 
+void Merger::SetTestFrame(const QByteArray& frame)
+{
+    QMutexLocker lock(&mTestFrameMutex);
+    mTestFrame = frame;
+}
+
 QByteArray Merger::Merge()
 {
+    {
+        QMutexLocker lock(&mTestFrameMutex);
+        if (!mTestFrame.isEmpty())
+            return mTestFrame;
+    }
     QByteArray frame(FinalOutput::cFrameSlots, char(0));
     EngineLocks locks;
     locks.Store().List();

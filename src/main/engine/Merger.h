@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QMutex>
 #include <QRecursiveMutex>
 
 class Scene;
@@ -31,6 +32,11 @@ public:
     // after the memory store's tick.
     QByteArray Merge();
 
+    // While not empty, this frame, whatever its length, is the frame of
+    // every tick instead of the merge (the custom-fixture editor's test
+    // output); an empty one ends the test. GUI thread.
+    void SetTestFrame(const QByteArray& frame);
+
     void TakeMemory(WORD, bool) override {}
     void ReleaseMemory(WORD) override {}
     void OnMemoryCueChange(Scene*, Scene*) override {}
@@ -47,6 +53,9 @@ public:
 
 private:
     Scene* mOutputScene = nullptr;
+    // Written by the GUI thread, read at the start of each tick.
+    QMutex mTestFrameMutex;
+    QByteArray mTestFrame;
 };
 
 extern Merger gMerger;
