@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+// Builds and reads the Art-Net packets of the console's node: ArtPoll,
+// ArtPollReply and ArtDmx. The readers never look past the end of a
+// datagram: a packet too short for the fields they read is refused.
+class ArtNetCodec
+{
+public:
+    enum E_OpCode : quint16
+    {
+        eOpPoll = 0x2000,
+        eOpPollReply = 0x2100,
+        eOpDmx = 0x5000
+    };
+
+    static constexpr int cHeaderSize = 12;
+    static constexpr int cPollSize = 14;
+    static constexpr int cDmxHeaderSize = 18;
+    static constexpr int cPollReplySize = 239;
+    static constexpr quint16 cPort = 6454;
+    // An ArtPollReply must reach the end of the long name to be read.
+    static constexpr int cPollReplyNamesEnd = 108;
+
+    ArtNetCodec();
+
+    QByteArray buildPoll() const;
+    // One ArtDmx of the universe (15-bit port address). Advances the
+    // universe's sequence number.
+    QByteArray buildDmx(quint16 universe, const QByteArray& data);
+    QByteArray buildPollReply(const QString& lineAddress, const QString& macText) const;
+
+    // True for a datagram that starts with the Art-Net id; gives its OpCode.
+    static bool checkHeader(const QByteArray& datagram, quint16* opCode);
+    // False for a null datagram or one that ends before the names.
+    static bool parsePollReply(const QByteArray& datagram, QString* shortName, QString* longName);
+    // False for a null datagram or one that ends before the data; the data
+    // stop where the datagram does when Length claims more.
+    static bool parseDmx(const QByteArray& datagram, quint16* universe, QByteArray* data);
+
+    // The sequence number the universe's next ArtDmx will carry.
+    quint8 nextSequence(quint16 universe) const;
+
+private:
+    QByteArray mHeader;
+    QHash<quint16, quint8> mSequence;
+};

@@ -1,0 +1,197 @@
+#include "ArtNetController.h"
+
+#include "DatagramSocket.h"
+#include "IntervalTimer.h"
+#include "StreamIo.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+namespace
+{
+// Keeps each kind of socket complaint to one line until a socket binds again.
+std::atomic<bool> sErrorReported{false};
+
+bool ReportOnce()
+{
+    return !sErrorReported.exchange(true);
+}
+
+// Senders come in as IPv4-mapped IPv6 addresses on the dual-stack socket.
+QString AddressKey(const QHostAddress& address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+}  // namespace
+
+ArtNetController::ArtNetController(const NetAddressEntry& entry, StreamIo* io, QObject* parent)
+    : QObject(parent)
+    , mLineAddress(entry.address)
+    , mIo(io)
+    , mSocket(io->CreateSocket(this))
+{
+    if (mLineAddress.isLoopback()) {
+        mBroadcastAddress = mLineAddress;
+        mMacText = QStringLiteral("11:22:33:44:55:66");
+    } else {
+        mBroadcastAddress = QHostAddress(mLineAddress.toIPv4Address() | ~entry.netmask.toIPv4Address());
+        mMacText = entry.macText;
+    }
+
+    if (!mSocket->Bind(QHostAddress::Any, ArtNetCodec::cPort))
+        qDebug() << "[ArtNet] Error: Unable to bind to UDP socket.";
+    if (!mSocket->IsBound()) {
+        qDebug() << "[ArtNet] Unable to bind" << mSocket->State();
+        return;
+    }
+    sErrorReported = false;
+    connect(mSocket, &DatagramSocket::errorOccurred, this, &ArtNetController::OnError);
+    connect(mSocket, &DatagramSocket::readyRead, this, &ArtNetController::processPendingPackets);
+    qDebug() << "[ArtNetController] IP Address:" << mLineAddress.toString()
+             << " Broadcast address:" << mBroadcastAddress.toString() << "(MAC:" << mMacText << ")";
+}
+
+ArtNetController::~ArtNetController()
+{
+    clearUniverses();
+    delete mSocket;
+}
+
+void ArtNetController::sendDmx(quint16 universe, const QByteArray& data)
+{
+    QByteArray payload(cDmxSlots, '\0');
+    payload.replace(0, qMin(data.size(), cDmxSlots), data.constData(), qMin(data.size(), cDmxSlots));
+    const QByteArray packet = mCodec.buildDmx(universe, payload);
+    if (mSocket->WriteDatagram(packet, mBroadcastAddress, ArtNetCodec::cPort) == packet.size()) {
+        ++mPacketsSent;
+    } else if (ReportOnce()) {
+        qWarning() << "[ArtNet] sendDmx failed";
+        qWarning() << "         Errno: " << mSocket->Error();
+        qWarning() << "         Errmgs: " << mSocket->ErrorString();
+    }
+}
+
+void ArtNetController::startPolling()
+{
+    if (mPollTimer)
+        return;
+    slotSendPoll();
+    mPollTimer = mIo->CreateTimer(this);
+    connect(mPollTimer, &IntervalTimer::timeout, this, &ArtNetController::slotSendPoll);
+    mPollTimer->Start(cPollIntervalMs);
+}
+
+void ArtNetController::stopPolling()
+{
+    if (!mPollTimer)
+        return;
+    mPollTimer->Stop();
+    mPollTimer->disconnect();
+    delete mPollTimer;
+    mPollTimer = nullptr;
+}
+
+void ArtNetController::slotSendPoll()
+{
+    const QByteArray packet = mCodec.buildPoll();
+    if (mSocket->WriteDatagram(packet, mBroadcastAddress, ArtNetCodec::cPort) == packet.size()) {
+        ++mPacketsSent;
+    } else if (ReportOnce()) {
+        qWarning() << "[ArtNet] Unable to send Poll packet: errno=" << mSocket->Error() << "("
+                   << mSocket->ErrorString() << ")";
+    }
+}
+
+void ArtNetController::addUniverse(quint16 universe)
+{
+    QMutexLocker lock(&mUniverseMutex);
+    if (!mInputUniverses.contains(universe))
+        mInputUniverses.append(universe);
+}
+
+void ArtNetController::clearUniverses()
+{
+    QMutexLocker lock(&mUniverseMutex);
+    mInputUniverses.clear();
+}
+
+bool ArtNetController::isBound() const
+{
+    return mSocket->IsBound();
+}
+
+QPair<QString, QString> ArtNetController::node(const QHostAddress& address) const
+{
+    return mNodes.value(AddressKey(address));
+}
+
+void ArtNetController::processPendingPackets()
+{
+    while (mSocket->HasPendingDatagrams()) {
+        QHostAddress sender;
+        const QByteArray datagram = mSocket->ReadDatagram(&sender);
+        HandleDatagram(datagram, sender);
+    }
+}
+
+void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAddress& sender)
+{
+    quint16 opCode = 0;
+    if (!ArtNetCodec::checkHeader(datagram, &opCode)) {
+        qWarning() << "[ArtNet] Malformed packet received";
+        return;
+    }
+    switch (opCode) {
+    case ArtNetCodec::eOpPoll: {
+        const QByteArray reply = mCodec.buildPollReply(mLineAddress.toString(), mMacText);
+        mSocket->WriteDatagram(reply, sender, ArtNetCodec::cPort);
+        ++mPacketsSent;
+        ++mPacketsReceived;
+        break;
+    }
+    case ArtNetCodec::eOpPollReply: {
+        QString shortName;
+        QString longName;
+        if (!ArtNetCodec::parsePollReply(datagram, &shortName, &longName)) {
+            qWarning() << "[ArtNet] Bad ArtPollReply received";
+            return;
+        }
+        mNodes.insert(AddressKey(sender), qMakePair(shortName, longName));
+        ++mPacketsReceived;
+        break;
+    }
+    case ArtNetCodec::eOpDmx: {
+        quint16 universe = 0;
+        QByteArray data;
+        if (!ArtNetCodec::parseDmx(datagram, &universe, &data)) {
+            qWarning() << "[ArtNet] Bad DMX packet received";
+            return;
+        }
+        bool listening = false;
+        {
+            QMutexLocker lock(&mUniverseMutex);
+            listening = mInputUniverses.contains(universe);
+        }
+        if (listening && AddressKey(sender) != AddressKey(mLineAddress))
+            emit dmxDataRx(universe, data);
+        break;
+    }
+    default:
+        qDebug() << "[ArtNet] opCode not supported yet (" << opCode << ")";
+        break;
+    }
+}
+
+void ArtNetController::OnError(QAbstractSocket::SocketError error)
+{
+    Q_UNUSED(error)
+    if (ReportOnce())
+        qDebug() << "[ArtNet] Socket error: " << mSocket->ErrorString();
+}
+
+bool IsPartialText(const QString& text)
+{
+    return text == QLatin1String("Partial");
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+
+// The UDP socket a protocol node talks through. The console uses a real
+// QUdpSocket (SystemStreamIo); tests hand the nodes a fake one.
+class DatagramSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Binds with the share-address and reuse-address hints.
+    virtual bool Bind(const QHostAddress& address, quint16 port) = 0;
+    virtual bool IsBound() const = 0;
+    virtual QAbstractSocket::SocketState State() const = 0;
+    // Bytes written, or -1.
+    virtual qint64 WriteDatagram(const QByteArray& data, const QHostAddress& to, quint16 port) = 0;
+    virtual bool HasPendingDatagrams() const = 0;
+    // The next datagram whole; sender may be null.
+    virtual QByteArray ReadDatagram(QHostAddress* sender) = 0;
+    // Without an interface: the system chooses.
+    virtual bool JoinMulticastGroup(const QHostAddress& group) = 0;
+    virtual bool LeaveMulticastGroup(const QHostAddress& group) = 0;
+    // Outgoing multicast leaves through the interface holding this address.
+    virtual void SetMulticastInterface(const QHostAddress& interfaceAddress) = 0;
+    virtual QAbstractSocket::SocketError Error() const = 0;
+    virtual QString ErrorString() const = 0;
+
+signals:
+    void readyRead();
+    void errorOccurred(QAbstractSocket::SocketError error);
+};

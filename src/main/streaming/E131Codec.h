@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+
+// Builds and reads streaming ACN (E1.31) data packets. A universe word names
+// an output universe: bits 0-15 the universe number, bits 24-31 the
+// priority. The readers never look past the end of a datagram.
+class E131Codec
+{
+public:
+    static constexpr int cHeaderSize = 126;
+    static constexpr int cMinPacketSize = 125;  // everything up to the start code
+    static constexpr int cMaxSlots = 512;
+    static constexpr quint16 cPort = 5568;
+
+    // Field offsets the receiver reads.
+    enum E_Offset : int
+    {
+        ePriority = 108,
+        eSequence = 111,
+        eOptions = 112,
+        eUniverse = 113,
+        eValueCount = 123,
+        eStartCode = 125
+    };
+    static constexpr quint8 cOptionPreview = 0x80;
+
+    // cid: the 16 bytes of the console's component identifier.
+    explicit E131Codec(const QByteArray& cid);
+
+    // One data packet; at most cMaxSlots slots are taken. Advances the
+    // universe's sequence number.
+    QByteArray buildDmxPacket(quint32 universeWord, const QByteArray& data);
+
+    static bool isValidPacket(const QByteArray& packet);
+    // Not preview data, and a start code of 0 where the packet has one.
+    static bool isDmxPacket(const QByteArray& packet);
+    // False for a null packet, and for one whose property value count claims
+    // more slots than it carries.
+    static bool readDmxData(const QByteArray& packet, QByteArray* data, quint16* universe);
+    static quint16 universeOf(const QByteArray& packet);
+
+    static QHostAddress multicastGroup(quint16 universe);
+
+    quint8 nextSequence(quint16 universe) const;
+
+private:
+    QByteArray mTemplate;
+    QMap<quint16, quint8> mSequence;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "E131Codec.h"
+
+#include <QAbstractSocket>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+
+class DatagramSocket;
+class StreamIo;
+
+// The console's sACN (E1.31) node on one interface address: sends each
+// output universe to its multicast group and, for the universes it was asked
+// to listen to, joins their groups and hands valid packets on as dmxDataRx.
+// Engine thread only.
+class StreamAcnController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr quint16 cMaxUniverse = 63998;
+
+    // cid: the console's 16-byte component identifier.
+    StreamAcnController(const QString& interfaceAddress, const QByteArray& cid, StreamIo* io, QObject* parent);
+    ~StreamAcnController() override;
+
+    // universeWord: priority in bits 24-31, universe in bits 0-15.
+    void sendDmx(quint32 universeWord, const QByteArray& data);
+    void joinInputUniverse(quint16 universe);
+    void leaveInputUniverses();
+    QList<quint16> inputUniverses() const { return mInputUniverses; }
+
+    quint64 packetsSent() const { return mPacketsSent; }
+    quint64 packetsReceived() const { return mPacketsReceived; }
+    QString interfaceAddress() const { return mAddress.toString(); }
+
+public slots:
+    void processPendingPackets();
+    void OnError(QAbstractSocket::SocketError error);
+
+signals:
+    void dmxDataRx(uint universe, const QByteArray& data, uchar priority);
+    // Declared for the plugin interface; never emitted.
+    void valueChanged(uint universe, uint input, uint channel, uchar value);
+
+private:
+    void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender);
+
+    QHostAddress mAddress;
+    quint64 mPacketsSent = 0;
+    quint64 mPacketsReceived = 0;
+    DatagramSocket* mSocket;
+    E131Codec mCodec;
+    QList<quint16> mInputUniverses;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "DatagramSocket.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+// A socket that records what is sent and reads what the test delivers.
+class FakeDatagramSocket : public DatagramSocket
+{
+    Q_OBJECT
+
+public:
+    struct Sent
+    {
+        QByteArray data;
+        QHostAddress to;
+        quint16 port;
+    };
+
+    using DatagramSocket::DatagramSocket;
+
+    bool Bind(const QHostAddress& address, quint16 port) override
+    {
+        boundAddress = address;
+        boundPort = port;
+        bound = bindSucceeds;
+        return bound;
+    }
+    bool IsBound() const override { return bound; }
+    QAbstractSocket::SocketState State() const override
+    {
+        return bound ? QAbstractSocket::BoundState : QAbstractSocket::UnconnectedState;
+    }
+    qint64 WriteDatagram(const QByteArray& data, const QHostAddress& to, quint16 port) override
+    {
+        if (failWrites)
+            return -1;
+        sent.append({data, to, port});
+        return data.size();
+    }
+    bool HasPendingDatagrams() const override { return !incoming.isEmpty(); }
+    QByteArray ReadDatagram(QHostAddress* sender) override
+    {
+        const auto next = incoming.takeFirst();
+        if (sender)
+            *sender = next.second;
+        return next.first;
+    }
+    bool JoinMulticastGroup(const QHostAddress& group) override
+    {
+        joined << group.toString();
+        return joinSucceeds;
+    }
+    bool LeaveMulticastGroup(const QHostAddress& group) override
+    {
+        joined.removeAll(group.toString());
+        return true;
+    }
+    void SetMulticastInterface(const QHostAddress& interfaceAddress) override { multicastInterface = interfaceAddress; }
+    QAbstractSocket::SocketError Error() const override { return QAbstractSocket::NetworkError; }
+    QString ErrorString() const override { return QStringLiteral("fake failure"); }
+
+    // Queues a datagram and tells the node, as a real socket would.
+    void Deliver(const QByteArray& data, const QHostAddress& from)
+    {
+        incoming.append(qMakePair(data, from));
+        emit readyRead();
+    }
+
+    bool bindSucceeds = true;
+    bool joinSucceeds = true;
+    bool failWrites = false;
+    bool bound = false;
+    QHostAddress boundAddress;
+    quint16 boundPort = 0;
+    QHostAddress multicastInterface;
+    QStringList joined;
+    QList<Sent> sent;
+    QList<QPair<QByteArray, QHostAddress>> incoming;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "FakeDatagramSocket.h"
+#include "FakeIntervalTimer.h"
+#include "StreamIo.h"
+
+#include <QPointer>
+
+// Hands the nodes fake sockets and timers and a made-up list of interfaces,
+// and keeps every socket and timer it made for the test to look at.
+class FakeStreamIo : public StreamIo
+{
+public:
+    DatagramSocket* CreateSocket(QObject* parent) override
+    {
+        auto* socket = new FakeDatagramSocket(parent);
+        socket->bindSucceeds = bindSucceeds;
+        sockets.append(socket);
+        return socket;
+    }
+    IntervalTimer* CreateTimer(QObject* parent) override
+    {
+        auto* timer = new FakeIntervalTimer(parent);
+        timers.append(timer);
+        return timer;
+    }
+    QList<NetAddressEntry> AddressEntries() const override { return entries; }
+
+    // The sockets still alive.
+    QList<FakeDatagramSocket*> LiveSockets() const
+    {
+        QList<FakeDatagramSocket*> live;
+        for (const auto& socket : sockets) {
+            if (socket)
+                live << socket.data();
+        }
+        return live;
+    }
+    FakeDatagramSocket* LastSocket() const { return sockets.isEmpty() ? nullptr : sockets.last().data(); }
+    FakeIntervalTimer* LastTimer() const { return timers.isEmpty() ? nullptr : timers.last().data(); }
+
+    // eth0 with 2.0.0.1/8 and wlan0 with 192.168.1.20/24, behind loopback.
+    static QList<NetAddressEntry> ConsoleEntries()
+    {
+        return {{QStringLiteral("lo"), QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("255.0.0.0")),
+                 QStringLiteral("00:00:00:00:00:00")},
+                {QStringLiteral("eth0"), QHostAddress(QStringLiteral("2.0.0.1")), QHostAddress(QStringLiteral("255.0.0.0")),
+                 QStringLiteral("02:00:00:00:00:01")},
+                {QStringLiteral("wlan0"), QHostAddress(QStringLiteral("192.168.1.20")),
+                 QHostAddress(QStringLiteral("255.255.255.0")), QStringLiteral("02:00:00:00:00:02")}};
+    }
+
+    QList<NetAddressEntry> entries = ConsoleEntries();
+    bool bindSucceeds = true;
+    QList<QPointer<FakeDatagramSocket>> sockets;
+    QList<QPointer<FakeIntervalTimer>> timers;
+};

@@ -1,0 +1,505 @@
+#include "ArtNetCodec.h"
+#include "ArtNetPlugin.h"
+#include "E131Codec.h"
+#include "FakeStreamIo.h"
+#include "FakeStreamingHost.h"
+#include "MessageLog.h"
+#include "Streaming.h"
+#include "TestMain.h"
+#include "UndoStack.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Streaming over fake sockets and a fake host: the validity rule, the
+// toggles and setters with their undo steps, the show file, the tick output
+// with its wing gating and panic fade, input routing and restarts.
+class StreamingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Rig
+    {
+        FakeStreamIo io;
+        FakeStreamingHost host;
+        std::unique_ptr<Streaming> streaming;
+
+        Rig() { streaming = std::make_unique<Streaming>(&host, &io); }
+
+        // What the tick sent over Art-Net: the universes, in order.
+        QList<quint16> ArtNetUniverses(QList<QByteArray>* data = nullptr) const
+        {
+            QList<quint16> universes;
+            for (const auto& socket : io.LiveSockets()) {
+                for (const auto& sent : socket->sent) {
+                    quint16 opCode = 0;
+                    quint16 universe = 0;
+                    QByteArray payload;
+                    if (ArtNetCodec::checkHeader(sent.data, &opCode) && opCode == ArtNetCodec::eOpDmx &&
+                        ArtNetCodec::parseDmx(sent.data, &universe, &payload)) {
+                        universes << universe;
+                        if (data)
+                            *data << payload;
+                    }
+                }
+            }
+            return universes;
+        }
+        QList<quint16> SacnUniverses(QList<QByteArray>* data = nullptr) const
+        {
+            QList<quint16> universes;
+            for (const auto& socket : io.LiveSockets()) {
+                for (const auto& sent : socket->sent) {
+                    QByteArray payload;
+                    quint16 universe = 0;
+                    if (sent.port == E131Codec::cPort && E131Codec::readDmxData(sent.data, &payload, &universe)) {
+                        universes << universe;
+                        if (data)
+                            *data << payload;
+                    }
+                }
+            }
+            return universes;
+        }
+        void ClearSent()
+        {
+            for (auto* socket : io.LiveSockets())
+                socket->sent.clear();
+        }
+    };
+
+    static QByteArray Frame(int size, char value)
+    {
+        QByteArray frame(size, value);
+        for (int i = 0; i < size; i += 512)
+            frame[i] = char(i / 512 + 1);  // slot 1 of each universe tells them apart
+        return frame;
+    }
+
+    QTemporaryDir mDir;
+
+    // The panic mix of one slot, a the share left of the fade.
+    static quint8 Mix(quint8 left, bool panic, quint8 frame, quint8 look)
+    {
+        const float a = float(left) * 0.04f;
+        const float f = frame;
+        const float p = look;
+        return quint8(int(panic ? a * f + (1.0f - a) * p : (1.0f - a) * f + a * p));
+    }
+
+    QString ShowPath(const QString& name) const { return mDir.filePath(name); }
+
+private slots:
+    void init() { gUndoStack.clear(); }
+
+    void Defaults()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        QVERIFY(s.ArtNet() != nullptr);
+        QCOMPARE(s.GetArtNetOutUni(0), WORD(0));
+        QCOMPARE(s.GetArtNetOutUni(2), WORD(2));
+        QCOMPARE(s.GetArtNetOutUni(7), WORD(0));
+        QCOMPARE(s.GetSacnOutUni(1), DWORD(0x64000002));
+        QVERIFY(!s.IsArtNetOutActive() && !s.IsSacnOutActive() && !s.DmxOverride() && !s.IsLoaded());
+    }
+
+    void ValidityRule_data()
+    {
+        QTest::addColumn<bool>("wing1");
+        QTest::addColumn<bool>("wing2");
+        QTest::addColumn<bool>("inputActive");
+        QTest::addColumn<QList<int>>("proposed");
+        QTest::addColumn<bool>("valid");
+        // The Art-Net input, when active, holds 10, 11, 12.
+        using L = QList<int>;
+        QTest::newRow("no wing, all equal") << false << false << false << L{5, 5, 5} << true;
+        QTest::newRow("no wing, 1 = input 1") << false << false << true << L{10, 0, 0} << false;
+        QTest::newRow("no wing, 1 = input 1, input off") << false << false << false << L{10, 0, 0} << true;
+        QTest::newRow("no wing, 1 = input 2") << false << false << true << L{11, 0, 0} << true;
+        QTest::newRow("no wing, 2 = input 1") << false << false << true << L{0, 10, 10} << true;
+        QTest::newRow("wing 1, 2 = 1") << true << false << false << L{3, 3, 3} << false;
+        QTest::newRow("wing 1, 2 = input 1") << true << false << true << L{0, 10, 0} << false;
+        QTest::newRow("wing 1, 2 = input 2") << true << false << true << L{0, 11, 0} << false;
+        QTest::newRow("wing 1, 2 = input 3") << true << false << true << L{0, 12, 0} << true;
+        QTest::newRow("wing 1, 3 = 1") << true << false << false << L{0, 1, 0} << true;
+        QTest::newRow("wing 2, 3 = 1") << false << true << false << L{0, 1, 0} << false;
+        QTest::newRow("wing 2, 3 = 2") << false << true << false << L{0, 1, 1} << false;
+        QTest::newRow("wing 2 only, 2 = 1") << false << true << false << L{0, 0, 1} << true;
+        QTest::newRow("wing 2, 3 = input 3") << false << true << true << L{0, 1, 12} << false;
+        QTest::newRow("both wings, distinct") << true << true << true << L{0, 1, 2} << true;
+    }
+    void ValidityRule()
+    {
+        QFETCH(bool, wing1);
+        QFETCH(bool, wing2);
+        QFETCH(bool, inputActive);
+        QFETCH(QList<int>, proposed);
+        QFETCH(bool, valid);
+        Rig rig;
+        if (inputActive) {
+            rig.streaming->OnStartArtNetIn();
+            QVERIFY(rig.streaming->IsArtNetInActive());
+        }
+        rig.host.wing1 = wing1;
+        rig.host.wing2 = wing2;
+        QCOMPARE(rig.streaming->ArtNetOutUniValid(WORD(proposed[0]), WORD(proposed[1]), WORD(proposed[2])), valid);
+    }
+
+    void SacnValidityComparesUniverseNumbers()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        rig.host.wing1 = true;
+        s.OnStartSACNIn();  // 11, 12, 13
+        QVERIFY(s.IsSacnInActive());
+        QVERIFY(!s.SacnOutUniValid(0x6400000B, 0x64000001, 0x64000002));  // universe 11 whatever the priority
+        QVERIFY(!s.SacnOutUniValid(0x0A000001, 0x0A00000C, 0));
+        // Outputs among themselves compare whole: same universe, other priority.
+        QVERIFY(s.SacnOutUniValid(0x64000001, 0x0A000001, 0));
+        s.OnStartSACNOut();
+        QVERIFY(s.IsSacnOutActive());
+        QVERIFY(!s.SacnInUniValid(1, 20, 21));  // output 1 holds universe 1
+    }
+
+    void TogglesAndUndo()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        QSignalSpy changed(&s, &Streaming::ConfigChanged);
+        s.ToggleArtNetOut();
+        QVERIFY(s.IsArtNetOutActive());
+        QCOMPARE(gUndoStack.count(), 1);
+        QCOMPARE(gUndoStack.text(0), QStringLiteral("Start ArtNet output"));
+        QVERIFY(changed.size() >= 1);
+        s.ToggleSacnOut();
+        QCOMPARE(gUndoStack.text(1), QStringLiteral("Start sACN output"));
+        s.ToggleSacnOut();
+        QCOMPARE(gUndoStack.text(2), QStringLiteral("Stop sACN output"));
+        QVERIFY(!s.IsSacnOutActive());
+        gUndoStack.undo();
+        QVERIFY(s.IsSacnOutActive());
+        gUndoStack.undo();
+        gUndoStack.undo();
+        QVERIFY(!s.IsSacnOutActive() && !s.IsArtNetOutActive());
+        QVERIFY(s.ArtNet()->controller(0) == nullptr);  // the line's controller went with the output
+    }
+
+    void InputsExcludeEachOther()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        s.ToggleSacnIn();
+        QVERIFY(s.IsSacnInActive());
+        QCOMPARE(gUndoStack.text(0), QStringLiteral("Start sACN Input"));
+
+        s.ToggleArtNetIn();
+        QCOMPARE(gUndoStack.count(), 2);
+        QCOMPARE(gUndoStack.text(1), QStringLiteral("Start ArtNet Input"));
+        QVERIFY(s.IsArtNetInActive());
+        QVERIFY(!s.IsSacnInActive());
+        gUndoStack.undo();
+        QVERIFY(!s.IsArtNetInActive());
+        QVERIFY(s.IsSacnInActive());
+        gUndoStack.redo();
+        QVERIFY(s.IsArtNetInActive() && !s.IsSacnInActive());
+
+        // The override stops the active input in the same step.
+        QSignalSpy handed(&s, &Streaming::DmxInOverrideEnable);
+        s.SetDmxOverride(true);
+        QCOMPARE(gUndoStack.text(gUndoStack.count() - 1), QStringLiteral("DMX Override start"));
+        QVERIFY(s.DmxOverride() && !s.IsArtNetInActive());
+        QCOMPARE(handed.last().at(0).toBool(), true);
+
+        // Starting an input while the override is on switches it off, and
+        // its undo switches the override on again.
+        s.ToggleArtNetIn();
+        QVERIFY(!s.DmxOverride() && s.IsArtNetInActive());
+        QCOMPARE(handed.last().at(0).toBool(), false);
+        gUndoStack.undo();
+        QVERIFY(s.DmxOverride() && !s.IsArtNetInActive());
+        QCOMPARE(handed.last().at(0).toBool(), true);
+
+        // With the override off, an input start and its undo leave it off.
+        gUndoStack.undo();  // the override's own step
+        QVERIFY(!s.DmxOverride());
+        const int before = gUndoStack.index();
+        s.ToggleSacnIn();
+        gUndoStack.undo();
+        QCOMPARE(gUndoStack.index(), before);
+        QVERIFY(!s.DmxOverride());
+    }
+
+    void UniverseSetters()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        s.SetSacnInUni(11, 12, 13);  // the current ones: nothing
+        s.SetArtNetOutUni(0, 1, 2);
+        QCOMPARE(gUndoStack.count(), 0);
+        rig.host.wing1 = true;
+        s.SetArtNetOutUni(4, 4, 4);  // invalid with wing 1
+        QCOMPARE(gUndoStack.count(), 0);
+
+        s.SetSacnInUni(0x64000014, 21, 22);
+        QCOMPARE(gUndoStack.count(), 1);
+        QCOMPARE(gUndoStack.text(0), QStringLiteral("Set sACN Input universes"));
+        QCOMPARE(s.GetSacnInUni(0), DWORD(20));
+        QCOMPARE(s.GetSacnInUni(2), DWORD(22));
+        gUndoStack.undo();
+        QCOMPARE(s.GetSacnInUni(0), DWORD(11));
+        QCOMPARE(s.GetSacnInUni(1), DWORD(12));
+        QCOMPARE(s.GetSacnInUni(2), DWORD(13));
+        gUndoStack.redo();
+        QCOMPARE(s.GetSacnInUni(1), DWORD(21));
+
+        // A change of an active direction's universes restarts it on them.
+        s.OnStartArtNetIn();
+        s.SetArtNetInUni(30, 31, 32);
+        QVERIFY(s.IsArtNetInActive());
+        rig.io.LastSocket()->Deliver(ArtNetCodec().buildDmx(31, QByteArray(3, 'q')),
+                                     QHostAddress(QStringLiteral("2.0.0.9")));
+        QCOMPARE(rig.host.artNetData.size(), 1);
+        QCOMPARE(rig.host.artNetData[0].first, 1);
+    }
+
+    void InputRouting()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        s.OnArtNetInData(12, QByteArray("abc"));
+        s.OnArtNetInData(13, QByteArray("abc"));
+        s.OnSACNInData(11, QByteArray("xyz"), 100);
+        s.OnSACNInData(10, QByteArray("xyz"), 100);
+        QCOMPARE(rig.host.artNetData.size(), 1);
+        QCOMPARE(rig.host.artNetData[0].first, 2);
+        QCOMPARE(rig.host.sacnData.size(), 1);
+        QCOMPARE(rig.host.sacnData[0].first, 0);
+
+        // End to end on the fake socket: a peer's sACN universe 12.
+        s.OnStartSACNIn();
+        rig.io.LastSocket()->Deliver(E131Codec(QByteArray(16, 'p')).buildDmxPacket(0x50000000 | 12, "levels"),
+                                     QHostAddress(QStringLiteral("2.0.0.9")));
+        QCOMPARE(rig.host.sacnData.size(), 2);
+        QCOMPARE(rig.host.sacnData[1], qMakePair(1, QByteArray("levels")));
+    }
+
+    void TickSendsUniversesWithTheirWings()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        s.OnStartArtNetOut();
+        s.OnStartSACNOut();
+        rig.ClearSent();  // the first ArtPoll
+
+        rig.host.frame = Frame(512, 7);
+        rig.host.wing1 = rig.host.wing2 = true;
+        s.OnRtTick();
+        QCOMPARE(rig.ArtNetUniverses(), QList<quint16>{0});
+        QCOMPARE(rig.SacnUniverses(), QList<quint16>{1});
+
+        rig.ClearSent();
+        rig.host.frame = Frame(1536, 7);
+        rig.host.wing1 = rig.host.wing2 = false;
+        s.OnRtTick();
+        QCOMPARE(rig.ArtNetUniverses(), QList<quint16>{0});
+
+        rig.ClearSent();
+        rig.host.wing1 = true;
+        QList<QByteArray> data;
+        s.OnRtTick();
+        QCOMPARE(rig.ArtNetUniverses(&data), (QList<quint16>{0, 1}));
+        QCOMPARE(data[1].at(0), char(2));
+        QCOMPARE(rig.SacnUniverses(), (QList<quint16>{1, 2}));
+
+        rig.ClearSent();
+        rig.host.wing2 = true;
+        data.clear();
+        s.OnRtTick();
+        QCOMPARE(rig.SacnUniverses(&data), (QList<quint16>{1, 2, 3}));
+        QCOMPARE(data[2].at(0), char(3));
+        QCOMPARE(data[2].size(), 512);
+
+        // Universe 3 equal to 1 or 2, or 2 equal to 1, is never sent. The
+        // new universes are set directly: the validity test refuses them.
+        rig.host.wing1 = rig.host.wing2 = false;
+        s.OnArtNetOutUni(5, 6, 6);
+        s.OnSACNOutUni(0x64000001, 0x64000001, 0x64000001);
+        rig.host.wing1 = rig.host.wing2 = true;
+        QVERIFY(s.IsArtNetOutActive() && s.IsSacnOutActive());
+        rig.ClearSent();
+        s.OnRtTick();
+        QCOMPARE(rig.ArtNetUniverses(), (QList<quint16>{5, 6}));
+        QCOMPARE(rig.SacnUniverses(), (QList<quint16>{1}));
+    }
+
+    void PanicFade()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        rig.host.frame = QByteArray(512, char(200));
+        rig.host.snapshot = QByteArray(256, char(100));
+
+        // Without an output the count does not move.
+        s.OnSetPanicMode(true);
+        QCOMPARE(s.PanicFade(), quint8(25));
+        s.OnRtTick();
+        s.OnRtTick();
+        QCOMPARE(s.PanicFade(), quint8(25));
+
+        s.OnStartSACNOut();
+        rig.ClearSent();
+        QList<QByteArray> data;
+        s.OnRtTick();  // 24 left: 0.96 of the frame, 0.04 of the look
+        QCOMPARE(s.PanicFade(), quint8(24));
+        rig.SacnUniverses(&data);
+        QCOMPARE(quint8(data[0].at(0)), Mix(24, true, 200, 100));
+        QCOMPARE(quint8(data[0].at(300)), quint8(200));  // beyond the snapshot
+        for (int i = 0; i < 10; ++i)
+            s.OnRtTick();
+
+        // Panic off mid-fade: the count starts at 25 again and the first
+        // tick weighs the snapshot with 0.96.
+        s.OnSetPanicMode(false);
+        QCOMPARE(s.PanicFade(), quint8(25));
+        rig.ClearSent();
+        data.clear();
+        s.OnRtTick();
+        rig.SacnUniverses(&data);
+        QCOMPARE(quint8(data[0].at(0)), Mix(24, false, 200, 100));
+
+        // Panic on with an empty snapshot: after the fade universe 1 goes out
+        // empty and the others not at all.
+        rig.host.snapshot.clear();
+        rig.host.frame = QByteArray(1536, char(9));
+        rig.host.wing1 = rig.host.wing2 = true;
+        s.OnSetPanicMode(true);
+        for (int i = 0; i < 25; ++i)
+            s.OnRtTick();
+        rig.ClearSent();
+        data.clear();
+        s.OnRtTick();
+        QCOMPARE(rig.SacnUniverses(&data), QList<quint16>{1});
+        QVERIFY(data[0].isEmpty());
+    }
+
+    void LoadDefaultsAndLegacyKeys()
+    {
+        {
+            QSettings empty(ShowPath(QStringLiteral("empty.kvt")), QSettings::IniFormat);
+            Rig rig;
+            Streaming& s = *rig.streaming;
+            s.Load(empty);
+            QVERIFY(s.IsLoaded());
+            QCOMPARE(s.GetArtNetOutUni(2), WORD(2));
+            QCOMPARE(s.GetArtNetInUni(0), WORD(10));
+            QCOMPARE(s.GetSacnOutUni(0), DWORD(0x64000001));
+            QCOMPARE(s.GetSacnInUni(0), DWORD(10));
+            QCOMPARE(s.GetSacnInUni(2), DWORD(12));
+            QVERIFY(!s.ArtNetOutEnabled() && !s.ArtNetInEnabled() && !s.SacnOutEnabled() && !s.SacnInEnabled());
+            QVERIFY(!s.DmxOverride());
+            QCOMPARE(gUndoStack.count(), 0);
+        }
+        const QString path = ShowPath(QStringLiteral("legacy.kvt"));
+        {
+            QSettings file(path, QSettings::IniFormat);
+            file.beginGroup(QStringLiteral("Network"));
+            file.setValue(QStringLiteral("ArtNet"), true);
+            file.setValue(QStringLiteral("ArtNetOut"), false);
+            file.setValue(QStringLiteral("sACN"), true);
+            file.setValue(QStringLiteral("sACNOutUni1"), 0x64000000u);
+            file.setValue(QStringLiteral("sACNInUni2"), 0x6400002Au);
+            file.setValue(QStringLiteral("DmxOverrideEnable"), true);
+            file.endGroup();
+        }
+        QSettings file(path, QSettings::IniFormat);
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        QSignalSpy handed(&s, &Streaming::DmxInOverrideEnable);
+        s.Load(file);
+        QVERIFY(!s.ArtNetOutEnabled());  // "ArtNetOut" wins over "ArtNet"
+        QVERIFY(s.SacnOutEnabled());     // "sACN" alone counts
+        QCOMPARE(s.GetSacnOutUni(0), DWORD(0x64000001));
+        QCOMPARE(s.GetSacnInUni(1), DWORD(0x2A));
+        QVERIFY(s.DmxOverride());
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(gUndoStack.count(), 0);
+        // Loading opens nothing: that waits for the next restart.
+        QCOMPARE(s.SacnOutLine(), -1);
+        s.Restart();
+        QVERIFY(s.SacnOutLine() >= 0);
+    }
+
+    void SaveWritesActiveState()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        rig.host.address = QStringLiteral("10.1.1.1");  // on no interface
+        MessageLog log;
+        s.OnStartArtNetOut();
+        s.OnStartArtNetOut();
+        QVERIFY(s.ArtNetOutEnabled() && s.ArtNetFailed() && !s.IsArtNetOutActive());
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Unable to open output on 10.1.1.1")), 1);
+        s.OnStartArtNetIn();  // enabled, but the protocol has failed
+        QVERIFY(!s.IsArtNetInActive());
+        rig.host.address = QStringLiteral("2.0.0.1");
+        s.OnStartSACNOut();
+        s.OnSACNOutUni(0x32000101, 0x64000002, 0x64000003);
+
+        const QString path = ShowPath(QStringLiteral("saved.kvt"));
+        {
+            QSettings file(path, QSettings::IniFormat);
+            s.Save(file);
+        }
+        QSettings file(path, QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("Network"));
+        QCOMPARE(file.value(QStringLiteral("ArtNetOut")).toBool(), false);
+        QCOMPARE(file.value(QStringLiteral("ArtNetIn")).toBool(), false);
+        QCOMPARE(file.value(QStringLiteral("sACNOut")).toBool(), true);
+        QCOMPARE(file.value(QStringLiteral("sACNOutUni1")).toUInt(), 0x32000101u);
+        QCOMPARE(file.value(QStringLiteral("ArtNetOutUni3")).toInt(), 2);
+        QVERIFY(!file.contains(QStringLiteral("ArtNet")));
+        QVERIFY(!file.contains(QStringLiteral("sACN")));
+
+        file.endGroup();
+
+        // Loaded again, the settings come back; the failed output as off.
+        Rig other;
+        other.streaming->Load(file);
+        QCOMPARE(other.streaming->GetSacnOutUni(0), DWORD(0x32000101));
+        QVERIFY(other.streaming->SacnOutEnabled());
+        QVERIFY(!other.streaming->ArtNetOutEnabled());
+    }
+
+    void RestartWaitsForTheShowAndDropsInvalidDirections()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        s.Restart();
+        FakeIntervalTimer* retry = rig.io.LastTimer();
+        QVERIFY(retry && retry->active);
+        QCOMPARE(retry->intervalMs, 1000);
+        retry->Fire();
+        QVERIFY(retry->active);  // still not loaded: again in a second
+
+        QSettings empty(ShowPath(QStringLiteral("restart.kvt")), QSettings::IniFormat);
+        s.Load(empty);
+        s.OnArtNetOutUni(3, 3, 3);
+        s.OnStartArtNetOut();
+        QVERIFY(s.IsArtNetOutActive());
+        rig.host.wing1 = true;  // 3, 3 no longer pass with wing 1
+        MessageLog log;
+        retry->Fire();
+        QVERIFY(!retry->active);
+        QCOMPARE(log.Count(QStringLiteral("[Streaming] Restart")), 1);
+        QVERIFY(!s.ArtNetOutEnabled());
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet]")), 0);
+    }
+};
+
+TESSRA_TEST_MAIN(StreamingTest)
+#include "tst_streaming.moc"

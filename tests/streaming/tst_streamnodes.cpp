@@ -1,0 +1,337 @@
+#include "ArtNetCodec.h"
+#include "ArtNetController.h"
+#include "ArtNetPlugin.h"
+#include "E131Codec.h"
+#include "FakeStreamIo.h"
+#include "GoldenPacket.h"
+#include "MessageLog.h"
+#include "StreamAcnController.h"
+#include "TestMain.h"
+#include "sAcnPlugin.h"
+
+#include <QSignalSpy>
+
+// The Art-Net and sACN nodes and the two plugins on fake sockets and timers:
+// what goes out, what is answered, what is passed on and what is dropped.
+class StreamNodesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QHostAddress mEth0{QStringLiteral("2.0.0.1")};
+    const QHostAddress mPeer{QStringLiteral("2.0.0.9")};
+
+    static NetAddressEntry Entry(int index) { return FakeStreamIo::ConsoleEntries().at(index); }
+    static QByteArray Reply(const QString& shortName)
+    {
+        QByteArray reply = ArtNetCodec().buildPollReply(QStringLiteral("2.0.0.9"), QStringLiteral("0:0:0:0:0:9"));
+        reply.replace(26, 18, shortName.toLatin1().leftJustified(18, '\0'));
+        return reply;
+    }
+    static QByteArray SacnPacket(quint16 universe, const QByteArray& data, quint8 priority = 100)
+    {
+        return E131Codec(GoldenPacket::TestCid()).buildDmxPacket(quint32(priority) << 24 | universe, data);
+    }
+
+private slots:
+    void ArtNetAddresses()
+    {
+        FakeStreamIo io;
+        ArtNetController eth(Entry(1), &io, nullptr);
+        QCOMPARE(eth.broadcastAddress().toString(), QStringLiteral("2.255.255.255"));
+        QCOMPARE(eth.macText(), QStringLiteral("02:00:00:00:00:01"));
+        QCOMPARE(io.LastSocket()->boundPort, ArtNetCodec::cPort);
+        QCOMPARE(io.LastSocket()->boundAddress, QHostAddress(QHostAddress::Any));
+        ArtNetController wlan(Entry(2), &io, nullptr);
+        QCOMPARE(wlan.broadcastAddress().toString(), QStringLiteral("192.168.1.255"));
+        ArtNetController loop(Entry(0), &io, nullptr);
+        QCOMPARE(loop.broadcastAddress().toString(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(loop.macText(), QStringLiteral("11:22:33:44:55:66"));
+    }
+
+    void ArtNetAnswersEveryPoll()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        const QByteArray poll = ArtNetCodec().buildPoll();
+        socket->Deliver(poll, mPeer);
+        socket->Deliver(poll, QHostAddress(QStringLiteral("::ffff:2.0.0.1")));  // our own, back
+        QCOMPARE(socket->sent.size(), 2);
+        QString why;
+        QVERIFY2(GoldenPacket::Matches(QStringLiteral("artpollreply-2.0.0.1.bin"), socket->sent[0].data, &why),
+                 qPrintable(why));
+        QCOMPARE(socket->sent[0].to, mPeer);
+        QCOMPARE(socket->sent[0].port, ArtNetCodec::cPort);
+        QCOMPARE(node.packetsSent(), quint64(2));
+        QCOMPARE(node.packetsReceived(), quint64(2));
+    }
+
+    void ArtNetSendsFullUniverses()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        node.sendDmx(0x0105, QByteArray::fromHex("010203"));
+        const auto& sent = io.LastSocket()->sent;
+        QCOMPARE(sent.size(), 1);
+        QString why;
+        QVERIFY2(GoldenPacket::Matches(QStringLiteral("artdmx-0105-seq0.bin"), sent[0].data, &why), qPrintable(why));
+        QCOMPARE(sent[0].to.toString(), QStringLiteral("2.255.255.255"));
+        QCOMPARE(quint8(sent[0].data[16]), quint8(0x02));
+        QCOMPARE(quint8(sent[0].data[17]), quint8(0x00));
+        QCOMPARE(node.packetsSent(), quint64(1));
+        node.sendDmx(1, QByteArray(700, 'x'));  // never more than one universe
+        QCOMPARE(io.LastSocket()->sent.last().data.size(), 530);
+    }
+
+    void ArtNetPolling()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        node.startPolling();
+        node.startPolling();
+        QCOMPARE(io.LastSocket()->sent.size(), 1);
+        QCOMPARE(io.timers.size(), 1);
+        QCOMPARE(io.LastTimer()->intervalMs, 5000);
+        QVERIFY(io.LastTimer()->active);
+        io.LastTimer()->Fire();
+        QCOMPARE(io.LastSocket()->sent.size(), 2);
+        QCOMPARE(io.LastSocket()->sent[1].data, ArtNetCodec().buildPoll());
+        node.stopPolling();
+        QVERIFY(io.LastTimer() == nullptr);
+        QVERIFY(!node.isPolling());
+    }
+
+    void ArtNetNodeTable()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        socket->Deliver(Reply(QStringLiteral("First")), mPeer);
+        socket->Deliver(Reply(QStringLiteral("Second")), QHostAddress(QStringLiteral("::ffff:2.0.0.9")));
+        QCOMPARE(node.nodeCount(), 1);
+        QCOMPARE(node.node(mPeer).first, QStringLiteral("Second"));
+        QCOMPARE(node.packetsReceived(), quint64(2));
+        MessageLog log;
+        socket->Deliver(Reply(QStringLiteral("Short")).left(100), QHostAddress(QStringLiteral("2.0.0.10")));
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Bad ArtPollReply received")), 1);
+        QCOMPARE(node.nodeCount(), 1);
+    }
+
+    void ArtNetInput()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        QSignalSpy received(&node, &ArtNetController::dmxDataRx);
+        FakeDatagramSocket* socket = io.LastSocket();
+        ArtNetCodec peer;
+        node.addUniverse(10);
+        node.addUniverse(10);
+        socket->Deliver(peer.buildDmx(10, QByteArray::fromHex("ff80")), mPeer);
+        socket->Deliver(peer.buildDmx(11, QByteArray::fromHex("ff80")), mPeer);  // not listened to
+        socket->Deliver(peer.buildDmx(10, QByteArray::fromHex("0101")), mEth0);  // our own
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].toUInt(), 10u);
+        QCOMPARE(received[0][1].toByteArray(), QByteArray::fromHex("ff80"));
+        QCOMPARE(node.packetsReceived(), quint64(0));
+        node.clearUniverses();
+        socket->Deliver(peer.buildDmx(10, QByteArray::fromHex("ff80")), mPeer);
+        QCOMPARE(received.size(), 1);
+
+        MessageLog log;
+        node.addUniverse(10);
+        socket->Deliver(peer.buildDmx(10, QByteArray(4, 'x')).left(17), mPeer);
+        socket->Deliver(peer.buildPoll().left(11), mPeer);
+        socket->Deliver(QByteArray("Art-Net\0\x00\x30\x00\x0e", 12), mPeer);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Bad DMX packet received")), 1);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Malformed packet received")), 1);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] opCode not supported yet ( 12288 )")), 1);
+        QCOMPARE(received.size(), 1);
+    }
+
+    void ArtNetBindFailureAndErrorsOnce()
+    {
+        FakeStreamIo io;
+        io.bindSucceeds = false;
+        MessageLog log;
+        ArtNetController node(Entry(1), &io, nullptr);
+        QVERIFY(!node.isBound());
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Error: Unable to bind to UDP socket.")), 1);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Unable to bind")), 1);
+        QSignalSpy received(&node, &ArtNetController::dmxDataRx);
+        node.addUniverse(1);
+        io.LastSocket()->Deliver(ArtNetCodec().buildDmx(1, QByteArray(2, 'x')), mPeer);
+        QCOMPARE(received.size(), 0);  // nothing is read on an unbound socket
+        node.sendDmx(1, QByteArray());
+        QCOMPARE(io.LastSocket()->sent.size(), 1);  // but it still sends
+
+        // A bound node clears the flag; then one line per run of failures.
+        io.bindSucceeds = true;
+        ArtNetController bound(Entry(1), &io, nullptr);
+        io.LastSocket()->failWrites = true;
+        bound.sendDmx(1, QByteArray());
+        bound.sendDmx(1, QByteArray());
+        bound.slotSendPoll();
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] sendDmx failed")), 1);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Unable to send Poll packet")), 0);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Socket error")), 0);
+        QCOMPARE(bound.packetsSent(), quint64(0));
+        ArtNetController again(Entry(1), &io, nullptr);
+        emit io.LastSocket()->errorOccurred(QAbstractSocket::NetworkError);
+        emit io.LastSocket()->errorOccurred(QAbstractSocket::NetworkError);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Socket error:  \"fake failure\"")), 1);
+    }
+
+    void SacnSends()
+    {
+        FakeStreamIo io;
+        StreamAcnController node(QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        QCOMPARE(socket->boundPort, E131Codec::cPort);
+        QCOMPARE(socket->multicastInterface, mEth0);
+        node.sendDmx(0x64000102, GoldenPacket::Ramp(512));
+        QCOMPARE(socket->sent.size(), 1);
+        QCOMPARE(socket->sent[0].to.toString(), QStringLiteral("239.255.1.2"));
+        QCOMPARE(socket->sent[0].port, E131Codec::cPort);
+        QString why;
+        QVERIFY2(GoldenPacket::Matches(QStringLiteral("e131-258-p100-seq0.bin"), socket->sent[0].data, &why),
+                 qPrintable(why));
+        QCOMPARE(node.packetsSent(), quint64(1));
+
+        MessageLog log;
+        socket->failWrites = true;
+        node.sendDmx(0x64000001, QByteArray());
+        node.sendDmx(0x64000001, QByteArray());
+        QCOMPARE(log.Count(QStringLiteral("[sACN] Error (sendDmx):")), 1);
+        QCOMPARE(node.packetsSent(), quint64(1));
+        StreamAcnController again(QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), &io, nullptr);
+        node.sendDmx(0x64000001, QByteArray());
+        QCOMPARE(log.Count(QStringLiteral("[sACN] Error (sendDmx):")), 2);
+    }
+
+    void SacnJoins()
+    {
+        FakeStreamIo io;
+        StreamAcnController node(QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        node.joinInputUniverse(0);
+        node.joinInputUniverse(63999);
+        QVERIFY(socket->joined.isEmpty());
+        node.joinInputUniverse(63998);
+        node.joinInputUniverse(1);
+        node.joinInputUniverse(1);
+        QCOMPARE(socket->joined, (QStringList{QStringLiteral("239.255.249.254"), QStringLiteral("239.255.0.1")}));
+        QCOMPARE(node.inputUniverses(), (QList<quint16>{63998, 1}));
+        node.leaveInputUniverses();
+        QVERIFY(socket->joined.isEmpty());
+        QVERIFY(node.inputUniverses().isEmpty());
+    }
+
+    void SacnReceives()
+    {
+        FakeStreamIo io;
+        StreamAcnController node(QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), &io, nullptr);
+        QSignalSpy received(&node, &StreamAcnController::dmxDataRx);
+        FakeDatagramSocket* socket = io.LastSocket();
+        socket->Deliver(SacnPacket(10, QByteArray(3, 'a')), mPeer);  // nothing joined yet: not even read
+        QCOMPARE(socket->incoming.size(), 1);
+        socket->incoming.clear();
+        node.joinInputUniverse(10);
+
+        socket->Deliver(SacnPacket(10, QByteArray(3, 'a'), 150), mPeer);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].toUInt(), 10u);
+        QCOMPARE(received[0][1].toByteArray(), QByteArray(3, 'a'));
+        QCOMPARE(received[0][2].value<uchar>(), uchar(150));
+
+        socket->Deliver(SacnPacket(10, QByteArray(3, 'b')), mEth0);  // our own
+        socket->Deliver(SacnPacket(11, QByteArray(3, 'b')), mPeer);  // not joined
+        QByteArray preview = SacnPacket(10, QByteArray(3, 'c'));
+        preview[E131Codec::eOptions] = char(E131Codec::cOptionPreview);
+        socket->Deliver(preview, mPeer);
+        QByteArray lying = SacnPacket(10, QByteArray(3, 'd'));
+        lying[E131Codec::eValueCount] = 0x02;
+        socket->Deliver(lying, mPeer);
+        socket->Deliver(SacnPacket(10, QByteArray(3, 'e')).left(124), mPeer);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(node.packetsReceived(), quint64(3));  // the first, the preview, the lying one
+
+        socket->Deliver(SacnPacket(10, QByteArray()).left(125), mPeer);
+        QCOMPARE(received.size(), 2);
+        QVERIFY(received[1][1].toByteArray().isEmpty());
+    }
+
+    void ArtNetPluginLines()
+    {
+        FakeStreamIo io;
+        ArtNetPlugin plugin(&io);
+        QCOMPARE(plugin.openOutput(QHostAddress(QStringLiteral("10.9.9.9"))), -1);
+        QCOMPARE(plugin.openOutput(QHostAddress(QStringLiteral("127.0.0.1"))), -1);
+        QCOMPARE(plugin.openInput(QHostAddress()), -1);
+        QVERIFY(plugin.lines().isEmpty());
+
+        QCOMPARE(plugin.openOutput(mEth0), 0);
+        QCOMPARE(plugin.openInput(mEth0), 0);
+        QCOMPARE(io.LiveSockets().size(), 1);
+        ArtNetController* controller = plugin.controller(0);
+        QVERIFY(controller->isPolling());
+        plugin.addInputUniverse(0, 0x0105);
+
+        QSignalSpy received(&plugin, &ArtNetPlugin::dmxDataRx);
+        plugin.closeOutput(0);
+        QCOMPARE(plugin.controller(0), controller);
+        QVERIFY(controller->isPolling());  // until the controller goes
+        io.LastSocket()->Deliver(ArtNetCodec().buildDmx(0x0105, QByteArray(2, 'x')), mPeer);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0][0].value<quint16>(), quint16(0x0105));
+        plugin.closeInput(0);
+        QVERIFY(plugin.controller(0) == nullptr);
+        QVERIFY(io.LiveSockets().isEmpty());
+
+        // Writes to a line without a controller, or beyond the list, are dropped.
+        plugin.writeUniverse(0, 0, QByteArray(1, 'x'));
+        plugin.writeUniverse(0, 7, QByteArray(1, 'x'));
+        plugin.addInputUniverse(0, 1);
+
+        // An address change: a new line; the old one stays without controller.
+        QCOMPARE(plugin.openOutput(QHostAddress(QStringLiteral("192.168.1.20"))), 1);
+        QCOMPARE(plugin.lines().size(), 2);
+        QVERIFY(plugin.controller(0) == nullptr);
+        plugin.writeUniverse(3, 1, QByteArray(1, 'x'));
+        QCOMPARE(io.LastSocket()->sent.size(), 2);  // the poll and the universe
+        QCOMPARE(io.LastSocket()->sent.last().to.toString(), QStringLiteral("192.168.1.255"));
+        QCOMPARE(plugin.openOutput(mEth0), 0);  // the old line again, with a new controller
+        QVERIFY(plugin.controller(0) != nullptr);
+        QCOMPARE(plugin.outputs(), (QStringList{QStringLiteral("0: 2.0.0.1"), QStringLiteral("1: 192.168.1.20")}));
+    }
+
+    void SacnPluginLines()
+    {
+        FakeStreamIo io;
+        sAcnPlugin plugin(&io, &GoldenPacket::TestCid);
+        QCOMPARE(plugin.openInput(QHostAddress(QStringLiteral("127.0.0.1"))), -1);
+        QCOMPARE(plugin.openOutput(mEth0), 0);
+        QCOMPARE(plugin.openInput(mEth0), 0);
+        QCOMPARE(io.LiveSockets().size(), 1);
+        plugin.addInputUniverse(0, 12);
+        QSignalSpy received(&plugin, &sAcnPlugin::dmxDataRx);
+        plugin.writeUniverse(0x0A000003, 0, QByteArray(2, 'x'));
+        QCOMPARE(io.LastSocket()->sent.size(), 1);
+        QCOMPARE(quint8(io.LastSocket()->sent[0].data[108]), quint8(10));
+        QCOMPARE(io.LastSocket()->sent[0].to.toString(), QStringLiteral("239.255.0.3"));
+
+        plugin.closeOutput(0);
+        io.LastSocket()->Deliver(SacnPacket(12, QByteArray(2, 'y'), 90), mPeer);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0][2].value<uchar>(), uchar(90));
+        plugin.closeInput(0);
+        QVERIFY(io.LiveSockets().isEmpty());
+        plugin.writeUniverse(0x64000001, 0, QByteArray(2, 'x'));
+        QCOMPARE(plugin.inputs(), QStringList{QStringLiteral("2.0.0.1")});
+        plugin.deinit();
+        QVERIFY(plugin.lines().isEmpty());
+    }
+};
+
+TESSRA_TEST_MAIN(StreamNodesTest)
+#include "tst_streamnodes.moc"
