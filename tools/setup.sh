@@ -14,6 +14,8 @@ packages=(
     iproute2 util-linux sqlite3 python3 openssl wpasupplicant
     # tests: a firmware archive unpacked and deciphered as the board does
     zip unzip mcrypt
+    # Art-Net and sACN peers for the interop tests (a dissector and a node)
+    tshark ola
     # fixture definitions that the build converts into the fixture library
     qlcplus-data
 )
@@ -35,5 +37,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
+# tshark would otherwise ask whether unprivileged users may capture.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | "${sudo_cmd[@]}" debconf-set-selections
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -32,6 +32,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     // the library and the selection reach the pages.
     ConnectLiveSceneToPatch();
     ConnectPagesToEngine();
+    InstallStreaming();
     // Paused until the first show has loaded.
     RtThread::GetInstance()->Start();
 

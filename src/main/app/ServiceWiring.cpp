@@ -1,6 +1,7 @@
 #include "ServiceWiring.h"
 
 #include "EngineFrameSource.h"
+#include "ConsoleStreamingHost.h"
 #include "EngineLocks.h"
 #include "FixtureCtrl.h"
 #include "GuiNavigator.h"
@@ -12,10 +13,12 @@
 #include "PageSeam.h"
 #include "PatchStore.h"
 #include "PlaybackLink.h"
+#include "RtThread.h"
 #include "Scene.h"
 #include "SceneChangeRelay.h"
 #include "Scheduler.h"
 #include "Selection.h"
+#include "Streaming.h"
 #include "SysSettings.h"
 #include "Triggers.h"
 #include "UndoStack.h"
@@ -134,4 +137,25 @@ void ConnectUndoToPages()
 void ConnectSelectionToSurface()
 {
     gSelection.Connect();
+}
+
+void InstallStreaming()
+{
+    Network* network = Network::GetInstance();
+    static ConsoleStreamingHost sHost(network->Params().Address);
+    Streaming::InstallHost(&sHost);
+    Streaming* streaming = Streaming::GetInstance();
+
+    // The address first, in the GUI thread, then the restart that opens the
+    // lines on it.
+    QObject::connect(
+        network, &Network::IpAddressChange, network, [](const T_NetParams& params) { sHost.SetAddress(params.Address); },
+        Qt::UniqueConnection);
+    QObject::connect(network, &Network::IpAddressChange, streaming, &Streaming::Restart, Qt::UniqueConnection);
+    QObject::connect(Triggers::GetInstance(), &Triggers::SetPanicMode, streaming, &Streaming::OnSetPanicMode,
+                     Qt::UniqueConnection);
+    // Inside every tick, after the merge and before the final output takes
+    // the new frame: the network carries the previous tick's frame.
+    QObject::connect(RtThread::GetInstance(), &RtThread::RtTick, streaming, &Streaming::OnRtTick,
+                     Qt::ConnectionType(Qt::UniqueConnection | Qt::DirectConnection));
 }

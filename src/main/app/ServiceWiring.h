@@ -56,3 +56,10 @@ void ConnectPlaybackServices();
 // page's refresh, and the end of every slide clears the live scene's
 // flashes. Called once by the start-up, right after the pages are built.
 void ConnectPageSignals();
+
+// Builds the network output (Art-Net and sACN) on this console's engine,
+// triggers, wings and address: Streaming follows address changes and the
+// evacuation trigger, and sends the final frame on every engine tick. Called
+// once at start-up, after the engine and before the final output take the
+// tick, so that the network carries the previous tick's frame.
+void InstallStreaming();

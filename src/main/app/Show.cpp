@@ -19,6 +19,7 @@
 #include "Scheduler.h"
 #include "Selection.h"
 #include "SysSettings.h"
+#include "Streaming.h"
 #include "Triggers.h"
 #include "UndoShowRecovery.h"
 #include "UndoStack.h"
@@ -187,6 +188,7 @@ bool Show::Load(const QString& path)
     gPatchStore.Load(show);
     gMemoryStore.Load(show);
     Network::GetInstance()->Load(show);
+    Streaming::GetInstance()->Load(show);
     Triggers::GetInstance()->Load(show);
 
     // A power-fail copy, the unnamed copy or the previous version left by a
@@ -297,6 +299,7 @@ bool Show::WriteShowFile(const QString& tempPath)
     show.setValue(QStringLiteral("FadeTime"), qlonglong(Scene::GetDefaultFadeTime()));
     gPatchStore.Save(show);
     gMemoryStore.Save(show);
+    Streaming::GetInstance()->Save(show);
     Scheduler::GetInstance()->Save(show);
     Triggers::GetInstance()->Save(show);
     show.sync();

@@ -2,6 +2,8 @@
 
 #include "LogMsg.h"
 
+#include <QMutexLocker>
+
 Triggers* Triggers::GetInstance()
 {
     static Triggers sTriggers;
@@ -28,4 +30,16 @@ void Triggers::OnTarvoGpio(int gpioNum, bool state)
     LogMsg(QStringLiteral("[Triggers] GPI contact %1 - %2")
                .arg(gpioNum + 1)
                .arg(state ? QStringLiteral("Closed") : QStringLiteral("Opened")));
+}
+
+QByteArray Triggers::PanicDmx() const
+{
+    QMutexLocker lock(&mPanicMutex);
+    return mPanicDmx;
+}
+
+void Triggers::SetPanicDmx(const QByteArray& dmx)
+{
+    QMutexLocker lock(&mPanicMutex);
+    mPanicDmx = dmx;
 }

@@ -2,6 +2,8 @@
 
 #include "Types.h"
 
+#include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QSettings>
 
@@ -21,6 +23,11 @@ public:
     void Save(QSettings&) {}
     void Load(QSettings&) {}
 
+    // The evacuation look: the DMX slots captured when it was stored, empty
+    // when none was. Read by the network output in the engine thread.
+    QByteArray PanicDmx() const;
+    void SetPanicDmx(const QByteArray& dmx);
+
 public slots:
     // Sets up every configured network trigger's socket again.
     void Start();
@@ -34,7 +41,12 @@ signals:
     // Every start and end of a scene's master change (level, fade time in
     // ms, 0 for an immediate change or the end of a fade).
     void SceneChange(WORD memNum, WORD sceneIndex, WORD level, DWORD fadeTime);
+    // The evacuation trigger fired (true) or was stopped (false).
+    void SetPanicMode(bool enable);
 
 private:
     Triggers();
+
+    mutable QMutex mPanicMutex;  // guards mPanicDmx: GUI thread writes, engine thread reads
+    QByteArray mPanicDmx;
 };
