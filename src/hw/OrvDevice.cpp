@@ -598,6 +598,13 @@ void OrvDevice::ParseRx(quint16 length)
     }
 }
 
+void OrvDevice::ParseReceived(const QByteArray& bytes)
+{
+    const int length = qMin(bytes.size(), int(sizeof mRxBuf));
+    std::memcpy(mRxBuf, bytes.constData(), size_t(length));
+    ParseRx(quint16(length));
+}
+
 quint16 OrvDevice::ProcRxCmd(BYTE* message)
 {
     bool taken = false;

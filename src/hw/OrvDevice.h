@@ -105,6 +105,9 @@ public:
     // Receiving (device thread).
     void Read();
     void ParseRx(quint16 length);
+    // Parses bytes as if one read from the port had deciphered them (tests
+    // and the fuzz driver); at most a receive buffer's worth is taken.
+    void ParseReceived(const QByteArray& bytes);
     quint16 ProcRxCmd(BYTE* message);
     bool ProcStatusPacket(const BYTE* message);
     bool ProcInfoPacket(const BYTE* message);
