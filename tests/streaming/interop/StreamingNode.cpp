@@ -100,6 +100,7 @@ int main(int argc, char* argv[])
 
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &streaming, &Streaming::OnRtTick);
+    tick.setTimerType(Qt::PreciseTimer);
     tick.start(40);
     QTimer::singleShot(int(parser.value(seconds).toDouble() * 1000), &app, &QCoreApplication::quit);
     return app.exec();

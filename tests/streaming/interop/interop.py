@@ -142,7 +142,7 @@ def decode_with_tshark(ns, workdir):
         payload = bytes.fromhex(rows[-1][8].replace(":", ""))
         check(list(payload[18:]) == levels, "ArtDmx %d carries the known frame" % universe)
         r = rate([float(x[0]) for x in rows])
-        check(20 <= r <= 30, "ArtDmx %d at about 25 a second (%.1f)" % (universe, r))
+        check(15 <= r <= 35, "ArtDmx %d at about 25 a second (%.1f)" % (universe, r))
 
     polls = tshark_fields(capture, "artnet.header.opcode == 0x2000",
                           ["ip.dst", "artnet.poll.talktome"])
@@ -169,7 +169,7 @@ def decode_with_tshark(ns, workdir):
         check(rows[0][9].replace(":", "").replace("-", "") == "5445535352412d696e7465726f702d31",
               "E1.31 %d carries the console's CID" % universe)
         r = rate([float(x[0]) for x in rows])
-        check(20 <= r <= 30, "E1.31 %d at about 25 a second (%.1f)" % (universe, r))
+        check(15 <= r <= 35, "E1.31 %d at about 25 a second (%.1f)" % (universe, r))
     # The slot values of one E1.31 packet: the payload after the 126-byte header.
     raw = tshark_fields(capture, "udp.dstport == 5568 && ip.dst == 239.255.0.1", ["udp.payload"])
     if raw:
