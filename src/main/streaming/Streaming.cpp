@@ -418,9 +418,10 @@ void Streaming::OnSetPanicMode(bool enableOrDisable)
 QByteArray Streaming::NetworkFrame()
 {
     QByteArray frame = mHost->FinalFrame();
-    if (mPanicFade != 0) {
-        --mPanicFade;
-        const float share = float(mPanicFade) * 0.04f;
+    const quint8 left = mPanicFade;
+    if (left != 0) {
+        mPanicFade = quint8(left - 1);
+        const float share = float(left - 1) * 0.04f;
         const QByteArray snapshot = mHost->PanicSnapshot();
         const int count = qMin(frame.size(), snapshot.size());
         for (int i = 0; i < count; ++i) {

@@ -176,8 +176,9 @@ private:
     IntervalTimer* mRestartTimer = nullptr;
 
     std::atomic<bool> mLoaded{false};
-    bool mPanicMode = false;
-    quint8 mPanicFade = 0;
+    // Written by OnSetPanicMode, read and counted down by the tick.
+    std::atomic<bool> mPanicMode{false};
+    std::atomic<quint8> mPanicFade{0};
 
     std::atomic<bool> mArtNetOutEnabled{false};
     std::atomic<bool> mArtNetInEnabled{false};
