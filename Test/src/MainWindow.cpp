@@ -287,7 +287,7 @@ void MainWindow::OnChaseTimer()
 
 void MainWindow::OnFaderTimer()
 {
-    if (gKz4.mConnected || WingCtrl::GetInstance()->IsConnected(WingCtrl::eWing1)) {
+    if (gKz4.mConnected || WingCtrl::GetInstance()->IsConnected(WingCtrl::eWingSlot1)) {
         UpdateFaders();
         UpdateDmx();
     }

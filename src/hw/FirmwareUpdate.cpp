@@ -69,63 +69,66 @@ QString FirmwareUpdate::ScriptPath() const
     return mFolder.isEmpty() ? QString() : mFolder + QLatin1Char('/') + QLatin1String(cScriptName);
 }
 
-bool FirmwareUpdate::Refuse(const QString& why)
+bool FirmwareUpdate::Refuse(const QString& reason, QString* why)
 {
-    mError = why;
-    LogMsg(why);
+    if (why)
+        *why = reason;
+    LogMsg(reason);
     if (!mFolder.isEmpty())
         QDir(mFolder).removeRecursively();
     mFolder.clear();
     return false;
 }
 
-bool FirmwareUpdate::Prepare(const QString& archive)
+bool FirmwareUpdate::Prepare(const QString& archive, QString* why)
 {
-    mError.clear();
     mFolder.clear();
     const QFileInfo info(archive);
     const QString name = info.fileName();
     if (!IsAcceptableName(name)) {
         return Refuse(QStringLiteral("Firmware update refused: the file name \"%1\" may hold only letters, "
                                      "digits, \".\", \"_\" and \"-\".")
-                          .arg(name));
+                          .arg(name),
+                      why);
     }
     if (!info.isFile() || !info.isReadable())
-        return Refuse(QStringLiteral("Firmware update refused: %1 cannot be read.").arg(name));
+        return Refuse(QStringLiteral("Firmware update refused: %1 cannot be read.").arg(name), why);
     const QString signature = info.absoluteFilePath() + QStringLiteral(".sig");
     if (!QFileInfo(signature).isFile())
-        return Refuse(QStringLiteral("Firmware update refused: %1 is not signed (%2.sig is missing).").arg(name, name));
+        return Refuse(QStringLiteral("Firmware update refused: %1 is not signed (%2.sig is missing).").arg(name, name),
+                      why);
     const QString key = PublicKeyPath();
     if (!QFileInfo(key).isFile())
-        return Refuse(QStringLiteral("Firmware update refused: the key to check its signature is missing (%1).").arg(key));
+        return Refuse(
+            QStringLiteral("Firmware update refused: the key to check its signature is missing (%1).").arg(key), why);
 
-    if (!MakeFolder())
+    if (!MakeFolder(why))
         return false;
     // What is checked is the copy that will be unpacked, so the stick cannot
     // change the archive in between.
     const QString copy = mFolder + QLatin1Char('/') + QLatin1String(cArchiveCopy);
     if (!QFile::copy(info.absoluteFilePath(), copy))
-        return Refuse(QStringLiteral("Firmware update failed: %1 could not be copied.").arg(name));
+        return Refuse(QStringLiteral("Firmware update failed: %1 could not be copied.").arg(name), why);
     if (!VerifySignature(copy, signature, key))
-        return Refuse(QStringLiteral("Firmware update refused: the signature of %1 does not match.").arg(name));
+        return Refuse(QStringLiteral("Firmware update refused: the signature of %1 does not match.").arg(name), why);
 
     if (!WritePrivateFile(QLatin1String(cPassFile), PassPhrase().toUtf8(), false) ||
         !WritePrivateFile(QLatin1String(cScriptName), QByteArray(cScript), true))
-        return Refuse(QStringLiteral("Firmware update failed: the update script could not be written."));
+        return Refuse(QStringLiteral("Firmware update failed: the update script could not be written."), why);
     LogMsg(QStringLiteral("Firmware update: %1 verified, unpacking in %2").arg(name, mFolder));
     return true;
 }
 
-bool FirmwareUpdate::Start()
+bool FirmwareUpdate::Start(QString* why)
 {
     if (mFolder.isEmpty())
         return false;
     if (!Platform::Get().StartDetached(E_HostAction::Firmware, QStringLiteral("/bin/sh"), {ScriptPath()}))
-        return Refuse(QStringLiteral("Firmware update failed: the update script did not start."));
+        return Refuse(QStringLiteral("Firmware update failed: the update script did not start."), why);
     return true;
 }
 
-bool FirmwareUpdate::MakeFolder()
+bool FirmwareUpdate::MakeFolder(QString* why)
 {
     // A fresh folder of its own (made by mkdtemp, mode 0700) instead of a
     // fixed name in the shared temporary folder.
@@ -134,7 +137,7 @@ bool FirmwareUpdate::MakeFolder()
         temp = QStringLiteral("/tmp");
     QTemporaryDir folder(temp + QStringLiteral("/tessra-update-XXXXXX"));
     if (!folder.isValid())
-        return Refuse(QStringLiteral("Firmware update failed: no private folder could be made in %1.").arg(temp));
+        return Refuse(QStringLiteral("Firmware update failed: no private folder could be made in %1.").arg(temp), why);
     folder.setAutoRemove(false);
     mFolder = folder.path();
     return true;

@@ -27,14 +27,13 @@ public:
     static bool IsAcceptableName(const QString& fileName);
 
     // Checks the archive and sets up the private folder with the verified
-    // copy and the script. False, with the reason in Error(), when the archive
+    // copy and the script. False, with the reason in why, when the archive
     // is refused; nothing has been run then.
-    bool Prepare(const QString& archive);
+    bool Prepare(const QString& archive, QString* why = nullptr);
     // Starts the prepared script detached; false when it did not start, and
     // the private folder, pass phrase included, is gone then.
-    bool Start();
+    bool Start(QString* why = nullptr);
 
-    QString Error() const { return mError; }
     QString Folder() const { return mFolder; }
     QString ScriptPath() const;
 
@@ -44,11 +43,11 @@ public:
     static const char* const cPassFile;     // "pass"
 
 private:
-    bool Refuse(const QString& why);
-    bool MakeFolder();
+    // Logs the reason, hands it to why and removes the private folder.
+    bool Refuse(const QString& reason, QString* why);
+    bool MakeFolder(QString* why);
     bool VerifySignature(const QString& file, const QString& signature, const QString& key);
     bool WritePrivateFile(const QString& name, const QByteArray& contents, bool executable);
 
-    QString mError;
     QString mFolder;
 };

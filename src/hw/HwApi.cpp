@@ -21,23 +21,6 @@ static_assert(int(eNumLeds) == cNumLogicalLeds, "HwApi and the devices count the
 
 namespace
 {
-// Key ids.
-const int cKeyNav = 0;
-const int cKeyRecord = 2;
-const int cKeyPage = 3;
-const int cKeyUndo = 4;
-const int cKeySelect = 5;
-const int cKeySoftFirst = 6;
-const int cKeySoftLast = 8;
-const int cKeyLiveFirst = 20;
-const int cKeyLiveLast = 67;
-const int cKeyPlayFirst = 100;
-const int cKeyPlayLast = 129;
-const int cKeyWing1View = 200;
-const int cKeyWing1Page = 201;
-const int cKeyWing2View = 202;
-const int cKeyWing2Page = 203;
-
 // Fader ids.
 const int cFaderPlayMaster = 0;
 const int cFaderLiveMaster = 1;
@@ -206,30 +189,30 @@ void HwApi::Close()
 
 void HwApi::OnButtonDown(int id)
 {
-    if (id >= cKeyLiveFirst && id <= cKeyLiveFirst - 1 + NumLiveChannels()) {
-        emit LiveBtnDown(BYTE(id - cKeyLiveFirst));
-    } else if (id >= cKeyPlayFirst && id <= cKeyPlayFirst - 1 + NumPlaybacks()) {
-        emit PlayBtnDown(BYTE(id - cKeyPlayFirst));
-    } else if (id == cKeyNav) {
+    if (id >= eKeyLiveFirst && id <= eKeyLiveFirst - 1 + NumLiveChannels()) {
+        emit LiveBtnDown(BYTE(id - eKeyLiveFirst));
+    } else if (id >= eKeyPlayFirst && id <= eKeyPlayFirst - 1 + NumPlaybacks()) {
+        emit PlayBtnDown(BYTE(id - eKeyPlayFirst));
+    } else if (id == eKeyNav) {
         mNavHeld = true;
         emit NavBtnDown();
-    } else if (id == cKeyRecord) {
+    } else if (id == eKeyRecord) {
         emit RecordBtnDown();
-    } else if (id == cKeyPage) {
+    } else if (id == eKeyPage) {
         emit PageBtnDown(eSurface);
-    } else if (id == cKeyUndo) {
+    } else if (id == eKeyUndo) {
         emit UndoBtnDown();
-    } else if (id == cKeySelect) {
+    } else if (id == eKeySelect) {
         emit SelectBtnDown();
-    } else if (id >= cKeySoftFirst && id <= cKeySoftLast) {
-        emit SoftBtnDown(BYTE(id - cKeySoftFirst));
-    } else if (id == cKeyWing1View) {
+    } else if (id >= eKeySoftFirst && id <= eKeySoftLast) {
+        emit SoftBtnDown(BYTE(id - eKeySoftFirst));
+    } else if (id == eKeyWing1View) {
         emit WingViewButton(eWing1, true);
-    } else if (id == cKeyWing1Page) {
+    } else if (id == eKeyWing1Page) {
         emit PageBtnDown(eWing1);
-    } else if (id == cKeyWing2View) {
+    } else if (id == eKeyWing2View) {
         emit WingViewButton(eWing2, true);
-    } else if (id == cKeyWing2Page) {
+    } else if (id == eKeyWing2Page) {
         emit PageBtnDown(eWing2);
     }
     // HELP, and live or playback keys beyond the capacity: only BtnDown.
@@ -240,30 +223,30 @@ void HwApi::OnButtonUp(int id)
 {
     // Releases are passed on whatever the capacity, so that a key held while
     // its wing went away is still released.
-    if (id >= cKeyLiveFirst && id <= cKeyLiveLast) {
-        emit LiveBtnUp(BYTE(id - cKeyLiveFirst));
-    } else if (id >= cKeyPlayFirst && id <= cKeyPlayLast) {
-        emit PlayBtnUp(BYTE(id - cKeyPlayFirst));
-    } else if (id == cKeyNav) {
+    if (id >= eKeyLiveFirst && id <= eKeyLiveLast) {
+        emit LiveBtnUp(BYTE(id - eKeyLiveFirst));
+    } else if (id >= eKeyPlayFirst && id <= eKeyPlayLast) {
+        emit PlayBtnUp(BYTE(id - eKeyPlayFirst));
+    } else if (id == eKeyNav) {
         mNavHeld = false;
         emit NavBtnUp();
-    } else if (id == cKeyRecord) {
+    } else if (id == eKeyRecord) {
         emit RecordBtnUp();
-    } else if (id == cKeyPage) {
+    } else if (id == eKeyPage) {
         emit PageBtnUp(eSurface);
-    } else if (id == cKeyUndo) {
+    } else if (id == eKeyUndo) {
         emit UndoBtnUp();
-    } else if (id == cKeySelect) {
+    } else if (id == eKeySelect) {
         emit SelectBtnUp();
-    } else if (id >= cKeySoftFirst && id <= cKeySoftLast) {
-        emit SoftBtnUp(BYTE(id - cKeySoftFirst));
-    } else if (id == cKeyWing1View) {
+    } else if (id >= eKeySoftFirst && id <= eKeySoftLast) {
+        emit SoftBtnUp(BYTE(id - eKeySoftFirst));
+    } else if (id == eKeyWing1View) {
         emit WingViewButton(eWing1, false);
-    } else if (id == cKeyWing1Page) {
+    } else if (id == eKeyWing1Page) {
         emit PageBtnUp(eWing1);
-    } else if (id == cKeyWing2View) {
+    } else if (id == eKeyWing2View) {
         emit WingViewButton(eWing2, false);
-    } else if (id == cKeyWing2Page) {
+    } else if (id == eKeyWing2Page) {
         emit PageBtnUp(eWing2);
     }
     emit BtnUp(id);
@@ -336,15 +319,15 @@ int HwApi::GetFaderPos(int id)
         return Known(mLiveMaster);
     if (id >= cFaderLiveFirst && id <= cFaderLiveLast) {
         const int channel = id - cFaderLiveFirst;
-        if ((channel >= 24 && channel < 36 && !wings->IsConnected(WingCtrl::eWing1)) ||
-            (channel >= 36 && !wings->IsConnected(WingCtrl::eWing2)))
+        if ((channel >= 24 && channel < 36 && !wings->IsConnected(WingCtrl::eWingSlot1)) ||
+            (channel >= 36 && !wings->IsConnected(WingCtrl::eWingSlot2)))
             return 0;
         return Known(mLiveLevel[channel]);
     }
     if (id >= cFaderPlayFirst && id <= cFaderPlayLast) {
         const int slot = id - cFaderPlayFirst;
-        if ((slot >= 10 && slot < 20 && !wings->IsConnected(WingCtrl::eWing1)) ||
-            (slot >= 20 && !wings->IsConnected(WingCtrl::eWing2)))
+        if ((slot >= 10 && slot < 20 && !wings->IsConnected(WingCtrl::eWingSlot1)) ||
+            (slot >= 20 && !wings->IsConnected(WingCtrl::eWingSlot2)))
             return 0;
         return Known(mPlayLevel[slot]);
     }
@@ -529,17 +512,14 @@ void HwApi::Reset()
 bool HwApi::UpdateFirmware(const QString& archive)
 {
     FirmwareUpdate update;
-    if (!update.Prepare(archive)) {
-        mFirmwareError = update.Error();
+    if (!update.Prepare(archive, &mFirmwareError))
         return false;
-    }
     // The surface and the connected wings stop talking to their boards while
     // the update runs; an update that does not start gives them back.
     Suspend();
-    if (!update.Start()) {
+    if (!update.Start(&mFirmwareError)) {
         Resume();
         mFirmwareFolder.clear();
-        mFirmwareError = update.Error();
         return false;
     }
     mFirmwareFolder = update.Folder();

@@ -45,6 +45,28 @@ class HwApi : public QObject
     Q_OBJECT
 
 public:
+    // Key ids as the boards and the simulator report them: the fixed keys,
+    // and where the live and playback keys of the surface and wings lie.
+    enum E_KeyId : int
+    {
+        eKeyNav = 0,
+        eKeyHelp = 1,
+        eKeyRecord = 2,
+        eKeyPage = 3,
+        eKeyUndo = 4,
+        eKeySelect = 5,
+        eKeySoftFirst = 6,
+        eKeySoftLast = 8,
+        eKeyLiveFirst = 20,
+        eKeyLiveLast = 67,
+        eKeyPlayFirst = 100,
+        eKeyPlayLast = 129,
+        eKeyWing1View = 200,
+        eKeyWing1Page = 201,
+        eKeyWing2View = 202,
+        eKeyWing2Page = 203
+    };
+
     // Fader positions are kept as 16-bit levels; this mark means "not known
     // since the last reset". It is never a level: no 12-bit raw value scales
     // to it, and every query answers 0 for it.

@@ -57,7 +57,7 @@ QString FindPort(E_DeviceType type, quint16* productId)
         return ports.first();
     }
 
-    const OrvDevice* other = WingCtrl::GetInstance()->GetWing(type == eWing1 ? WingCtrl::eWing2 : WingCtrl::eWing1);
+    const OrvDevice* other = WingCtrl::GetInstance()->GetWing(type == eWing1 ? WingCtrl::eWingSlot2 : WingCtrl::eWingSlot1);
     const QString otherPath = other ? CanonicalPort(other->mPort.Path()) : QString();
     for (const quint16 product : {cProductWingOld, cProductWing}) {
         const QStringList ports = platform.FindSerialPorts(cVendorId, product);
@@ -221,7 +221,7 @@ bool OrvDevice::Connect()
     if (type == eWing2) {
         // The second wing object waits until the first wing is identified, so
         // that the two never race for the same board.
-        const OrvDevice* first = WingCtrl::GetInstance()->GetWing(WingCtrl::eWing1);
+        const OrvDevice* first = WingCtrl::GetInstance()->GetWing(WingCtrl::eWingSlot1);
         if (first == nullptr || !first->mPort.IsOpen() || !first->mIdentified)
             return false;
     }

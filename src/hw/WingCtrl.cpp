@@ -79,16 +79,16 @@ void WingCtrl::WingConnect(OrvDevice* device, bool onOrOff, DWORD serialNumber)
     }
 
     const BYTE slot = ChooseSlot(device, serialNumber);
-    E_DeviceType type = ::eWing1;
+    E_DeviceType type = eWing1;
     if (slot == 0) {
         // The wing in slot 0 drives universe 2 (type 1), the other object
         // universe 3.
         OrvDevice* other = device == &gWingA ? &gWingB : &gWingA;
-        other->SetWingType(::eWing2);
+        other->SetWingType(eWing2);
         gHwApi.SetLed(eLedWing1Green, true);
         gHwApi.SetLed(eLedWing1Blue, false);
     } else {
-        type = ::eWing2;
+        type = eWing2;
         gHwApi.SetLed(eLedWing2Green, false);
         gHwApi.SetLed(eLedWing2Blue, true);
         if (mSaveSerials)
@@ -137,8 +137,8 @@ void WingCtrl::CheckWingSwap()
         if (wing1 == a && wing2 == b) {
             LogMsg("[WingCtrl] Wings 1 & 2 connected.");
         } else if (wing2 == a && wing1 == b) {
-            gWingA.SetWingType(::eWing2);
-            gWingB.SetWingType(::eWing1);
+            gWingA.SetWingType(eWing2);
+            gWingB.SetWingType(eWing1);
             SwapSlots();
             LogMsg("[WingCtrl] Wing2 connected before Wing1 connected. Swapping");
         }
@@ -214,23 +214,23 @@ void WingCtrl::timerEvent(QTimerEvent* event)
 int NumLiveChannels()
 {
     const WingCtrl* wings = WingCtrl::GetInstance();
-    if (wings->IsConnected(WingCtrl::eWing2))
+    if (wings->IsConnected(WingCtrl::eWingSlot2))
         return 48;
-    return wings->IsConnected(WingCtrl::eWing1) ? 36 : 24;
+    return wings->IsConnected(WingCtrl::eWingSlot1) ? 36 : 24;
 }
 
 int NumPlaybacks()
 {
     const WingCtrl* wings = WingCtrl::GetInstance();
-    if (wings->IsConnected(WingCtrl::eWing2))
+    if (wings->IsConnected(WingCtrl::eWingSlot2))
         return 30;
-    return wings->IsConnected(WingCtrl::eWing1) ? 20 : 10;
+    return wings->IsConnected(WingCtrl::eWingSlot1) ? 20 : 10;
 }
 
 int NumDmxSlots()
 {
     const WingCtrl* wings = WingCtrl::GetInstance();
-    if (wings->IsConnected(WingCtrl::eWing2))
+    if (wings->IsConnected(WingCtrl::eWingSlot2))
         return 1536;
-    return wings->IsConnected(WingCtrl::eWing1) ? 1024 : 512;
+    return wings->IsConnected(WingCtrl::eWingSlot1) ? 1024 : 512;
 }

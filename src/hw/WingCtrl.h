@@ -16,10 +16,12 @@ class WingCtrl : public QObject
     Q_OBJECT
 
 public:
-    enum E_Wing : int
+    // The slots, named apart from the device types eWing1 and eWing2: a
+    // device of either type can sit in either slot.
+    enum E_WingSlot : int
     {
-        eWing1 = 0,
-        eWing2 = 1
+        eWingSlot1 = 0,
+        eWingSlot2 = 1
     };
 
     static const BYTE cMaxNumWings = 2;

@@ -32,8 +32,8 @@ private slots:
         QTEST(NumLiveChannels(), "channels");
         QTEST(NumPlaybacks(), "playbacks");
         QTEST(NumDmxSlots(), "slots");
-        QCOMPARE(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWing1), wing1);
-        QCOMPARE(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWing2), wing2);
+        QCOMPARE(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWingSlot1), wing1);
+        QCOMPARE(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWingSlot2), wing2);
     }
 
     void unknownOrEmptySlotHasNoDevice()

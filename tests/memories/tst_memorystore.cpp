@@ -195,10 +195,10 @@ private slots:
         QVERIFY(!gMemoryStore.GetMemory(42));
         QCOMPARE(gMemoryStore.GetMemory(300), GetLiveMemory());
         QCOMPARE(gMemoryStore.GetMemory(301), GetLiveMemory());
-        WingCtrlTest::SetConnected(WingCtrl::eWing1, true);
+        WingCtrlTest::SetConnected(WingCtrl::eWingSlot1, true);
         QVERIFY(gMemoryStore.Exists(150));
         QVERIFY(!gMemoryStore.Exists(250)); // wing 2 is still away
-        WingCtrlTest::SetConnected(WingCtrl::eWing2, true);
+        WingCtrlTest::SetConnected(WingCtrl::eWingSlot2, true);
         QVERIFY(gMemoryStore.Exists(250));
 
         // The tick walks the map whether the wing is there or not.

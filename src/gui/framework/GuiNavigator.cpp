@@ -480,9 +480,9 @@ void GuiNavigator::OnHelp()
 
 void GuiNavigator::OnBtnDown(int btnId)
 {
-    if (btnId == 1)
+    if (btnId == HwApi::eKeyHelp)
         OnHelp();
-    else if (btnId == 4)
+    else if (btnId == HwApi::eKeyUndo)
         OnUndo();
 }
 

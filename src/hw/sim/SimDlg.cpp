@@ -87,15 +87,15 @@ SimDlg::SimDlg(QWidget* parent)
     resize(width(), 608);
     TarvoLed[0]->setAttribute(Qt::WA_TranslucentBackground);
 
-    btnNavigate->setProperty("id", 0);
-    btnHelp->setProperty("id", 1);
-    btnRecord->setProperty("id", 2);
-    btnPage->setProperty("id", 3);
-    btnUndo->setProperty("id", 4);
-    btnSelect->setProperty("id", 5);
-    btnSoftLeft->setProperty("id", 6);
-    btnSoftMiddle->setProperty("id", 7);
-    btnSoftRight->setProperty("id", 8);
+    btnNavigate->setProperty("id", HwApi::eKeyNav);
+    btnHelp->setProperty("id", HwApi::eKeyHelp);
+    btnRecord->setProperty("id", HwApi::eKeyRecord);
+    btnPage->setProperty("id", HwApi::eKeyPage);
+    btnUndo->setProperty("id", HwApi::eKeyUndo);
+    btnSelect->setProperty("id", HwApi::eKeySelect);
+    btnSoftLeft->setProperty("id", HwApi::eKeySoftFirst);
+    btnSoftMiddle->setProperty("id", HwApi::eKeySoftFirst + 1);
+    btnSoftRight->setProperty("id", HwApi::eKeySoftLast);
 
     for (int n = 1; n <= 24; ++n) {
         mDmxCells[n - 1] = findChild<DmxViewWidget*>(QStringLiteral("dmx") + TwoDigits(n));
@@ -105,7 +105,7 @@ SimDlg::SimDlg(QWidget* parent)
 
     const QList<QPushButton*> liveKeys = frmLive->findChildren<QPushButton*>();
     for (QPushButton* key : liveKeys)
-        key->setProperty("id", NumberAfter(key->objectName(), QStringLiteral("btnLive")) + 19);
+        key->setProperty("id", NumberAfter(key->objectName(), QStringLiteral("btnLive")) + HwApi::eKeyLiveFirst - 1);
     for (QSlider* fader : Sliders(frmLive)) {
         fader->setProperty("id", NumberAfter(fader->objectName(), QStringLiteral("fdrLive")) + 1);
         fader->setStyleSheet(QLatin1String(cLiveFaderStyle));
@@ -114,7 +114,8 @@ SimDlg::SimDlg(QWidget* parent)
     const QList<QPushButton*> playKeys = frmPlay->findChildren<QPushButton*>();
     for (QPushButton* key : playKeys) {
         if (key->objectName().startsWith(QStringLiteral("btnPlay")))
-            key->setProperty("id", NumberAfter(key->objectName(), QStringLiteral("btnPlay")) + 99);
+            key->setProperty("id",
+                             NumberAfter(key->objectName(), QStringLiteral("btnPlay")) + HwApi::eKeyPlayFirst - 1);
     }
     for (QSlider* fader : Sliders(frmPlay)) {
         fader->setProperty("id", NumberAfter(fader->objectName(), QStringLiteral("fdrPlay")) + 49);
@@ -435,7 +436,7 @@ void SimDlg::OnBtnWing2()
     if (gSimWing2->isVisible()) {
         btnWing2->setLedState(false);
         gSimWing2->hide();
-    } else if (WingCtrl::GetInstance()->IsConnected(WingCtrl::eWing1)) {
+    } else if (WingCtrl::GetInstance()->IsConnected(WingCtrl::eWingSlot1)) {
         btnWing2->setLedState(true);
         gSimWing2->show();
     } else {
@@ -595,9 +596,9 @@ void SimDlg::Refresh()
             SendFader(IdOf(fader), fader->value());
     }
     const WingCtrl* wings = WingCtrl::GetInstance();
-    if (!wings->IsConnected(WingCtrl::eWing1))
+    if (!wings->IsConnected(WingCtrl::eWingSlot1))
         btnWing1->setLedState(false);
-    if (!wings->IsConnected(WingCtrl::eWing2))
+    if (!wings->IsConnected(WingCtrl::eWingSlot2))
         btnWing2->setLedState(false);
 }
 

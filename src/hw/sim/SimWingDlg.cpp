@@ -57,8 +57,8 @@ SimWingDlg::SimWingDlg(int wing, QWidget* parent)
     BuildForm();
     setWindowTitle(QStringLiteral("Tessra Wing %1 Simulator").arg(mWing));
 
-    btnViewW->setProperty("id", mWing == 1 ? 200 : 202);
-    btnPageW->setProperty("id", mWing == 1 ? 201 : 203);
+    btnViewW->setProperty("id", mWing == 1 ? HwApi::eKeyWing1View : HwApi::eKeyWing2View);
+    btnPageW->setProperty("id", mWing == 1 ? HwApi::eKeyWing1Page : HwApi::eKeyWing2Page);
 
     for (int k = 25; k <= 36; ++k) {
         DmxViewWidget* cell = findChild<DmxViewWidget*>(QStringLiteral("dmx") + TwoDigits(k));
@@ -70,7 +70,7 @@ SimWingDlg::SimWingDlg(int wing, QWidget* parent)
     const QList<QPushButton*> liveKeys = frmLive->findChildren<QPushButton*>();
     for (QPushButton* key : liveKeys) {
         const int c = mFirstLiveChannel - 2 + NumberAfter(key->objectName(), QStringLiteral("btnLive"));
-        key->setProperty("id", 20 + c);
+        key->setProperty("id", HwApi::eKeyLiveFirst + c);
         key->setObjectName(QStringLiteral("btnLive%1").arg(c + 1));
     }
     const QList<QSlider*> liveFaders = frmLive->findChildren<QSlider*>();
@@ -85,7 +85,7 @@ SimWingDlg::SimWingDlg(int wing, QWidget* parent)
         if (!key->objectName().startsWith(QStringLiteral("btnPlay")))
             continue;
         const int q = mFirstPlayback - 2 + NumberAfter(key->objectName(), QStringLiteral("btnPlay"));
-        key->setProperty("id", 100 + q);
+        key->setProperty("id", HwApi::eKeyPlayFirst + q);
         key->setObjectName(QStringLiteral("btnPlay%1").arg(q + 1));
     }
     const QList<QSlider*> playFaders = frmPlay->findChildren<QSlider*>();

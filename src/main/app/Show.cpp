@@ -125,7 +125,7 @@ bool Show::Init()
         if (!remote)
             SysSettings::GetInstance()->SetLastShow(mShowPath);
     }
-    gSelection.SetMode(2);
+    gSelection.SetMode(Selection::eModePatched);
     gSelection.Clear();
     engine->mPaused = false;
     return true;
@@ -218,7 +218,8 @@ bool Show::LoadRemoteShow()
     gGuiNavigator.SetBusy(true);
     mLastError = tr("Failed to load remote show ") + file;
     FileTransferClient* client = FileTransferClient::GetInstance();
-    const bool received = client->Download(node, file, download);
+    QString why;
+    const bool received = client->Download(node, file, download, &why);
     if (received) {
         gRemoteShowNode = node;
         gRemoteShowFile = file;
@@ -226,7 +227,7 @@ bool Show::LoadRemoteShow()
         Load(download);
         VexaProtocol::GetInstance()->RequestTime(node);
     } else {
-        LogMsg(QStringLiteral("[Show] Load Remote Error: ") + client->ErrorText());
+        LogMsg(QStringLiteral("[Show] Load Remote Error: ") + why);
         gGuiNavigator.Error(tr("Remote Show Load"), mLastError.toHtmlEscaped());
         mLastError.clear();
     }
@@ -339,13 +340,14 @@ bool Show::SaveRemoteShow(const QString& remotePath)
     gGuiNavigator.SetBusy(true);
     mLastError = tr("Failed to save remote show ") + folder + QLatin1Char(':') + file;
     FileTransferClient* client = FileTransferClient::GetInstance();
-    const bool sent = client->Upload(node, file, staging);
+    QString why;
+    const bool sent = client->Upload(node, file, staging, &why);
     if (sent) {
         gRemoteShowNode = node;
         gRemoteShowFile = file.mid(1);
         gUndoStack.clear();
     } else {
-        LogMsg(QStringLiteral("[Show] Save Remote Error: ") + client->ErrorText());
+        LogMsg(QStringLiteral("[Show] Save Remote Error: ") + why);
         if (!mPanicSaving)
             gGuiNavigator.Error(tr("Remote Show Save"), mLastError.toHtmlEscaped());
         mLastError.clear();

@@ -82,8 +82,8 @@ bool MemoryStore::Exists(WORD number) const
     if (!mMemories.contains(number))
         return false;
     const WingCtrl* wings = WingCtrl::GetInstance();
-    return (number < 100 || wings->IsConnected(WingCtrl::eWing1)) &&
-           (number < 200 || wings->IsConnected(WingCtrl::eWing2));
+    return (number < 100 || wings->IsConnected(WingCtrl::eWingSlot1)) &&
+           (number < 200 || wings->IsConnected(WingCtrl::eWingSlot2));
 }
 
 Memory* MemoryStore::GetMemory(WORD number) const

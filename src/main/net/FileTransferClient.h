@@ -13,14 +13,10 @@ class FileTransferClient : public QObject
 public:
     static FileTransferClient* GetInstance();
 
-    // Fetches file name from the console at host into localPath.
-    bool Download(const QString& host, const QString& name, const QString& localPath);
-    // Sends the file at localPath to the console at host, stored there as name.
-    bool Upload(const QString& host, const QString& name, const QString& localPath);
-
-    // Why the last request failed.
-    QString ErrorText() const { return mErrorText; }
-
-private:
-    QString mErrorText;
+    // Fetches file name from the console at host into localPath; false, with
+    // the reason in why, when it fails.
+    bool Download(const QString& host, const QString& name, const QString& localPath, QString* why = nullptr);
+    // Sends the file at localPath to the console at host, stored there as
+    // name; false, with the reason in why, when it fails.
+    bool Upload(const QString& host, const QString& name, const QString& localPath, QString* why = nullptr);
 };
