@@ -532,7 +532,7 @@ private slots:
         wing.SetIdentity(0x00000A11);
         wing.DrainInBackground();
         wing.Plug();
-        QTRY_VERIFY_WITH_TIMEOUT(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWing1), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWingSlot1), 10000);
 
         Hold();
         wing.MoveFader(cFaderIndexWingLive1, 4095);
