@@ -251,7 +251,7 @@ private slots:
         PlugSurface();
         QTRY_COMPARE(InfoField("edtSerNum"), QString("0xAB12CD"));
         QCOMPARE(Text("edtBootVer"), QString("1.2.3.4"));
-        QCOMPARE(Text("edtCommStatus"), QString("Connected"));
+        QTRY_COMPARE(Text("edtCommStatus"), QString("Connected"));
     }
 
     void connectByHand()
