@@ -8,9 +8,15 @@ fails when
   - a source includes a header of a library that its library does not link
     (directly, or through a PUBLIC link of a linked library);
   - a library links or includes a library of a higher layer than its own;
-  - a library links the application library (nothing links it).
+  - a library links the application library (nothing links it);
+  - a library links a library (or a Qt module) PUBLIC that none of its
+    headers includes, or PRIVATE one that a header of it includes: a link
+    is PUBLIC exactly when the library's own headers need it.
 
-Usage: tools/check-layers.py [--root FOLDER]
+Usage: tools/check-layers.py [--root FOLDER] [--qt-headers FOLDER]
+
+The Qt modules' scope is checked when Qt's headers are found (--qt-headers,
+else the usual places of a Debian install).
 
 To add a library: put it in a folder that LAYERS already names and it takes
 that folder's layer. A new folder gets a line in LAYERS, at the height it
@@ -56,6 +62,9 @@ APP_LIBRARY = "tessra_app"
 
 SOURCE_EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".ui", ".qrc")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+SYSTEM_INCLUDE_RE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
+QT_HEADER_PLACES = ["/usr/include/x86_64-linux-gnu/qt5", "/usr/include/aarch64-linux-gnu/qt5",
+                    "/usr/include/arm-linux-gnueabihf/qt5", "/usr/include/qt5"]
 COMMAND_RE = re.compile(r"\b(set|add_library|add_executable|target_link_libraries|target_sources)\s*\(([^()]*)\)",
                         re.IGNORECASE | re.DOTALL)
 LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
@@ -237,7 +246,87 @@ def visible_libraries(targets, name):
     return visible
 
 
-def check(root):
+def includes_of(root, source, pattern=INCLUDE_RE):
+    """(line, included name) of each include of a source; none when the
+    source is missing."""
+    path = os.path.join(root, source)
+    if not os.path.isfile(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return [(text.count("\n", 0, m.start()) + 1, m.group(1)) for m in pattern.finditer(text)]
+
+
+def find_qt_headers(given):
+    """Qt's header folder (the one holding QtCore/, QtWidgets/, ...), or None."""
+    for place in ([given] if given else QT_HEADER_PLACES):
+        if place and os.path.isdir(os.path.join(place, "QtCore")):
+            return place
+    return None
+
+
+def qt_modules_of(qt_headers, header, cache):
+    """The Qt link targets ("Qt5::Widgets", ...) whose module holds header."""
+    if header not in cache:
+        modules = set()
+        for module in os.listdir(qt_headers):
+            if module.startswith("Qt") and os.path.isfile(os.path.join(qt_headers, module, header)):
+                modules.add("Qt5::" + module[2:])
+        cache[header] = modules
+    return cache[header]
+
+
+def own_headers(root, target, owners, listers):
+    """The headers a library offers: those it lists, and those of its folder
+    that belong to it without being listed."""
+    headers = [s for s in target.sources if s.endswith((".h", ".hpp"))]
+    path = os.path.join(root, target.folder)
+    if os.path.isdir(path):
+        for name in sorted(os.listdir(path)):
+            if name.endswith((".h", ".hpp")) and name not in listers and owners.get(name) is target:
+                headers.append(f"{target.folder}/{name}")
+    return headers
+
+
+def check_link_scopes(root, targets, owners, listers, qt_headers):
+    """A link is PUBLIC exactly when a header of the library includes a
+    header of the linked library (its users then need it too); a program's
+    links are all PRIVATE."""
+    problems = []
+    qt_cache = {}
+    for target in sorted(targets.values(), key=lambda t: t.name):
+        links = {dep: scope for dep, scope in target.links.items()
+                 if dep in targets or (qt_headers and dep.startswith("Qt5::"))}
+        if target.kind == "program":
+            for dep in sorted(d for d, scope in links.items() if scope != "PRIVATE"):
+                problems.append(f"{target.folder}/CMakeLists.txt: program {target.name} links {dep} {links[dep]}; "
+                                "a program's links are PRIVATE")
+            continue
+        needed = {}  # linked dependency -> first "header:line includes X" that needs it
+        for header in own_headers(root, target, owners, listers):
+            for line, included in includes_of(root, header):
+                name = os.path.basename(included)
+                owner = owners.get(name)
+                if owner is None or owner is target or target.name in listers.get(name, {}):
+                    continue
+                for dep in set(listers.get(name, {})) | {owner.name}:
+                    if dep in links and dep not in needed:
+                        needed[dep] = f"{header}:{line} includes {name}"
+            for line, included in (includes_of(root, header, SYSTEM_INCLUDE_RE) if qt_headers else []):
+                for dep in qt_modules_of(qt_headers, included, qt_cache):
+                    if dep in links and dep not in needed:
+                        needed[dep] = f"{header}:{line} includes <{included}>"
+        for dep in sorted(links):
+            if links[dep] == "PRIVATE" and dep in needed:
+                problems.append(f"{needed[dep]} of {dep}, which {target.name} links PRIVATE; "
+                                "a dependency of a header is linked PUBLIC")
+            elif links[dep] != "PRIVATE" and dep not in needed:
+                problems.append(f"{target.folder}/CMakeLists.txt: {target.name} links {dep} {links[dep]}, "
+                                "but no header of it includes one of that library; link it PRIVATE")
+    return problems
+
+
+def check(root, qt_headers=None):
     targets, problems = read_targets(root)
     if not targets:
         return [f"no libraries found under {root}"]
@@ -278,22 +367,17 @@ def check(root):
             # library of its own folder.
             if os.path.dirname(source) != target.folder and os.path.dirname(source) in folders:
                 continue
-            path = os.path.join(root, source)
-            if not os.path.isfile(path):
-                continue
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            for match in INCLUDE_RE.finditer(text):
-                header = os.path.basename(match.group(1))
+            for line, included in includes_of(root, source):
+                header = os.path.basename(included)
                 owner = owners.get(header)
                 if owner is None or target.name in listers.get(header, {}):
                     continue
-                line = text.count("\n", 0, match.start()) + 1
                 where = f"{source}:{line}: {target.name} includes {header} of {describe(owner)}"
                 if target.layer is not None and owner.layer is not None and owner.layer > target.layer:
                     problems.append(f"{where}, a layer above {LAYERS[target.layer][0]}")
                 elif not visible & (set(listers.get(header, {})) | {owner.name}):
                     problems.append(f"{where}, which {target.name} does not link")
+    problems.extend(check_link_scopes(root, targets, owners, listers, qt_headers))
     return problems
 
 
@@ -301,9 +385,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                         help="top folder of the repository")
+    parser.add_argument("--qt-headers", help="Qt's header folder (the one holding QtCore/)")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    problems = check(root)
+    qt_headers = find_qt_headers(args.qt_headers)
+    problems = check(root, qt_headers)
     if problems:
         print(f"Layer check FAILED: {len(problems)} problem(s) in {root}")
         for problem in problems:
@@ -311,6 +397,8 @@ def main():
         print("Layers, lowest first: " + " < ".join(name for name, _ in LAYERS))
         print("A library may use its own layer and those below it (see LAYERS in tools/check-layers.py).")
         return 1
+    if not qt_headers:
+        print("Qt's headers not found: the scope of the Qt links is not checked")
     print("Layer check passed: " + " < ".join(name for name, _ in LAYERS))
     return 0
 

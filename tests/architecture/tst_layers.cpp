@@ -19,7 +19,8 @@ T_Run RunCheck(const QString& root)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(LAYER_PYTHON), {QStringLiteral(LAYER_CHECK), QStringLiteral("--root"), root});
+    process.start(QStringLiteral(LAYER_PYTHON), {QStringLiteral(LAYER_CHECK), QStringLiteral("--root"), root,
+                                                 QStringLiteral("--qt-headers"), QStringLiteral(LAYER_QT_HEADERS)});
     T_Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -90,6 +91,15 @@ private slots:
         QTest::newRow("link cycle")
             << "src/main/core/CMakeLists.txt" << QByteArray("target_link_libraries(tessra_core PRIVATE tessra_services)\n")
             << QStringList{"link cycle: tessra_core -> tessra_services -> tessra_core"};
+        QTest::newRow("a PUBLIC link that no header needs")
+            << "resources/CMakeLists.txt" << QByteArray("target_link_libraries(tessra_resources PUBLIC tessra_core)\n")
+            << QStringList{"tessra_resources links tessra_core PUBLIC, but no header of it includes one of that library"};
+        QTest::newRow("a header needs a PRIVATE link")
+            << "src/hw/Xxtea.h" << QByteArray("#include \"HostJournal.h\"\n")
+            << QStringList{"src/hw/Xxtea.h:", "includes HostJournal.h of tessra_platform, which tessra_hw links PRIVATE"};
+        QTest::newRow("a header needs a PRIVATE Qt module")
+            << "src/hw/Xxtea.h" << QByteArray("#include <QSerialPort>\n")
+            << QStringList{"includes <QSerialPort> of Qt5::SerialPort, which tessra_hw links PRIVATE"};
         QTest::newRow("a library links the application")
             << "src/gui/CMakeLists.txt" << QByteArray("target_link_libraries(tessra_gui PRIVATE tessra_app)\n")
             << QStringList{"tessra_gui links tessra_app; nothing links the application"};
