@@ -16,6 +16,8 @@ packages=(
     zip unzip mcrypt
     # Art-Net and sACN peers for the interop tests (a dissector and a node)
     tshark ola
+    # reference checks of the console clock (zdump) and of sunrise and sunset
+    tzdata python3-ephem
     # fixture definitions that the build converts into the fixture library
     qlcplus-data
 )

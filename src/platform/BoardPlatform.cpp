@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QThread>
 
 #include <fcntl.h>
@@ -55,6 +56,18 @@ int BoardPlatform::Execute(E_HostAction, const QString& program, const QStringLi
 bool BoardPlatform::StartDetached(E_HostAction, const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+bool BoardPlatform::WriteSystemFile(E_HostAction, const QString& path, const QByteArray& text)
+{
+    // A reader never sees half a file: the text goes to a file beside it,
+    // which then takes its place.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text);
+    return file.commit();
 }
 
 bool BoardPlatform::InitGpio()

@@ -19,6 +19,9 @@ QString HostActionName(E_HostAction action)
 
 QString T_HostRequest::Describe() const
 {
+    if (IsFile())
+        return HostActionName(action) + QStringLiteral(" write ") + filePath +
+               QStringLiteral(" (%1 bytes)").arg(fileText.size());
     if (IsScript()) {
         QString oneLine = script.trimmed();
         oneLine.replace(QLatin1Char('\n'), QStringLiteral("; "));

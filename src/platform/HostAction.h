@@ -21,8 +21,8 @@ enum class E_HostAction
 
 QString HostActionName(E_HostAction action);
 
-// One request to change the machine: either a script text or a program with
-// its argument list.
+// One request to change the machine: a script text, a program with its
+// argument list, or a system file with its new text.
 struct T_HostRequest
 {
     E_HostAction action = E_HostAction::BoardScript;
@@ -30,8 +30,11 @@ struct T_HostRequest
     QString script;       // the script's lines, for script requests
     QString program;      // for program requests
     QStringList arguments;
+    QString filePath;     // for file requests
+    QByteArray fileText;  // the file's new text, for file requests
 
-    bool IsScript() const { return program.isEmpty(); }
+    bool IsFile() const { return !filePath.isEmpty(); }
+    bool IsScript() const { return program.isEmpty() && !IsFile(); }
     // One line of text that names the request: used for the log and journal.
     QString Describe() const;
 };

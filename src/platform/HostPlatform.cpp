@@ -37,6 +37,16 @@ bool HostPlatform::StartDetached(E_HostAction action, const QString& program, co
     return true;
 }
 
+bool HostPlatform::WriteSystemFile(E_HostAction action, const QString& path, const QByteArray& text)
+{
+    T_HostRequest request;
+    request.action = action;
+    request.filePath = path;
+    request.fileText = text;
+    Record(request);
+    return true;
+}
+
 void HostPlatform::RecordProgram(E_HostAction action, const QString& program, const QStringList& arguments)
 {
     T_HostRequest request;

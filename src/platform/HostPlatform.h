@@ -14,6 +14,7 @@ public:
     int RunScript(E_HostAction action, const QString& lines, const QString& scriptName) override;
     int Execute(E_HostAction action, const QString& program, const QStringList& arguments) override;
     bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) override;
+    bool WriteSystemFile(E_HostAction action, const QString& path, const QByteArray& text) override;
 
     int ReadGpio(int pin) override;
     QByteArray ReadSystemFile(const QString& path) override;

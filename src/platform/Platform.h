@@ -43,6 +43,9 @@ public:
     // Starts program detached; true when it started (or, on the host, was
     // recorded).
     virtual bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) = 0;
+    // Replaces a system file (such as "/etc/ntp.conf") with text in one
+    // step; true when it was written (or, on the host, recorded).
+    virtual bool WriteSystemFile(E_HostAction action, const QString& path, const QByteArray& text) = 0;
 
     // What the board provides.
     // Maps the board's GPIO registers; true when they are mapped. Called once

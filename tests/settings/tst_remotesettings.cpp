@@ -157,6 +157,7 @@ private slots:
     {
         QFETCH(QStringList, lines);
         Scheduler scheduler;
+        scheduler.SetTimeSettings({"", "10", "", ""});
         SysSettings settings;
         settings.SetTimeKeeper(&scheduler);
         QSignalSpy shown(&settings, &SysSettings::RemoteTimeSettings);

@@ -2,6 +2,7 @@
 #include "LogMsg.h"
 #include "RemoteNode.h"
 #include "ServiceWiring.h"
+#include "Scheduler.h"
 #include "SysSettings.h"
 #include "SettingsFiles.h"
 #include "TestMain.h"
@@ -27,7 +28,10 @@ private slots:
         ConnectSettingsServices();   // a second call adds no second connection
         SysSettings* settings = SysSettings::GetInstance();
 
-        // The scheduler's clock: UTC plus its default offset of 10 hours.
+        // The scheduler's clock: UTC plus the offset the settings gave it
+        // (none before the settings file is read).
+        QCOMPARE(settings->CurrentDateTime().offsetFromUtc(), 0);
+        Scheduler::GetInstance()->SetTimeSettings({"", "10", "", ""});
         QCOMPARE(settings->CurrentDateTime().offsetFromUtc(), 10 * 3600);
 
         QFile::remove(LogFilePath());

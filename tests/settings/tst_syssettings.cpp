@@ -404,6 +404,7 @@ private slots:
         const bool ntpConfExisted = ntpConf.exists();
         const QDateTime ntpConfChanged = ntpConf.lastModified();
         Scheduler scheduler;
+        scheduler.SetTimeSettings({"", "10", "", ""});
         const QDateTime before = QDateTime::currentDateTimeUtc();
         const QDateTime now = scheduler.CurrentDateTime();
         QCOMPARE(now.offsetFromUtc(), 10 * 3600);
@@ -415,7 +416,7 @@ private slots:
         QCOMPARE(scheduler.CurrentDateTime().offsetFromUtc(), -(3 * 3600 + 30 * 60));
         const QList<T_HostRequest> ntp = HostJournal::Instance().Entries(E_HostAction::Ntp);
         QCOMPARE(ntp.size(), 1);
-        QVERIFY(ntp[0].script.contains("server 10.0.0.1 iburst"));
+        QVERIFY(ntp[0].fileText.contains("server 10.0.0.1 iburst"));
         scheduler.SetTimeSettings(time);
         QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Ntp).size(), 1);
         // Recorded, never carried out on this machine.
