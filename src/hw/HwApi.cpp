@@ -509,21 +509,20 @@ void HwApi::Reset()
     LogMsg(QStringLiteral("Reboot did not happen (%1)").arg(result));
 }
 
-bool HwApi::UpdateFirmware(const QString& archive)
+bool HwApi::UpdateFirmware(const QString& archive, QString* why)
 {
     FirmwareUpdate update;
-    if (!update.Prepare(archive, &mFirmwareError))
+    if (!update.Prepare(archive, why))
         return false;
     // The surface and the connected wings stop talking to their boards while
     // the update runs; an update that does not start gives them back.
     Suspend();
-    if (!update.Start(&mFirmwareError)) {
+    if (!update.Start(why)) {
         Resume();
         mFirmwareFolder.clear();
         return false;
     }
     mFirmwareFolder = update.Folder();
-    mFirmwareError.clear();
     return true;
 }
 #endif

@@ -157,10 +157,9 @@ public:
     void Reset();
     // Checks the archive and its signature, unpacks it into a fresh private
     // folder and starts its update script detached. False, with the reason
-    // in FirmwareError, when the archive was refused or could not be set up;
-    // nothing runs then.
-    bool UpdateFirmware(const QString& archive);
-    QString FirmwareError() const { return mFirmwareError; }
+    // in why, when the archive was refused or could not be set up; nothing
+    // runs then.
+    bool UpdateFirmware(const QString& archive, QString* why = nullptr);
     // The private folder of the last update started (its progress and log
     // files are written there), or "".
     QString FirmwareFolder() const { return mFirmwareFolder; }
@@ -251,7 +250,6 @@ private:
     QFileSystemWatcher* mMarkerWatch = nullptr;
 
 #ifndef TESSRA_TEST_LINK
-    QString mFirmwareError;
     QString mFirmwareFolder;
 #endif
 };

@@ -171,9 +171,10 @@ private slots:
         QFETCH(QString, signing);
         QFETCH(QString, message);
         const QString archive = name == "absent.zip" ? mDir + "/absent.zip" : MakeArchive(name, signing);
-        QVERIFY(!gHwApi.UpdateFirmware(archive));
-        QVERIFY2(gHwApi.FirmwareError().startsWith("Firmware update refused: "), qPrintable(gHwApi.FirmwareError()));
-        QVERIFY2(gHwApi.FirmwareError().contains(message), qPrintable(gHwApi.FirmwareError()));
+        QString why;
+        QVERIFY(!gHwApi.UpdateFirmware(archive, &why));
+        QVERIFY2(why.startsWith("Firmware update refused: "), qPrintable(why));
+        QVERIFY2(why.contains(message), qPrintable(why));
         // Nothing ran, nothing was left behind, the boards keep running.
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
         QVERIFY(UpdateFolders().isEmpty());
@@ -185,8 +186,9 @@ private slots:
         const QString archive = MakeArchive("fw-2.0.zip", "good");
         SetSetting(FirmwareUpdate::cPublicKeyKey, QString());  // the default: no key installed
         QCOMPARE(FirmwareUpdate::PublicKeyPath(), DataPath() + "firmware_key.pem");
-        QVERIFY(!gHwApi.UpdateFirmware(archive));
-        QVERIFY(gHwApi.FirmwareError().contains("the key to check its signature is missing"));
+        QString why;
+        QVERIFY(!gHwApi.UpdateFirmware(archive, &why));
+        QVERIFY(why.contains("the key to check its signature is missing"));
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
     }
 
@@ -204,8 +206,9 @@ private slots:
         QFETCH(QString, expected);
         SetSetting(FirmwareUpdate::cPassPhraseKey, passPhrase);
         const QString archive = MakeArchive("Valmora_3.5.12900.img", "good");
-        QVERIFY2(gHwApi.UpdateFirmware(archive), qPrintable(gHwApi.FirmwareError()));
-        QVERIFY(gHwApi.FirmwareError().isEmpty());
+        QString why;
+        QVERIFY2(gHwApi.UpdateFirmware(archive, &why), qPrintable(why));
+        QVERIFY(why.isEmpty());
         QVERIFY(gKz4.mSuspended);  // the boards rest while the update runs
 
         const QString folder = gHwApi.FirmwareFolder();
@@ -263,7 +266,8 @@ private slots:
         QVERIFY(SignTool({"sign", keys + "/firmware_sign.pem", archive}));
         QVERIFY(SignTool({"verify", keys + "/firmware_key.pem", archive}));
 
-        QVERIFY2(gHwApi.UpdateFirmware(archive), qPrintable(gHwApi.FirmwareError()));
+        QString why;
+        QVERIFY2(gHwApi.UpdateFirmware(archive, &why), qPrintable(why));
         const QString folder = gHwApi.FirmwareFolder();
         const QList<T_HostRequest> entries = HostJournal::Instance().Entries();
         QCOMPARE(entries.size(), 1);
@@ -306,8 +310,9 @@ private slots:
         QVERIFY(SignTool({"sign", theirs + "/firmware_sign.pem", archive}));
         QVERIFY(!SignTool({"verify", ours + "/firmware_key.pem", archive}));
 
-        QVERIFY(!gHwApi.UpdateFirmware(archive));
-        QVERIFY2(gHwApi.FirmwareError().contains("does not match"), qPrintable(gHwApi.FirmwareError()));
+        QString why;
+        QVERIFY(!gHwApi.UpdateFirmware(archive, &why));
+        QVERIFY2(why.contains("does not match"), qPrintable(why));
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
         QVERIFY(UpdateFolders().isEmpty());
         QVERIFY(!gKz4.mSuspended);
@@ -332,10 +337,11 @@ private slots:
         const QString archive = MakeArchive("fw-3.0.zip", "good");
         NoStartPlatform platform;
         Platform::SetInstance(&platform);
-        const bool started = gHwApi.UpdateFirmware(archive);
+        QString why;
+        const bool started = gHwApi.UpdateFirmware(archive, &why);
         Platform::SetInstance(nullptr);
         QVERIFY(!started);
-        QVERIFY2(gHwApi.FirmwareError().contains("did not start"), qPrintable(gHwApi.FirmwareError()));
+        QVERIFY2(why.contains("did not start"), qPrintable(why));
         QVERIFY(!gKz4.mSuspended);
         QVERIFY(UpdateFolders().isEmpty());
         QVERIFY(gHwApi.FirmwareFolder().isEmpty());

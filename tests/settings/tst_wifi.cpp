@@ -102,7 +102,7 @@ private slots:
     {
         QFETCH(QString, ssid);
         QFETCH(bool, valid);
-        QCOMPARE(WiFiRules::SsidError(ssid).isEmpty(), valid);
+        QCOMPARE(WiFiRules::IsUsableSsid(ssid), valid);
     }
 
     void passphraseRules_data()
@@ -124,7 +124,7 @@ private slots:
     {
         QFETCH(QString, passphrase);
         QFETCH(bool, valid);
-        QCOMPARE(WiFiRules::PassphraseError(passphrase).isEmpty(), valid);
+        QCOMPARE(WiFiRules::IsUsablePassphrase(passphrase), valid);
     }
 
     void keyMatchesTheSystemTool_data()

@@ -252,8 +252,9 @@ private slots:
         Scene::StoreFlashLevel(5);
         MakeChanged();
         Show show(ShowsPath() + "gone.kvt");
-        QVERIFY(!show.Init());
-        QCOMPARE(show.LastError(), QStringLiteral("Failed to load show gone.kvt"));
+        QString why;
+        QVERIFY(!show.Init(&why));
+        QCOMPARE(why, QStringLiteral("Failed to load show gone.kvt"));
         QCOMPARE(show.FileName(true), QString());
         QCOMPARE(int(Scene::GetFlashLevel()), 65535);  // cleared
         QVERIFY(!show.IsChanged());

@@ -1,5 +1,6 @@
 #include "Show.h"
 
+#include "Failure.h"
 #include "FileTransferClient.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
@@ -87,11 +88,11 @@ Show::~Show()
     gUndoStack.clear();
 }
 
-bool Show::Init()
+bool Show::Init(QString* why)
 {
     if (mInitialised) {
         gGuiNavigator.Error(tr("Show Error"), tr("Show already initialised."));
-        return false;
+        return Fail(why, tr("Show already initialised."));
     }
     RtThread* engine = RtThread::GetInstance();
     engine->mPaused = true;
@@ -109,8 +110,9 @@ bool Show::Init()
         const bool remote = IsRemotePath(mShowPath);
         const bool loaded = remote ? LoadRemoteShow() : Load(mShowPath);
         if (!loaded) {
-            mLastError = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
-            LogMsg(QStringLiteral("[Show] ") + mLastError);
+            const QString reason = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
+            LogMsg(QStringLiteral("[Show] ") + reason);
+            Fail(why, reason);
             mShowPath.clear();
             ClearComponents();
         }
@@ -216,7 +218,6 @@ bool Show::LoadRemoteShow()
     if (download.isEmpty())
         return false;
     gGuiNavigator.SetBusy(true);
-    mLastError = tr("Failed to load remote show ") + file;
     FileTransferClient* client = FileTransferClient::GetInstance();
     QString why;
     const bool received = client->Download(node, file, download, &why);
@@ -228,8 +229,7 @@ bool Show::LoadRemoteShow()
         VexaProtocol::GetInstance()->RequestTime(node);
     } else {
         LogMsg(QStringLiteral("[Show] Load Remote Error: ") + why);
-        gGuiNavigator.Error(tr("Remote Show Load"), mLastError.toHtmlEscaped());
-        mLastError.clear();
+        gGuiNavigator.Error(tr("Remote Show Load"), (tr("Failed to load remote show ") + file).toHtmlEscaped());
     }
     gGuiNavigator.ClearBusy();
     return received;
@@ -338,7 +338,6 @@ bool Show::SaveRemoteShow(const QString& remotePath)
     if (staging.isEmpty() || !Save(staging))
         return false;
     gGuiNavigator.SetBusy(true);
-    mLastError = tr("Failed to save remote show ") + folder + QLatin1Char(':') + file;
     FileTransferClient* client = FileTransferClient::GetInstance();
     QString why;
     const bool sent = client->Upload(node, file, staging, &why);
@@ -349,8 +348,8 @@ bool Show::SaveRemoteShow(const QString& remotePath)
     } else {
         LogMsg(QStringLiteral("[Show] Save Remote Error: ") + why);
         if (!mPanicSaving)
-            gGuiNavigator.Error(tr("Remote Show Save"), mLastError.toHtmlEscaped());
-        mLastError.clear();
+            gGuiNavigator.Error(tr("Remote Show Save"),
+                                (tr("Failed to save remote show ") + folder + QLatin1Char(':') + file).toHtmlEscaped());
     }
     gGuiNavigator.ClearBusy();
     return sent;

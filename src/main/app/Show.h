@@ -26,7 +26,9 @@ public:
 
     // Once per show: pauses the engine tick, clears every component, loads
     // the file (the default show for a new one) and lets the tick run again.
-    bool Init();
+    // False, with the reason in why, when the show was already initialised
+    // or its file could not be loaded (the show is then empty and unnamed).
+    bool Init(QString* why = nullptr);
     // Reads a local file (or its power-fail copy) into every component;
     // false when neither exists.
     bool Load(const QString& path);
@@ -43,7 +45,6 @@ public:
     // and file only.
     QString FileName(bool full) const;
     bool IsChanged() const;
-    QString LastError() const { return mLastError; }
     bool IsInitialised() const { return mInitialised; }
 
     static bool IsRemotePath(const QString& path);
@@ -82,7 +83,6 @@ private:
 
     QString mShowPath;
     bool mInitialised = false;
-    QString mLastError;
     // Set during the power-fail save: failures are logged, never put in a
     // box that would wait for the operator while the supply dies.
     bool mPanicSaving = false;

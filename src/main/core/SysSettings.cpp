@@ -349,10 +349,8 @@ bool SysSettings::ValidateWiFi(T_WiFiParams& params, QString* why) const
         break;
     case eWiFiClient:
         params.Channel = 0;
-        error = WiFiRules::SsidError(params.Ssid);
-        if (error.isEmpty())
-            error = WiFiRules::PassphraseError(params.Password);
-        if (error.isEmpty() && (!Network::IsValidIp(params.StaticIp) || !Network::IsValidIp(params.Netmask)))
+        if (WiFiRules::IsUsableSsid(params.Ssid, &error) && WiFiRules::IsUsablePassphrase(params.Password, &error) &&
+            (!Network::IsValidIp(params.StaticIp) || !Network::IsValidIp(params.Netmask)))
             error = QStringLiteral("The static address or netmask is not a dotted IPv4 address.");
         break;
     default:

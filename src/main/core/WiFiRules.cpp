@@ -1,5 +1,7 @@
 #include "WiFiRules.h"
 
+#include "Failure.h"
+
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 
@@ -11,25 +13,25 @@ const int cMaxPassphrase = 63;
 const int cHexKeyLength = 64;
 const int cWpaRounds = 4096;
 const int cWpaKeyBytes = 32;
-}
+} // namespace
 
-QString WiFiRules::SsidError(const QString& ssid)
+bool WiFiRules::IsUsableSsid(const QString& ssid, QString* why)
 {
     if (ssid.isEmpty())
-        return QStringLiteral("The network name is empty.");
+        return Fail(why, QStringLiteral("The network name is empty."));
     if (ssid.toUtf8().size() > cMaxSsidBytes)
-        return QStringLiteral("The network name is longer than 32 bytes.");
+        return Fail(why, QStringLiteral("The network name is longer than 32 bytes."));
     for (const QChar c : ssid) {
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("The network name holds a control character.");
+            return Fail(why, QStringLiteral("The network name holds a control character."));
         if (c == QLatin1Char('"'))
-            return QStringLiteral("The network name holds a double quote.");
+            return Fail(why, QStringLiteral("The network name holds a double quote."));
         // The board's Wi-Fi start script reads wlan.conf as root: a value
         // without these cannot turn into a command or an escape there.
         if (c == QLatin1Char('$') || c == QLatin1Char('`') || c == QLatin1Char('\\'))
-            return QStringLiteral("The network name holds \"%1\"; $, ` and \\ are not allowed.").arg(c);
+            return Fail(why, QStringLiteral("The network name holds \"%1\"; $, ` and \\ are not allowed.").arg(c));
     }
-    return QString();
+    return true;
 }
 
 bool WiFiRules::IsHexKey(const QString& text)
@@ -43,17 +45,17 @@ bool WiFiRules::IsHexKey(const QString& text)
     return true;
 }
 
-QString WiFiRules::PassphraseError(const QString& passphrase)
+bool WiFiRules::IsUsablePassphrase(const QString& passphrase, QString* why)
 {
     if (IsHexKey(passphrase))
-        return QString();
+        return true;
     if (passphrase.size() < cMinPassphrase || passphrase.size() > cMaxPassphrase)
-        return QStringLiteral("The pass phrase must have 8 to 63 characters, or be a key of 64 hex digits.");
+        return Fail(why, QStringLiteral("The pass phrase must have 8 to 63 characters, or be a key of 64 hex digits."));
     for (const QChar c : passphrase) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-            return QStringLiteral("The pass phrase may hold only printable ASCII characters.");
+            return Fail(why, QStringLiteral("The pass phrase may hold only printable ASCII characters."));
     }
-    return QString();
+    return true;
 }
 
 QString WiFiRules::WpaKey(const QString& ssid, const QString& passphrase)

@@ -9,14 +9,14 @@
 class WiFiRules
 {
 public:
-    // Why ssid cannot be used, or "" when it can: it must be 1..32 bytes
+    // False, with the reason in why, when ssid cannot be used: it must be 1..32 bytes
     // (UTF-8) without control characters or double quotes, which would break
     // the lines of the configuration file, and without "$", "`" and "\",
     // which a shell reading the file would take for commands or escapes.
-    static QString SsidError(const QString& ssid);
-    // Why passphrase cannot be used, or "" when it can: 8..63 printable ASCII
-    // characters, or a key of exactly 64 hex digits.
-    static QString PassphraseError(const QString& passphrase);
+    static bool IsUsableSsid(const QString& ssid, QString* why = nullptr);
+    // False, with the reason in why, when passphrase cannot be used: 8..63
+    // printable ASCII characters, or a key of exactly 64 hex digits.
+    static bool IsUsablePassphrase(const QString& passphrase, QString* why = nullptr);
     static bool IsHexKey(const QString& text);
 
     // The 64 lower-case hex digits of the WPA key: PBKDF2-HMAC-SHA1 of the
