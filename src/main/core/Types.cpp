@@ -14,4 +14,5 @@ void RegisterSharedMetaTypes()
     qRegisterMetaType<E_DeviceType>("E_DeviceType");
     qRegisterMetaType<E_Action>("E_Action");
     qRegisterMetaType<E_ModifyOp>("E_ModifyOp");
+    qRegisterMetaType<E_FanMode>("E_FanMode");
 }

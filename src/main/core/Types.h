@@ -73,6 +73,17 @@ enum E_ModifyOp : int
     eModifyRelease = 2
 };
 
+// How a colour or pan/tilt edit spreads over the selected channels, counted
+// in selection order.
+enum E_FanMode : int
+{
+    eFanOff = 0,         // every channel takes the same change
+    eFanCentered = 1,    // the first the whole change, the middle none, the last its mirror image
+    eFanDirectional = 2, // the first none, the last the whole change
+    eFanCircle = 3,      // colour: around the base hue; pan/tilt: no channel moves
+    eFanSymmetrical = 4  // the ends none, the middle the whole change (V-shape for pan/tilt)
+};
+
 // Registers BYTE, WORD, DWORD, INTENSITY and the shared records for queued
 // and string-based connections. Safe to call more than once.
 void RegisterSharedMetaTypes();

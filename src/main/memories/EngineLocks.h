@@ -16,7 +16,12 @@ class Scene;
 //   4 scene     Scene::mMutex           one scene's controls and master fade
 //   5 patch     PatchStore::mMutex      the patch
 //   6 output    gOutputMutex            every fixture control's state
-//   7 shape     the effects' shape lock (taken last, inside a scene's tick)
+//
+// The effects' two locks, Animation::Mutex() and Shape::Mutex(), sit between
+// 4 and 5: they are taken after a scene's lock (the tick moves the shapes
+// under it, once it has let the patch and output locks go) and an effect
+// holding one sets fixture controls, which takes 6. Neither is ever taken
+// while 5 or 6 is held, and the animation lock never with the shape lock.
 //
 // The engine tick takes 1, 2, then for each scene 4, 5, 6. The GUI thread
 // changes a memory's cues under 2 (and 3 for its running cues), a scene's

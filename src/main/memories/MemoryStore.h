@@ -54,6 +54,7 @@ public:
     // The merger's output scene, ticked with the memories; installed by the
     // application at start-up.
     void SetOutputScene(Scene* scene) { mOutputScene = scene; }
+    Scene* OutputScene() const { return mOutputScene; }
 
     // --- Memories by number -----------------------------------------------
     // In the map and its wing (if any) is connected.

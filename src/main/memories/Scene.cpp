@@ -1,5 +1,8 @@
 #include "Scene.h"
 
+#include "Animation.h"
+#include "ChannelEditUndo.h"
+#include "FanWalk.h"
 #include "FixtureCtrl.h"
 #include "HwApi.h"
 #include "Memory.h"
@@ -7,8 +10,14 @@
 #include "OutputMutex.h"
 #include "PatchStore.h"
 #include "SceneChangeRelay.h"
+#include "Selection.h"
+#include "Shape.h"
+#include "UndoChannelChange.h"
 #include "UndoDefaultFadeTime.h"
+#include "UndoEffect.h"
 #include "UndoFlashLevel.h"
+#include "UndoHome.h"
+#include "UndoSceneProperty.h"
 #include "UndoStack.h"
 
 #include <QMutexLocker>
@@ -49,6 +58,7 @@ Scene::Scene(WORD memNum, QObject* parent)
 Scene::~Scene()
 {
     QMutexLocker lock(&mMutex);
+    RemoveEffects();
     for (FixtureCtrl*& fixture : mFixtures) {
         delete fixture;
         fixture = nullptr;
@@ -90,24 +100,83 @@ void Scene::ReplaceFixture(BYTE ch, FixtureCtrl* fresh)
     mWake = true;
 }
 
-void Scene::SetFadeIn(DWORD ms)
+void Scene::SetFadeIn(DWORD ms, bool undo)
 {
-    mFadeIn = qMin(ms, cMaxFadeMs);
+    if (ms > cMaxFadeMs)
+        return;
+    if (undo)
+        gUndoStack.push(new UndoSetFadeIn(this, ms));
+    else
+        mFadeIn = ms;
 }
 
-void Scene::SetFadeOut(DWORD ms)
+void Scene::SetFadeOut(DWORD ms, bool undo)
 {
-    mFadeOut = qMin(ms, cMaxFadeMs);
+    if (ms > cMaxFadeMs)
+        return;
+    if (undo)
+        gUndoStack.push(new UndoSetFadeOut(this, ms));
+    else
+        mFadeOut = ms;
 }
 
-void Scene::SetLinkTime(DWORD ms)
+void Scene::SetLinkTime(DWORD ms, bool undo)
 {
-    mLinkTime = qMin(ms, cMaxLinkMs);
+    if (ms > cMaxLinkMs)
+        return;
+    if (undo)
+        gUndoStack.push(new UndoSetLinkTime(this, ms));
+    else
+        mLinkTime = ms;
+}
+
+void Scene::Rename(const QString& name, bool undo)
+{
+    if (undo)
+        gUndoStack.push(new UndoSceneRename(this, name));
+    else
+        mName = name;
 }
 
 void Scene::SetSpeed(WORD percent)
 {
     mSpeed = qMin(percent, cMaxSpeed);
+}
+
+void Scene::ResetSpeed()
+{
+    mSpeed = 100;
+    mSpeedOffset = 0;
+}
+
+bool Scene::AdjustSpeed(int delta, bool apply)
+{
+    const int speed = mSpeed;
+    if (apply) {
+        const int wanted = qBound(0, speed + delta, int(cMaxSpeed));
+        mSpeed = WORD(wanted);
+        mSpeedOffset = 0;
+        return wanted > 0 && wanted < int(cMaxSpeed);
+    }
+    const int offset = qBound(-speed, delta, int(cMaxSpeed) - speed);
+    mSpeedOffset = offset;
+    return offset == delta;
+}
+
+bool Scene::IsSpeedModified() const
+{
+    if (mSpeed != 100)
+        return true;
+    QMutexLocker lock(&mMutex);
+    for (const Animation* animation : mAnimations) {
+        if (animation->IsSpeedModified())
+            return true;
+    }
+    for (const Shape* shape : mShapes) {
+        if (shape->SpeedPercent() != 100)
+            return true;
+    }
+    return false;
 }
 
 // --- Channels ---------------------------------------------------------------
@@ -137,7 +206,7 @@ QList<T_Attribute> Scene::GetAttributeList(BYTE ch) const
     if (ch >= cNumChannels || !mFixtures[ch])
         return QList<T_Attribute>();
     QMutexLocker lock(&gOutputMutex);
-    return mFixtures[ch]->mAttribList;
+    return mFixtures[ch]->GetAttributes();
 }
 
 QPointF Scene::GetPosition(BYTE ch) const
@@ -271,9 +340,28 @@ DWORD Scene::ScaleTime(DWORD ms) const
 void Scene::Flash(bool down)
 {
     const WORD level = down ? GetFlashLevel() : WORD(mMaster);
-    mFlash = level != 0;
+    const bool flash = level != 0;
+    mFlash = flash;
     mWake = true;
-    // The effects of the scene join with the effects themselves.
+    QList<Animation*> animations;
+    QList<Shape*> shapes;
+    {
+        QMutexLocker lock(&mMutex);
+        animations = mAnimations;
+        shapes = mShapes;
+    }
+    for (Animation* animation : qAsConst(animations)) {
+        if (flash)
+            animation->Start(true);
+        else
+            animation->Stop(Animation::cStopFadeMs);
+    }
+    for (Shape* shape : qAsConst(shapes)) {
+        if (flash)
+            shape->Start(true);
+        else
+            shape->Stop(Shape::cStopFadeMs);
+    }
 }
 
 void Scene::ResetChannels()
@@ -282,15 +370,52 @@ void Scene::ResetChannels()
         if (IsChannelActive(BYTE(ch)))
             mFixtures[ch]->FollowFader(0);
     }
+    QList<Animation*> animations;
+    QList<Shape*> shapes;
+    {
+        QMutexLocker lock(&mMutex);
+        animations = mAnimations;
+        shapes = mShapes;
+    }
+    for (Animation* animation : qAsConst(animations))
+        animation->Resume();
+    for (Shape* shape : qAsConst(shapes))
+        shape->Resume();
 }
 
 void Scene::StartEffects()
 {
-    // No effect runs on a scene yet: nothing to start.
+    // Over copies of the lists: an effect taken out meanwhile is not walked.
+    QList<Animation*> animations;
+    QList<Shape*> shapes;
+    {
+        QMutexLocker lock(&mMutex);
+        animations = mAnimations;
+        shapes = mShapes;
+    }
+    for (Animation* animation : qAsConst(animations)) {
+        if (!animation->IsRunning())
+            animation->Start(true);
+    }
+    for (Shape* shape : qAsConst(shapes)) {
+        if (!shape->IsRunning())
+            shape->Start(true);
+    }
 }
 
 void Scene::StopAnimations()
 {
+    QList<Animation*> animations;
+    QList<Shape*> shapes;
+    {
+        QMutexLocker lock(&mMutex);
+        animations = mAnimations;
+        shapes = mShapes;
+    }
+    for (Animation* animation : qAsConst(animations))
+        animation->Stop(Animation::cStopFadeMs);
+    for (Shape* shape : qAsConst(shapes))
+        shape->Suspend();
     emit Stopped();
 }
 
@@ -308,7 +433,7 @@ void Scene::Report(const T_FadeReport& report)
 
 bool Scene::IsIdle() const
 {
-    return !mFading && !mFlash && !mWake && !mControlsBusy;
+    return !mFading && !mFlash && !mWake && !mControlsBusy && mShapeCount == 0;
 }
 
 void Scene::RtTick()
@@ -350,6 +475,16 @@ void Scene::RtTick()
             }
         }
         mControlsBusy = busy;
+
+        // The shapes move after the controls' own fades: what they set is
+        // what the merger reads on this tick.
+        if (!mShapes.isEmpty()) {
+            QMutexLocker shapeLock(&Shape::Mutex());
+            for (Shape* shape : qAsConst(mShapes)) {
+                if (shape->IsRunning())
+                    shape->TimerEvent();
+            }
+        }
     }
     Report(report);
 }
@@ -443,22 +578,68 @@ bool Scene::IsIntensityAnimated(BYTE ch) const
 {
     if (!IsUsed(ch) || mMaster == 0)
         return true;
-    // No intensity animation runs on a scene yet, so a lit channel is one
-    // that no animation darkens.
-    return mIntensity[ch] != 0;
+    if (mIntensity[ch] == 0)
+        return false;
+    return (mIntensityAnimated.load() & (quint64(1) << ch)) == 0;
 }
 
 // --- Clearing and the show file ----------------------------------------------
 
-void Scene::Clear(bool)
+void Scene::RemoveEffects()
 {
+    QMutexLocker lock(&mMutex);
+    while (!mAnimations.isEmpty()) {
+        Animation* animation = mAnimations.takeFirst();
+        animation->Stop(Animation::cStopFadeMs);
+        delete animation;
+    }
+    while (!mShapes.isEmpty()) {
+        Shape* shape = mShapes.takeFirst();
+        shape->Stop(Shape::cStopFadeMs);
+        delete shape;
+    }
+    mShapeCount = 0;
+    mIntensityAnimated = 0;
+}
+
+void Scene::Clear(bool undo)
+{
+    if (undo) {
+        QList<int> animations;
+        QList<int> shapes;
+        {
+            QMutexLocker lock(&mMutex);
+            for (const Animation* animation : qAsConst(mAnimations))
+                animations.append(animation->Id());
+            for (const Shape* shape : qAsConst(mShapes))
+                shapes.append(shape->Id());
+        }
+        for (int id : qAsConst(animations))
+            DeleteAnimation(id);
+        for (int id : qAsConst(shapes))
+            DeleteShape(id);
+        QByteArray patched;
+        for (int ch = 0; ch < cNumChannels; ++ch) {
+            if (gPatchStore.IsPatched(BYTE(ch)))
+                patched.append(char(ch));
+        }
+        gSelection.SetSelection(patched);
+        HomeColour();
+        HomePosition();
+        HomeAttributes();
+        return;
+    }
+
+    RemoveEffects();
     for (int ch = 0; ch < cNumChannels; ++ch) {
-        if (!mUsed[ch] || !mFixtures[ch])
+        FixtureCtrl* fixture = mFixtures[ch];
+        if (!fixture)
             continue;
-        FixtureCtrl* fresh = NewFixture(BYTE(ch));
-        if (!IsLiveScene())
-            fresh->SetLevel(mFixtures[ch]->mLevel, 0);
-        ReplaceFixture(BYTE(ch), fresh);
+        fixture->SetColour(Qt::white, 0, false);
+        fixture->SetPosition(0, 50.0, 50.0);
+        const QList<T_Attribute> attributes = fixture->GetAttributes();
+        for (const T_Attribute& attribute : attributes)
+            fixture->SetAttribValue(attribute.name, attribute.home);
     }
 }
 
@@ -469,12 +650,17 @@ void Scene::Save(QSettings& show, const QString& group) const
     show.setValue(QStringLiteral("FadeIn"), int(mFadeIn));
     show.setValue(QStringLiteral("FadeOut"), int(mFadeOut));
     show.setValue(QStringLiteral("LinkTime"), int(mLinkTime));
-    show.setValue(QStringLiteral("NumAnimations"), 0);
-    show.setValue(QStringLiteral("NumShapes"), 0);
+    QMutexLocker lock(&mMutex);
+    show.setValue(QStringLiteral("NumAnimations"), mAnimations.size());
+    show.setValue(QStringLiteral("NumShapes"), mShapes.size());
     for (int ch = 0; ch < cNumChannels; ++ch) {
         if (IsChannelActive(BYTE(ch)))
             mFixtures[ch]->Save(show);
     }
+    for (int i = 0; i < mAnimations.size(); ++i)
+        mAnimations.at(i)->Save(show, i);
+    for (int i = 0; i < mShapes.size(); ++i)
+        mShapes.at(i)->Save(show, i);
     show.endGroup();
 }
 
@@ -516,7 +702,444 @@ void Scene::Load(QSettings& show, const QString& group)
         fresh->Load(show);
         ReplaceFixture(BYTE(ch), fresh);
     }
+
+    // More effects than this on one cue are taken as damage.
+    const int cMaxEffects = 1000;
+    const int animations = qBound(0, show.value(QStringLiteral("NumAnimations"), 0).toInt(), cMaxEffects);
+    for (int i = 0; i < animations; ++i) {
+        Animation* animation = new Animation(mMemNum, this);
+        animation->Load(show, group, i);
+        if (mMaster == 0)
+            animation->Stop(Animation::cStopFadeMs);
+        AppendAnimation(animation);
+    }
+    const int shapes = qBound(0, show.value(QStringLiteral("NumShapes"), 0).toInt(), cMaxEffects);
+    for (int i = 0; i < shapes; ++i) {
+        Shape* shape = new Shape(mMemNum, this);
+        shape->Load(show, group, i);
+        AppendShape(shape);
+        if (mMaster == 0)
+            shape->Stop(Shape::cStopFadeMs);
+    }
     show.endGroup();
+}
+
+// --- Editing -------------------------------------------------------------------
+
+namespace
+{
+// A fanned hue or saturation: held to its range, never wrapped.
+int FannedHue(double hue)
+{
+    if (hue > 359.99)
+        return 359;
+    return hue <= 0.0 ? 0 : int(hue);
+}
+
+int FannedSaturation(double saturation)
+{
+    if (saturation > 255.0)
+        return 255;
+    return saturation <= 0.0 ? 0 : int(saturation);
+}
+} // namespace
+
+void Scene::SetChannelFlash(BYTE ch, bool on)
+{
+    if (FixtureCtrl* fixture = GetFixture(ch))
+        fixture->SetFlash(on);
+}
+
+void Scene::NewColour(QColor colour, E_ModifyOp op, E_FanMode fanMode)
+{
+    // The colour sliders set the colour cells themselves.
+    const QObject* from = sender();
+    const bool cellsFollow = !(from && from->objectName() == QLatin1String("ColourSlidersDlg"));
+    gSelection.PushHistory();
+    const QByteArray selected = gSelection.GetSelected();
+
+    if (op == eModifyPress) {
+        for (const char ch : selected) {
+            if (FixtureCtrl* fixture = GetFixture(BYTE(ch))) {
+                fixture->SaveColourStart(cellsFollow);
+                fixture->SetColour(colour, 0, cellsFollow);
+            }
+        }
+        return;
+    }
+    if (op == eModifyDrag) {
+        FanColour(selected, colour, fanMode, cellsFollow);
+        return;
+    }
+    ChannelEditUndo::T_ColourEdit edit;
+    edit.colour = colour;
+    edit.perChannel = fanMode != eFanOff;
+    edit.cellsFollow = cellsFollow;
+    for (const char ch : selected) {
+        if (HasColour(BYTE(ch)))
+            edit.channels.append(ch);
+    }
+    ChannelEditUndo::PushColour(this, edit);
+}
+
+void Scene::FanColour(const QByteArray& selected, const QColor& colour, E_FanMode fanMode, bool cellsFollow)
+{
+    const int n = BYTE(selected.size());
+    if (fanMode == eFanOff) {
+        for (const char ch : selected) {
+            if (FixtureCtrl* fixture = GetFixture(BYTE(ch)))
+                fixture->SetColour(colour, 0, cellsFollow);
+        }
+        return;
+    }
+    if (n == 0)
+        return;
+    // The fan starts from the colour the first channel had when the edit began.
+    const FixtureCtrl* first = GetFixture(BYTE(selected.at(0)));
+    QColor base(Qt::white);
+    if (first) {
+        QMutexLocker lock(&gOutputMutex);
+        base = first->mStartColour;
+    }
+    const double h0 = base.hsvHue();
+    const double s0 = base.hsvSaturation();
+    const double dh = double(colour.hsvHue()) - h0;
+    const double ds = double(colour.hsvSaturation()) - s0;
+    FanWalk::Walk(
+        fanMode, n, dh, ds, [this, &selected](int i) { return HasColour(BYTE(selected.at(i))); },
+        [&](int i, double a, double b) {
+            FixtureCtrl* fixture = GetFixture(BYTE(selected.at(i)));
+            if (!fixture)
+                return;
+            const QColor fanned = QColor::fromHsv(FannedHue(h0 + a), FannedSaturation(s0 + b), 255, 255);
+            fixture->SetColour(fanned, 0, cellsFollow);
+        });
+}
+
+void Scene::OnPanTiltMove(QPointF delta, E_ModifyOp op, E_FanMode fanMode)
+{
+    gSelection.PushHistory();
+    const QByteArray selected = gSelection.GetSelected();
+    const int n = BYTE(selected.size());
+
+    if (op == eModifyPress) {
+        for (const char ch : selected) {
+            if (FixtureCtrl* fixture = GetFixture(BYTE(ch)))
+                fixture->CopyLivePosition();
+        }
+        return;
+    }
+    if (op == eModifyDrag) {
+        // The circle fan has no meaning for a position: nothing moves, but
+        // the effects' centres still follow.
+        if (fanMode != eFanCircle) {
+            FanWalk::Walk(
+                fanMode, n, delta.x(), delta.y(), [](int) { return true; },
+                [this, &selected](int i, double a, double b) {
+                    if (FixtureCtrl* fixture = GetFixture(BYTE(selected.at(i))))
+                        fixture->MovePosition(a, b);
+                });
+        }
+        QList<Animation*> animations;
+        QList<Shape*> shapes;
+        {
+            QMutexLocker lock(&mMutex);
+            animations = mAnimations;
+            shapes = mShapes;
+        }
+        for (Shape* shape : qAsConst(shapes))
+            shape->MoveCentre(delta.x(), delta.y());
+        for (Animation* animation : qAsConst(animations))
+            animation->MovePositions(delta);
+        return;
+    }
+    QByteArray channels;
+    for (const char ch : selected) {
+        if (HasPosition(BYTE(ch)))
+            channels.append(ch);
+    }
+    ChannelEditUndo::PushPosition(this, channels);
+}
+
+void Scene::SetAttribute(const QString& name, WORD value, E_ModifyOp op)
+{
+    gSelection.PushHistory();
+    const QByteArray selected = gSelection.GetSelected();
+    if (op == eModifyPress) {
+        // What undo returns each channel to: its own value before the edit.
+        for (const char ch : selected) {
+            if (FixtureCtrl* fixture = GetFixture(BYTE(ch))) {
+                QMutexLocker lock(&gOutputMutex);
+                fixture->SetMappedValue(name, fixture->GetAttribValue(name));
+            }
+        }
+        return;
+    }
+    if (op == eModifyDrag) {
+        for (const char ch : selected) {
+            if (FixtureCtrl* fixture = GetFixture(BYTE(ch)))
+                fixture->SetAttribValue(name, value);
+        }
+        return;
+    }
+    ChannelEditUndo::PushAttribute(this, selected, name, value);
+}
+
+void Scene::SetAttributeSnap(const QString& name, bool snap)
+{
+    ChannelEditUndo::PushSnap(this, gSelection.GetSelected(), name, snap);
+}
+
+void Scene::HomeColour()
+{
+    gUndoStack.push(new UndoHomeColour(this));
+}
+
+void Scene::HomePosition()
+{
+    gUndoStack.push(new UndoHomePos(this));
+}
+
+void Scene::HomeAttributes()
+{
+    gUndoStack.push(new UndoHomeAttrib(this));
+}
+
+// --- Effects --------------------------------------------------------------------
+
+namespace
+{
+template <typename Effect> Effect* FindById(QRecursiveMutex& mutex, const QList<Effect*>& list, int id)
+{
+    QMutexLocker lock(&mutex);
+    for (Effect* effect : list) {
+        if (effect->Id() == id)
+            return effect;
+    }
+    return nullptr;
+}
+
+template <typename Effect> Effect* FindAt(QRecursiveMutex& mutex, const QList<Effect*>& list, int index)
+{
+    QMutexLocker lock(&mutex);
+    return index >= 0 && index < list.size() ? list.at(index) : nullptr;
+}
+
+template <typename Kind>
+void ModifyEffect(Scene* scene, int id, const typename Kind::Params& params, bool undo)
+{
+    if (undo) {
+        gUndoStack.push(new UndoEffectModify<Kind>(scene, id, params));
+        return;
+    }
+    if (typename Kind::Effect* effect = Kind::Find(scene, id))
+        effect->Modify(params);
+}
+
+template <typename Kind> void StartStopEffect(Scene* scene, int id)
+{
+    typename Kind::Effect* effect = Kind::Find(scene, id);
+    if (!effect)
+        return;
+    // Undo returns to the parameters of this moment, whatever an earlier
+    // edit saved.
+    effect->SaveParams();
+    typename Kind::Params params = effect->Params();
+    params.Active = !params.Active;
+    gUndoStack.push(new UndoEffectModify<Kind>(scene, id, params));
+}
+
+// One row of an effect table: the parameter record travels by value.
+template <typename Effect> void EffectInfo(const Effect* effect, int column, QVariant& value)
+{
+    if (!effect)
+        return;
+    switch (column) {
+    case 0:
+        value = effect->Name();
+        break;
+    case 1:
+        value = effect->Id();
+        break;
+    case 2:
+        value = QVariant::fromValue(effect->Params());
+        break;
+    case 3:
+        value = effect->IsRunning();
+        break;
+    case 4:
+        value = int(effect->CyclesLeft());
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+Animation* Scene::FindAnimation(int id) const
+{
+    return FindById(mMutex, mAnimations, id);
+}
+
+Animation* Scene::AnimationIndexOf(int id) const
+{
+    return FindAnimation(id);
+}
+
+Animation* Scene::AnimationAt(int index) const
+{
+    return FindAt(mMutex, mAnimations, index);
+}
+
+int Scene::AnimationCount() const
+{
+    QMutexLocker lock(&mMutex);
+    return mAnimations.size();
+}
+
+void Scene::AddAnimation(const T_AnimateParams& params)
+{
+    gUndoStack.push(new UndoAnimateNew(this, params));
+}
+
+void Scene::ModifyAnimation(int id, const T_AnimateParams& params, bool undo)
+{
+    ModifyEffect<AnimationKind>(this, id, params, undo);
+}
+
+void Scene::StartStopAnimation(int id)
+{
+    StartStopEffect<AnimationKind>(this, id);
+}
+
+void Scene::SaveAnimationParams(int id)
+{
+    if (Animation* animation = FindAnimation(id))
+        animation->SaveParams();
+}
+
+void Scene::DeleteAnimation(int id)
+{
+    QMutexLocker lock(&mMutex);
+    gUndoStack.push(new UndoAnimateDelete(this, id));
+}
+
+Shape* Scene::FindShape(int id) const
+{
+    return FindById(mMutex, mShapes, id);
+}
+
+Shape* Scene::ShapeIndexOf(int id) const
+{
+    return FindShape(id);
+}
+
+Shape* Scene::ShapeAt(int index) const
+{
+    return FindAt(mMutex, mShapes, index);
+}
+
+int Scene::ShapeCount() const
+{
+    QMutexLocker lock(&mMutex);
+    return mShapes.size();
+}
+
+void Scene::AddShape(const T_ShapeParams& params)
+{
+    gUndoStack.push(new UndoShapeNew(this, params));
+}
+
+void Scene::ModifyShape(int id, const T_ShapeParams& params, bool undo)
+{
+    ModifyEffect<ShapeKind>(this, id, params, undo);
+}
+
+void Scene::StartStopShape(int id)
+{
+    StartStopEffect<ShapeKind>(this, id);
+}
+
+void Scene::SaveShapeParams(int id)
+{
+    if (Shape* shape = FindShape(id))
+        shape->SaveParams();
+}
+
+void Scene::DeleteShape(int id)
+{
+    QMutexLocker lock(&mMutex);
+    gUndoStack.push(new UndoShapeDelete(this, id));
+}
+
+void Scene::GetAnimationInfo(int index, int column, QVariant& value) const
+{
+    EffectInfo(AnimationAt(index), column, value);
+}
+
+void Scene::GetShapeInfo(int index, int column, QVariant& value) const
+{
+    EffectInfo(ShapeAt(index), column, value);
+}
+
+void Scene::AppendAnimation(Animation* animation)
+{
+    {
+        QMutexLocker lock(&mMutex);
+        if (mAnimations.contains(animation))
+            return;
+        mAnimations.append(animation);
+    }
+    connect(animation, &Animation::AnimateCyclesLeft, this, &Scene::AnimateCycleDone, Qt::UniqueConnection);
+    RefreshAnimatedChannels();
+}
+
+void Scene::TakeAnimation(Animation* animation)
+{
+    {
+        QMutexLocker lock(&mMutex);
+        mAnimations.removeAll(animation);
+    }
+    disconnect(animation, nullptr, this, nullptr);
+    RefreshAnimatedChannels();
+}
+
+void Scene::AppendShape(Shape* shape)
+{
+    {
+        QMutexLocker lock(&mMutex);
+        if (mShapes.contains(shape))
+            return;
+        mShapes.append(shape);
+        mShapeCount = mShapes.size();
+        mWake = true;
+    }
+    connect(shape, &Shape::ShapeCyclesLeft, this, &Scene::ShapeCycleDone, Qt::UniqueConnection);
+}
+
+void Scene::TakeShape(Shape* shape)
+{
+    {
+        QMutexLocker lock(&mMutex);
+        mShapes.removeAll(shape);
+        mShapeCount = mShapes.size();
+        mWake = true;
+    }
+    disconnect(shape, nullptr, this, nullptr);
+}
+
+void Scene::RefreshAnimatedChannels()
+{
+    quint64 channels = 0;
+    QMutexLocker lock(&mMutex);
+    for (const Animation* animation : qAsConst(mAnimations)) {
+        const T_AnimateParams params = animation->Params();
+        if (params.Type != T_AnimateParams::eIntensity)
+            continue;
+        for (const char ch : params.channels)
+            channels |= quint64(1) << BYTE(ch);
+    }
+    mIntensityAnimated = channels;
 }
 
 // --- Process-wide values ------------------------------------------------------

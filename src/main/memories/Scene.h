@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EffectParams.h"
 #include "FixtureDmx.h"
 #include "FixtureScene.h"
 #include "Types.h"
@@ -13,7 +14,9 @@
 
 #include <atomic>
 
+class Animation;
 class FixtureCtrl;
+class Shape;
 
 // One cue: the state of the 48 console channels as one look. Each used
 // channel has a fixture control; the scene adds a master level with its own
@@ -24,10 +27,15 @@ class FixtureCtrl;
 // memory's only cue, cOutputScene the merger's output scene; any other number
 // is the memory that owns the cue.
 //
+// A scene owns its step animations and pan/tilt shapes: they start when its
+// master rises above 0 and stop when it reaches 0; the shapes move inside the
+// scene's tick.
+//
 // Threads: built, loaded and edited in the GUI thread; ticked and read by the
 // merger in the engine thread. Master fades start from both threads (faders
 // and keys in the GUI thread, level fades and chase steps in the engine
-// thread).
+// thread). The effect lists change under the scene's lock, which the tick
+// holds while it moves the shapes.
 class Scene : public QObject, public FixtureScene
 {
     Q_OBJECT
@@ -56,19 +64,39 @@ public:
     QString Name() const { return mName; }
     void SetName(const QString& name) { mName = name; }
 
-    // Times in ms, stored as given up to their limits.
+    // Times in ms. A time above its limit is refused (nothing changes);
+    // with undo the change is a command on the undo stack.
     DWORD FadeIn() const { return mFadeIn; }
     DWORD FadeOut() const { return mFadeOut; }
     DWORD LinkTime() const { return mLinkTime; }
-    void SetFadeIn(DWORD ms);
-    void SetFadeOut(DWORD ms);
-    void SetLinkTime(DWORD ms);
+    void SetFadeIn(DWORD ms, bool undo = false);
+    void SetFadeOut(DWORD ms, bool undo = false);
+    void SetLinkTime(DWORD ms, bool undo = false);
+    void Rename(const QString& name, bool undo = false);
 
     // Live speed in percent (0..10000) and the preview offset on top of it.
     WORD Speed() const { return mSpeed; }
+    int SpeedOffset() const { return mSpeedOffset; }
     void SetSpeed(WORD percent);
     void SetSpeedOffset(int points) { mSpeedOffset = points; }
+    void ResetSpeed();
+    // apply: speed + delta within 0..10000, true while strictly inside.
+    // Otherwise a preview offset, true when delta was taken whole.
+    bool AdjustSpeed(int delta, bool apply);
+    // The speed, an animation's speed or cross-fade, or a shape's speed is
+    // not as set; previews do not count.
+    bool IsSpeedModified() const;
 
+    // --- Editing (GUI thread, on the selected channels) -------------------
+    // One attribute: press records each channel's value for undo, a move
+    // sets it, release makes the undo step.
+    void SetAttribute(const QString& name, WORD value, E_ModifyOp op);
+    void SetAttributeSnap(const QString& name, bool snap);
+    // Each pushes one command that acts on the selection of its redo.
+    void HomeColour();
+    void HomePosition();
+    void HomeAttributes();
+    void SetChannelFlash(BYTE ch, bool on);
     // --- Channels ---------------------------------------------------------
     // Used in this scene, at most 47 and patched.
     bool IsChannelActive(BYTE ch) const;
@@ -137,9 +165,50 @@ public:
     void GetDmx(BYTE ch, T_FixtureDmx& out) const;
     bool IsIntensityAnimated(BYTE ch) const;
 
-    // Back to home: every used channel keeps its level (for the live scene,
-    // its fader's) with colour, position and attributes as first set up.
+    // Back to home and without effects. Without undo (a new show) every
+    // control keeps its level and used flag and takes white, the centre and
+    // its attributes' home values; with undo (the clear page) every effect is
+    // deleted and every patched channel homed, one step each.
     void Clear(bool undo = false);
+
+    // --- Effects (GUI thread) ----------------------------------------------
+    // Effects are named by id; the pages' tables by index.
+    Animation* FindAnimation(int id) const;
+    Animation* AnimationIndexOf(int id) const;
+    Animation* AnimationAt(int index) const;
+    int AnimationCount() const;
+    void AddAnimation(const T_AnimateParams& params);
+    void ModifyAnimation(int id, const T_AnimateParams& params, bool undo);
+    void StartStopAnimation(int id);
+    void SaveAnimationParams(int id);
+    void DeleteAnimation(int id);
+
+    Shape* FindShape(int id) const;
+    Shape* ShapeIndexOf(int id) const;
+    Shape* ShapeAt(int index) const;
+    int ShapeCount() const;
+    void AddShape(const T_ShapeParams& params);
+    void ModifyShape(int id, const T_ShapeParams& params, bool undo);
+    void StartStopShape(int id);
+    void SaveShapeParams(int id);
+    void DeleteShape(int id);
+
+    // One row of the pages' effect tables: column 0 the name, 1 the id, 2
+    // the parameter record (T_AnimateParams / T_ShapeParams by value), 3
+    // running, 4 cycles left. value stays as it was for any other index or
+    // column.
+    void GetAnimationInfo(int index, int column, QVariant& value) const;
+    void GetShapeInfo(int index, int column, QVariant& value) const;
+
+    // The undo commands' hands on the lists: appending connects the effect's
+    // cycle count to this scene, taking out disconnects it; neither starts
+    // or stops it. The scene owns what is in its lists.
+    void AppendAnimation(Animation* animation);
+    void TakeAnimation(Animation* animation);
+    void AppendShape(Shape* shape);
+    void TakeShape(Shape* shape);
+    // An animation's channels or type changed.
+    void RefreshAnimatedChannels();
 
     // The scene's group of the show file ("LiveScene", "Memory%1-Cue%2").
     void Save(QSettings& show, const QString& group) const;
@@ -163,7 +232,7 @@ public:
     // Lock rank 4 of the engine order (EngineLocks.h): held for the whole
     // tick, the destructor and any change of the fixture-control pointers.
     // Guards: mFixtures, mUsed, the fade state (mStepsLeft, mStep, mFading).
-    QRecursiveMutex mMutex;
+    mutable QRecursiveMutex mMutex;
 
 signals:
     void AnimateCycleDone(int id, WORD cyclesLeft);
@@ -175,6 +244,13 @@ signals:
     void Stopped();
     void AttribChanged(QString name, WORD value);
     void ChannelsChanged(QByteArray channels);
+
+public slots:
+    // Interactive colour and pan/tilt edits of the selected channels: press
+    // takes the start values, each move is shown at once, release makes one
+    // undo step. The fan mode spreads the change over the selection.
+    void NewColour(QColor colour, E_ModifyOp op, E_FanMode fanMode);
+    void OnPanTiltMove(QPointF delta, E_ModifyOp op, E_FanMode fanMode);
 
 private:
     // What a master change must report once the scene's lock is released.
@@ -195,6 +271,8 @@ private:
     // flash, nothing changed since the last full tick.
     bool IsIdle() const;
     QString DefaultName(bool loading) const;
+    void RemoveEffects();
+    void FanColour(const QByteArray& selected, const QColor& colour, E_FanMode fanMode, bool cellsFollow);
 
     const WORD mMemNum;
     WORD mCueIndex = 0;
@@ -218,6 +296,15 @@ private:
     std::atomic<int> mStep{0};
     DWORD mStepsLeft = 0;
     std::atomic<bool> mFlash{false};
+
+    // Guarded by mMutex; the tick walks mShapes.
+    QList<Animation*> mAnimations;
+    QList<Shape*> mShapes;
+    // Shapes in the list: a scene with shapes ticks in full.
+    std::atomic<int> mShapeCount{0};
+    // Bit ch: the channel is in an intensity animation of this scene. Read
+    // by the merger without the scene's lock.
+    std::atomic<quint64> mIntensityAnimated{0};
 
     // Set by any change that the next tick must see; cleared by a full tick.
     std::atomic<bool> mWake{true};
