@@ -176,10 +176,11 @@ void MemoryStore::NextPage(E_DeviceType device)
 
 // --- Playback ---------------------------------------------------------------------
 
-void MemoryStore::AllCuesOff()
+void MemoryStore::AllCuesOff(const Memory* keep)
 {
     for (WORD number : Numbers()) {
-        if (Memory* memory = GetMemory(number))
+        Memory* memory = GetMemory(number);
+        if (memory && memory != keep)
             memory->FadeLevelTo(0, cAllCuesOffMs);
     }
 }

@@ -79,8 +79,9 @@ public:
 
     WORD PlayMasterLevel() const { return mPlayMaster; }
 
-    // Every memory fades to 0 in a second (scheduler and triggers).
-    void AllCuesOff();
+    // Every memory fades to 0 in a second (scheduler and triggers), all
+    // but keep when one is given.
+    void AllCuesOff(const Memory* keep = nullptr);
     // A new show: pick list emptied, flash level full, live scene to home,
     // every memory deleted.
     void Clear();

@@ -1,11 +1,20 @@
 #include "Scheduler.h"
 
 #include "LogMsg.h"
+#include "Memory.h"
+#include "MemoryStore.h"
 #include "Network.h"
 #include "Platform.h"
 #include "SchedulerClock.h"
+#include "SunTimes.h"
+#include "SysSettings.h"
 #include "SystemClock.h"
+#include "UndoSchedulerRemove.h"
+#include "UndoSchedulerStore.h"
+#include "UndoStack.h"
 #include "Validators.h"
+
+#include <QLocale>
 
 namespace
 {
@@ -13,6 +22,12 @@ const int cDstRetryMs = 2000;
 const int cDaylightSecs = 3600;
 const int cLastUnsetYear = 2020;
 const char* const cNtpConfPath = "/etc/ntp.conf";
+// An event is armed only for an occurrence within the next day; the
+// console's midnight arms the rest.
+const qint64 cLastArmableSecs = 86399;
+// More than a show can sensibly hold; a file claiming more is cut there.
+const int cMaxEvents = 1000;
+const char* const cDayKeys[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 bool IsAsciiIpText(const QString& text)
 {
@@ -45,7 +60,11 @@ Scheduler::Scheduler()
 {
 }
 
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler()
+{
+    // Nothing of this scheduler may run on a clock that outlives it.
+    Clear();
+}
 
 void Scheduler::SetClock(SchedulerClock* clock)
 {
@@ -203,4 +222,327 @@ void Scheduler::WriteNtpConf() const
                                     NtpConfText(mTimeSettings.NtpAddress).toLatin1());
 }
 
-void Scheduler::Rescan() {}
+// --- Events ---------------------------------------------------------------
+
+T_SchedEvent Scheduler::GetEvent(int index) const
+{
+    if (index < 0 || index >= mEvents.size())
+        return T_SchedEvent();
+    T_SchedEvent copy = *mEvents.at(index);
+    copy.Timer = 0;
+    copy.ArmedAt = QDateTime();
+    copy.FiredOn = QDate();
+    return copy;
+}
+
+void Scheduler::StoreEvent(const T_SchedEvent& event)
+{
+    gUndoStack.push(new UndoSchedulerStore(this, event));
+}
+
+void Scheduler::RemoveEvent(int index)
+{
+    if (index < 0 || index >= mEvents.size())
+        return;
+    gUndoStack.push(new UndoSchedulerRemove(this, index));
+}
+
+bool Scheduler::IsArmed(int index) const
+{
+    return index >= 0 && index < mEvents.size() && mEvents.at(index)->Timer != 0;
+}
+
+QDateTime Scheduler::ArmedTime(int index) const
+{
+    if (!IsArmed(index))
+        return QDateTime();
+    return mEvents.at(index)->ArmedAt;
+}
+
+int Scheduler::IndexOfId(int id) const
+{
+    for (int i = 0; i < mEvents.size(); ++i) {
+        if (mEvents.at(i)->Id == id)
+            return i;
+    }
+    return -1;
+}
+
+void Scheduler::Disarm(T_SchedEvent* event)
+{
+    if (event->Timer != 0)
+        mClock->CancelTimer(event->Timer);
+    event->Timer = 0;
+}
+
+void Scheduler::StoredOrChanged(T_SchedEvent* event)
+{
+    // A stored or changed event starts afresh.
+    event->FiredOn = QDate();
+    if (event->StartOnLoad)
+        FireEvent(mEvents.indexOf(event));
+    else
+        ArmEvent(event, E_Arming::eStored);
+    ArmMidnight();
+}
+
+int Scheduler::AddEvent(const T_SchedEvent& event, int keepId)
+{
+    auto* added = new T_SchedEvent(event);
+    added->Id = keepId >= 0 ? keepId : mNextId++;
+    added->Timer = 0;
+    mEvents.append(added);
+    StoredOrChanged(added);
+    return added->Id;
+}
+
+bool Scheduler::ExchangeEvent(T_SchedEvent& event)
+{
+    const int index = IndexOfId(event.Id);
+    if (index < 0)
+        return false;
+    T_SchedEvent* stored = mEvents.at(index);
+    Disarm(stored);
+    std::swap(*stored, event);
+    event.Timer = 0;
+    StoredOrChanged(stored);
+    return true;
+}
+
+void Scheduler::DeleteEvent(int id)
+{
+    const int index = IndexOfId(id);
+    if (index < 0)
+        return;
+    T_SchedEvent* event = mEvents.takeAt(index);
+    Disarm(event);
+    delete event;
+}
+
+bool Scheduler::TakeEvent(int index, T_SchedEvent* event)
+{
+    if (index < 0 || index >= mEvents.size())
+        return false;
+    T_SchedEvent* taken = mEvents.takeAt(index);
+    Disarm(taken);
+    *event = *taken;
+    delete taken;
+    return true;
+}
+
+void Scheduler::InsertEvent(int index, const T_SchedEvent& event)
+{
+    auto* inserted = new T_SchedEvent(event);
+    inserted->Timer = 0;
+    inserted->FiredOn = QDate();
+    mEvents.insert(qBound(0, index, mEvents.size()), inserted);
+    // Back on the clock, not fired: a start-on-load event only fires when
+    // stored, changed or loaded.
+    ArmEvent(inserted, E_Arming::eStored);
+    ArmMidnight();
+}
+
+void Scheduler::ArmEvent(T_SchedEvent* event, E_Arming arming)
+{
+    Disarm(event);
+    if (event->StartOnLoad)
+        return;
+    const QDateTime nowUtc = mClock->NowUtc();
+    const QDateTime now = CurrentDateTime();
+    const QDate today = now.date();
+    const bool stored = arming == E_Arming::eStored;
+    // The console-time moment of the occurrence to arm.
+    QDateTime target;
+    bool atOnce = false;
+
+    if (event->Sunrise || event->Sunset) {
+        if (!event->Days[today.dayOfWeek() - 1])
+            return;
+        if (!stored && event->FiredOn == today)
+            return;
+        const QTime sun =
+            SunTimeOn(today, UtcOffsetSecsAt(nowUtc), SysSettings::GetInstance()->Location(), event->Sunrise);
+        if (sun.isValid())
+            target = QDateTime(today, sun, Qt::UTC).addSecs(qint64(event->Offset) * 60);
+        if (!target.isValid() || LocalToUtc(target) < nowUtc) {
+            // Passed today, or no sunrise or sunset to wait for.
+            if (!stored)
+                return;
+            atOnce = true;
+        }
+    } else {
+        const QTime time = QTime::fromString(event->Time, QStringLiteral("h:m:s"));
+        if (!time.isValid()) {
+            LogMsg(QStringLiteral("[Scheduler] Error - event %1 date/time not valid").arg(event->Name));
+            if (!stored)
+                return;
+            atOnce = true;
+        } else if (!event->Date.isEmpty()) {
+            const QDate date = QLocale::c().toDate(event->Date, QStringLiteral("yyyy-MMM-dd"));
+            if (!date.isValid() || (!stored && event->FiredOn == date))
+                return;
+            target = QDateTime(date, time, Qt::UTC);
+        } else {
+            const bool todayDue =
+                event->Days[today.dayOfWeek() - 1] && now.time() <= time && (stored || event->FiredOn != today);
+            const QDate tomorrow = today.addDays(1);
+            if (todayDue) {
+                target = QDateTime(today, time, Qt::UTC);
+            } else if (event->Days[tomorrow.dayOfWeek() - 1]) {
+                target = QDateTime(tomorrow, time, Qt::UTC);
+            } else {
+                LogMsg(QStringLiteral("[Scheduler] Skipping event %1 - not today").arg(event->Name));
+                return;
+            }
+        }
+    }
+
+    const QDateTime targetUtc = atOnce ? nowUtc : LocalToUtc(target);
+    const qint64 ms = nowUtc.msecsTo(targetUtc);
+    const qint64 secs = ms / 1000;
+    if (ms < 0 || secs > cLastArmableSecs) {
+        LogMsg(QStringLiteral("[Scheduler] Skipping event %1 - seconds (%2) out of range.").arg(event->Name).arg(secs));
+        return;
+    }
+    const QDateTime targetLocal = targetUtc.toOffsetFromUtc(UtcOffsetSecsAt(targetUtc));
+    LogMsg(QStringLiteral("[Scheduler] Setting up event '%1' to trigger in %2 seconds.\n    Time now is %3.\n    "
+                          "EvTime is %4.")
+               .arg(event->Name)
+               .arg(secs)
+               .arg(now.toString(Qt::TextDate), targetLocal.toString(Qt::TextDate)));
+    event->ArmedAt = targetLocal;
+    event->Timer = mClock->StartTimer(ms, [this, id = event->Id] { OnEventTime(id); });
+}
+
+void Scheduler::OnEventTime(int id)
+{
+    const int index = IndexOfId(id);
+    if (index < 0)
+        return;
+    T_SchedEvent* event = mEvents.at(index);
+    event->Timer = 0;
+    event->FiredOn = event->ArmedAt.date();
+    FireEvent(index);
+    ArmEvent(event, E_Arming::eOnClock);
+}
+
+void Scheduler::FireEvent(int index)
+{
+    if (index < 0 || index >= mEvents.size())
+        return;
+    const T_SchedEvent& event = *mEvents.at(index);
+    if (!event.Active)
+        return;
+    LogMsg(QStringLiteral("[Scheduler] Event '") + event.Name + QStringLiteral("' occurred"));
+    if (event.AllCuesOff) {
+        gMemoryStore.AllCuesOff();
+        return;
+    }
+    Memory* memory = gMemoryStore.GetMemory(event.Memory);
+    if (!memory)
+        return;
+    // The event's own memory is not faded: its level is set below, and a
+    // fade just started would make the pick-up rule ignore it.
+    if (event.OtherCuesOff)
+        gMemoryStore.AllCuesOff(memory);
+    if (event.Scene != T_SchedEvent::cNoScene)
+        memory->GoToCue(WORD(event.Scene));
+    memory->OnFaderMove(WORD(double(qMin<int>(event.Level, 100)) / 100.0 * 65535.0));
+}
+
+void Scheduler::ArmMidnight()
+{
+    if (mMidnightTimer != 0)
+        mClock->CancelTimer(mMidnightTimer);
+    mMidnightTimer = 0;
+    if (mEvents.isEmpty())
+        return;
+    const QDateTime nowUtc = mClock->NowUtc();
+    const QDate tomorrow = CurrentDateTime().date().addDays(1);
+    const QDateTime midnight = LocalToUtc(QDateTime(tomorrow, QTime(0, 0), Qt::UTC));
+    mMidnightTimer = mClock->StartTimer(qMax<qint64>(0, nowUtc.msecsTo(midnight)), [this] {
+        mMidnightTimer = 0;
+        Rescan();
+    });
+}
+
+void Scheduler::Rescan()
+{
+    for (T_SchedEvent* event : qAsConst(mEvents))
+        ArmEvent(event, E_Arming::eOnClock);
+    ArmMidnight();
+}
+
+void Scheduler::Clear()
+{
+    for (T_SchedEvent* event : qAsConst(mEvents)) {
+        Disarm(event);
+        delete event;
+    }
+    mEvents.clear();
+    ArmMidnight();
+}
+
+void Scheduler::Save(QSettings& show) const
+{
+    show.beginGroup(QStringLiteral("Scheduler"));
+    show.setValue(QStringLiteral("NumEvents"), mEvents.size());
+    for (int i = 0; i < mEvents.size(); ++i) {
+        const T_SchedEvent& e = *mEvents.at(i);
+        const QString key = QStringLiteral("Event%1_").arg(i);
+        show.setValue(key + QStringLiteral("Name"), e.Name);
+        show.setValue(key + QStringLiteral("Memory"), int(e.Memory));
+        show.setValue(key + QStringLiteral("Scene"), e.Scene);
+        show.setValue(key + QStringLiteral("Level"), int(e.Level));
+        show.setValue(key + QStringLiteral("StartOnLoad"), e.StartOnLoad);
+        show.setValue(key + QStringLiteral("Time"), e.Time);
+        show.setValue(key + QStringLiteral("Date"), e.Date);
+        for (int day = 0; day < 7; ++day)
+            show.setValue(key + QLatin1String(cDayKeys[day]), e.Days[day]);
+        show.setValue(key + QStringLiteral("Sunrise"), e.Sunrise);
+        show.setValue(key + QStringLiteral("Sunset"), e.Sunset);
+        show.setValue(key + QStringLiteral("Offset"), e.Offset);
+        show.setValue(key + QStringLiteral("AllCuesOff"), e.AllCuesOff);
+        show.setValue(key + QStringLiteral("OtherCuesOff"), e.OtherCuesOff);
+        show.setValue(key + QStringLiteral("Active"), e.Active);
+    }
+    show.endGroup();
+}
+
+void Scheduler::Load(QSettings& show)
+{
+    show.beginGroup(QStringLiteral("Scheduler"));
+    const int count = show.value(QStringLiteral("NumEvents"), 0).toInt();
+    if (count > cMaxEvents)
+        LogMsg(QStringLiteral("[Scheduler] Show holds %1 events; loading the first %2").arg(count).arg(cMaxEvents));
+    const T_SchedEvent defaults;
+    for (int i = 0; i < qBound(0, count, cMaxEvents); ++i) {
+        const QString key = QStringLiteral("Event%1_").arg(i);
+        auto* e = new T_SchedEvent;
+        e->Name = show.value(key + QStringLiteral("Name"), defaults.Name).toString();
+        e->Memory = WORD(qBound(0, show.value(key + QStringLiteral("Memory"), int(defaults.Memory)).toInt(), 65535));
+        e->Scene = qMax(-1, show.value(key + QStringLiteral("Scene"), defaults.Scene).toInt());
+        e->Level = BYTE(qBound(0, show.value(key + QStringLiteral("Level"), int(defaults.Level)).toInt(), 100));
+        e->StartOnLoad = show.value(key + QStringLiteral("StartOnLoad"), defaults.StartOnLoad).toBool();
+        e->Time = show.value(key + QStringLiteral("Time"), defaults.Time).toString();
+        e->Date = show.value(key + QStringLiteral("Date"), defaults.Date).toString();
+        for (int day = 0; day < 7; ++day)
+            e->Days[day] = show.value(key + QLatin1String(cDayKeys[day]), false).toBool();
+        e->Sunrise = show.value(key + QStringLiteral("Sunrise"), defaults.Sunrise).toBool();
+        e->Sunset = show.value(key + QStringLiteral("Sunset"), defaults.Sunset).toBool();
+        e->Offset = show.value(key + QStringLiteral("Offset"), defaults.Offset).toInt();
+        e->AllCuesOff = show.value(key + QStringLiteral("AllCuesOff"), defaults.AllCuesOff).toBool();
+        e->OtherCuesOff = show.value(key + QStringLiteral("OtherCuesOff"), defaults.OtherCuesOff).toBool();
+        e->Active = show.value(key + QStringLiteral("Active"), defaults.Active).toBool();
+        e->Id = mNextId++;
+        mEvents.append(e);
+        if (e->StartOnLoad) {
+            // Once the whole show is in: at the next turn of the event loop.
+            e->Timer = mClock->StartTimer(0, [this, id = e->Id] { OnEventTime(id); });
+        } else {
+            ArmEvent(e, E_Arming::eStored);
+        }
+    }
+    show.endGroup();
+    ArmMidnight();
+}
