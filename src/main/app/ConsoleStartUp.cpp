@@ -66,6 +66,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     GetLiveScene()->ResetChannels();
     ConnectSelectionToSurface();
     gGuiNavigator.GotoPage(eHomePage);
+    ConnectTouchToWindow(frame);
 }
 
 void ConsoleStartUp::Shutdown()

@@ -7,6 +7,7 @@
 #include "Show.h"
 #include "SimDlg.h"
 #include "SysSettings.h"
+#include "TouchInjector.h"
 
 #include <QAction>
 #include <QFile>
@@ -19,6 +20,7 @@ MainFrame* MainFrame::sInstance = nullptr;
 
 MainFrame::MainFrame(QWidget* parent)
     : QFrame(parent)
+    , mTouch(std::make_unique<TouchInjector>(this))
 {
     Q_ASSERT_X(sInstance == nullptr, "src/main/app/MainFrame.cpp", "second top-level window");
     sInstance = this;
@@ -101,7 +103,7 @@ void MainFrame::ReplaceShow(Show* show)
 {
     if (mShow) {
         disconnect(mShow, nullptr, this, nullptr);
-        delete mShow;  // clears the undo stack
+        delete mShow; // clears the undo stack
     }
     mShow = show;
 }
@@ -176,6 +178,21 @@ void MainFrame::OnShowSimulator()
     SimDlg::SetConsoleWindow(this);
     SimDlg::Show(eSurface);
 #endif
+}
+
+void MainFrame::OnTouchEvent(T_TouchEvent tev)
+{
+    mTouch->Deliver(tev);
+}
+
+void MainFrame::SendTouchRelease()
+{
+    mTouch->SendRelease();
+}
+
+void MainFrame::OnPageChange()
+{
+    mTouch->ForgetTarget();
 }
 
 void MainFrame::showEvent(QShowEvent* event)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Types.h"
+
 #include <QFrame>
 #include <QString>
 
+#include <memory>
+
 class Show;
+class TouchInjector;
 
 // The show's name as the title shows it, "*" added while it is changed; the
 // Home and tools pages show it too. GUI thread only.
@@ -43,6 +48,9 @@ public:
     void UpdateTitle();
     // Hook for state that follows loads, saves, shutdown and power failure.
     void UpdateState() {}
+    // Ends a touch in progress for pages that open something while a finger
+    // is down.
+    void SendTouchRelease();
 
 signals:
     void ShowLoaded();
@@ -58,6 +66,11 @@ public slots:
     void OnAction(int action);
     // Ctrl+Alt+Shift+S: the hardware simulator (host build only).
     void OnShowSimulator();
+    // A touch report of the surface, turned into one mouse event for the
+    // widget under the finger (see TouchInjector).
+    void OnTouchEvent(T_TouchEvent tev);
+    // A new page is on screen: the touch in progress forgets its widget.
+    void OnPageChange();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +81,7 @@ private:
 
     static MainFrame* sInstance;
     Show* mShow = nullptr;
+    std::unique_ptr<TouchInjector> mTouch;
     bool mStarted = false;
     bool mLoading = false;
 };

@@ -7,6 +7,7 @@
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "HwApi.h"
+#include "MainFrame.h"
 #include "MemoryStore.h"
 #include "Merger.h"
 #include "Network.h"
@@ -137,6 +138,16 @@ void ConnectUndoToPages()
 void ConnectSelectionToSurface()
 {
     gSelection.Connect();
+}
+
+void ConnectTouchToWindow(MainFrame* frame)
+{
+    // The surface reports touches from its device thread: queued into the
+    // GUI thread, where the window turns them into mouse events.
+    QObject::connect(&gHwApi, &HwApi::TouchEvent, frame, &MainFrame::OnTouchEvent,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    QObject::connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, frame, &MainFrame::OnPageChange,
+                     Qt::UniqueConnection);
 }
 
 void InstallStreaming()

@@ -9,6 +9,8 @@
 // called again: it replaces what it connected before rather than adding to it.
 // GUI thread only.
 
+class MainFrame;
+
 // What main() wires before the top-level window exists, in this order:
 // InstallEngineOutput, ConnectSettingsServices, ConnectHardwareServices,
 // ConnectPlaybackServices, ConnectPagesToEngine.
@@ -44,6 +46,11 @@ void ConnectUndoToPages();
 // The surface's live keys, SELECT and live faders reach the channel
 // selection. At the end of the start-up, when the live cue is ready.
 void ConnectSelectionToSurface();
+
+// The surface's touch reports reach the top-level window, which sends them on
+// as mouse events; a new page on screen ends the touch's hold on a widget.
+// At the end of the start-up, with the Home page built.
+void ConnectTouchToWindow(MainFrame* frame);
 
 // The memories to what sits above them: the merger (PlaybackLink and its
 // output scene), the page on top and the channel selection's live-key LEDs

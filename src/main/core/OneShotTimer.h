@@ -19,6 +19,22 @@ public:
     virtual void Stop();
     virtual bool IsActive() const;
 
+    // Puts replacement in place of current (which is deleted): owned by
+    // owner, its timeout connected to owner's slot, and started when the
+    // timer it replaces was running. For the test seams that hand in a
+    // timer the test expires by hand.
+    template <typename Owner, typename Slot>
+    static void Replace(OneShotTimer*& current, OneShotTimer* replacement, Owner* owner, Slot slot)
+    {
+        const bool running = current && current->IsActive();
+        delete current;
+        current = replacement;
+        current->setParent(owner);
+        connect(current, &OneShotTimer::Timeout, owner, slot);
+        if (running)
+            current->Start();
+    }
+
 signals:
     void Timeout();
 
