@@ -4,7 +4,7 @@
 # with clang's libFuzzer under the address and undefined-behaviour sanitizers
 # into build-fuzz/ and runs each for RUNS inputs (default one million) from
 # its seed packets. A crash leaves the input beside the build as crash-*.
-#   tools/fuzz.sh [runs] [driver...]     drivers: artnet sacn linkframes
+#   tools/fuzz.sh [runs] [driver...]     drivers: artnet sacn linkframes remotetext transferrequest
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -12,7 +12,7 @@ runs="${1:-1000000}"
 shift || true
 drivers=("$@")
 if [ ${#drivers[@]} -eq 0 ]; then
-    drivers=(artnet sacn linkframes)
+    drivers=(artnet sacn linkframes remotetext transferrequest)
 fi
 
 "$root/tools/setup.sh"

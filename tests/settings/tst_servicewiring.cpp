@@ -36,9 +36,13 @@ private slots:
 
         QFile::remove(LogFilePath());
         settings->SaveSettings();
-        QCOMPARE(Log().count("[VexaProtocol] Start on"), 1);
+        // The protocol opens again, on eth0 where a test made one.
+        const QByteArray started = Log();
+        QCOMPARE(started.count("[VexaProtocol] Error: Unable to find interface") +
+                     started.count("[VexaProtocol] Interface eth0: Joined"),
+                 1);
 
-        gRemoteShowNode = QStringLiteral("Console-B");
+        gRemoteShowNode = QStringLiteral("127.0.0.1");
         T_WiFiParams params;
         params.Mode = eWiFiClient;
         params.Ssid = QStringLiteral("Venue");
@@ -46,7 +50,7 @@ private slots:
         QVERIFY(settings->ApplyWiFi(params, true));
         gRemoteShowNode.clear();
         const QByteArray log = Log();
-        QVERIFY(log.contains("[VexaProtocol] Wi-Fi settings for Console-B: mode 2, SSID \"Venue\""));
+        QVERIFY(log.contains("[VexaProtocol] Tx: 127.0.0.1 - Tessra:::WiFi:::Resp:::Mode = 2\nSSID = Venue\n"));
         QVERIFY(!log.contains("secret-words"));
     }
 };

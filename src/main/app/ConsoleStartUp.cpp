@@ -33,6 +33,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     ConnectLiveSceneToPatch();
     ConnectPagesToEngine();
     InstallStreaming();
+    InstallRemoteProtocol();
     // Paused until the first show has loaded.
     RtThread::GetInstance()->Start();
 

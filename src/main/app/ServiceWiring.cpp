@@ -1,12 +1,15 @@
 #include "ServiceWiring.h"
 
 #include "EngineFrameSource.h"
+#include "ConsoleRemoteHost.h"
 #include "ConsoleStreamingHost.h"
 #include "EngineLocks.h"
+#include "FileTransferServer.h"
 #include "FixtureCtrl.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "HwApi.h"
+#include "LogMsg.h"
 #include "MainFrame.h"
 #include "MemoryStore.h"
 #include "Merger.h"
@@ -97,6 +100,36 @@ void ConnectPageSignals()
         QObject::connect(&gGuiNavigator, &GuiNavigator::StopHomeRefresh, home, &HomeDlg::StopTimer,
                          Qt::UniqueConnection);
     QObject::connect(&gGuiNavigator, &GuiNavigator::ClearLiveFlashes, &gGuiNavigator, &ClearLiveSceneFlashes);
+}
+
+void LoadReceivedShow(const QString& path)
+{
+    // A show another console sent or fetched never replaces unsaved work.
+    if (gUndoStack.index() > 0) {
+        LogMsg(QStringLiteral("[FileTransfer] Received show not loaded: the current show has unsaved changes: ") + path);
+        PageSeam::ShowMsgBox(eMsgInfo, QObject::tr("Show Received"),
+                             QObject::tr("Another console sent the show<br/>%1<br/>It is stored in the shows folder "
+                                         "but not loaded, because the current show has unsaved changes.")
+                                 .arg(path.toHtmlEscaped()));
+        return;
+    }
+    if (MainFrame* frame = MainFrame::GetInstance())
+        frame->LoadShow(path, false);
+}
+
+void InstallRemoteProtocol()
+{
+    static ConsoleRemoteHost sHost;
+    VexaProtocol::InstallHost(&sHost);
+    FileTransferServer* server = FileTransferServer::GetInstance();
+    static QMetaObject::Connection sLoad;
+    QObject::disconnect(sLoad);
+    sLoad = QObject::connect(
+        server, &FileTransferServer::LoadShow, server, [](const QString& path) { LoadReceivedShow(path); },
+        Qt::QueuedConnection);
+    // Opens the socket on the active interface; later address changes and
+    // settings saves open it again (ConnectSettingsServices).
+    VexaProtocol::GetInstance()->Start();
 }
 
 void ConnectHardwareServices()

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 // The one place that wires the program: every Install... and Connect... that
 // joins one library to another lives in ServiceWiring.cpp, so that each
 // library links only the layers below it and learns of those above through a
@@ -70,3 +72,11 @@ void ConnectPageSignals();
 // once at start-up, after the engine and before the final output take the
 // tick, so that the network carries the previous tick's frame.
 void InstallStreaming();
+
+// The remote protocol and the show-file server on this console's show, final
+// output and clock; opens the protocol. A show that another console sends or
+// fetches is loaded unless the current show has unsaved changes, in which
+// case it stays stored and the operator is told (LoadReceivedShow). Called
+// once at start-up, in "Initialising application...".
+void InstallRemoteProtocol();
+void LoadReceivedShow(const QString& path);

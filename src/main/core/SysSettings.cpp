@@ -546,7 +546,9 @@ void SysSettings::ParseRemoteWiFi(const QStringList& settings)
         } else if (key == QLatin1String("SSID")) {
             params.Ssid = value;
         } else if (key == QLatin1String("Password")) {
-            params.Password = value;
+            // Passwords are never sent: an empty one leaves this console's.
+            if (!value.isEmpty())
+                params.Password = value;
         } else if (key == QLatin1String("StaticIp")) {
             params.StaticIp = value;
         } else if (key == QLatin1String("Netmask")) {

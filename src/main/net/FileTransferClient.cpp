@@ -1,23 +1,248 @@
 #include "FileTransferClient.h"
 
+#include "FileTransferRequest.h"
+#include "FileTransferServer.h"
+#include "IntervalTimer.h"
+#include "LogMsg.h"
+#include "ShowsFolder.h"
+#include "StreamIo.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QSaveFile>
+#include <QTcpSocket>
+
+namespace
+{
+const int cDigestLength = 32;
+const int cChunk = 1000;
+
+QByteArray Md5Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+void SetWhy(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+}
+}  // namespace
+
 FileTransferClient* FileTransferClient::GetInstance()
 {
-    static FileTransferClient sClient;
+    static FileTransferClient sClient(StreamIo::System(), FileTransferServer::cPort);
     return &sClient;
+}
+
+FileTransferClient::FileTransferClient(StreamIo* io, quint16 port, QObject* parent)
+    : QObject(parent)
+    , mPort(port)
+    , mError(QStringLiteral("No Error"))
+    , mSocket(new QTcpSocket(this))
+    , mTimer(io->CreateTimer(this))
+{
+    connect(mSocket, &QTcpSocket::readyRead, this, &FileTransferClient::OnReadyRead);
+    connect(mSocket, &QTcpSocket::disconnected, this, &FileTransferClient::OnDisconnected);
+    connect(mTimer, &IntervalTimer::timeout, this, &FileTransferClient::OnTimeout);
+}
+
+FileTransferClient::~FileTransferClient() = default;
+
+bool FileTransferClient::Connect(const QString& host)
+{
+    mSocket->abort();
+    mSocket->connectToHost(host, mPort);
+    return mSocket->waitForConnected(cConnectMs);
+}
+
+void FileTransferClient::WaitUntilDone()
+{
+    if (mDone)
+        return;
+    QEventLoop loop;
+    mLoop = &loop;
+    loop.exec();
+    mLoop = nullptr;
+}
+
+void FileTransferClient::Finish()
+{
+    mDone = true;
+    if (mLoop)
+        mLoop->quit();
 }
 
 bool FileTransferClient::Download(const QString& host, const QString& name, const QString& localPath, QString* why)
 {
-    Q_UNUSED(localPath)
-    if (why)
-        *why = tr("Cannot fetch %2 from %1: this console cannot exchange shows yet.").arg(host, name);
-    return false;
+    mReceived.clear();
+    mDigest.clear();
+    mDownloading = true;
+    mDone = false;
+    mSuccess = false;
+    mError = QStringLiteral("No Error");
+    LogMsg(QStringLiteral("[FileTransfer] Downloading ") + name);
+
+    if (name.contains(QStringLiteral(", ")) || name.contains(QStringLiteral(":::"))) {
+        mDownloading = false;
+        mError = tr("Not a file name another console can send: %1").arg(name);
+        SetWhy(why, mError);
+        return false;
+    }
+    mTimer->Start(cIdleMs);
+    if (!Connect(host)) {
+        mTimer->Stop();
+        mDownloading = false;
+        SetWhy(why, tr("No connection to %1").arg(host));
+        return false;
+    }
+    mSocket->write(FileTransferRequest::LoadRequest(name));
+    mSocket->flush();
+    mTimer->Start(cFirstDataMs);
+    WaitUntilDone();
+    mTimer->Stop();
+    mDownloading = false;
+    if (!mSuccess) {
+        SetWhy(why, mError);
+        return false;
+    }
+
+    mError = QStringLiteral("Unable to save local file");
+    QSaveFile file(localPath);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(mReceived) == mReceived.size() && file.commit();
+    if (!saved)
+        SetWhy(why, mError);
+    return saved;
 }
 
 bool FileTransferClient::Upload(const QString& host, const QString& name, const QString& localPath, QString* why)
 {
-    Q_UNUSED(localPath)
-    if (why)
-        *why = tr("Cannot send %2 to %1: this console cannot exchange shows yet.").arg(host, name);
-    return false;
+    mUploading = true;
+    mSuccess = false;
+    mDone = false;
+    mDigest.clear();
+    LogMsg(QStringLiteral("[FileTransfer] Uploading ") + name);
+
+    QString plain = name;
+    if (plain.startsWith(QLatin1Char('/')))
+        plain.remove(0, 1);
+    if (!ShowsFolder::IsPlainName(plain)) {
+        mUploading = false;
+        SetWhy(why, tr("Not a file name another console can store: %1").arg(name));
+        return false;
+    }
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        mUploading = false;
+        SetWhy(why, tr("Cannot read %1").arg(localPath));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    if (data.size() > FileTransferRequest::cMaxSize) {
+        mUploading = false;
+        SetWhy(why, tr("The show is too large to send"));
+        return false;
+    }
+    if (!Connect(host)) {
+        mUploading = false;
+        SetWhy(why, tr("No connection to %1").arg(host));
+        return false;
+    }
+    // The request goes out alone, before any byte of the file.
+    mSocket->write(FileTransferRequest::SaveRequest(name, data.size()));
+    mSocket->flush();
+
+    mTimer->Start(cIdleMs);
+    int written = 0;
+    while (written < data.size() && !mDone) {
+        const QByteArray chunk = data.mid(written, cChunk);
+        if (mSocket->write(chunk) != chunk.size())
+            break;
+        written += chunk.size();
+        mTimer->Start(cIdleMs);
+    }
+    mSocket->flush();
+    if (written < data.size()) {
+        mTimer->Stop();
+        mSocket->disconnectFromHost();
+        mUploading = false;
+        SetWhy(why, mDone ? mError : tr("Sending to %1 failed").arg(host));
+        return false;
+    }
+    LogMsg(QStringLiteral("[FileTransfer] Remote show file sent."));
+    mTimer->Start(cAnswerMs);
+    WaitUntilDone();
+    mTimer->Stop();
+    mUploading = false;
+
+    const bool stored = mDigest == Md5Hex(data);
+    mSocket->disconnectFromHost();
+    if (!stored)
+        SetWhy(why, mDigest.isEmpty() ? mError : tr("%1 did not store the show").arg(host));
+    return stored;
+}
+
+void FileTransferClient::OnReadyRead()
+{
+    if (mDownloading) {
+        mTimer->Start(cIdleMs);
+        if (mDigest.isEmpty()) {
+            if (mSocket->bytesAvailable() < cDigestLength)
+                return;
+            mDigest = mSocket->read(cDigestLength);
+        }
+        mReceived += mSocket->readAll();
+        if (mReceived.size() > FileTransferRequest::cMaxSize) {
+            mError = QStringLiteral("File too large");
+            mSocket->abort();
+            Finish();
+        }
+        return;
+    }
+    if (mUploading) {
+        if (mSocket->bytesAvailable() < cDigestLength)
+            return;
+        mDigest = mSocket->read(cDigestLength);
+        mSocket->disconnectFromHost();
+        mUploading = false;
+        Finish();
+        return;
+    }
+    mSocket->readAll();
+}
+
+void FileTransferClient::OnDisconnected()
+{
+    if (mUploading && !mDone) {
+        // The server went away without an answer.
+        mError = QStringLiteral("Disconnected");
+        Finish();
+        return;
+    }
+    if (!mDownloading || mDone)
+        return;
+    mTimer->Stop();
+    // What is still buffered belongs to the file.
+    if (mDigest.isEmpty() && mSocket->bytesAvailable() >= cDigestLength)
+        mDigest = mSocket->read(cDigestLength);
+    mReceived += mSocket->readAll();
+    if (mDigest.size() != cDigestLength || mDigest != Md5Hex(mReceived)) {
+        mError = QStringLiteral("Bad checksum");
+    } else {
+        LogMsg(QStringLiteral("[FileTransfer] File received successfully."));
+        mSuccess = true;
+    }
+    Finish();
+}
+
+void FileTransferClient::OnTimeout()
+{
+    LogMsg(QStringLiteral("[FileTransfer] Timeout"));
+    mTimer->Stop();
+    mSocket->disconnectFromHost();
+    mError = QStringLiteral("Timeout");
+    mSuccess = false;
+    Finish();
 }

@@ -1,34 +1,464 @@
 #include "VexaProtocol.h"
 
+#include "DatagramSocket.h"
+#include "IntervalTimer.h"
 #include "LogMsg.h"
 #include "Network.h"
+#include "Paths.h"
+#include "RemoteCodec.h"
+#include "RemoteHost.h"
+#include "ShowsFolder.h"
+#include "StreamIo.h"
 #include "SysSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace RemoteCodec;
+
+namespace
+{
+RemoteHost* sHost = nullptr;
+bool sTrafficLog = true;
+const int cRetryMs = 1000;
+// The number of the protocol socket in its error line.
+const int cSocketNumber = 1;
+
+// The traffic log never shows a password, not even enciphered.
+QString Loggable(const QString& text)
+{
+    static const QRegularExpression password(QStringLiteral("Password = [^\\n]*"));
+    QString shown = text;
+    shown.replace(password, QStringLiteral("Password = (hidden)"));
+    return LogExcerpt(shown);
+}
+
+QString Dotted(const QHostAddress& address)
+{
+    bool ok = false;
+    const quint32 ipv4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+QStringList Lines(const QString& payload)
+{
+    return payload.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+}
+}  // namespace
 
 VexaProtocol* VexaProtocol::GetInstance()
 {
-    static VexaProtocol sProtocol;
+    static VexaProtocol sProtocol(StreamIo::System());
     return &sProtocol;
+}
+
+VexaProtocol::VexaProtocol(StreamIo* io, QObject* parent)
+    : QObject(parent)
+    , mIo(io)
+{
+    qRegisterMetaType<QAbstractSocket::SocketError>("SocketError");
+}
+
+VexaProtocol::~VexaProtocol() = default;
+
+void VexaProtocol::InstallHost(RemoteHost* host)
+{
+    sHost = host;
+}
+
+void VexaProtocol::SetTrafficLog(bool on)
+{
+    sTrafficLog = on;
+}
+
+bool VexaProtocol::TrafficLog()
+{
+    return sTrafficLog;
+}
+
+QString VexaProtocol::InterfaceAddress(const QString& name) const
+{
+    const QList<NetAddressEntry> entries = mIo->AddressEntries();
+    for (const NetAddressEntry& entry : entries) {
+        if (entry.interfaceName == name && !entry.address.isLoopback())
+            return entry.address.toString();
+    }
+    return QString();
 }
 
 void VexaProtocol::Start()
 {
-    mInterface = SysSettings::ActiveInterface();
-    LogMsg(QStringLiteral("[VexaProtocol] Start on \"%1\" %2")
-               .arg(mInterface, Network::GetInterfaceAddress(mInterface)));
+    mInterface.clear();
+    for (const QString& name : {QStringLiteral("eth0"), QStringLiteral("wlan0")}) {
+        if (!InterfaceAddress(name).isEmpty()) {
+            mInterface = name;
+            break;
+        }
+    }
+    mOwnAddress = InterfaceAddress(mInterface);
+
+    // A fresh socket each time: the old one leaves the group and goes with
+    // whatever it still held.
+    if (mSocket) {
+        if (mSocket->IsBound())
+            mSocket->LeaveMulticastGroup(QHostAddress(cGroup));
+        mSocket->disconnect(this);
+        mSocket->deleteLater();
+    }
+    mSocket = mIo->CreateSocket(this);
+    connect(mSocket, &DatagramSocket::readyRead, this, &VexaProtocol::OnReceive, Qt::UniqueConnection);
+    connect(mSocket, &DatagramSocket::errorOccurred, this, &VexaProtocol::OnError, Qt::UniqueConnection);
+
+    if (!mSocket->Bind(QHostAddress::AnyIPv4, cPort) || !mSocket->IsBound()) {
+        LogMsg(QStringLiteral("[VexaProtocol] Error: Unable to bind socket on %1.").arg(mInterface));
+        return;
+    }
+    if (mInterface.isEmpty()) {
+        LogMsg(QStringLiteral("[VexaProtocol] Error: Unable to find interface %1.").arg(mInterface));
+        return;
+    }
+    if (mSocket->JoinMulticastGroupOn(QHostAddress(cGroup), mInterface))
+        LogMsg(QStringLiteral("[VexaProtocol] Interface %1: Joined multicast group %2.").arg(mInterface, cGroup));
+    else
+        LogMsg(QStringLiteral("[VexaProtocol] Error: Unable to join %1 to multicast group.").arg(mInterface));
 }
 
-void VexaProtocol::SendWiFiSettings(const QString& node, const T_WiFiParams& params)
+bool VexaProtocol::SendDatagram(const QHostAddress& address, const QString& text)
 {
-    // The message itself comes with the protocol; the password never goes
-    // to the log.
-    LogMsg(QStringLiteral("[VexaProtocol] Wi-Fi settings for %1: mode %2, SSID \"%3\"")
-               .arg(node)
-               .arg(params.Mode)
-               .arg(params.Ssid));
+    if (!mSocket) {
+        LogMsg(QStringLiteral("[VexaProtocol] Unable to send - socket not ready."));
+        return false;
+    }
+    if (!mSocket->IsBound())
+        return false;
+    if (sTrafficLog)
+        LogMsg(QStringLiteral("[VexaProtocol] Tx: ") + Dotted(address) + QStringLiteral(" - ") + Loggable(text));
+    QByteArray bytes = text.toLatin1();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    if (mSocket->WriteDatagram(bytes, address, cPort) < 0) {
+        LogMsg(QStringLiteral("[VexaProtocol] ERROR: sending datagram - ") + mSocket->ErrorString());
+        return false;
+    }
+    return true;
+}
+
+void VexaProtocol::WaitForDatagram(int msecs)
+{
+    if (!mSocket)
+        return;
+    mSocket->WaitForReadyRead(msecs);
+    OnReceive();
+}
+
+void VexaProtocol::OnReceive()
+{
+    // A handler may reopen the socket (a Start from a settings change): the
+    // loop reads only from the one it began with.
+    DatagramSocket* socket = mSocket;
+    while (socket && socket == mSocket && socket->HasPendingDatagrams()) {
+        QHostAddress sender;
+        const QByteArray datagram = socket->ReadDatagram(&sender);
+        HandleDatagram(datagram, sender);
+    }
+}
+
+void VexaProtocol::HandleDatagram(const QByteArray& datagram, const QHostAddress& sender)
+{
+    const QStringList fields = SplitDatagram(datagram);
+    if (!IsProtocolMessage(fields)) {
+        LogMsg(QStringLiteral("[VexaProtocol] ERROR: Received an invalid message."));
+        return;
+    }
+    const QString& command = fields.at(1);
+    if (sTrafficLog && command != cDmxData)
+        LogMsg(QStringLiteral("[VexaProtocol] Rx: ") + Dotted(sender) + QStringLiteral(" - ") +
+               Loggable(fields.join(cSeparator)));
+
+    if (command == cWhoIsThere || command == cIAmHere)
+        OnDiscovery(sender, fields);
+    else if (command == cShowList)
+        OnShowList(sender, fields);
+    else if (command == cShowDelete)
+        OnShowDelete(fields);
+    else if (command == cMkDir)
+        OnMkDir(fields);
+    else if (command == cNetwork)
+        OnNetwork(sender, fields);
+    else if (command == cTime)
+        OnTime(sender, fields);
+    else if (command == cWiFi)
+        OnWiFi(sender, fields);
+    else if (command == cDmxData)
+        OnDmxData(fields);
+    else if (command == cSysInfo)
+        OnSysInfo(sender, fields);
+    else if (command != cCueInfo)
+        LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Command received."));
+}
+
+void VexaProtocol::OnError(QAbstractSocket::SocketError error)
+{
+    auto* socket = qobject_cast<DatagramSocket*>(sender());
+    if (!socket || socket != mSocket || error == QAbstractSocket::SocketTimeoutError)
+        return;
+    LogMsg(QStringLiteral("[VexaProtocol] Socket %1 error: ").arg(cSocketNumber) + socket->ErrorString());
+    if (socket->IsBound())
+        return;
+    // The socket goes now; Start makes a new one a second later.
+    socket->disconnect(this);
+    socket->deleteLater();
+    mSocket = nullptr;
+    if (!mRetry) {
+        mRetry = mIo->CreateTimer(this);
+        connect(mRetry, &IntervalTimer::timeout, this, [this] {
+            mRetry->Stop();
+            Start();
+        });
+    }
+    mRetry->Start(cRetryMs);
+}
+
+void VexaProtocol::OnWiFiChange(QString ipAddress)
+{
+    Q_UNUSED(ipAddress)
+}
+
+void VexaProtocol::Answer(const QHostAddress& to, const QStringList& fields)
+{
+    SendDatagram(to, fields.join(cSeparator));
+}
+
+// Discovery ------------------------------------------------------------------
+
+void VexaProtocol::SendDiscovery()
+{
+    const QString text = QStringList{cProduct, cWhoIsThere}.join(cSeparator);
+    const QHostAddress own(mOwnAddress);
+    if (!own.isNull() && own.isInSubnet(QHostAddress(cAccessPointNet), cAccessPointPrefix)) {
+        SendDatagram(QHostAddress(cAccessPointNet), text);
+        return;
+    }
+    const QString broadcast = mOwnAddress.left(mOwnAddress.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".255");
+    SendDatagram(QHostAddress(broadcast), text);
+    SendDatagram(QHostAddress(cGroup), text);
+}
+
+void VexaProtocol::OnDiscovery(const QHostAddress& sender, const QStringList& fields)
+{
+    // Datagrams to the group or the broadcast address reach this console too.
+    if (Dotted(sender) == mOwnAddress)
+        return;
+    if (fields.at(1) == cWhoIsThere) {
+        QString netName = Network::GetInstance()->Params().NetName;
+        if (netName.isEmpty())
+            netName = mOwnAddress;
+        const QString path = sHost ? sHost->CurrentShowPath() : QString();
+        int at = path.indexOf(cSeparator);
+        if (at == 0)
+            at = path.indexOf(cSeparator, 1);
+        const QString showName = at >= 0 ? path.mid(at + cSeparator.size()) : QFileInfo(path).fileName();
+        Answer(sender, {cProduct, cIAmHere, netName, showName});
+        return;
+    }
+    if (fields.size() < 4)
+        return;
+    emit Discovered(Dotted(sender), fields.at(2), fields.at(3));
+}
+
+// The shows folder -----------------------------------------------------------
+
+void VexaProtocol::OnShowList(const QHostAddress& sender, const QStringList& fields)
+{
+    if (fields.size() == 6 && fields.at(2) == cResp) {
+        emit ShowList(Dotted(sender), fields.at(3), fields.at(4), fields.at(5));
+        return;
+    }
+    if (fields.size() != 4)
+        return;
+    // A folder outside the shows folder lists as empty, like a missing one.
+    QStringList folders;
+    QStringList files;
+    QString absolute;
+    if (ShowsFolder::Resolve(fields.at(3), &absolute) && QFileInfo(absolute).isDir()) {
+        const QDir dir(absolute);
+        folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        const QStringList all = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QString& name : all) {
+            if (QFileInfo(name).suffix() == QLatin1String("kvt"))
+                files << name;
+        }
+    }
+    Answer(sender, {cProduct, cShowList, cResp, fields.at(3), JoinList(folders), JoinList(files)});
+}
+
+void VexaProtocol::OnShowDelete(const QStringList& fields)
+{
+    if (fields.size() < 4 || fields.at(2) != cReq)
+        return;
+    QString absolute;
+    if (!ShowsFolder::Resolve(fields.at(3), &absolute))
+        return;
+    const QFileInfo info(absolute);
+    if (absolute == QDir(ShowsPath()).canonicalPath())
+        return;
+    // Only show files and empty folders go; never through a link.
+    if (info.isSymLink())
+        return;
+    if (info.isDir())
+        QDir().rmdir(absolute);
+    else if (info.isFile() && ShowsFolder::IsShowFile(info.fileName()))
+        QFile::remove(absolute);
+}
+
+void VexaProtocol::OnMkDir(const QStringList& fields)
+{
+    if (fields.size() < 4 || fields.at(2) != cReq)
+        return;
+    QString name = fields.at(3);
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    QString absolute;
+    if (!ShowsFolder::IsPlainName(name) || !ShowsFolder::Resolve(name, &absolute))
+        return;
+    QDir().mkdir(absolute);
+}
+
+// Settings -------------------------------------------------------------------
+
+void VexaProtocol::OnNetwork(const QHostAddress& sender, const QStringList& fields)
+{
+    if (fields.size() >= 3 && fields.at(2) == cReq) {
+        const QString payload = fields.size() == 3 ? NetworkPayload(Network::GetInstance()->Params()) : fields.at(3);
+        Answer(sender, {cProduct, cNetwork, cResp, payload});
+        return;
+    }
+    if (fields.size() == 4 && fields.at(2) == cResp) {
+        SysSettings::GetInstance()->OnRemoteNetSettings(Lines(fields.at(3)));
+        return;
+    }
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
+}
+
+void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)
+{
+    SysSettings* settings = SysSettings::GetInstance();
+    if (fields.size() == 3 && fields.at(2) == cReq) {
+        const T_TimeSettings time = sHost ? sHost->TimeSettings() : T_TimeSettings();
+        const QDateTime now = sHost ? sHost->CurrentUtc() : QDateTime::currentDateTimeUtc();
+        Answer(sender, {cProduct, cTime, cResp, TimePayload(time, now, settings->Latitude(), settings->Longitude())});
+        return;
+    }
+    if (fields.size() == 4 && fields.at(2) == cResp) {
+        settings->ApplyRemoteTime(Lines(fields.at(3)));
+        return;
+    }
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Time Settings message"));
+}
+
+void VexaProtocol::OnWiFi(const QHostAddress& sender, const QStringList& fields, const T_WiFiParams* pushed)
+{
+    SysSettings* settings = SysSettings::GetInstance();
+    if (fields.size() == 3 && fields.at(2) == cReq) {
+        const T_WiFiParams params = pushed ? *pushed : settings->WiFiSettings();
+        Answer(sender, {cProduct, cWiFi, cResp, WiFiPayload(params)});
+        return;
+    }
+    if (fields.size() == 4 && fields.at(2) == cResp) {
+        settings->ParseRemoteWiFi(DecipherWiFiLines(Lines(fields.at(3))));
+        return;
+    }
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad WiFi Settings message"));
+}
+
+void VexaProtocol::OnSysInfo(const QHostAddress& sender, const QStringList& fields)
+{
+    SysSettings* settings = SysSettings::GetInstance();
+    if (fields.size() == 3 && fields.at(2) == cReq) {
+        const QString payload =
+            SysInfoPayload(settings->ModelInfo(), InterfaceAddress(QStringLiteral("eth0")),
+                           InterfaceAddress(QStringLiteral("wlan0")));
+        Answer(sender, {cProduct, cSysInfo, cResp, payload});
+        return;
+    }
+    if (fields.size() == 4 && fields.at(2) == cResp) {
+        settings->SetModelInfo(ParseSysInfo(Lines(fields.at(3)), settings->ModelInfo()));
+        return;
+    }
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad System Info message"));
+}
+
+void VexaProtocol::OnDmxData(const QStringList& fields)
+{
+    if (fields.size() != 5)
+        return;
+    QByteArray mask;
+    QByteArray data;
+    if (!FromHex(fields.at(3), &mask) || !FromHex(fields.at(4), &data) || data.isEmpty())
+        return;
+    if (sHost)
+        sHost->SetRemoteDmx(data, mask);
+}
+
+// Requests -------------------------------------------------------------------
+
+void VexaProtocol::Request(const QString& node, const QStringList& fields, int waitMs)
+{
+    SendDatagram(QHostAddress(node), fields.join(cSeparator));
+    if (waitMs >= 0)
+        WaitForDatagram(waitMs);
+}
+
+void VexaProtocol::RequestShowList(const QString& node, const QString& path)
+{
+    Request(node, {cProduct, cShowList, cReq, path}, 500);
+}
+
+void VexaProtocol::RequestShowDelete(const QString& node, const QString& path)
+{
+    Request(node, {cProduct, cShowDelete, cReq, path}, 500);
+}
+
+void VexaProtocol::RequestMkDir(const QString& node, const QString& path)
+{
+    Request(node, {cProduct, cMkDir, cReq, path}, 0);
+}
+
+void VexaProtocol::RequestNetwork(const QString& node)
+{
+    Request(node, {cProduct, cNetwork, cReq}, -1);
 }
 
 void VexaProtocol::RequestTime(const QString& node)
 {
-    // The request itself comes with the protocol.
-    LogMsg(QStringLiteral("[VexaProtocol] Time settings requested from %1").arg(node));
+    Request(node, {cProduct, cTime, cReq}, -1);
+}
+
+void VexaProtocol::RequestWiFi(const QString& node)
+{
+    Request(node, {cProduct, cWiFi, cReq}, 100);
+}
+
+void VexaProtocol::RequestSysInfo(const QString& node)
+{
+    Request(node, {cProduct, cSysInfo, cReq}, 0);
+}
+
+// A push is the command's own answer sent to the node: the node takes a
+// "Resp" as settings to apply.
+void VexaProtocol::SendNetwork(const QString& node, const QString& payload)
+{
+    OnNetwork(QHostAddress(node), {cProduct, cNetwork, cReq, payload});
+}
+
+void VexaProtocol::SendTimeSettings(const QString& node)
+{
+    OnTime(QHostAddress(node), {cProduct, cTime, cReq});
+}
+
+void VexaProtocol::SendWiFiSettings(const QString& node, const T_WiFiParams& params)
+{
+    OnWiFi(QHostAddress(node), {cProduct, cWiFi, cReq}, &params);
 }

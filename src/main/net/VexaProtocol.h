@@ -2,31 +2,103 @@
 
 #include "WiFiParams.h"
 
+#include <QAbstractSocket>
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
-// The remote text protocol between consoles and the companion app. For now
-// only what the settings services call: reopening on the active interface
-// and pushing Wi-Fi settings to another console.
+class DatagramSocket;
+class IntervalTimer;
+class RemoteHost;
+class StreamIo;
+
+// The remote text protocol between consoles and the companion app, on UDP
+// port 56797: discovery (WhoIsThere / IAmHere), the shows folder of another
+// console (list, delete, make a folder), its wired-network, time, Wi-Fi and
+// system settings, and remote DMX. Every datagram is "Tessra:::command..."
+// (RemoteCodec). Lives in the GUI thread; the request operations block it
+// for at most their wait time, and an answer that arrives meanwhile is
+// handled at once.
 class VexaProtocol : public QObject
 {
     Q_OBJECT
 
 public:
+    // The console's one protocol on the machine's sockets.
     static VexaProtocol* GetInstance();
+    // A protocol on other sockets (tests pass fakes). No socket is opened
+    // before Start.
+    explicit VexaProtocol(StreamIo* io, QObject* parent = nullptr);
+    ~VexaProtocol() override;
 
-    // The interface the protocol last opened on ("" when none was running).
+    // The show, final output and clock behind the protocol; null takes them
+    // away (no show, no override, the time settings' defaults).
+    static void InstallHost(RemoteHost* host);
+    // Every sent and received datagram in the log (received DmxData never).
+    static void SetTrafficLog(bool on);
+    static bool TrafficLog();
+
+    // The interface the protocol is open on ("eth0", "wlan0" or "") and
+    // this console's address there ("" when none).
     QString Interface() const { return mInterface; }
+    QString OwnAddress() const { return mOwnAddress; }
+
+    // One datagram to address, port 56797; false when it was not sent.
+    bool SendDatagram(const QHostAddress& address, const QString& text);
+    // Waits up to msecs for a datagram and handles what arrived.
+    void WaitForDatagram(int msecs);
+    // Asks every console on the network who is there.
+    void SendDiscovery();
+
+    // Requests to another console (node: its IPv4 address as text).
+    void RequestShowList(const QString& node, const QString& path);
+    void RequestShowDelete(const QString& node, const QString& path);
+    void RequestMkDir(const QString& node, const QString& path);
+    void RequestNetwork(const QString& node);
+    void RequestWiFi(const QString& node);
+    void RequestSysInfo(const QString& node);
+    // Sets another console's wired network (a network payload).
+    void SendNetwork(const QString& node, const QString& payload);
+    // Sets another console's time settings to this console's.
+    void SendTimeSettings(const QString& node);
 
 public slots:
-    // Opens the protocol again on the active interface, so that a changed
-    // address takes effect.
+    // (Re)opens the socket on the active interface.
     void Start();
-    // Sends Wi-Fi settings to another console.
-    void SendWiFiSettings(const QString& node, const T_WiFiParams& params);
+    void OnReceive();
+    void OnError(QAbstractSocket::SocketError error);
+    void OnWiFiChange(QString ipAddress);
     // Asks another console for its time settings (after its show was opened).
     void RequestTime(const QString& node);
+    // Sets another console's Wi-Fi settings; the password stays there.
+    void SendWiFiSettings(const QString& node, const T_WiFiParams& params);
+
+signals:
+    // A console answered WhoIsThere.
+    void Discovered(QString nodeAddr, QString netName, QString showName);
+    // A console answered ShowList: its sub-folders and show files, each list
+    // joined by ";".
+    void ShowList(QString nodeAddr, QString path, QString directories, QString files);
 
 private:
+    void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender);
+    void Answer(const QHostAddress& to, const QStringList& fields);
+    void OnDiscovery(const QHostAddress& sender, const QStringList& fields);
+    void OnShowList(const QHostAddress& sender, const QStringList& fields);
+    void OnShowDelete(const QStringList& fields);
+    void OnMkDir(const QStringList& fields);
+    void OnNetwork(const QHostAddress& sender, const QStringList& fields);
+    void OnTime(const QHostAddress& sender, const QStringList& fields);
+    void OnWiFi(const QHostAddress& sender, const QStringList& fields, const T_WiFiParams* pushed = nullptr);
+    void OnSysInfo(const QHostAddress& sender, const QStringList& fields);
+    void OnDmxData(const QStringList& fields);
+    void Request(const QString& node, const QStringList& fields, int waitMs);
+    QString InterfaceAddress(const QString& name) const;
+
+    StreamIo* mIo;
+    DatagramSocket* mSocket = nullptr;
+    IntervalTimer* mRetry = nullptr;
     QString mInterface;
+    QString mOwnAddress;
 };

@@ -26,6 +26,18 @@ public:
     // Without an interface: the system chooses.
     virtual bool JoinMulticastGroup(const QHostAddress& group) = 0;
     virtual bool LeaveMulticastGroup(const QHostAddress& group) = 0;
+    // Joins on the one interface of that name.
+    virtual bool JoinMulticastGroupOn(const QHostAddress& group, const QString& interfaceName)
+    {
+        Q_UNUSED(interfaceName)
+        return JoinMulticastGroup(group);
+    }
+    // Blocks up to msecs for a datagram; true when one is pending.
+    virtual bool WaitForReadyRead(int msecs)
+    {
+        Q_UNUSED(msecs)
+        return HasPendingDatagrams();
+    }
     // Outgoing multicast leaves through the interface holding this address.
     virtual void SetMulticastInterface(const QHostAddress& interfaceAddress) = 0;
     virtual QAbstractSocket::SocketError Error() const = 0;

@@ -48,6 +48,15 @@ public:
     }
     bool JoinMulticastGroup(const QHostAddress& group) override { return mSocket->joinMulticastGroup(group); }
     bool LeaveMulticastGroup(const QHostAddress& group) override { return mSocket->leaveMulticastGroup(group); }
+    bool JoinMulticastGroupOn(const QHostAddress& group, const QString& interfaceName) override
+    {
+        const QNetworkInterface netInterface = QNetworkInterface::interfaceFromName(interfaceName);
+        return netInterface.isValid() && mSocket->joinMulticastGroup(group, netInterface);
+    }
+    bool WaitForReadyRead(int msecs) override
+    {
+        return mSocket->hasPendingDatagrams() || mSocket->waitForReadyRead(msecs);
+    }
     void SetMulticastInterface(const QHostAddress& interfaceAddress) override
     {
         const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();

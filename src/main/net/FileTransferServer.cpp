@@ -1,0 +1,235 @@
+#include "FileTransferServer.h"
+
+#include "FileTransferRequest.h"
+#include "LogMsg.h"
+#include "Paths.h"
+#include "ShowsFolder.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkInterface>
+#include <QSaveFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace
+{
+const int cChunk = 1000;
+const QByteArray cFailedDigest(32, '0');
+
+QByteArray Md5Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+bool IsOwnAddress(const QHostAddress& peer)
+{
+    bool ok = false;
+    const QHostAddress ipv4(peer.toIPv4Address(&ok));
+    const QHostAddress address = ok ? ipv4 : peer;
+    if (address.isLoopback())
+        return true;
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    return own.contains(address);
+}
+
+// The shows-folder path of a transfer name (one leading "/" allowed), or "".
+QString ShowPath(const QString& name)
+{
+    QString plain = name;
+    if (plain.startsWith(QLatin1Char('/')))
+        plain.remove(0, 1);
+    QString absolute;
+    if (!ShowsFolder::IsPlainName(plain) || !ShowsFolder::Resolve(plain, &absolute))
+        return QString();
+    return absolute;
+}
+}  // namespace
+
+FileTransferServer* FileTransferServer::GetInstance()
+{
+    static FileTransferServer sServer(cPort);
+    return &sServer;
+}
+
+FileTransferServer::FileTransferServer(quint16 port, QObject* parent)
+    : QObject(parent)
+    , mServer(new QTcpServer(this))
+    , mIsSelf(&IsOwnAddress)
+{
+    connect(mServer, &QTcpServer::newConnection, this, &FileTransferServer::OnTcpConnect);
+    if (!mServer->listen(QHostAddress::Any, port))
+        LogMsg(QStringLiteral("[FileTransfer] Cannot listen on port %1: ").arg(port) + mServer->errorString());
+}
+
+FileTransferServer::~FileTransferServer() = default;
+
+bool FileTransferServer::IsListening() const
+{
+    return mServer->isListening();
+}
+
+quint16 FileTransferServer::Port() const
+{
+    return mServer->serverPort();
+}
+
+void FileTransferServer::SetSelfQuery(std::function<bool(const QHostAddress&)> isSelf)
+{
+    mIsSelf = isSelf ? std::move(isSelf) : std::function<bool(const QHostAddress&)>(&IsOwnAddress);
+}
+
+QStringList FileTransferServer::LogFiles()
+{
+    return {LogFilePath()};
+}
+
+QList<QByteArray> FileTransferServer::LoadAnswer(const QByteArray& file)
+{
+    QList<QByteArray> writes{Md5Hex(file)};
+    for (int at = 0; at < file.size(); at += cChunk)
+        writes << file.mid(at, cChunk);
+    return writes;
+}
+
+bool FileTransferServer::IsSelf(const QHostAddress& peer) const
+{
+    return mIsSelf(peer);
+}
+
+void FileTransferServer::Reset()
+{
+    mFileName.clear();
+    mHead.clear();
+    mReceived.clear();
+    mExpectedSize = 0;
+}
+
+void FileTransferServer::OnTcpConnect()
+{
+    Reset();
+    if (mSocket) {
+        mSocket->disconnect(this);
+        mSocket->abort();
+        mSocket->deleteLater();
+    }
+    mSocket = mServer->nextPendingConnection();
+    // Further waiting connections wait for this one.
+    if (!mSocket)
+        return;
+    connect(mSocket, &QTcpSocket::readyRead, this, &FileTransferServer::OnReadyRead);
+    connect(mSocket, &QTcpSocket::disconnected, this, &FileTransferServer::OnDisconnected);
+    if (mSocket->bytesAvailable() > 0)
+        OnReadyRead();
+}
+
+void FileTransferServer::OnReadyRead()
+{
+    if (!mSocket)
+        return;
+    if (!mFileName.isEmpty()) {
+        mReceived += mSocket->readAll();
+        if (mReceived.size() >= mExpectedSize)
+            FinishSave();
+        return;
+    }
+
+    mHead += mSocket->readAll();
+    const FileTransferRequest request = FileTransferRequest::Parse(mHead);
+    if (request.kind == FileTransferRequest::eIncomplete)
+        return;
+    if (request.kind == FileTransferRequest::eRefused) {
+        LogMsg(QStringLiteral("[FileTransfer] Request refused"));
+        // A Save that cannot be taken is answered at once, so that the
+        // sender does not wait out its time-out.
+        if (mHead.startsWith("Save, "))
+            Answer(cFailedDigest);
+        mHead.clear();
+        mSocket->disconnect(this);
+        mSocket->disconnectFromHost();
+        return;
+    }
+    if (request.kind == FileTransferRequest::eLoad) {
+        disconnect(mSocket, &QTcpSocket::readyRead, this, &FileTransferServer::OnReadyRead);
+        mHead.clear();
+        SendFile(request.name);
+        return;
+    }
+    mFileName = request.name;
+    mExpectedSize = request.size;
+    mReceived = mHead.mid(request.length);
+    mHead.clear();
+    if (mReceived.size() >= mExpectedSize)
+        FinishSave();
+}
+
+void FileTransferServer::Answer(const QByteArray& digest)
+{
+    if (!mSocket)
+        return;
+    mSocket->write(digest);
+    mSocket->flush();
+}
+
+void FileTransferServer::FinishSave()
+{
+    const QString name = mFileName;
+    const QByteArray data = mReceived;
+    // Whatever happens, this request is over; more bytes are not a request.
+    mFileName = QStringLiteral("\n");
+    mReceived.clear();
+
+    if (data.size() != mExpectedSize) {
+        LogMsg(QStringLiteral("[FileTransfer] Received more than announced for '%1'").arg(name));
+        Answer(cFailedDigest);
+        return;
+    }
+    // A console saving to itself would overwrite its own file with itself:
+    // nothing is stored, and the sender hears that nothing was.
+    if (IsSelf(mSocket->peerAddress())) {
+        LogMsg(QStringLiteral("[FileTransfer] Save to this console itself refused"));
+        Answer(cFailedDigest);
+        return;
+    }
+    const QString path = ShowPath(name);
+    if (path.isEmpty()) {
+        LogMsg(QStringLiteral("[FileTransfer] Refused to store '%1'").arg(name));
+        Answer(cFailedDigest);
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        Answer(cFailedDigest);
+        return;
+    }
+    LogMsg(QStringLiteral("[FileTransfer] Saved received file to '%1'").arg(path));
+    emit LoadShow(path, false);
+    Answer(Md5Hex(data));
+}
+
+void FileTransferServer::SendFile(const QString& name)
+{
+    const bool show = ShowsFolder::IsShowFile(name);
+    const QString path = show ? ShowPath(name) : (LogFiles().contains(name) ? name : QString());
+    QFile file(path);
+    // A name that is refused or a file that cannot be read sends nothing.
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        LogMsg(QStringLiteral("[FileTransfer] Cannot send '%1'").arg(name));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    file.close();
+    const QList<QByteArray> writes = LoadAnswer(data);
+    for (const QByteArray& piece : writes)
+        mSocket->write(piece);
+    const bool self = IsSelf(mSocket->peerAddress());
+    mSocket->disconnectFromHost();
+    if (show && !self)
+        emit LoadShow(path, false);
+}
+
+void FileTransferServer::OnDisconnected()
+{
+    Reset();
+}

@@ -1,0 +1,69 @@
+#include "ShowsFolder.h"
+
+#include "Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace ShowsFolder
+{
+namespace
+{
+bool Inside(const QString& canonical, const QString& root)
+{
+    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+}
+}  // namespace
+
+bool Resolve(const QString& peerPath, QString* absolute)
+{
+    QString relative = peerPath;
+    if (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1Char('\\')) ||
+        relative.contains(QChar(0)))
+        return false;
+    const QStringList segments = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& segment : segments) {
+        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    }
+    const QString root = QDir(ShowsPath()).canonicalPath();
+    if (root.isEmpty())
+        return false;
+    const QString candidate = segments.isEmpty() ? root : root + QLatin1Char('/') + segments.join(QLatin1Char('/'));
+
+    // The deepest existing part decides, with its links resolved; a link
+    // that points nowhere is judged by its own folder.
+    QString probe = candidate;
+    while (true) {
+        const QFileInfo info(probe);
+        if (info.exists()) {
+            if (!Inside(info.canonicalFilePath(), root))
+                return false;
+            break;
+        }
+        if (info.isSymLink() && !Inside(QFileInfo(info.absolutePath()).canonicalFilePath(), root))
+            return false;
+        const int slash = probe.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0 || probe.size() <= root.size())
+            return false;
+        probe = probe.left(slash);
+    }
+    *absolute = candidate;
+    return true;
+}
+
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0)) &&
+           !name.contains(QStringLiteral(", ")) && !name.contains(QStringLiteral(":::"));
+}
+
+bool IsShowFile(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".kvt"));
+}
+}  // namespace ShowsFolder

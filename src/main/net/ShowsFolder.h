@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Paths that another console or the companion app names are taken relative
+// to the shows folder and must stay inside it: one leading "/" is allowed
+// (the protocol's own form), "." and ".." segments, a second leading "/",
+// backslashes and zero bytes are refused, and the deepest part of the path
+// that exists must lie inside the shows folder once symbolic links are
+// resolved (canonical paths compared), so no link leads out of it.
+namespace ShowsFolder
+{
+// The absolute path inside the shows folder, or false when the path is
+// refused or the shows folder does not exist.
+bool Resolve(const QString& peerPath, QString* absolute);
+// A plain file name (no folder part) that may be stored in the shows folder:
+// not empty, no "/", no "\", no zero byte, not "." or "..", and neither ", "
+// nor ":::", which would break the transfer request or a remote show path.
+bool IsPlainName(const QString& name);
+// True when the name is a show file's (ends in ".kvt").
+bool IsShowFile(const QString& name);
+}  // namespace ShowsFolder

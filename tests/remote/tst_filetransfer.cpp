@@ -1,0 +1,349 @@
+#include "FakeStreamIo.h"
+#include "FileTransferClient.h"
+#include "FileTransferRequest.h"
+#include "FileTransferServer.h"
+#include "RemoteTestSupport.h"
+#include "TestMain.h"
+
+#include <QCryptographicHash>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace
+{
+const QString cHost = QStringLiteral("127.0.0.1");
+
+QByteArray Md5Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+// A show of n bytes with every byte value in it.
+QByteArray Show(int n)
+{
+    QByteArray bytes(n, '\0');
+    for (int i = 0; i < n; ++i)
+        bytes[i] = char((i * 37 + 11) & 0xFF);
+    return bytes;
+}
+}  // namespace
+
+// Show-file transfer between a client and a server of this process over
+// loopback TCP (the suite runs in a network namespace of its own). The
+// client's time-outs run on a fake timer that the test fires.
+class FileTransferTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeStreamIo mIo;
+    std::unique_ptr<FileTransferServer> mServer;
+    std::unique_ptr<FileTransferClient> mClient;
+    QString mShows;
+
+    FakeIntervalTimer* Timer() const { return mIo.LastTimer(); }
+
+    // Fires the client's time-out as soon as the event loop turns, that is
+    // while the client waits.
+    void TimeOutWhileWaiting()
+    {
+        QTimer::singleShot(0, Timer(), [this] { Timer()->Fire(); });
+    }
+
+    // Sends raw bytes to the server as one write and returns its answer.
+    QByteArray RawExchange(const QByteArray& bytes)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(cHost, mServer->Port());
+        if (!socket.waitForConnected(5000))
+            return "no connection";
+        socket.write(bytes);
+        socket.flush();
+        // Until the answer is whole or the server has closed.
+        QEventLoop loop;
+        connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+            if (socket.bytesAvailable() >= 32)
+                loop.quit();
+        });
+        connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (socket.bytesAvailable() < 32 && socket.state() == QAbstractSocket::ConnectedState)
+            loop.exec();
+        return socket.readAll();
+    }
+
+private slots:
+    void init()
+    {
+        mShows = FreshShowsFolder();
+        mServer.reset(new FileTransferServer(0));
+        QVERIFY(mServer->IsListening());
+        // The test talks over loopback: only where a case says so is the
+        // peer this console itself.
+        mServer->SetSelfQuery([](const QHostAddress&) { return false; });
+        mClient.reset(new FileTransferClient(&mIo, mServer->Port()));
+        ClearLog();
+    }
+
+    void cleanup()
+    {
+        mClient.reset();
+        mServer.reset();
+    }
+
+    void loadAnswerGoesInPiecesOf1000()
+    {
+        const QByteArray show = Show(2500);
+        const QList<QByteArray> writes = FileTransferServer::LoadAnswer(show);
+        QCOMPARE(writes.size(), 4);
+        QCOMPARE(writes.at(0), Md5Hex(show));
+        QCOMPARE(writes.at(1).size(), 1000);
+        QCOMPARE(writes.at(2).size(), 1000);
+        QCOMPARE(writes.at(3).size(), 500);
+        QCOMPARE(writes.at(1) + writes.at(2) + writes.at(3), show);
+    }
+
+    void downloadFetchesAShowAndTheServerLoadsIt()
+    {
+        const QByteArray show = Show(2500);
+        QVERIFY(WriteFile(mShows + "/a.kvt", show));
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+        const QString local = QDir::temp().filePath("fetched.kvt");
+        QString why;
+        QVERIFY2(mClient->Download(cHost, "a.kvt", local, &why), qPrintable(why));
+        QCOMPARE(ReadFile(local), show);
+        QVERIFY(ReadLog().contains("[FileTransfer] File received successfully."));
+        QTRY_COMPARE(load.size(), 1);
+        QCOMPARE(load.first().first().toString(), mShows + "/a.kvt");
+        QCOMPARE(load.first().last().toBool(), false);
+        // The first data had 20 s, every later arrival 10 s.
+        QCOMPARE(Timer()->intervalMs, FileTransferClient::cIdleMs);
+        QVERIFY(!Timer()->active);
+    }
+
+    void downloadOfALogFileFromTheFixedList()
+    {
+        LogMsg("a line the other console wants to read");
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+        const QString local = QDir::temp().filePath("fetched.log");
+        QVERIFY(mClient->Download(cHost, LogFilePath(), local));
+        QVERIFY(ReadFile(local).contains("a line the other console wants to read"));
+        QVERIFY(load.isEmpty());
+    }
+
+    // Names the server does not send get nothing: the client times out.
+    void refusedDownloadsTimeOut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing show") << "missing.kvt";
+        QTest::newRow("any other file") << "/etc/hostname";
+        QTest::newRow("parent") << "../outside.kvt";
+        QTest::newRow("link out") << "link.kvt";
+    }
+
+    void refusedDownloadsTimeOut()
+    {
+        QFETCH(QString, name);
+        const QString outside = QDir(mShows + "/..").canonicalPath() + "/outside.kvt";
+        QVERIFY(WriteFile(outside, "secret"));
+        QVERIFY(QFile::link(outside, mShows + "/link.kvt"));
+        const QString local = QDir::temp().filePath("refused.kvt");
+        QFile::remove(local);
+        TimeOutWhileWaiting();
+        QString why;
+        QVERIFY(!mClient->Download(cHost, name, local, &why));
+        QCOMPARE(why, QStringLiteral("Timeout"));
+        QCOMPARE(mClient->ErrorText(), QStringLiteral("Timeout"));
+        QVERIFY(ReadLog().contains("[FileTransfer] Timeout"));
+        QVERIFY(!QFile::exists(local));
+        QFile::remove(outside);
+    }
+
+    void badChecksumStoresNothing()
+    {
+        // A server that sends a digest that does not match its bytes.
+        QTcpServer liar;
+        QVERIFY(liar.listen(QHostAddress::LocalHost));
+        connect(&liar, &QTcpServer::newConnection, &liar, [&liar] {
+            QTcpSocket* socket = liar.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write(Md5Hex("other bytes") + "the bytes");
+                socket->disconnectFromHost();
+            });
+        });
+        FileTransferClient client(&mIo, liar.serverPort());
+        const QString local = QDir::temp().filePath("bad.kvt");
+        QString why;
+        QVERIFY(!client.Download(cHost, "a.kvt", local, &why));
+        QCOMPARE(why, QStringLiteral("Bad checksum"));
+        QVERIFY(!QFile::exists(local));
+    }
+
+    void noServerNoConnection()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        FileTransferClient client(&mIo, port);
+        QVERIFY(!client.Download(cHost, "a.kvt", QDir::temp().filePath("x.kvt")));
+        QCOMPARE(client.ErrorText(), QStringLiteral("No Error"));
+        QVERIFY(!client.Upload(cHost, "a.kvt", QDir::temp().filePath("x.kvt")));
+    }
+
+    void uploadStoresTheShowAndTheServerLoadsIt()
+    {
+        const QByteArray show = Show(2500);
+        const QString local = QDir::temp().filePath("to-send.kvt");
+        QVERIFY(WriteFile(local, show));
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+        QString why;
+        QVERIFY2(mClient->Upload(cHost, "/sent.kvt", local, &why), qPrintable(why));
+        QCOMPARE(ReadFile(mShows + "/sent.kvt"), show);
+        QVERIFY(ReadLog().contains("[FileTransfer] Saved received file to '" + (mShows + "/sent.kvt").toUtf8() + "'"));
+        QCOMPARE(load.size(), 1);
+        QCOMPARE(load.first().first().toString(), mShows + "/sent.kvt");
+    }
+
+    void saveToItselfIsAFailure()
+    {
+        mServer->SetSelfQuery([](const QHostAddress&) { return true; });
+        const QString local = QDir::temp().filePath("to-send.kvt");
+        QVERIFY(WriteFile(local, Show(300)));
+        QString why;
+        QVERIFY(!mClient->Upload(cHost, "self.kvt", local, &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!QFile::exists(mShows + "/self.kvt"));
+    }
+
+    void clientRefusesNamesThatBreakTheRequest_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("comma") << "a, b.kvt";
+        QTest::newRow("separator") << "a:::b.kvt";
+        QTest::newRow("folder") << "x/../b.kvt";
+    }
+
+    void clientRefusesNamesThatBreakTheRequest()
+    {
+        QFETCH(QString, name);
+        const QString local = QDir::temp().filePath("to-send.kvt");
+        QVERIFY(WriteFile(local, Show(10)));
+        QString why;
+        QVERIFY(!mClient->Upload(cHost, name, local, &why));
+        QVERIFY(why.contains(name));
+        QVERIFY(QDir(mShows).entryList(QDir::Files).isEmpty());
+    }
+
+    // What a peer sends in one write: the request alone or with its data.
+    void serverTakesOrRefusesSaves_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("request with its data") << QByteArray("Save, c.kvt, 5hello") << "c.kvt" << QByteArray("hello");
+        QTest::newRow("data starting with a letter")
+            << QByteArray("Save, d.kvt, 6[Show]") << "d.kvt" << QByteArray("[Show]");
+        QTest::newRow("separator in name") << QByteArray("Save, a:::b.kvt, 2hi") << "" << QByteArray();
+        QTest::newRow("parent") << QByteArray("Save, ../up.kvt, 2hi") << "" << QByteArray();
+        QTest::newRow("absolute") << QByteArray("Save, //tmp/abs.kvt, 2hi") << "" << QByteArray();
+        QTest::newRow("oversized") << QByteArray("Save, big.kvt, 999999999") << "" << QByteArray();
+        QTest::newRow("more than announced") << QByteArray("Save, e.kvt, 2hello") << "" << QByteArray();
+        QTest::newRow("not a request") << QByteArray("Store, f.kvt, 2hi") << "" << QByteArray();
+    }
+
+    void serverTakesOrRefusesSaves()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, content);
+        const QByteArray answer = RawExchange(bytes);
+        if (stored.isEmpty()) {
+            QVERIFY(answer.isEmpty() || answer == QByteArray(32, '0'));
+            QCOMPARE(QDir(mShows).entryList(QDir::Files), QStringList());
+            QVERIFY(!QFile::exists(QDir(mShows + "/..").canonicalPath() + "/up.kvt"));
+            QVERIFY(!QFile::exists(QDir::temp().filePath("abs.kvt")));
+        } else {
+            QCOMPARE(answer, Md5Hex(content));
+            QCOMPARE(ReadFile(mShows + "/" + stored), content);
+        }
+    }
+
+    void serverCannotStore()
+    {
+        // The name is taken by a folder: storing fails, the answer says so.
+        QVERIFY(QDir(mShows).mkdir("taken.kvt"));
+        QCOMPARE(RawExchange("Save, taken.kvt, 2hi"), QByteArray(32, '0'));
+        const QString local = QDir::temp().filePath("to-send.kvt");
+        QVERIFY(WriteFile(local, Show(10)));
+        QVERIFY(!mClient->Upload(cHost, "taken.kvt", local));
+    }
+
+    void uploadTimesOutWithoutAnswer()
+    {
+        // A server that takes everything and never answers.
+        QTcpServer mute;
+        QVERIFY(mute.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> kept;
+        connect(&mute, &QTcpServer::newConnection, &mute, [&] { kept << mute.nextPendingConnection(); });
+        FileTransferClient client(&mIo, mute.serverPort());
+        const QString local = QDir::temp().filePath("to-send.kvt");
+        QVERIFY(WriteFile(local, Show(2500)));
+        TimeOutWhileWaiting();
+        QString why;
+        QVERIFY(!client.Upload(cHost, "a.kvt", local, &why));
+        QCOMPARE(why, QStringLiteral("Timeout"));
+        QCOMPARE(Timer()->intervalMs, FileTransferClient::cAnswerMs);
+    }
+
+    void requestParser_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("length");
+        QTest::newRow("load") << QByteArray("Load, a.kvt, 0") << int(FileTransferRequest::eLoad) << "a.kvt" << 0 << 14;
+        QTest::newRow("save alone") << QByteArray("Save, a.kvt, 2500") << int(FileTransferRequest::eSave) << "a.kvt"
+                                    << 2500 << 17;
+        QTest::newRow("save with data") << QByteArray("Save, a.kvt, 3[x]") << int(FileTransferRequest::eSave)
+                                        << "a.kvt" << 3 << 14;
+        QTest::newRow("partial word") << QByteArray("Sa") << int(FileTransferRequest::eIncomplete) << "" << 0 << 0;
+        QTest::newRow("partial name") << QByteArray("Save, a.k") << int(FileTransferRequest::eIncomplete) << "" << 0
+                                      << 0;
+        QTest::newRow("no size yet") << QByteArray("Save, a.kvt, ") << int(FileTransferRequest::eIncomplete) << ""
+                                     << 0 << 0;
+        QTest::newRow("no size") << QByteArray("Save, a.kvt, x") << int(FileTransferRequest::eRefused) << "" << 0 << 0;
+        QTest::newRow("load with more") << QByteArray("Load, a.kvt, 0x") << int(FileTransferRequest::eRefused) << ""
+                                        << 0 << 0;
+        QTest::newRow("other word") << QByteArray("Lost, a.kvt, 0") << int(FileTransferRequest::eRefused) << "" << 0
+                                    << 0;
+        QTest::newRow("too large") << QByteArray("Save, a.kvt, 8388609") << int(FileTransferRequest::eRefused) << ""
+                                   << 0 << 0;
+        QTest::newRow("empty name") << QByteArray("Save, , 1") << int(FileTransferRequest::eRefused) << "" << 0 << 0;
+    }
+
+    void requestParser()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(int, length);
+        const FileTransferRequest request = FileTransferRequest::Parse(head);
+        QCOMPARE(int(request.kind), kind);
+        if (kind == FileTransferRequest::eLoad || kind == FileTransferRequest::eSave) {
+            QCOMPARE(request.name, name);
+            QCOMPARE(request.size, qint64(size));
+            QCOMPARE(request.length, length);
+        }
+    }
+};
+
+TESSRA_TEST_MAIN(FileTransferTest)
+#include "tst_filetransfer.moc"

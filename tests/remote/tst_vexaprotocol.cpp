@@ -1,0 +1,477 @@
+#include "FakeRemoteHost.h"
+#include "FakeStreamIo.h"
+#include "Network.h"
+#include "RemoteCodec.h"
+#include "RemoteNode.h"
+#include "RemoteTestSupport.h"
+#include "SysSettings.h"
+#include "TestMain.h"
+#include "VexaProtocol.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace
+{
+const QHostAddress cPeer(QStringLiteral("2.0.0.9"));
+
+QByteArray Datagram(const QStringList& fields)
+{
+    return RemoteCodec::JoinDatagram(fields);
+}
+
+NetAddressEntry Entry(const QString& name, const QString& address)
+{
+    return {name, QHostAddress(address), QHostAddress(QStringLiteral("255.255.255.0")), QString()};
+}
+}  // namespace
+
+// The protocol on a fake socket: every command as bytes in and bytes out.
+class VexaProtocolTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeStreamIo mIo;
+    FakeRemoteHost mHost;
+    std::unique_ptr<VexaProtocol> mProtocol;
+    QString mShows;
+
+    FakeDatagramSocket* Socket() const { return mIo.LastSocket(); }
+
+    // Delivers one datagram from the peer and returns what was answered.
+    QList<QStringList> Exchange(const QStringList& fields, const QHostAddress& from = cPeer)
+    {
+        Socket()->sent.clear();
+        Socket()->Deliver(Datagram(fields), from);
+        QList<QStringList> answers;
+        for (const auto& sent : qAsConst(Socket()->sent)) {
+            if (sent.to != from || sent.port != RemoteCodec::cPort)
+                continue;
+            answers << RemoteCodec::SplitDatagram(sent.data);
+        }
+        return answers;
+    }
+
+private slots:
+    void init()
+    {
+        mShows = FreshShowsFolder();
+        mIo.entries = FakeStreamIo::ConsoleEntries();
+        mHost = FakeRemoteHost();
+        VexaProtocol::InstallHost(&mHost);
+        VexaProtocol::SetTrafficLog(true);
+        mProtocol.reset(new VexaProtocol(&mIo));
+        mProtocol->Start();
+        gRemoteShowNode.clear();
+        ClearLog();
+    }
+
+    void cleanup()
+    {
+        mProtocol.reset();
+        VexaProtocol::InstallHost(nullptr);
+        gRemoteShowNode.clear();
+    }
+
+    void startOpensOnTheActiveInterface()
+    {
+        QCOMPARE(mProtocol->Interface(), QStringLiteral("eth0"));
+        QCOMPARE(mProtocol->OwnAddress(), QStringLiteral("2.0.0.1"));
+        QVERIFY(Socket()->bound);
+        QCOMPARE(Socket()->boundPort, RemoteCodec::cPort);
+        QCOMPARE(Socket()->joined, QStringList{QStringLiteral("239.255.221.221")});
+
+        // Without eth0 and wlan0: bound, but no group and no address.
+        mIo.entries = {mIo.entries.first()};
+        mProtocol->Start();
+        QCOMPARE(mProtocol->OwnAddress(), QString());
+        QVERIFY(ReadLog().contains("[VexaProtocol] Error: Unable to find interface ."));
+
+        mIo.bindSucceeds = false;
+        mProtocol->Start();
+        mIo.bindSucceeds = true;
+        QVERIFY(ReadLog().contains("[VexaProtocol] Error: Unable to bind socket on ."));
+        QVERIFY(!mProtocol->SendDatagram(cPeer, QStringLiteral("Tessra:::CueInfo")));
+    }
+
+    void discoveryGoesToTheNetworkOfTheOwnAddress_data()
+    {
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QStringList>("destinations");
+        QTest::newRow("access point") << "192.168.4.23" << QStringList{"192.168.4.1"};
+        QTest::newRow("wired") << "10.0.0.7" << QStringList{"10.0.0.255", "239.255.221.221"};
+    }
+
+    void discoveryGoesToTheNetworkOfTheOwnAddress()
+    {
+        QFETCH(QString, own);
+        QFETCH(QStringList, destinations);
+        mIo.entries = {Entry(QStringLiteral("eth0"), own)};
+        mProtocol->Start();
+        mProtocol->SendDiscovery();
+        QStringList sentTo;
+        for (const auto& sent : qAsConst(Socket()->sent)) {
+            QCOMPARE(sent.data, QByteArray("Tessra:::WhoIsThere"));
+            sentTo << sent.to.toString();
+        }
+        QCOMPARE(sentTo, destinations);
+    }
+
+    void whoIsThereIsAnsweredWithNameAndShow_data()
+    {
+        QTest::addColumn<QString>("showPath");
+        QTest::addColumn<QString>("answeredShow");
+        QTest::newRow("no show") << "" << "";
+        QTest::newRow("local show") << "/home/x/TESSRA/SHOWS/Act 1.kvt" << "Act 1.kvt";
+        QTest::newRow("remote show") << ":::10.0.0.3:::Tour:::/b.kvt" << "Tour:::/b.kvt";
+    }
+
+    void whoIsThereIsAnsweredWithNameAndShow()
+    {
+        QFETCH(QString, showPath);
+        QFETCH(QString, answeredShow);
+        // Without a network name the console goes by its address.
+        QString name = Network::GetInstance()->Params().NetName;
+        if (name.isEmpty())
+            name = QStringLiteral("2.0.0.1");
+        mHost.showPath = showPath;
+        Exchange({"Tessra", "WhoIsThere"});
+        QCOMPARE(Socket()->sent.size(), 1);
+        QCOMPARE(QString::fromLatin1(Socket()->sent.first().data), "Tessra:::IAmHere:::" + name + ":::" + answeredShow);
+    }
+
+    void ownAndMalformedDatagrams()
+    {
+        // Its own WhoIsThere, back through the group or the broadcast.
+        QVERIFY(Exchange({"Tessra", "WhoIsThere"}, QHostAddress(QStringLiteral("2.0.0.1"))).isEmpty());
+        // Read up to the first zero byte.
+        Socket()->sent.clear();
+        Socket()->Deliver(QByteArray("Tessra:::WhoIsThere\0:::junk", 27), cPeer);
+        QCOMPARE(Socket()->sent.size(), 1);
+
+        ClearLog();
+        Exchange({"Tessra"});
+        Exchange({"Tessrb", "WhoIsThere"});
+        QCOMPARE(ReadLog().count("[VexaProtocol] ERROR: Received an invalid message."), 2);
+        Exchange({"Tessra", "Dance"});
+        QCOMPARE(ReadLog().count("[VexaProtocol] ERROR: Bad Command received."), 1);
+        ClearLog();
+        QVERIFY(Exchange({"Tessra", "CueInfo", "1", "2", "3"}).isEmpty());
+        QVERIFY(!ReadLog().contains("ERROR"));
+    }
+
+    void iAmHereIsReported()
+    {
+        QSignalSpy found(mProtocol.get(), &VexaProtocol::Discovered);
+        Exchange({"Tessra", "IAmHere", "Front", "Act 1.kvt"});
+        Exchange({"Tessra", "IAmHere", "Front"});
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.first(), (QVariantList{"2.0.0.9", "Front", "Act 1.kvt"}));
+    }
+
+    void trafficLogCutsAndHides()
+    {
+        const QString longName = QString(100 - QStringLiteral("Tessra:::CueInfo:::").size(), QLatin1Char('x'));
+        Exchange({"Tessra", "CueInfo", longName});
+        const QByteArray expected = "[VexaProtocol] Rx: 2.0.0.9 - " +
+                                    ("Tessra:::CueInfo:::" + longName).left(80).toLatin1() + "...";
+        QVERIFY(ReadLog().contains(expected));
+
+        ClearLog();
+        Exchange({"Tessra", "DmxData", "Req", "ff", "0102030405060708"});
+        QVERIFY(!ReadLog().contains("DmxData"));
+
+        QString block;
+        QVERIFY(RemoteCodec::EncipherPassword(QStringLiteral("pass-phrase"), &block));
+        Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nPassword = " + block + "\n"});
+        QVERIFY(!ReadLog().contains(block.left(20).toLatin1()));
+        QVERIFY(ReadLog().contains("Password = (hidden)"));
+    }
+
+    void showListListsFoldersAndShows()
+    {
+        QDir shows(mShows);
+        for (const char* folder : {"b", "A"})
+            QVERIFY(shows.mkdir(folder));
+        for (const char* file : {"x.kvt", "y.KVT", "z.txt"})
+            QVERIFY(WriteFile(shows.filePath(file), "show"));
+        QVERIFY(WriteFile(shows.filePath("A/in-a.kvt"), "show"));
+
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", ""}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", "", "A;b", "x.kvt"}}));
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", "/A"}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", "/A", "", "in-a.kvt"}}));
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", "missing"}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", "missing", "", ""}}));
+
+        QSignalSpy lists(mProtocol.get(), &VexaProtocol::ShowList);
+        Exchange({"Tessra", "ShowList", "Resp", "/A", "B;C"});
+        Exchange({"Tessra", "ShowList", "Req", "/A", "B;C", "d.kvt"});
+        QVERIFY(lists.isEmpty());
+        Exchange({"Tessra", "ShowList", "Resp", "/A", "B;C", "d.kvt"});
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists.first(), (QVariantList{"2.0.0.9", "/A", "B;C", "d.kvt"}));
+    }
+
+    // Paths that lead out of the shows folder list nothing, delete nothing
+    // and make nothing.
+    void pathsStayInsideTheShowsFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("parent") << "../outside";
+        QTest::newRow("deeper parent") << "A/../../outside";
+        QTest::newRow("absolute") << "//OUTSIDE_ROOT/outside";
+        QTest::newRow("link out") << "link/outside";
+        QTest::newRow("backslash") << "..\\outside";
+    }
+
+    void pathsStayInsideTheShowsFolder()
+    {
+        QFETCH(QString, path);
+        // A folder beside the shows folder, and a link to it from inside.
+        const QString outside = QDir(mShows + "/..").canonicalPath() + "/outside";
+        QDir(outside).removeRecursively();
+        QVERIFY(QDir().mkpath(outside + "/sub"));
+        QVERIFY(WriteFile(outside + "/victim.kvt", "keep"));
+        QVERIFY(QDir(mShows).mkdir("A"));
+        QVERIFY(QFile::link(outside + "/..", mShows + "/link"));
+        path.replace("OUTSIDE_ROOT", QDir(mShows + "/..").canonicalPath().mid(1));
+
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", path}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", path, "", ""}}));
+        Exchange({"Tessra", "ShowDelete", "Req", path + "/victim.kvt"});
+        Exchange({"Tessra", "ShowDelete", "Req", path + "/sub"});
+        Exchange({"Tessra", "MkDir", "Req", path + "/made"});
+        QVERIFY(QFile::exists(outside + "/victim.kvt"));
+        QVERIFY(QFileInfo::exists(outside + "/sub"));
+        QVERIFY(!QFileInfo::exists(outside + "/made"));
+        QDir(outside).removeRecursively();
+    }
+
+    void showDeleteTakesShowsAndEmptyFolders()
+    {
+        QDir shows(mShows);
+        QVERIFY(shows.mkpath("full"));
+        QVERIFY(shows.mkpath("empty"));
+        QVERIFY(WriteFile(shows.filePath("full/a.kvt"), "show"));
+        QVERIFY(WriteFile(shows.filePath("notes.txt"), "text"));
+        QVERIFY(WriteFile(shows.filePath("b.kvt"), "show"));
+        for (const char* path : {"/full", "empty", "/notes.txt", "b.kvt"})
+            Exchange({"Tessra", "ShowDelete", "Req", path});
+        Exchange({"Tessra", "ShowDelete", "Resp", "/full/a.kvt"});
+        QVERIFY(shows.exists("full/a.kvt"));
+        QVERIFY(!shows.exists("empty"));
+        QVERIFY(shows.exists("notes.txt"));
+        QVERIFY(!shows.exists("b.kvt"));
+    }
+
+    void mkDirMakesOneFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("leading slash") << "/Tour" << true;
+        QTest::newRow("plain") << "Tour" << true;
+        QTest::newRow("comma") << "Tour, 1" << false;
+        QTest::newRow("two levels") << "Tour/Leg" << false;
+    }
+
+    void mkDirMakesOneFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, made);
+        Exchange({"Tessra", "MkDir", "Req", name});
+        QStringList expected;
+        if (made)
+            expected << QStringLiteral("Tour");
+        QCOMPARE(QDir(mShows).entryList(QDir::Dirs | QDir::NoDotAndDotDot), expected);
+    }
+
+    void networkAnswersAndChecks()
+    {
+        const QString payload = RemoteCodec::NetworkPayload(Network::GetInstance()->Params());
+        QCOMPARE(Exchange({"Tessra", "Network", "Req"}), (QList<QStringList>{{"Tessra", "Network", "Resp", payload}}));
+        QCOMPARE(Exchange({"Tessra", "Network", "Req", "IsDhcp = true\n"}),
+                 (QList<QStringList>{{"Tessra", "Network", "Resp", "IsDhcp = true\n"}}));
+
+        for (const QStringList& bad : QList<QStringList>{{"Tessra", "Network"},
+                                                          {"Tessra", "Network", "Resp", "a", "b"}}) {
+            ClearLog();
+            Exchange(bad);
+            QVERIFY(ReadLog().contains("[VexaProtocol] ERROR: Bad Net Settings message"));
+        }
+
+        // Settings that another console's show shows: checked, then handed on.
+        gRemoteShowNode = QStringLiteral("2.0.0.9");
+        QSignalSpy shown(SysSettings::GetInstance(), &SysSettings::RemoteNetSettings);
+        Exchange({"Tessra", "Network", "Resp",
+                  "IsDhcp = false\nAddress = 10.1.1.2\nNetmask = 255.255.255.0\nNetName = Rig\n"});
+        Exchange({"Tessra", "Network", "Resp", "IsDhcp = false\nAddress = 10.1.1.999\nNetmask = 255.0.0.0\n"});
+        QCOMPARE(shown.size(), 1);
+    }
+
+    void timeAnswersTheClockSettings()
+    {
+        mHost.time.TimeZone = QStringLiteral("+1");
+        mHost.time.NtpAddress = QStringLiteral("10.0.0.1");
+        mHost.time.DstStart = QStringLiteral("3.5.0");
+        mHost.time.DstEnd = QStringLiteral("10.5.0");
+        const QList<QStringList> answer = Exchange({"Tessra", "Time", "Req"});
+        QCOMPARE(answer.size(), 1);
+        QVERIFY(answer.first().at(3).startsWith("TimeZone = +1\nNtpAddress = 10.0.0.1\nDstStart = 3.5.0\n"
+                                                 "DstEnd = 10.5.0\nCurrentTime = 202603040506.07\nLatitude = "));
+        QVERIFY(answer.first().at(3).endsWith("\n"));
+
+        ClearLog();
+        Exchange({"Tessra", "Time", "Req", "x"});
+        QVERIFY(ReadLog().contains("[VexaProtocol] ERROR: Bad Time Settings message"));
+    }
+
+    void wifiPasswordNeverLeaves()
+    {
+        SysSettings* settings = SysSettings::GetInstance();
+        T_WiFiParams own;
+        own.Mode = eWiFiClient;
+        own.Ssid = QStringLiteral("House");
+        own.Password = QStringLiteral("secret-house-words");
+        QVERIFY(settings->ApplyWiFi(own, false));
+        const QString key = settings->StoredWiFi().Password;
+
+        const QList<QStringList> answer = Exchange({"Tessra", "WiFi", "Req"});
+        QCOMPARE(answer.size(), 1);
+        QCOMPARE(answer.first().at(3), QStringLiteral("Mode = 2\nSSID = House\nPassword = \nStaticIp = \n"
+                                                      "Netmask = \nChannel = 0\n"));
+
+        // A push carries the settings meant for the other console, without
+        // their password.
+        Socket()->sent.clear();
+        T_WiFiParams pushed = own;
+        pushed.Ssid = QStringLiteral("Venue");
+        mProtocol->SendWiFiSettings(QStringLiteral("2.0.0.9"), pushed);
+        QCOMPARE(Socket()->sent.size(), 1);
+        QCOMPARE(RemoteCodec::SplitDatagram(Socket()->sent.first().data).mid(0, 3),
+                 (QStringList{"Tessra", "WiFi", "Resp"}));
+        QVERIFY(Socket()->sent.first().data.contains("SSID = Venue\nPassword = \n"));
+        QVERIFY(!ReadLog().contains("secret") && !ReadLog().contains(key.toLatin1()));
+
+        // An empty password received keeps this console's.
+        Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = House\nPassword = \n"});
+        QCOMPARE(settings->StoredWiFi().Password, key);
+
+        // A password sent enciphered by an older peer is taken.
+        QSignalSpy received(settings, &SysSettings::RemoteWiFiSettings);
+        QString block;
+        QVERIFY(RemoteCodec::EncipherPassword(QStringLiteral("a-new-phrase"), &block));
+        Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nPassword = " + block + "\nSSID = House\n"});
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toStringList().last(), QStringLiteral("Password = a-new-phrase"));
+        QVERIFY(settings->StoredWiFi().Password != key);
+
+        ClearLog();
+        Exchange({"Tessra", "WiFi", "Req", "x"});
+        QVERIFY(ReadLog().contains("[VexaProtocol] ERROR: Bad WiFi Settings message"));
+    }
+
+    void passwordBlock_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("63") << QString(63, QLatin1Char('p')) << true;
+        QTest::newRow("64") << QString(64, QLatin1Char('q')) << true;
+        QTest::newRow("65") << QString(65, QLatin1Char('r')) << false;
+    }
+
+    void passwordBlock()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, fits);
+        QString hex;
+        QCOMPARE(RemoteCodec::EncipherPassword(password, &hex), fits);
+        if (!fits)
+            return;
+        QCOMPARE(hex.size(), 128);
+        QString back;
+        QVERIFY(RemoteCodec::DecipherPassword(hex, &back));
+        QCOMPARE(back, password);
+        // 127 digits are passed on as they came.
+        const QStringList odd{QStringLiteral("Password = ") + hex.left(127)};
+        QCOMPARE(RemoteCodec::DecipherWiFiLines(odd), odd);
+    }
+
+    void sysInfoAnswersAndReads()
+    {
+        SysSettings* settings = SysSettings::GetInstance();
+        SysInfoRecord record;
+        record.AppVer = 0x03040000;
+        record.BootVer = 0x1;
+        record.HwRev = 7;
+        record.RdmId = 0xAB;
+        record.UsbPid = 0xDD05;
+        record.RPiModel = QStringLiteral("Board");
+        record.TessraVexaVer = QStringLiteral("3.04");
+        settings->SetModelInfo(record);
+        QCOMPARE(Exchange({"Tessra", "SysInfo", "Req"}).value(0).value(3),
+                 QStringLiteral("AppVer = 03040000\nBootVer = 00000001\nHwRev = 7\nRdmId = 000000ab\nUsbPid = dd05\n"
+                                "RPiModel = Board\nTessraVexaVer = 3.04\nTessraVexaDbVer = unknown\n"
+                                "EthIp = 2.0.0.1\nWlanIp = 192.168.1.20\n"));
+
+        Exchange({"Tessra", "SysInfo", "Resp", "HwRev = 300\nRdmId = 80000000\nAppVer = 0102\nJunk\nRPiModel = X\n"});
+        const SysInfoRecord got = settings->ModelInfo();
+        QCOMPARE(int(got.HwRev), 44);
+        QCOMPARE(got.RdmId, quint32(0));
+        QCOMPARE(got.AppVer, quint32(0x01020000));
+        QCOMPARE(got.RPiModel, QStringLiteral("X"));
+        QCOMPARE(got.BootVer, quint32(1));
+
+        ClearLog();
+        Exchange({"Tessra", "SysInfo", "Resp"});
+        QVERIFY(ReadLog().contains("[VexaProtocol] ERROR: Bad System Info message"));
+    }
+
+    void dmxDataReachesTheOverride()
+    {
+        Exchange({"Tessra", "DmxData", "Req", "f", "0102"});
+        Exchange({"Tessra", "DmxData", "Req", "ff", ""});
+        Exchange({"Tessra", "DmxData", "Req", "ff"});
+        QVERIFY(mHost.dmx.isEmpty());
+        const QByteArray data(1024, '\x7f');
+        const QByteArray mask(128, '\x81');
+        Exchange({"Tessra", "DmxData", "Req", RemoteCodec::ToHex(mask), RemoteCodec::ToHex(data)});
+        QCOMPARE(mHost.dmx.size(), 1);
+        QCOMPARE(mHost.dmx.first().first, data);
+        QCOMPARE(mHost.dmx.first().second, mask);
+    }
+
+    void requestsGoToTheNode()
+    {
+        Socket()->sent.clear();
+        mProtocol->RequestShowList(QStringLiteral("2.0.0.9"), QStringLiteral("/Tour"));
+        mProtocol->RequestTime(QStringLiteral("2.0.0.9"));
+        QCOMPARE(Socket()->sent.size(), 2);
+        QCOMPARE(Socket()->sent.at(0).data, QByteArray("Tessra:::ShowList:::Req:::/Tour"));
+        QCOMPARE(Socket()->sent.at(1).data, QByteArray("Tessra:::Time:::Req"));
+        QCOMPARE(Socket()->sent.at(1).to, cPeer);
+    }
+
+    void socketErrorReopensAfterASecond()
+    {
+        FakeDatagramSocket* first = Socket();
+        emit first->errorOccurred(QAbstractSocket::SocketTimeoutError);
+        QCOMPARE(mIo.LastTimer(), nullptr);
+        first->bound = false;
+        emit first->errorOccurred(QAbstractSocket::NetworkError);
+        QVERIFY(ReadLog().contains("[VexaProtocol] Socket 1 error: fake failure"));
+        FakeIntervalTimer* retry = mIo.LastTimer();
+        QVERIFY(retry && retry->active);
+        QCOMPARE(retry->intervalMs, 1000);
+        QVERIFY(!mProtocol->SendDatagram(cPeer, QStringLiteral("Tessra:::CueInfo")));
+        retry->Fire();
+        QVERIFY(!retry->active);
+        QVERIFY(Socket() != first && Socket()->bound);
+    }
+};
+
+TESSRA_TEST_MAIN(VexaProtocolTest)
+#include "tst_vexaprotocol.moc"
