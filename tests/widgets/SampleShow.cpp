@@ -1,0 +1,113 @@
+#include "SampleShow.h"
+
+#include "FixtureLibrary.h"
+#include "MainFrame.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "PatchStore.h"
+#include "Show.h"
+
+#include <QSettings>
+#include <QTemporaryFile>
+
+namespace
+{
+QString PatchDimmers()
+{
+    QList<PatchItem> items;
+    const struct
+    {
+        const char* model;
+        int channels;
+        int footprint;
+    } kinds[] = {{"Dimmer (1ch)", 6, 1}, {"Dimmer - 16 bit (2ch)", 2, 2}};
+    int address = 0;
+    BYTE channel = 0;
+    for (const auto& kind : kinds) {
+        const int id = FixtureLibrary::GetId(QStringLiteral("Generic"), QString::fromLatin1(kind.model));
+        if (id <= 0)
+            return QStringLiteral("the fixture library has no Generic %1").arg(QString::fromLatin1(kind.model));
+        for (int i = 0; i < kind.channels; ++i) {
+            PatchItem item;
+            item.fixtureId = id;
+            item.channel = channel++;
+            item.make = QStringLiteral("Generic");
+            item.model = QString::fromLatin1(kind.model);
+            item.startDmx = address;
+            item.endDmx = address + kind.footprint - 1;
+            item.startList = {WORD(address)};
+            items.append(item);
+            address += kind.footprint;
+        }
+    }
+    return gPatchStore.AddPatch(items, true) ? QString() : QStringLiteral("the patch was refused");
+}
+
+// The memories as a show file holds them; the store reads them the way a
+// load does.
+QString MemoryText()
+{
+    QString text;
+    const auto cue = [&text](int memory, int index, int fadeIn, const QList<QPair<int, int>>& levels) {
+        text += QStringLiteral("[Memory%1-Cue%2]\nName=\nFadeIn=%3\nFadeOut=%3\nLinkTime=0\n")
+                    .arg(memory)
+                    .arg(index)
+                    .arg(fadeIn);
+        for (const auto& level : levels)
+            text += QStringLiteral("Channel%1_Level=%2\n").arg(level.first).arg(level.second);
+    };
+    const auto memory = [&text](int number, const QString& name, bool chase, int cues) {
+        text += QStringLiteral("[Memory%1]\nName=%2\nIsChase=%3\nChaseBpm=120\nXfade=50\nDirection=0\nNumScenes=%4\n")
+                    .arg(number)
+                    .arg(name)
+                    .arg(chase ? QStringLiteral("true") : QStringLiteral("false"))
+                    .arg(cues);
+    };
+    memory(0, QStringLiteral("Opening"), false, 3);
+    cue(0, 0, 2000, {{1, 65535}, {2, 65535}});
+    cue(0, 1, 3000, {{1, 32768}, {3, 65535}, {4, 65535}});
+    cue(0, 2, 5000, {{5, 65535}, {6, 49152}, {7, 65535}});
+    memory(1, QStringLiteral("Running lights"), true, 4);
+    for (int step = 0; step < 4; ++step)
+        cue(1, step, 0, {{step + 1, 65535}});
+    memory(2, QStringLiteral("Blackout wash"), false, 1);
+    cue(2, 0, 1000, {{7, 40000}, {8, 40000}});
+    return text;
+}
+
+QString AddMemories()
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return QStringLiteral("no temporary file for the memories");
+    file.write(MemoryText().toUtf8());
+    file.close();
+    QSettings settings(file.fileName(), QSettings::IniFormat);
+    for (WORD number : {WORD(0), WORD(1), WORD(2)}) {
+        auto* memory = new Memory(number);
+        memory->Load(settings);
+        gMemoryStore.AddMemory(memory);
+    }
+    return QString();
+}
+} // namespace
+
+namespace SampleShow
+{
+QString Make(MainFrame* console, const QString& path)
+{
+    Show* show = console->CurrentShow();
+    if (!show)
+        return QStringLiteral("the console has no show");
+    QString why = PatchDimmers();
+    if (why.isEmpty())
+        why = AddMemories();
+    if (!why.isEmpty())
+        return why;
+    if (!show->SaveAs(path))
+        return QStringLiteral("the show could not be written to ") + path;
+    if (!console->LoadShow(path, false))
+        return QStringLiteral("the written show could not be loaded");
+    return QString();
+}
+} // namespace SampleShow

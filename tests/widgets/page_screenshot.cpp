@@ -1,0 +1,231 @@
+// Takes pictures of the console's pages over a sample show it writes itself.
+//
+//   page_screenshot <file.png> <page id | demo> [script]
+//       builds the console's window with every page, goes to the page (or
+//       shows the widget demo page over Home), plays the script, waits until
+//       the slide has ended and saves the whole screen (under a virtual X
+//       server, so that separate windows such as the on-screen keyboard are
+//       in the picture; offscreen, the console's window).
+//   page_screenshot --all <folder>
+//       visits every page id once on a test-owned animation clock and saves
+//       page-<id>.png for each; fails when a page cannot be shown.
+//
+// The script is a list of steps separated by blanks: "p:x,y", "m:x,y" and
+// "r:x,y" press, move and release a finger at window pixels (through the
+// window's touch road); "k:nav", "k:help", "k:undo", "k:soft1".."k:soft3"
+// press a key of the surface; "w:ms" waits. Run it through
+// tools/page-screenshot.sh.
+#include "FixtureLibrary.h"
+#include "GuiNavigator.h"
+#include "GuiTestFrame.h"
+#include "HwApi.h"
+#include "MainFrame.h"
+#include "Paths.h"
+#include "SampleShow.h"
+#include "TestAnimationClock.h"
+#include "TestSandbox.h"
+#include "TextUtils.h"
+#include "Types.h"
+#include "WidgetDemoPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace
+{
+constexpr int cLastPageId = eLicensePage;
+
+void Fail(const QString& why)
+{
+    fprintf(stderr, "page_screenshot: %s\n", qPrintable(why));
+}
+
+bool SaveScreen(QWidget* console, const QString& file)
+{
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : console->grab();
+    return shot.save(file);
+}
+
+// One step of a script; false with the reason for a step it cannot read.
+bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
+{
+    *waitMs = 0;
+    const QString kind = step.section(QLatin1Char(':'), 0, 0);
+    const QString value = step.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("w")) {
+        bool ok = false;
+        *waitMs = value.toInt(&ok);
+        if (!ok || *waitMs < 0)
+            *why = QStringLiteral("bad wait: ") + step;
+        return ok && *waitMs >= 0;
+    }
+    if (kind == QLatin1String("k")) {
+        if (value == QLatin1String("nav"))
+            emit gHwApi.NavBtnDown();
+        else if (value == QLatin1String("help"))
+            emit gHwApi.BtnDown(1);
+        else if (value == QLatin1String("undo"))
+            emit gHwApi.BtnDown(4);
+        else if (value.startsWith(QLatin1String("soft")) && value.mid(4).toInt() >= 1 && value.mid(4).toInt() <= 3)
+            emit gHwApi.SoftBtnUp(BYTE(value.mid(4).toInt() - 1));
+        else {
+            *why = QStringLiteral("unknown key: ") + step;
+            return false;
+        }
+        return true;
+    }
+    const QStringList xy = value.split(QLatin1Char(','));
+    bool okX = false;
+    bool okY = false;
+    const int x = xy.value(0).toInt(&okX);
+    const int y = xy.value(1).toInt(&okY);
+    const QMap<QString, BYTE> types = {{QStringLiteral("p"), 1}, {QStringLiteral("m"), 2}, {QStringLiteral("r"), 0}};
+    if (!types.contains(kind) || xy.size() != 2 || !okX || !okY || x < 0 || y < 0 || x >= MainFrame::cScreenWidth ||
+        y >= MainFrame::cScreenHeight) {
+        *why = QStringLiteral("bad step: ") + step;
+        return false;
+    }
+    T_TouchEvent touch;
+    touch.type = types.value(kind);
+    touch.x = WORD(x);
+    touch.y = WORD(y);
+    console->OnTouchEvent(touch);
+    return true;
+}
+
+// Every page id once: there and back, each on screen after its slide.
+int VisitAllPages(MainFrame* console, const QString& folder)
+{
+    if (!QDir().mkpath(folder)) {
+        Fail(QStringLiteral("cannot make ") + folder);
+        return 1;
+    }
+    int failures = 0;
+    for (int id = 0; id <= cLastPageId; ++id) {
+        const bool ownPage = id < eSchedulerPage || id > eWiFiPage;
+        gGuiNavigator.GotoPage(E_PageId(id));
+        WaitIdle();
+        const E_PageId expected = ownPage ? E_PageId(id) : eHomePage;
+        if (gGuiNavigator.CurrentPageId() != expected || !gGuiNavigator.GetPage(expected)->isVisible()) {
+            Fail(QStringLiteral("page %1 was not shown (page %2 is on top)")
+                     .arg(id)
+                     .arg(int(gGuiNavigator.CurrentPageId())));
+            ++failures;
+        }
+        if (!SaveScreen(console, QStringLiteral("%1/page-%2.png").arg(folder).arg(id, 2, 10, QLatin1Char('0')))) {
+            Fail(QStringLiteral("cannot save the picture of page %1").arg(id));
+            ++failures;
+        }
+        if (gGuiNavigator.CurrentPageId() != eHomePage) {
+            emit gGuiNavigator.GoBack();
+            WaitIdle();
+        }
+        if (gGuiNavigator.CurrentPageId() != eHomePage) {
+            Fail(QStringLiteral("no way back Home from page %1").arg(id));
+            ++failures;
+            emit gGuiNavigator.GoHome();
+            WaitIdle();
+        }
+    }
+    printf("%d pages visited, %d failures\n", cLastPageId + 1, failures);
+    return failures == 0 ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: page_screenshot <file.png> <page id | demo> [script]\n"
+                        "       page_screenshot --all <folder>\n");
+        return 2;
+    }
+    TestSandbox sandbox; // the console's settings, shows and log stay in it
+    Q_INIT_RESOURCE(tessra);
+    RegisterSharedMetaTypes();
+    QApplication app(argc, argv);
+    app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
+
+    const bool all = QByteArray(argv[1]) == "--all";
+    const QString target = QString::fromLocal8Bit(argv[1 + (all ? 1 : 0)]);
+    const QString page = all ? QString() : QString::fromLocal8Bit(argv[2]);
+    const QStringList script =
+        argc > 3 ? QString::fromLocal8Bit(argv[3]).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+    bool pageOk = false;
+    const int pageId = page.toInt(&pageOk);
+    if (!all && page != QLatin1String("demo") && (!pageOk || pageId < 0 || pageId > cLastPageId)) {
+        Fail(QStringLiteral("no page id %1 (0..%2 or demo)").arg(page).arg(cLastPageId));
+        return 2;
+    }
+
+    // The slides of the all-pages run move on the program's own clock.
+    std::unique_ptr<TestAnimationClock> clock(all ? new TestAnimationClock : nullptr);
+    const QString library = QStringLiteral(FIXTURE_LIBRARY);
+    if (!library.isEmpty() && QFileInfo::exists(library))
+        FixtureLibrary::SetProgramFolder(QFileInfo(library).path());
+    QDir().mkpath(ShowsPath());
+
+    int status = 1;
+    MainFrame console;
+    console.move(0, 0);
+    console.show();
+
+    WhenReady(
+        qApp, [] { return true; },
+        [&] {
+            const QString why = SampleShow::Make(&console, ShowsPath() + QStringLiteral("/Sample Show.kvt"));
+            if (!why.isEmpty())
+                Fail(QStringLiteral("sample show: ") + why);
+            WaitIdle();
+            if (all) {
+                status = why.isEmpty() ? VisitAllPages(&console, target) : 1;
+                app.quit();
+                return;
+            }
+            if (page == QLatin1String("demo")) {
+                auto* demo = new WidgetDemoPage(&console);
+                demo->move(0, 0);
+                demo->show();
+                demo->raise();
+            } else {
+                gGuiNavigator.GotoPage(E_PageId(pageId));
+            }
+            WaitIdle();
+            auto steps = std::make_shared<QStringList>(script);
+            auto next = std::make_shared<std::function<void()>>();
+            *next = [&, steps, next] {
+                while (!steps->isEmpty()) {
+                    int waitMs = 0;
+                    QString stepWhy;
+                    if (!RunStep(&console, steps->takeFirst(), &waitMs, &stepWhy)) {
+                        Fail(stepWhy);
+                        app.quit();
+                        return;
+                    }
+                    if (waitMs > 0) {
+                        QTimer::singleShot(waitMs, &console, *next);
+                        return;
+                    }
+                }
+                WaitIdle();
+                // Let the last touch's repaint reach the screen.
+                QTimer::singleShot(200, &console, [&] {
+                    status = SaveScreen(&console, target) ? 0 : 1;
+                    if (status != 0)
+                        Fail(QStringLiteral("cannot save ") + target);
+                    app.quit();
+                });
+            };
+            (*next)();
+        });
+    app.exec();
+    return status;
+}

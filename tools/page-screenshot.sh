@@ -1,0 +1,14 @@
+#!/bin/bash
+# Takes a picture of one page of the console over a sample show, on an
+# 800x480 virtual X screen (xvfb-run -s "-screen 0 800x480x24").
+#   tools/page-screenshot.sh <page id | demo> [output.png] [script]
+# The page id is an E_PageId (0 Home ... 40 Credits); "demo" shows the touch
+# widgets' demo page. The script (see tests/widgets/page_screenshot.cpp)
+# plays touches and keys before the picture, for instance
+#   tools/page-screenshot.sh demo docs/screens/widgets-demo.png "w:2600"
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TESSRA_BUILD_DIR:-$root/build}"
+page="${1:?usage: tools/page-screenshot.sh <page id | demo> [output.png] [script]}"
+exec "$root/tools/take-screenshot.sh" page_screenshot tests/widgets/page_screenshot 800x480x24 \
+    "${2:-$build/page-$page.png}" "$page" "${3:-}"
