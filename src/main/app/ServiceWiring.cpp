@@ -13,6 +13,7 @@
 #include "MainFrame.h"
 #include "MemoryStore.h"
 #include "Merger.h"
+#include "MergerLink.h"
 #include "Network.h"
 #include "PageSeam.h"
 #include "PatchStore.h"
@@ -83,6 +84,8 @@ void ConnectPlaybackServices()
     // The memories reach the merger, the triggers, the pages and the
     // selection only through these.
     PlaybackLink::Install(&gMerger);
+    MergerLink::Install(&gMerger);
+    gMerger.ConnectWings();
     gMemoryStore.SetOutputScene(gMerger.OutputScene());
     gMemoryStore.SetCurrentPageQuery([]() { return int(gGuiNavigator.CurrentPageId()); });
     gMemoryStore.SetSelectionShownQuery([]() { return !gSelection.mLedsCleared; });

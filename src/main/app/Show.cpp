@@ -1,5 +1,6 @@
 #include "Show.h"
 
+#include "EngineLocks.h"
 #include "Failure.h"
 #include "FileTransferClient.h"
 #include "GuiNavigator.h"
@@ -135,7 +136,12 @@ bool Show::Init(QString* why)
 
 void Show::ClearComponents()
 {
-    QMutexLocker lock(&gMerger.mMutex);
+    // The engine's order (EngineLocks.h): the memories' locks, then the
+    // merger's; no tick sees the show half cleared.
+    EngineLocks locks;
+    locks.Store().List().Merger();
+    // Nothing may point at the scenes that go now.
+    gMerger.ClearOwners();
     Scheduler::GetInstance()->Clear();
     Triggers::GetInstance()->Clear();
     gSelection.Clear();
@@ -176,6 +182,7 @@ bool Show::Load(const QString& path)
     const QString file = path.isEmpty() ? QString() : FileToLoad(path);
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         gHwApi.ResetFaders();
+        gMerger.ConnectLiveScene();
         return false;
     }
     gGuiNavigator.SetBusy(true);
@@ -205,6 +212,7 @@ bool Show::Load(const QString& path)
     gGuiNavigator.ClearBusy();
 
     gHwApi.ResetFaders();
+    gMerger.ConnectLiveScene();
     Scheduler::GetInstance()->Load(show);
     return true;
 }

@@ -1,11 +1,15 @@
 #include "Merger.h"
 
 #include "EngineLocks.h"
-#include "FinalOutput.h"
+#include "FixtureCtrl.h"
+#include "FixtureLibrary.h"
+#include "HwApi.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "PatchStore.h"
 #include "Scene.h"
+#include "Selection.h"
+#include "WingCtrl.h"
 
 #include <QMutexLocker>
 
@@ -13,32 +17,39 @@ Merger gMerger;
 
 namespace
 {
-// Lays one scene over the frame, highest value per slot, at every start
-// address of each channel.
-void MergeScene(Scene* scene, QByteArray& frame)
+const WORD cLiveMemory = 300;
+const float cDropFactor = 0.001f;
+const int cFirstWing1Channel = 24;
+const int cFirstWing2Channel = 36;
+const int cFirstPlayFader = 50;
+const int cSlotsPerDevice = 10;
+
+// Category bits of a flash.
+enum E_FlashBit : int
 {
-    // The scene's controls stay in place while they are read.
-    QMutexLocker sceneLock(&scene->mMutex);
-    for (int ch = 0; ch < Scene::cNumChannels; ++ch) {
-        T_FixtureDmx dmx;
-        scene->GetDmx(BYTE(ch), dmx);
-        if (dmx.count == 0)
-            continue;
-        const QList<WORD> starts = gPatchStore.GetStartList(BYTE(ch));
-        for (WORD start : starts) {
-            for (int i = 0; i < dmx.count && i < dmx.data.size(); ++i) {
-                const int slot = start + i;
-                if (slot >= frame.size())
-                    break;
-                if (quint8(dmx.data.at(i)) > quint8(frame.at(slot)))
-                    frame[slot] = dmx.data.at(i);
-            }
-        }
-    }
+    eFlashIntensity = 1,
+    eFlashColour = 2,
+    eFlashPosition = 4,
+    eFlashAttributes = 8
+};
+
+void MoveToTop(QVector<Scene*>& stack, Scene* scene)
+{
+    stack.removeOne(scene);
+    stack.append(scene);
+}
+
+void MoveToBottom(QVector<Scene*>& stack, Scene* scene)
+{
+    stack.removeOne(scene);
+    stack.prepend(scene);
 }
 } // namespace
 
-Merger::Merger() = default;
+Merger::Merger()
+    : mMutex(EngineLocks::MergerMutex())
+{
+}
 
 Merger::~Merger() = default;
 
@@ -52,11 +63,25 @@ Scene* Merger::OutputScene()
     return mOutputScene;
 }
 
+Scene* Merger::Live()
+{
+    return mLiveScene.load();
+}
+
 void Merger::SetTestFrame(const QByteArray& frame)
 {
     QMutexLocker lock(&mTestFrameMutex);
     mTestFrame = frame;
 }
+
+void Merger::SetDmxSlotsQuery(std::function<int()> query)
+{
+    EngineLocks locks;
+    locks.Merger();
+    mDmxSlots = std::move(query);
+}
+
+// --- The merge ----------------------------------------------------------------
 
 QByteArray Merger::Merge()
 {
@@ -65,21 +90,771 @@ QByteArray Merger::Merge()
         if (!mTestFrame.isEmpty())
             return mTestFrame;
     }
-    QByteArray frame(FinalOutput::cFrameSlots, char(0));
+    QByteArray frame(cFrameSlots, char(0));
     EngineLocks locks;
     locks.Store().List();
-    MergeScene(GetLiveScene(), frame);
-    for (WORD number : gMemoryStore.Numbers()) {
-        Memory* memory = gMemoryStore.GetMemory(number);
-        if (!memory)
+    const QVector<T_Flashed> flashed = FlashedScenes();
+    locks.Merger().Patch().Output();
+    ApplyPendingUpdates();
+    Scene* output = mOutputScene;
+    if (!output)
+        return frame;
+    const int slotCount = mDmxSlots ? mDmxSlots() : NumDmxSlots();
+
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        if (!MayMerge(BYTE(ch)))
             continue;
-        // A cue that still fades out after its memory moved on counts too;
-        // a dark one gives nothing (its colours are not scaled by its master).
-        for (int cue = 0; cue < memory->CueCount(); ++cue) {
-            Scene* scene = memory->GetScene(cue);
-            if (scene && scene->GetMasterLevel() != 0)
-                MergeScene(scene, frame);
+        const int flags = ApplyFlash(BYTE(ch), flashed);
+        if (!(flags & eFlashIntensity))
+            MergeIntensity(BYTE(ch));
+        if (!(flags & eFlashColour))
+            MergeColour(BYTE(ch));
+        if (!(flags & eFlashPosition))
+            MergePosition(BYTE(ch));
+        if (!(flags & eFlashAttributes))
+            MergeAttributes(BYTE(ch));
+        // The live faders and the live master are measured against the
+        // output of this tick, not of the one before.
+        output->UpdateIntensity(BYTE(ch));
+
+        T_FixtureDmx dmx;
+        output->GetDmx(BYTE(ch), dmx);
+        const int count = qMin(int(dmx.count), dmx.data.size());
+        if (count == 0)
+            continue;
+        // Every fixture of the channel; a later channel overwrites an
+        // earlier one where they meet, and nothing lands beyond the slots
+        // of the boards that are there.
+        for (WORD start : gPatchStore.GetStartList(BYTE(ch))) {
+            for (int i = 0; i < count && start + i < slotCount; ++i)
+                frame[start + i] = dmx.data.at(i);
         }
     }
     return frame;
+}
+
+bool Merger::MayMerge(BYTE ch) const
+{
+    if (!gPatchStore.IsPatched(ch))
+        return false;
+    if (ch >= cFirstWing2Channel)
+        return mWingEnabled[1];
+    if (ch >= cFirstWing1Channel)
+        return mWingEnabled[0];
+    return true;
+}
+
+QVector<Merger::T_Flashed> Merger::FlashedScenes()
+{
+    // The list under the merger's lock, the cues after it: a memory's locks
+    // come before the merger's. The caller holds the store's and the cue
+    // lists' locks, so no memory and no cue goes meanwhile.
+    QList<WORD> numbers;
+    {
+        QMutexLocker lock(&mMutex);
+        numbers = mFlash;
+    }
+    QVector<T_Flashed> flashed;
+    for (WORD number : qAsConst(numbers)) {
+        T_Flashed entry;
+        entry.memory = gMemoryStore.GetMemory(number);
+        entry.scene = entry.memory ? entry.memory->GetCurrentScene() : nullptr;
+        flashed.append(entry);
+    }
+    return flashed;
+}
+
+int Merger::ApplyFlash(BYTE ch, const QVector<T_Flashed>& flashed)
+{
+    FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
+    if (!fixture)
+        return 0;
+    int flags = 0;
+    for (const T_Flashed& entry : flashed) {
+        Scene* scene = entry.scene;
+        if (!entry.memory || !scene || !scene->IsChannelActive(ch))
+            continue;
+        if (!entry.memory->GetFilter(Memory::eFilterIntensity)) {
+            // The cue's own intensity, whatever its master, at the playback
+            // master and the flash level.
+            const float p = float(gMemoryStore.PlayMasterLevel()) / 65535.0f;
+            const float f = float(Scene::GetFlashLevel()) / 65535.0f;
+            fixture->SetLevel(INTENSITY(p * f * float(scene->GetOutputLevel(ch, false))), 0);
+            flags |= eFlashIntensity;
+        }
+        if (!entry.memory->GetFilter(Memory::eFilterColour)) {
+            fixture->SetColour(scene->GetColour(ch), 0, false);
+            flags |= eFlashColour;
+        }
+        if (!entry.memory->GetFilter(Memory::eFilterPosition)) {
+            const QPointF position = scene->GetPosition(ch);
+            fixture->SetPosition(0, position.x(), position.y());
+            flags |= eFlashPosition;
+        }
+        if (!entry.memory->GetFilter(Memory::eFilterAttributes)) {
+            for (const T_Attribute& attribute : scene->GetAttributeList(ch)) {
+                fixture->SetAttribValue(attribute.name, attribute.value);
+                fixture->SetAttribSnap(attribute.name, attribute.isSnap);
+            }
+            flags |= eFlashAttributes;
+        }
+    }
+    return flags;
+}
+
+float Merger::Factor(Scene* scene, BYTE ch)
+{
+    const double master = double(scene->GetMasterLevel()) / 65535.0;
+    if (!scene->IsLiveScene())
+        return float(master);
+    // The live scene's colour, position and attributes count only where its
+    // channel has intensity.
+    return float(double(scene->GetOutputLevel(ch, true)) / 65535.0 * master);
+}
+
+void Merger::DropIfDark(T_Stack& stack, Scene* scene, float factor)
+{
+    if (factor >= cDropFactor)
+        return;
+    // The live scene stays while it is on top.
+    if (scene->IsLiveScene() && !stack.isEmpty() && stack.last() == scene)
+        return;
+    stack.removeOne(scene);
+}
+
+bool Merger::Contributes(Scene* scene, int filter)
+{
+    const Memory* memory = gMemoryStore.GetMemory(scene->MemoryNumber());
+    return memory && !memory->GetFilter(filter);
+}
+
+void Merger::MergeIntensity(BYTE ch)
+{
+    FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
+    if (!fixture)
+        return;
+    T_Stack& stack = mIntensity[ch];
+    WORD level = 0;
+    const T_Stack owners = stack;
+    for (Scene* scene : owners) {
+        if (!scene) {
+            stack.removeOne(scene);
+            continue;
+        }
+        if (!scene->IsChannelActive(ch) || !Contributes(scene, Memory::eFilterIntensity))
+            continue;
+        if (scene->GetOutputLevel(ch, true) == 0) {
+            // A dark owner goes when its master is 0, or when its own level
+            // is up and no intensity animation darkens it; an owner whose
+            // level on the channel is 0 stays and pulls the output down by
+            // its share (the live scene only while it is on top).
+            if (scene->IsIntensityAnimated(ch) ||
+                (scene->IsLiveScene() && (stack.isEmpty() || stack.last() != scene))) {
+                stack.removeOne(scene);
+                continue;
+            }
+        }
+        level = scene->GetEffectiveLevel(ch, level);
+    }
+    fixture->SetLevel(level, 0);
+}
+
+void Merger::MergeColour(BYTE ch)
+{
+    FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
+    if (!fixture)
+        return;
+    T_Stack& stack = mColour[ch];
+    QColor current = mOutputScene->GetColour(ch);
+    if (stack.isEmpty()) {
+        mLastColour[ch] = current;
+        return;
+    }
+    // While an owner fades, every tick mixes from the colour held when the
+    // fade began.
+    current = mLastColour[ch];
+    bool merged = false;
+    bool fading = false;
+    const T_Stack owners = stack;
+    for (Scene* scene : owners) {
+        if (!scene) {
+            stack.removeOne(scene);
+            continue;
+        }
+        if (!scene->IsChannelActive(ch))
+            continue;
+        const float factor = Factor(scene, ch);
+        DropIfDark(stack, scene, factor);
+        if (factor > 0.0f && Contributes(scene, Memory::eFilterColour)) {
+            current = scene->GetOutputColour(ch, current, stack.size() == 1);
+            merged = true;
+            fading = fading || scene->IsFading();
+        }
+    }
+    if (merged)
+        fixture->SetColour(current, 0, false);
+    if (!fading)
+        mLastColour[ch] = current;
+}
+
+void Merger::MergePosition(BYTE ch)
+{
+    FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
+    if (!fixture)
+        return;
+    T_Stack& stack = mPosition[ch];
+    QPointF current = mOutputScene->GetPosition(ch);
+    if (stack.isEmpty()) {
+        mLastPosition[ch] = current;
+        return;
+    }
+    current = mLastPosition[ch];
+    bool merged = false;
+    bool fading = false;
+    const T_Stack owners = stack;
+    for (Scene* scene : owners) {
+        if (!scene) {
+            stack.removeOne(scene);
+            continue;
+        }
+        if (!scene->IsChannelActive(ch))
+            continue;
+        const float factor = Factor(scene, ch);
+        DropIfDark(stack, scene, factor);
+        if (factor > 0.0f && Contributes(scene, Memory::eFilterPosition)) {
+            current = scene->GetOutputPosition(ch, current, stack.size() == 1);
+            merged = true;
+            fading = fading || scene->IsFading();
+        }
+    }
+    if (merged)
+        fixture->SetPosition(0, current.x(), current.y());
+    if (!fading)
+        mLastPosition[ch] = current;
+}
+
+void Merger::MergeAttributes(BYTE ch)
+{
+    FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
+    if (!fixture)
+        return;
+    for (auto it = mAttributes[ch].constBegin(); it != mAttributes[ch].constEnd(); ++it) {
+        const QString& name = it.key();
+        // A working copy: owners dropped here are looked at again next tick.
+        T_Stack working = it.value();
+        if (working.isEmpty())
+            continue;
+        const bool colour = FixtureLibrary::IsColourName(name) || FixtureLibrary::IsColourGroupFeature(name);
+        const int filter = colour ? Memory::eFilterColour : Memory::eFilterAttributes;
+        WORD value = mOutputScene->GetAttribute(ch, name);
+        bool merged = false;
+        const T_Stack owners = working;
+        for (Scene* scene : owners) {
+            if (!scene) {
+                working.removeOne(scene);
+                continue;
+            }
+            if (!scene->IsChannelActive(ch))
+                continue;
+            const float factor = Factor(scene, ch);
+            DropIfDark(working, scene, factor);
+            if (factor > 0.0f && Contributes(scene, filter)) {
+                value = merged ? scene->GetOutputAttribute(ch, name, value) : scene->GetAttribute(ch, name);
+                merged = true;
+            }
+        }
+        fixture->SetAttribValue(name, value);
+        if (merged && !working.isEmpty())
+            fixture->SetAttribSnap(name, working.last()->IsAttributeSnap(ch, name));
+    }
+}
+
+// --- Ownership ------------------------------------------------------------------
+
+void Merger::UpdateChannel(BYTE ch)
+{
+    if (ch < cNumChannels)
+        mPendingUpdates.fetch_or(quint64(1) << ch);
+}
+
+void Merger::ApplyPendingUpdates()
+{
+    quint64 pending = mPendingUpdates.exchange(0);
+    for (int ch = 0; pending != 0; ++ch, pending >>= 1) {
+        if (pending & 1)
+            ResetChannel(BYTE(ch));
+    }
+}
+
+void Merger::ResetChannel(BYTE ch)
+{
+    mLiveTakeover[ch] = false;
+    mIntensity[ch].clear();
+    mColour[ch].clear();
+    mPosition[ch].clear();
+    mAttributes[ch].clear();
+    Scene* live = Live();
+    if (!live || !gPatchStore.IsPatched(ch))
+        return;
+    // Only the names created here can ever receive owners.
+    if (const FixtureCtrl* fixture = live->GetFixture(ch)) {
+        for (const T_Attribute& attribute : fixture->GetAttributes())
+            mAttributes[ch].insert(attribute.name, T_Stack());
+    }
+}
+
+void Merger::TakeChannelLocked(Scene* scene, BYTE ch)
+{
+    if (ch >= cNumChannels)
+        return;
+    if (scene && scene->IsChannelActive(ch)) {
+        MoveToTop(mIntensity[ch], scene);
+        MoveToTop(mColour[ch], scene);
+        MoveToTop(mPosition[ch], scene);
+        for (T_Stack& stack : mAttributes[ch])
+            MoveToTop(stack, scene);
+    }
+    mLiveTakeover[ch] = false;
+}
+
+void Merger::TakeChannel(WORD memNum, BYTE ch)
+{
+    if (ch >= cNumChannels || memNum > cLiveMemory)
+        return;
+    Memory* memory = gMemoryStore.GetMemory(memNum);
+    Scene* current = memory ? memory->GetCurrentScene() : nullptr;
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    locks.Patch();
+    TakeChannelLocked(current, ch);
+}
+
+void Merger::TakeMemoryLocked(WORD memNum, Scene* current, bool force)
+{
+    if (memNum > cLiveMemory)
+        return;
+    // The live memory has no slot: it takes its channels only when forced.
+    if (!force && (memNum >= cLiveMemory || !mReleased[Memory::SlotIndex(memNum)]))
+        return;
+    for (int ch = 0; ch < cNumChannels; ++ch)
+        TakeChannelLocked(current, BYTE(ch));
+}
+
+void Merger::TakeMemory(WORD memNum, bool force)
+{
+    if (memNum > cLiveMemory)
+        return;
+    Memory* memory = gMemoryStore.GetMemory(memNum);
+    Scene* current = memory ? memory->GetCurrentScene() : nullptr;
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    locks.Patch();
+    TakeMemoryLocked(memNum, current, force);
+}
+
+void Merger::TakeMemory(Memory* memory, bool force)
+{
+    if (!memory)
+        return;
+    // Asked before the merger's lock: the caller may hold the memory's locks,
+    // which come first.
+    Scene* current = memory->GetCurrentScene();
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    locks.Patch();
+    TakeMemoryLocked(memory->Number(), current, force);
+}
+
+void Merger::TakeMemoryAll(WORD memNum, bool force)
+{
+    if (memNum >= cLiveMemory)
+        return;
+    Memory* memory = gMemoryStore.GetMemory(memNum);
+    Scene* current = memory ? memory->GetCurrentScene() : nullptr;
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    locks.Patch();
+    // The memory's own slot decides, and once allowed the overwritten
+    // memory takes its channels from whoever holds them.
+    if (force || mReleased[Memory::SlotIndex(memNum)])
+        TakeMemoryLocked(memNum, current, true);
+}
+
+void Merger::ReleaseMemory(WORD memNum)
+{
+    if (memNum >= cLiveMemory)
+        return;
+    EngineLocks locks;
+    locks.Merger();
+    mReleased[Memory::SlotIndex(memNum)] = true;
+}
+
+void Merger::ClearTakenForFaders(E_DeviceType device)
+{
+    const int first = device == eWing1 ? cSlotsPerDevice : device == eWing2 ? 2 * cSlotsPerDevice : 0;
+    EngineLocks locks;
+    locks.Merger();
+    for (int slot = first; slot < first + cSlotsPerDevice; ++slot) {
+        if (gHwApi.GetFaderPos(cFirstPlayFader + slot) != 0)
+            mReleased[slot] = false;
+    }
+}
+
+void Merger::OnMemoryCueChange(Scene* from, Scene* to)
+{
+    if (!to)
+        return;
+    // Also reached inside the engine tick (a chase step), where the patch
+    // may be changing in the GUI thread: the patch store's lock for the
+    // active-channel test.
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    locks.Patch();
+    auto follow = [from, to](T_Stack& stack) {
+        stack.removeOne(to);
+        const int below = stack.indexOf(from);
+        if (below >= 0)
+            stack.insert(below + 1, to);
+        else
+            stack.append(to);
+    };
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        if (!to->IsChannelActive(BYTE(ch)))
+            continue;
+        follow(mIntensity[ch]);
+        follow(mColour[ch]);
+        follow(mPosition[ch]);
+        for (T_Stack& stack : mAttributes[ch])
+            follow(stack);
+    }
+}
+
+void Merger::RebuildOwners(Scene* scene)
+{
+    if (!scene)
+        return;
+    EngineLocks locks;
+    locks.Merger();
+    // Every entry: a deleted scene must be on no stack at all.
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        mIntensity[ch].removeAll(scene);
+        mColour[ch].removeAll(scene);
+        mPosition[ch].removeAll(scene);
+        for (T_Stack& stack : mAttributes[ch])
+            stack.removeAll(scene);
+    }
+}
+
+Scene* Merger::Owner(BYTE ch, int category)
+{
+    if (ch >= cNumChannels)
+        return nullptr;
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    const T_Stack* stack = category == eIntensity  ? &mIntensity[ch]
+                           : category == eColour   ? &mColour[ch]
+                           : category == ePosition ? &mPosition[ch]
+                                                   : nullptr;
+    return stack && !stack->isEmpty() ? stack->last() : nullptr;
+}
+
+void Merger::SetFlash(WORD memNum, bool on)
+{
+    if (memNum >= cLiveMemory)
+        return;
+    EngineLocks locks;
+    locks.Merger();
+    mFlash.removeOne(memNum);
+    if (on)
+        mFlash.append(memNum);
+}
+
+void Merger::ClearFlashes()
+{
+    EngineLocks locks;
+    locks.Merger();
+    mFlash.clear();
+}
+
+void Merger::LiveFlash(BYTE ch, bool down)
+{
+    Scene* live = Live();
+    if (ch >= cNumChannels || !live)
+        return;
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    T_Stack& stack = mIntensity[ch];
+    if (down)
+        stack.append(live);
+    else if (!stack.isEmpty() && stack.last() == live)
+        stack.removeLast();
+}
+
+void Merger::CatchLive(BYTE ch, bool attributes)
+{
+    Scene* live = Live();
+    mIntensity[ch] = T_Stack{live};
+    MoveToBottom(mColour[ch], live);
+    MoveToBottom(mPosition[ch], live);
+    if (attributes) {
+        for (T_Stack& stack : mAttributes[ch])
+            MoveToBottom(stack, live);
+    }
+}
+
+void Merger::LiveMasterTakeover(WORD level, int diff)
+{
+    Scene* live = Live();
+    if (!live || !mOutputScene)
+        return;
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        if (level == 0) {
+            mLiveTakeover[ch] = true;
+            continue;
+        }
+        // level = diff: the master has just left 0.
+        if (int(level) == diff)
+            mLiveTakeover[ch] = true;
+        else if (!mLiveTakeover[ch])
+            continue;
+        const WORD own = WORD(float(live->GetOutputLevel(BYTE(ch), false)) * (float(level) / 65535.0f));
+        const WORD out = mOutputScene->GetOutputLevel(BYTE(ch), true);
+        if (own != 0 && own >= out)
+            CatchLive(BYTE(ch), false);
+    }
+}
+
+void Merger::LiveIntensityLocked(BYTE ch, WORD level, int diff)
+{
+    Scene* live = Live();
+    if (ch >= cNumChannels || !live || !mOutputScene)
+        return;
+    if (mIntensity[ch].isEmpty() && level != 0)
+        TakeChannelLocked(live, ch);
+    if (level == 0 || int(level) == diff)
+        mLiveTakeover[ch] = true;
+    else if (!mLiveTakeover[ch])
+        return;
+    // Unlike the master, a fader at 0 catches a channel whose output is 0.
+    const WORD own = WORD(float(level) * (float(live->GetMasterLevel()) / 65535.0f));
+    if (own < mOutputScene->GetOutputLevel(ch, true))
+        return;
+    CatchLive(ch, true);
+}
+
+void Merger::OnLiveIntensityChange(BYTE liveCh, WORD level, int diff)
+{
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    LiveIntensityLocked(liveCh, level, diff);
+}
+
+void Merger::OnLiveColourChange()
+{
+    Scene* live = Live();
+    if (!live)
+        return;
+    const QByteArray selected = gSelection.GetSelected();
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    for (char ch : selected) {
+        if (quint8(ch) < cNumChannels)
+            mColour[quint8(ch)] = T_Stack{live};
+    }
+}
+
+void Merger::OnLivePosChange()
+{
+    Scene* live = Live();
+    if (!live)
+        return;
+    const QByteArray selected = gSelection.GetSelected();
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    for (char ch : selected) {
+        if (quint8(ch) < cNumChannels)
+            mPosition[quint8(ch)] = T_Stack{live};
+    }
+}
+
+void Merger::AttribLocked(const QString& name, BYTE ch)
+{
+    Scene* live = Live();
+    if (!live || ch >= cNumChannels)
+        return;
+    auto it = mAttributes[ch].find(name);
+    if (it != mAttributes[ch].end())
+        *it = T_Stack{live};
+}
+
+void Merger::OnAttribChange(const QString& attribName, const QByteArray& channels)
+{
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    for (char ch : channels)
+        AttribLocked(attribName, BYTE(quint8(ch)));
+}
+
+void Merger::OnLiveChannelsChange(const QByteArray& channels)
+{
+    Scene* live = Live();
+    if (!live || !mOutputScene)
+        return;
+    {
+        EngineLocks locks;
+        locks.Merger();
+        ApplyPendingUpdates();
+        for (char c : channels) {
+            const BYTE ch = BYTE(quint8(c));
+            if (ch >= cNumChannels)
+                continue;
+            LiveIntensityLocked(ch, live->GetOutputLevel(ch, true), 0);
+            for (const T_Attribute& attribute : mOutputScene->GetAttributeList(ch))
+                AttribLocked(attribute.name, ch);
+        }
+    }
+    // Outside the lock: the selection tells its listeners.
+    gSelection.SetSelection(channels);
+    OnLiveColourChange();
+    OnLivePosChange();
+}
+
+void Merger::ClearOwners()
+{
+    EngineLocks locks;
+    locks.Merger();
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        mIntensity[ch].clear();
+        mColour[ch].clear();
+        mPosition[ch].clear();
+        for (T_Stack& stack : mAttributes[ch])
+            stack.clear();
+    }
+    mFlash.clear();
+}
+
+void Merger::ConnectLiveScene()
+{
+    // The live scene first: asking for it takes the cue lists' lock.
+    Scene* live = GetLiveScene();
+    mLiveScene = live;
+    Scene* output = OutputScene();
+    EngineLocks locks;
+    locks.Merger();
+    for (bool& released : mReleased)
+        released = false;
+    output->InitChannels();
+    mPendingUpdates = 0;
+    for (int ch = 0; ch < cNumChannels; ++ch) {
+        ResetChannel(BYTE(ch));
+        FixtureCtrl* fixture = output->GetFixture(BYTE(ch));
+        if (!fixture)
+            continue;
+        fixture->SetLevel(live->GetOutputLevel(BYTE(ch), true), 0);
+        fixture->SetColour(live->GetColour(BYTE(ch)), 0, false);
+        const QPointF position = live->GetPosition(BYTE(ch));
+        fixture->SetPosition(0, position.x(), position.y());
+    }
+    mFlash.clear();
+    if (!mLiveConnected) {
+        // The live scene is the same object for every show.
+        mLiveConnected = true;
+        connect(live, &Scene::IntensityChanged, this, &Merger::OnLiveIntensityChange);
+        connect(live, &Scene::ChannelsChanged, this, &Merger::OnLiveChannelsChange);
+    }
+    TakeMemoryLocked(cLiveMemory, live, true);
+}
+
+void Merger::ConnectWings()
+{
+    WingCtrl* wings = WingCtrl::GetInstance();
+    disconnect(wings, &WingCtrl::WingOn, this, &Merger::OnWingOn);
+    disconnect(wings, &WingCtrl::WingOff, this, &Merger::OnWingOff);
+    connect(wings, &WingCtrl::WingOn, this, &Merger::OnWingOn);
+    connect(wings, &WingCtrl::WingOff, this, &Merger::OnWingOff);
+}
+
+void Merger::OnWingOn(BYTE wingNum)
+{
+    if (wingNum > 1)
+        return;
+    EngineLocks locks;
+    locks.Merger();
+    mWingEnabled[wingNum] = true;
+}
+
+void Merger::OnWingOff(BYTE wingNum)
+{
+    if (wingNum > 1)
+        return;
+    EngineLocks locks;
+    locks.Merger();
+    mWingEnabled[wingNum] = false;
+}
+
+// --- Queries ----------------------------------------------------------------------
+
+bool Merger::IsReleased(int slot)
+{
+    EngineLocks locks;
+    locks.Merger();
+    return slot >= 0 && slot < cNumSlots && mReleased[slot];
+}
+
+bool Merger::IsLiveTakeover(BYTE ch)
+{
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    return ch < cNumChannels && mLiveTakeover[ch];
+}
+
+QList<WORD> Merger::FlashList()
+{
+    EngineLocks locks;
+    locks.Merger();
+    return mFlash;
+}
+
+QVector<Scene*> Merger::Stack(BYTE ch, int category)
+{
+    if (ch >= cNumChannels)
+        return T_Stack();
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    switch (category) {
+    case eIntensity:
+        return mIntensity[ch];
+    case eColour:
+        return mColour[ch];
+    case ePosition:
+        return mPosition[ch];
+    default:
+        return T_Stack();
+    }
+}
+
+QVector<Scene*> Merger::AttributeStack(BYTE ch, const QString& name)
+{
+    if (ch >= cNumChannels)
+        return T_Stack();
+    EngineLocks locks;
+    locks.Merger();
+    ApplyPendingUpdates();
+    return mAttributes[ch].value(name);
 }

@@ -1,35 +1,74 @@
 #pragma once
 
+#include "MergerLink.h"
 #include "PlaybackLink.h"
 
 #include <QByteArray>
-#include <QObject>
+#include <QColor>
+#include <QList>
+#include <QMap>
 #include <QMutex>
+#include <QObject>
+#include <QPointF>
 #include <QRecursiveMutex>
+#include <QString>
+#include <QVector>
 
+#include <atomic>
+#include <functional>
+
+class Memory;
 class Scene;
 
-// The merger. For now its output scene (the scene that holds the merged
-// state of the 48 console channels, which the pages and the simulator read)
-// and a plain merge: every slot takes the highest value that the live scene
-// or any cue whose master is above 0 gives it, each at its own master.
-// Ownership, flashes and the playback master join with the engine; until
-// then the playback calls are taken and ignored.
-class Merger : public QObject, public PlaybackLink
+// The merger turns the live scene and the running playbacks into the DMX
+// frame of the console.
+//
+// Every console channel has an owner stack per category (intensity, colour,
+// position, and one per attribute name of its fixture): scenes, bottom
+// first. The merge of a tick walks each stack from the bottom up, so the
+// scene on top has the last word, writes the result into the output scene
+// (memory 301, "FinalScene"; the pages and the simulator read it) and copies
+// the output scene's DMX bytes of the channel to each of its start
+// addresses. The ownership operations decide who sits on the stacks: whoever
+// takes a channel last is on top, a new cue takes the place of the cue it
+// follows, the live scene takes intensity by catching the output level.
+//
+// Threads and guards: Merge runs in the engine thread, everything else in
+// the GUI thread, except TakeMemory and OnMemoryCueChange, which a level fade
+// or a chase step also make inside the engine tick. Every field below the
+// test frame is guarded by mMutex (rank 4 of EngineLocks.h), which Merge
+// holds for its whole pass together with the patch store's lock and the
+// output lock. An operation that needs a memory's current cue asks for it
+// before it takes mMutex (the memories' locks come first).
+class Merger : public QObject, public PlaybackLink, public MergerLink
 {
     Q_OBJECT
 
 public:
+    static constexpr int cNumChannels = 48;
+    static constexpr int cNumSlots = 30;
+    static constexpr int cFrameSlots = 1536;
+
+    // Category bits a flash sets for a channel; stacks by category.
+    enum E_Category : int
+    {
+        eIntensity = 0,
+        eColour = 1,
+        ePosition = 2
+    };
+
     Merger();
     ~Merger() override;
 
-    // Made on first use rather than with the global object: its fixture
-    // controls ask the patch store, another global, which may not be built
-    // yet when this one is. GUI thread; never null.
+    // Made on first use (in the GUI thread, at start-up) rather than with the
+    // global object: its fixture controls ask the patch store, another
+    // global, which may not be built yet when this one is. Never null.
     Scene* OutputScene();
 
-    // Builds the DMX frame of this tick (cFrameSlots slots). Engine thread,
-    // after the memory store's tick.
+    // Builds the DMX frame of this tick (cFrameSlots slots, or the test
+    // frame). Engine thread, after the memory store's tick; takes the
+    // memory store's and the cue lists' locks, then its own, the patch
+    // store's and the output lock, in that order.
     QByteArray Merge();
 
     // While not empty, this frame, whatever its length, is the frame of
@@ -37,25 +76,133 @@ public:
     // output); an empty one ends the test. GUI thread.
     void SetTestFrame(const QByteArray& frame);
 
-    void TakeMemory(WORD, bool) override {}
-    void ReleaseMemory(WORD) override {}
-    void OnMemoryCueChange(Scene*, Scene*) override {}
-    void SetFlash(WORD, bool) override {}
-    void ClearFlashes() override {}
-    void LiveMasterTakeover(WORD, int) override {}
-    void LiveFlash(BYTE, bool) override {}
-    void ClearTakenForFaders(E_DeviceType) override {}
+    // --- Ownership --------------------------------------------------------
+    // The memory's current cue to the top of every stack of a channel.
+    void TakeChannel(WORD memNum, BYTE ch);
+    // TakeChannel on every channel, unless not forced and the memory's
+    // playback slot is not released (the live memory has no slot).
+    void TakeMemory(WORD memNum, bool force);
+    // The record page after it overwrote a memory whose fader is up: the
+    // memory takes its channels when forced or when its own slot is
+    // released, and then takes them from whoever holds them.
+    void TakeMemoryAll(WORD memNum, bool force);
+    // The scene leaves every stack: before it is deleted or replaced.
+    void RebuildOwners(Scene* scene);
+    // A deleted memory's scenes leave the stacks through RebuildOwners.
+    void RemoveMemory(WORD) {}
+    // The top scene of a channel's intensity, colour or position stack;
+    // null for an empty stack or another category.
+    Scene* Owner(BYTE ch, int category);
+    // A new show: every release flag down, fresh output controls at the live
+    // scene's values, ownership reset, no flash, the live scene on top of
+    // every channel it is active on.
+    void ConnectLiveScene();
+    // Empties every stack and the flash list: the memories are about to be
+    // deleted. ConnectLiveScene sets the new show up afterwards.
+    void ClearOwners();
+    // Follows the wings' arrival and departure (start-up).
+    void ConnectWings();
 
-    // Guards the ownership data; beside the engine's lock chain (see
-    // EngineLocks.h): the GUI thread takes it before the memory store's lock
-    // when it clears a show.
-    QRecursiveMutex mMutex;
+    // Whether a playback slot's memory may take its channels unforced, and
+    // whether the live faders may catch a channel; for tests and the pages.
+    bool IsReleased(int slot);
+    bool IsLiveTakeover(BYTE ch);
+    QList<WORD> FlashList();
+    // A copy of a channel's stack of a category (0..2) or of an attribute.
+    QVector<Scene*> Stack(BYTE ch, int category);
+    QVector<Scene*> AttributeStack(BYTE ch, const QString& name);
+
+    // How many DMX slots the boards take (512, 1024 or 1536); the link's
+    // wing control by default.
+    void SetDmxSlotsQuery(std::function<int()> query);
+
+    // --- PlaybackLink -----------------------------------------------------
+    void TakeMemory(Memory* memory, bool force) override;
+    void ReleaseMemory(WORD memNum) override;
+    void OnMemoryCueChange(Scene* from, Scene* to) override;
+    void SetFlash(WORD memNum, bool on) override;
+    void ClearFlashes() override;
+    void LiveMasterTakeover(WORD level, int diff) override;
+    void LiveFlash(BYTE ch, bool down) override;
+    void ClearTakenForFaders(E_DeviceType device) override;
+
+    // --- MergerLink -------------------------------------------------------
+    // A patch change of a live channel: its ownership is reset the next time
+    // the merger's lock is taken (the caller holds the output lock).
+    void UpdateChannel(BYTE ch) override;
+
+public slots:
+    void OnLiveIntensityChange(BYTE liveCh, WORD level, int diff);
+    void OnLiveColourChange();
+    void OnLivePosChange();
+    void OnAttribChange(const QString& attribName, const QByteArray& channels);
+    void OnLiveChannelsChange(const QByteArray& channels);
+    void OnWingOn(BYTE wingNum);
+    void OnWingOff(BYTE wingNum);
 
 private:
-    Scene* mOutputScene = nullptr;
+    using T_Stack = QVector<Scene*>;
+
+    // A memory held on its flash key, with its current cue.
+    struct T_Flashed
+    {
+        Memory* memory = nullptr;
+        Scene* scene = nullptr;
+    };
+
+    // Under mMutex: first the channels a patch change marked.
+    void ApplyPendingUpdates();
+    void ResetChannel(BYTE ch);
+    void TakeChannelLocked(Scene* scene, BYTE ch);
+    void TakeMemoryLocked(WORD memNum, Scene* current, bool force);
+    void LiveIntensityLocked(BYTE ch, WORD level, int diff);
+    void AttribLocked(const QString& name, BYTE ch);
+    // Makes the live scene the only intensity owner and the lowest of the
+    // other stacks (those of the attributes too when asked).
+    void CatchLive(BYTE ch, bool attributes);
+    bool MayMerge(BYTE ch) const;
+    Scene* Live();
+
+    // The merge of one channel.
+    QVector<T_Flashed> FlashedScenes();
+    int ApplyFlash(BYTE ch, const QVector<T_Flashed>& flashed);
+    void MergeIntensity(BYTE ch);
+    void MergeColour(BYTE ch);
+    void MergePosition(BYTE ch);
+    void MergeAttributes(BYTE ch);
+    // An owner's share of colour, position and attributes on a channel, and
+    // the rule that takes a dark owner off a stack.
+    static float Factor(Scene* scene, BYTE ch);
+    static void DropIfDark(T_Stack& stack, Scene* scene, float factor);
+    static bool Contributes(Scene* scene, int filter);
+
+    QRecursiveMutex& mMutex;
+
     // Written by the GUI thread, read at the start of each tick.
     QMutex mTestFrameMutex;
     QByteArray mTestFrame;
+    // Channels whose patch changed, one bit each; set without a lock.
+    std::atomic<quint64> mPendingUpdates{0};
+
+    Scene* mOutputScene = nullptr;
+    // The live scene: the same object for every show; set with the first
+    // show, before the merger's lock is taken (asking for it takes the cue
+    // lists' lock).
+    std::atomic<Scene*> mLiveScene{nullptr};
+    bool mLiveTakeover[cNumChannels] = {};
+    bool mReleased[cNumSlots] = {};
+    bool mWingEnabled[2] = {false, false};
+    QList<WORD> mFlash;
+    T_Stack mIntensity[cNumChannels];
+    T_Stack mColour[cNumChannels];
+    T_Stack mPosition[cNumChannels];
+    QMap<QString, T_Stack> mAttributes[cNumChannels];
+    // The starting points of the colour and position mixes; they outlive
+    // shows.
+    QColor mLastColour[cNumChannels];
+    QPointF mLastPosition[cNumChannels];
+    bool mLiveConnected = false;
+    std::function<int()> mDmxSlots;
 };
 
 extern Merger gMerger;

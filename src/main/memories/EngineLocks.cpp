@@ -48,6 +48,18 @@ EngineLocks& EngineLocks::OfMemory(Memory* memory)
     return *this;
 }
 
+QRecursiveMutex& EngineLocks::MergerMutex()
+{
+    static QRecursiveMutex sMergerMutex;
+    return sMergerMutex;
+}
+
+EngineLocks& EngineLocks::Merger()
+{
+    Take(&MergerMutex(), eMerger);
+    return *this;
+}
+
 EngineLocks& EngineLocks::OfScene(Scene* scene)
 {
     Take(&scene->mMutex, eScene);

@@ -13,21 +13,26 @@ class Scene;
 //   1 store     MemoryStore::mMutex     the map of memories
 //   2 list      Memory::ListMutex()     the cue lists of all memories
 //   3 memory    Memory::mMutex          one memory's running cues
-//   4 scene     Scene::mMutex           one scene's controls and master fade
-//   5 patch     PatchStore::mMutex      the patch
-//   6 output    gOutputMutex            every fixture control's state
+//   4 merger    MergerMutex()           the merger's owner stacks and flags
+//   5 scene     Scene::mMutex           one scene's controls and master fade
+//   6 patch     PatchStore::mMutex      the patch
+//   7 output    gOutputMutex            every fixture control's state
 //
 // The effects' two locks, Animation::Mutex() and Shape::Mutex(), sit between
-// 4 and 5: they are taken after a scene's lock (the tick moves the shapes
+// 5 and 6: they are taken after a scene's lock (the tick moves the shapes
 // under it, once it has let the patch and output locks go) and an effect
-// holding one sets fixture controls, which takes 6. Neither is ever taken
-// while 5 or 6 is held, and the animation lock never with the shape lock.
+// holding one sets fixture controls, which takes 7. Neither is ever taken
+// while 6 or 7 is held, and the animation lock never with the shape lock.
 //
-// The engine tick takes 1, 2, then for each scene 4, 5, 6. The GUI thread
-// changes a memory's cues under 2 (and 3 for its running cues), a scene's
-// controls under 4, a control's state under 6. The merger's own lock stands
-// beside this chain: the engine thread never holds it together with the
-// output lock, and the GUI thread takes it before 1 when it clears a show.
+// The engine tick takes 1, 2, then for each scene 5, 6, 7 (the memories'
+// share), then 1, 2, 4, 6, 7 for the whole merge. The GUI thread changes a
+// memory's cues under 2 (and 3 for its running cues), ownership under 4, a
+// scene's controls under 5, a control's state under 7, and clears a show
+// under 1, 2, 4. So a memory may tell the merger of a change while it holds
+// its own locks, but the merger never asks a memory for its cue while it
+// holds its own lock (it asks first); a patch change, which runs under 6 and
+// 7, only marks the channel for the merger (MergerLink), which rebuilds the
+// channel's owners the next time it takes its lock.
 //
 // EngineLocks takes them in that order and releases them in reverse when it
 // goes out of scope; asking for a lock above one it holds is a programming
@@ -45,10 +50,15 @@ public:
         eStore = 1,
         eList = 2,
         eMemory = 3,
-        eScene = 4,
-        ePatch = 5,
-        eOutput = 6
+        eMerger = 4,
+        eScene = 5,
+        ePatch = 6,
+        eOutput = 7
     };
+
+    // The merger's lock (rank 4). It lives here, below the merger, so that
+    // the one guard can take it in its place.
+    static QRecursiveMutex& MergerMutex();
 
     EngineLocks() = default;
     ~EngineLocks();
@@ -58,6 +68,7 @@ public:
     EngineLocks& Store();
     EngineLocks& List();
     EngineLocks& OfMemory(Memory* memory);
+    EngineLocks& Merger();
     EngineLocks& OfScene(Scene* scene);
     EngineLocks& Patch();
     EngineLocks& Output();

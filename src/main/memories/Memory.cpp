@@ -547,7 +547,7 @@ void Memory::PlayButton(bool down)
 void Memory::TakeControl(bool force)
 {
     if (PlaybackLink* merger = PlaybackLink::Installed())
-        merger->TakeMemory(mNumber, force);
+        merger->TakeMemory(this, force);
     mActive = true;
 }
 

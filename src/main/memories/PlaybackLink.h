@@ -2,21 +2,24 @@
 
 #include "Types.h"
 
+class Memory;
 class Scene;
 
 // What the memories need of the merger: who owns which channels, and the
 // flashes. The merger builds on the memories, so it implements this and the
 // application installs it at start-up; until then nothing is called.
-// Every call comes from the GUI thread except OnMemoryCueChange, which a
-// chase step also makes in the engine thread.
+// Every call comes from the GUI thread except OnMemoryCueChange and
+// TakeMemory, which a chase step or a level fade also makes in the engine
+// thread. A memory may call while it holds its own locks (the store's, the
+// cue lists' and its own come before the merger's, EngineLocks.h).
 class PlaybackLink
 {
 public:
     virtual ~PlaybackLink() = default;
 
-    // The memory takes the channels of its running cues; force also takes
-    // them from a playback that holds them.
-    virtual void TakeMemory(WORD memNum, bool force) = 0;
+    // The memory's current cue takes its channels: always when forced,
+    // otherwise only when the memory's playback slot has been released.
+    virtual void TakeMemory(Memory* memory, bool force) = 0;
     virtual void ReleaseMemory(WORD memNum) = 0;
     // A chase stepped from cue from to cue to.
     virtual void OnMemoryCueChange(Scene* from, Scene* to) = 0;

@@ -91,9 +91,11 @@ FixtureCtrl* Scene::NewFixture(BYTE ch)
 
 void Scene::ReplaceFixture(BYTE ch, FixtureCtrl* fresh)
 {
-    // The engine reads the controls under the scene's lock: it sees the old
-    // control or the fresh one, never a channel in between.
+    // The tick reads the controls under the scene's lock, the merge under
+    // the output lock: each sees the old control or the fresh one, never a
+    // channel in between.
     QMutexLocker lock(&mMutex);
+    QMutexLocker outputLock(&gOutputMutex);
     mUsed[ch] = true;
     delete mFixtures[ch];
     mFixtures[ch] = fresh;
@@ -246,6 +248,7 @@ void Scene::SetUsed(BYTE ch, bool used)
         return;
     }
     QMutexLocker lock(&mMutex);
+    QMutexLocker outputLock(&gOutputMutex);
     mUsed[ch] = false;
     delete mFixtures[ch];
     mFixtures[ch] = nullptr;
@@ -570,6 +573,11 @@ void Scene::GetDmx(BYTE ch, T_FixtureDmx& out) const
 {
     out.count = 0;
     out.data.clear();
+    // The control builds its bytes from the patch and its own state without
+    // a lock of its own: the merge calls this holding both locks already,
+    // and any other reader takes them here, in the engine's order.
+    QMutexLocker patchLock(&gPatchStore.mMutex);
+    QMutexLocker outputLock(&gOutputMutex);
     if (IsChannelActive(ch))
         mFixtures[ch]->GetDmx(out, mMaster);
 }

@@ -229,7 +229,7 @@ public:
     // scene ticks in full on every tick. Tests and benchmarks only.
     static void SetTickEverything(bool on) { sTickEverything = on; }
 
-    // Lock rank 4 of the engine order (EngineLocks.h): held for the whole
+    // Lock rank 5 of the engine order (EngineLocks.h): held for the whole
     // tick, the destructor and any change of the fixture-control pointers.
     // Guards: mFixtures, mUsed, the fade state (mStepsLeft, mStep, mFading).
     mutable QRecursiveMutex mMutex;

@@ -2,6 +2,9 @@
 
 #include "FinalOutput.h"
 #include "HwApi.h"
+#include "Merger.h"
+#include "MergerLink.h"
+#include "PlaybackLink.h"
 #include "MemoryStore.h"
 #include "PatchRig.h"
 #include "RtThread.h"
@@ -16,11 +19,14 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QVector>
 
 namespace
 {
 const char* const cModels[] = {"Spot", "Par", "Dimmer"};
 const int cFootprints[] = {9, 4, 1};
+// The masters, the 48 live faders and the 30 playback faders.
+const int cFaderIds = HwApi::cNumFaderIds;
 } // namespace
 
 bool EngineRig::Start()
@@ -30,7 +36,7 @@ bool EngineRig::Start()
         "INSERT INTO fixtures VALUES(1,'Acme','Spot'),(2,'Acme','Par'),(3,'Acme','Dimmer');\n"
         "INSERT INTO attributes (parent_id,name,channel,fine_chan,home,minval,maxval,virt_i) VALUES"
         "(1,'Intensity',1,-1,0,0,255,0),(1,'Red',2,-1,0,0,255,0),(1,'Green',3,-1,0,0,255,0),"
-        "(1,'Blue',4,-1,0,0,255,0),(1,'Pan',5,6,128,0,255,0),(1,'Tilt',7,8,128,0,255,0),"
+        "(1,'Blue',4,-1,0,0,255,0),(1,'Pan',5,6,32768,0,65535,0),(1,'Tilt',7,8,32768,0,65535,0),"
         "(1,'Gobo',9,-1,0,0,255,0),"
         "(2,'Intensity',1,-1,0,0,255,0),(2,'Red',2,-1,0,0,255,0),(2,'Green',3,-1,0,0,255,0),"
         "(2,'Blue',4,-1,0,0,255,0),"
@@ -45,6 +51,10 @@ void EngineRig::Stop()
 
 EngineRig::EngineRig()
 {
+    // The merger as the application wires it.
+    PlaybackLink::Install(&gMerger);
+    MergerLink::Install(&gMerger);
+    gMemoryStore.SetOutputScene(gMerger.OutputScene());
     mRecorder = QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange,
                                  [this](WORD memNum, WORD cue, WORD level, DWORD fadeMs) {
                                      // Reported from the engine thread too, where a test runs one.
@@ -58,22 +68,32 @@ EngineRig::~EngineRig()
 {
     QObject::disconnect(mRecorder);
     RtThread::GetInstance()->mPaused = true;
+    gMerger.ClearOwners();
     gMemoryStore.Clear();
     PatchRig::Clear();
     gUndoStack.clear();
     gHwApi.ResetFaders();
+    gMemoryStore.SetOutputScene(nullptr);
+    MergerLink::Install(nullptr);
+    PlaybackLink::Install(nullptr);
 }
 
 void EngineRig::Reset()
 {
     RtThread::GetInstance()->mPaused = true;
     gHwApi.ResetFaders();
+    gMerger.SetTestFrame(QByteArray());
+    gMerger.SetDmxSlotsQuery([] { return FinalOutput::cFrameSlots; });
+    gMerger.OnWingOff(0);
+    gMerger.OnWingOff(1);
+    gMerger.ClearOwners();
     gMemoryStore.Init();
     gMemoryStore.Clear();
     PatchRig::Clear();
     gUndoStack.clear();
     // The playback master is up, as on a console ready to play.
     MoveFader(PlayMasterFader(), 65535);
+    gMerger.ConnectLiveScene();
     RtThread::GetInstance()->mPaused = false;
     FinalOutput::GetInstance()->Reset();
     ClearRecords();
@@ -93,7 +113,17 @@ bool EngineRig::LoadShow(const QString& ini)
     QSettings show(file.fileName(), QSettings::IniFormat);
     if (show.status() != QSettings::NoError)
         return false;
+    gMerger.ClearOwners();
     gMemoryStore.Load(show);
+    // As the show loader ends: the faders are forgotten and the merger
+    // starts the show; then the board reports where every fader stands.
+    QVector<int> positions;
+    for (int id = 0; id < cFaderIds; ++id)
+        positions.append(gHwApi.GetFaderPos(id));
+    gHwApi.ResetFaders();
+    gMerger.ConnectLiveScene();
+    for (int id = 0; id < cFaderIds; ++id)
+        MoveFader(id, positions.at(id));
     return true;
 }
 
@@ -127,13 +157,13 @@ void EngineRig::ClearRecords()
     mChanges.clear();
 }
 
-QString EngineRig::FramesText(int slotCount) const
+QString EngineRig::FramesText(int slotCount, int firstSlot) const
 {
     QString text;
     const int first = mTicks - mFrames.size() + 1;
     for (int i = 0; i < mFrames.size(); ++i) {
         text += QStringLiteral("tick %1:").arg(first + i);
-        const QByteArray frame = mFrames.at(i).left(slotCount);
+        const QByteArray frame = mFrames.at(i).mid(firstSlot, slotCount);
         for (char slot : frame)
             text += QStringLiteral(" %1").arg(uint(quint8(slot)), 2, 16, QLatin1Char('0'));
         text += QLatin1Char('\n');
@@ -143,7 +173,12 @@ QString EngineRig::FramesText(int slotCount) const
 
 bool EngineRig::MatchesGolden(const QString& path, int slotCount, QString* why) const
 {
-    const QString actual = FramesText(slotCount);
+    return MatchesGolden(path, 0, slotCount, why);
+}
+
+bool EngineRig::MatchesGolden(const QString& path, int firstSlot, int slotCount, QString* why) const
+{
+    const QString actual = FramesText(slotCount, firstSlot);
     QFile golden(path);
     if (golden.open(QIODevice::ReadOnly) && QString::fromUtf8(golden.readAll()) == actual) {
         QFile::remove(path + QStringLiteral(".actual"));

@@ -94,8 +94,10 @@ public:
     // Compares the recorded frames, cut to their first slots, with a golden
     // file; on a mismatch writes "<path>.actual" and says why.
     bool MatchesGolden(const QString& path, int slotCount, QString* why = nullptr) const;
+    // The same for the slots firstSlot .. firstSlot + slotCount - 1.
+    bool MatchesGolden(const QString& path, int firstSlot, int slotCount, QString* why) const;
     // The text a golden file holds for the recorded frames.
-    QString FramesText(int slotCount) const;
+    QString FramesText(int slotCount, int firstSlot = 0) const;
 
 private:
     QMetaObject::Connection mRecorder;

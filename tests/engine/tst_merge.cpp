@@ -1,0 +1,211 @@
+#include "CmdAddPatch.h"
+#include "EngineRig.h"
+#include "FixtureCtrl.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "MemoryTestShows.h"
+#include "Merger.h"
+#include "PatchRig.h"
+#include "PatchStore.h"
+#include "Scene.h"
+#include "TestMain.h"
+
+#include <QColor>
+
+using namespace MemoryTestShows;
+
+// The merge of a tick on small rigs, frame by frame against golden files
+// (golden/*.frames; a mismatch writes <golden>.actual beside them).
+class MergeTest : public EngineRigTest
+{
+    Q_OBJECT
+
+    static QString Golden(const char* name) { return QStringLiteral(TESSRA_GOLDEN_DIR "/%1.frames").arg(name); }
+
+    // One more key of a cue group: "Channel<n>_<suffix>" (n 1-based).
+    static QString Key(int channel, const char* suffix, const QVariant& value)
+    {
+        return QStringLiteral("Channel%1_%2=%3\n").arg(channel).arg(QLatin1String(suffix)).arg(value.toString());
+    }
+
+    static uint Rgb(Qt::GlobalColor colour) { return QColor(colour).rgb(); }
+
+    // Patches without the patch's own checks, as an old show file may hold
+    // it: overlapping blocks, blocks across the end of a universe.
+    static void ForcePatch(int channel, const char* model, int start, int footprint)
+    {
+        CmdAddPatch(QList<PatchItem>{PatchRig::Item(channel, QLatin1String(model), start, start + footprint - 1)})
+            .redo();
+    }
+
+    Scene* Cue(WORD memory, int cue) { return gMemoryStore.GetMemory(memory)->GetScene(cue); }
+
+    void Verify(const char* golden, int slotCount, int firstSlot = 0)
+    {
+        QString why;
+        QVERIFY2(mRig->MatchesGolden(Golden(golden), firstSlot, slotCount, &why), qPrintable(why));
+    }
+
+private slots:
+    void init() { mRig->Reset(); }
+
+    // Two playbacks over three dimmers: the one raised last lays its level
+    // over the one below by its share; lowered, it gives the channel back.
+    void dimmers()
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 400, 0, {{1, 65535}, {2, 32768}}) +
+                               MemoryGroup(1, 1) + CueGroup(1, 0, 200, 200, {{2, 65535}, {3, 20000}})));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(12));
+        mRig->MoveFader(EngineRig::PlayFader(1), 32768);
+        QVERIFY(mRig->Tick(8));
+        mRig->MoveFader(EngineRig::PlayFader(1), 0);
+        QVERIFY(mRig->Tick(8));
+        Verify("dimmers", 3);
+    }
+
+    // Two RGB pars: a blue cue fades in over a red one and out again; the
+    // colour mixes by the share of the cue on top.
+    void rgbPars()
+    {
+        QVERIFY(mRig->Patch(3, EngineRig::eRgbPar, 4));
+        QVERIFY(mRig->Patch(4, EngineRig::eRgbPar, 8));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 0, 0, {{4, 65535}, {5, 40000}}) +
+                               Key(4, "Colour", Rgb(Qt::red)) + Key(5, "Colour", Rgb(Qt::green)) + MemoryGroup(1, 1) +
+                               CueGroup(1, 0, 400, 400, {{4, 65535}}) + Key(4, "Colour", Rgb(Qt::blue))));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(3));
+        mRig->MoveFader(EngineRig::PlayFader(1), 65535);
+        QVERIFY(mRig->Tick(12));
+        mRig->MoveFader(EngineRig::PlayFader(1), 0);
+        QVERIFY(mRig->Tick(12));
+        Verify("rgb_pars", 12);
+    }
+
+    // A moving head with 16-bit pan and tilt and a gobo: a cue list moves
+    // from one position to the other; the gobo snaps.
+    void movingHead16Bit()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 2) + CueGroup(0, 0, 0, 400, {{1, 65535}}) +
+                               Key(1, "attr_val_Gobo", 16384) + CueGroup(0, 1, 400, 400, {{1, 65535}}) +
+                               Key(1, "attr_val_Gobo", 49152)));
+        Cue(0, 0)->GetFixture(0)->SetPosition(0, 25.3, 75.0);
+        Cue(0, 1)->GetFixture(0)->SetPosition(0, 75.0, 12.5);
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(4));
+        gMemoryStore.GetMemory(0)->Go();
+        QVERIFY(mRig->Tick(12));
+        Verify("moving_head", 9);
+    }
+
+    // Blocks that meet: the higher channel number writes the shared slots,
+    // whichever way round they overlap.
+    void overlappingFootprints()
+    {
+        ForcePatch(1, "Par", 0, 4);    // slots 0..3
+        ForcePatch(2, "Dimmer", 2, 1); // inside the par
+        ForcePatch(0, "Dimmer", 5, 1); // under the next par
+        ForcePatch(3, "Par", 4, 4);    // slots 4..7
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) +
+                               CueGroup(0, 0, 0, 0, {{1, 0x1111}, {2, 0x2222}, {3, 0x3333}, {4, 0x4444}})));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(2));
+        Verify("overlap", 8);
+    }
+
+    // Wing channels merge only while their wing is on, even when patched
+    // into universe 1.
+    void wingChannelsGated()
+    {
+        QVERIFY(mRig->Patch(30, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->Patch(40, EngineRig::eDimmer, 1));
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 2));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 0, 0, {{31, 65535}, {41, 40000}, {1, 20000}})));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(2));
+        gMerger.OnWingOn(0);
+        QVERIFY(mRig->Tick(2));
+        gMerger.OnWingOn(1);
+        QVERIFY(mRig->Tick(2));
+        gMerger.OnWingOff(0);
+        gMerger.OnWingOn(7); // no such wing
+        QVERIFY(mRig->Tick(2));
+        Verify("wing_gated", 3);
+    }
+
+    // Only the slots of the boards that are there are written: a fixture
+    // in universe 2 is dark with the surface alone, and a block across the
+    // end of the allowed slots is cut there.
+    void cutFootprint()
+    {
+        ForcePatch(0, "Dimmer", 512, 1);
+        ForcePatch(1, "Spot", 1020, 9); // 1020..1028, across universes 2 and 3
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 0, 0, {{1, 65535}, {2, 65535}})));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        for (int slotCount : {512, 1024, 1536}) {
+            gMerger.SetDmxSlotsQuery([slotCount] { return slotCount; });
+            QVERIFY(mRig->Tick(2));
+        }
+        Verify("cut_footprint_u2", 1, 512);
+        Verify("cut_footprint_spot", 9, 1020);
+    }
+
+    // A flashed memory gives its cue's own levels at the flash level,
+    // whatever its master and whatever sits on top of the stack; released,
+    // the stack has the word again.
+    void flashIgnoresTheStack()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->Patch(1, EngineRig::eDimmer, 1));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 0, 0, {{1, 40000}, {2, 65535}}) + MemoryGroup(1, 1) +
+                               CueGroup(1, 0, 0, 0, {{1, 65535}})));
+        mRig->MoveFader(EngineRig::PlayFader(1), 65535);
+        QVERIFY(mRig->Tick(2));
+        gMemoryStore.GetMemory(0)->PlayButton(true);
+        QVERIFY(mRig->Tick(2));
+        Scene::StoreFlashLevel(32768);
+        QVERIFY(mRig->Tick(2));
+        Scene::StoreFlashLevel(65535);
+        gMemoryStore.GetMemory(0)->PlayButton(false);
+        QVERIFY(mRig->Tick(2));
+        Verify("flash", 2);
+    }
+
+    // The test frame stands for the merge, whatever its length, until it is
+    // emptied.
+    void testFrame()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 0, 0, {{1, 65535}})));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(1));
+        gMerger.SetTestFrame(QByteArray::fromHex("0102030405"));
+        QVERIFY(mRig->Tick(2));
+        QCOMPARE(mRig->Frame().size(), 5);
+        gMerger.SetTestFrame(QByteArray());
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(mRig->Frame().size(), 1536);
+        Verify("test_frame", 6);
+    }
+
+    // The neutral outputs: an unpatched channel leaves its slots at 0, and a
+    // patched channel nobody owns outputs intensity 0.
+    void unownedChannelsAreDark()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->LoadShow(QString()));
+        mRig->MoveFader(EngineRig::LiveMasterFader(), 65535);
+        mRig->MoveFader(EngineRig::LiveFader(0), 65535);
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
+        gPatchStore.Unpatch(QByteArray(1, char(0)));
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(mRig->Frame(), QByteArray(1536, char(0)));
+    }
+};
+
+TESSRA_TEST_MAIN(MergeTest)
+#include "tst_merge.moc"
