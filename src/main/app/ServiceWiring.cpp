@@ -30,6 +30,8 @@
 #include "VexaProtocol.h"
 #include "WingCtrl.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 // No live channel stays flashing once a slide has ended: a live key whose
@@ -77,6 +79,9 @@ void ConnectSettingsServices()
                      Qt::UniqueConnection);
     QObject::connect(network, &Network::IpAddressChange, protocol, &VexaProtocol::Start, Qt::UniqueConnection);
     QObject::connect(network, &Network::IpAddressChange, triggers, &Triggers::Start, Qt::UniqueConnection);
+    // The trigger endpoints close while the event loop still runs.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, triggers, &Triggers::CloseEndpoints,
+                     Qt::UniqueConnection);
 }
 
 void ConnectPlaybackServices()

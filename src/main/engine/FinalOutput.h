@@ -68,6 +68,7 @@ public:
     void SetRemoteData(const QByteArray& data, const QByteArray& mask);
     // While off, new override data is refused; running overrides go on.
     void SetLiveOverride(bool on);
+    bool LiveOverride() const { return mInputsEnabled; }
     // While on, the frame is cut to the slots of the connected boards.
     void OnDmxOverrideEnable(bool on);
 
