@@ -18,6 +18,8 @@ packages=(
     tshark ola
     # reference checks of the console clock (zdump) and of sunrise and sunset
     tzdata python3-ephem
+    # remote-trigger senders and listeners for the trigger tests
+    liblo-tools netcat-openbsd socat
     # fixture definitions that the build converts into the fixture library
     qlcplus-data
 )
