@@ -11,11 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             request.size > FileTransferRequest::cMaxSize || request.name.isEmpty() ||
             request.name.contains(QStringLiteral(", ")))
             __builtin_trap();
-        // The request read back is the request.
-        const QByteArray again = request.kind == FileTransferRequest::eLoad
-                                     ? FileTransferRequest::LoadRequest(request.name)
-                                     : FileTransferRequest::SaveRequest(request.name, request.size);
-        if (request.kind == FileTransferRequest::eSave && !head.startsWith(again.left(again.size() - 1)))
+        // The request alone reads as the same request.
+        const FileTransferRequest alone = FileTransferRequest::Parse(head.left(request.length));
+        if (alone.kind != request.kind || alone.name != request.name || alone.size != request.size ||
+            alone.length != request.length)
             __builtin_trap();
     }
     return 0;
