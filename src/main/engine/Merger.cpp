@@ -259,20 +259,18 @@ void Merger::MergeIntensity(BYTE ch)
     fixture->SetLevel(level, 0);
 }
 
-void Merger::MergeColour(BYTE ch)
+// Walks a colour or position stack from the bottom up, mixing each lit,
+// contributing owner into the value. While an owner fades, every tick mixes
+// from the value held when the fade began.
+template <typename T, typename Mix, typename Apply>
+void Merger::MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last, Mix mix,
+                        Apply apply)
 {
-    FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
-    if (!fixture)
-        return;
-    T_Stack& stack = mColour[ch];
-    QColor current = mOutputScene->GetColour(ch);
     if (stack.isEmpty()) {
-        mLastColour[ch] = current;
+        last = current;
         return;
     }
-    // While an owner fades, every tick mixes from the colour held when the
-    // fade began.
-    current = mLastColour[ch];
+    current = last;
     bool merged = false;
     bool fading = false;
     const T_Stack owners = stack;
@@ -285,16 +283,27 @@ void Merger::MergeColour(BYTE ch)
             continue;
         const float factor = Factor(scene, ch);
         DropIfDark(stack, scene, factor);
-        if (factor > 0.0f && Contributes(scene, Memory::eFilterColour)) {
-            current = scene->GetOutputColour(ch, current, stack.size() == 1);
+        if (factor > 0.0f && Contributes(scene, filter)) {
+            current = mix(scene, current, stack.size() == 1);
             merged = true;
             fading = fading || scene->IsFading();
         }
     }
     if (merged)
-        fixture->SetColour(current, 0, false);
+        apply(current);
     if (!fading)
-        mLastColour[ch] = current;
+        last = current;
+}
+
+void Merger::MergeColour(BYTE ch)
+{
+    FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
+    if (!fixture)
+        return;
+    MergeStack(
+        mColour[ch], ch, Memory::eFilterColour, mOutputScene->GetColour(ch), mLastColour[ch],
+        [ch](Scene* scene, const QColor& below, bool alone) { return scene->GetOutputColour(ch, below, alone); },
+        [fixture](const QColor& colour) { fixture->SetColour(colour, 0, false); });
 }
 
 void Merger::MergePosition(BYTE ch)
@@ -302,35 +311,10 @@ void Merger::MergePosition(BYTE ch)
     FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
     if (!fixture)
         return;
-    T_Stack& stack = mPosition[ch];
-    QPointF current = mOutputScene->GetPosition(ch);
-    if (stack.isEmpty()) {
-        mLastPosition[ch] = current;
-        return;
-    }
-    current = mLastPosition[ch];
-    bool merged = false;
-    bool fading = false;
-    const T_Stack owners = stack;
-    for (Scene* scene : owners) {
-        if (!scene) {
-            stack.removeOne(scene);
-            continue;
-        }
-        if (!scene->IsChannelActive(ch))
-            continue;
-        const float factor = Factor(scene, ch);
-        DropIfDark(stack, scene, factor);
-        if (factor > 0.0f && Contributes(scene, Memory::eFilterPosition)) {
-            current = scene->GetOutputPosition(ch, current, stack.size() == 1);
-            merged = true;
-            fading = fading || scene->IsFading();
-        }
-    }
-    if (merged)
-        fixture->SetPosition(0, current.x(), current.y());
-    if (!fading)
-        mLastPosition[ch] = current;
+    MergeStack(
+        mPosition[ch], ch, Memory::eFilterPosition, mOutputScene->GetPosition(ch), mLastPosition[ch],
+        [ch](Scene* scene, const QPointF& below, bool alone) { return scene->GetOutputPosition(ch, below, alone); },
+        [fixture](const QPointF& point) { fixture->SetPosition(0, point.x(), point.y()); });
 }
 
 void Merger::MergeAttributes(BYTE ch)

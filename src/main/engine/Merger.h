@@ -169,6 +169,9 @@ private:
     void MergeIntensity(BYTE ch);
     void MergeColour(BYTE ch);
     void MergePosition(BYTE ch);
+    template <typename T, typename Mix, typename Apply>
+    void MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last, Mix mix,
+                    Apply apply);
     void MergeAttributes(BYTE ch);
     // An owner's share of colour, position and attributes on a channel, and
     // the rule that takes a dark owner off a stack.
