@@ -1,6 +1,5 @@
-#include "FakeRemoteHost.h"
-#include "FakeStreamIo.h"
 #include "Network.h"
+#include "ProtocolFakes.h"
 #include "RemoteCodec.h"
 #include "RemoteNode.h"
 #include "RemoteTestSupport.h"
@@ -58,21 +57,12 @@ private slots:
     void init()
     {
         mShows = FreshShowsFolder();
-        mIo.entries = FakeStreamIo::ConsoleEntries();
-        mHost = FakeRemoteHost();
-        VexaProtocol::InstallHost(&mHost);
-        VexaProtocol::SetTrafficLog(true);
-        mProtocol.reset(new VexaProtocol(&mIo));
-        mProtocol->Start();
-        gRemoteShowNode.clear();
-        ClearLog();
+        OpenProtocol(mIo, mHost, mProtocol);
     }
 
     void cleanup()
     {
-        mProtocol.reset();
-        VexaProtocol::InstallHost(nullptr);
-        gRemoteShowNode.clear();
+        CloseProtocol(mProtocol);
     }
 
     void startOpensOnTheActiveInterface()

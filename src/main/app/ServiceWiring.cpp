@@ -135,9 +135,16 @@ void InstallRemoteProtocol()
     sLoad = QObject::connect(
         server, &FileTransferServer::LoadShow, server, [](const QString& path) { LoadReceivedShow(path); },
         Qt::QueuedConnection);
+    // The protocol's own show requests meet the same guard.
+    VexaProtocol* protocol = VexaProtocol::GetInstance();
+    static QMetaObject::Connection sProtocolLoad;
+    QObject::disconnect(sProtocolLoad);
+    sProtocolLoad = QObject::connect(
+        protocol, QOverload<QString, bool>::of(&VexaProtocol::LoadShow), protocol,
+        [](const QString& path) { LoadReceivedShow(path); }, Qt::QueuedConnection);
     // Opens the socket on the active interface; later address changes and
     // settings saves open it again (ConnectSettingsServices).
-    VexaProtocol::GetInstance()->Start();
+    protocol->Start();
 }
 
 void ConnectHardwareServices()

@@ -6,7 +6,9 @@
 #include "Network.h"
 #include "Paths.h"
 #include "RemoteCodec.h"
+#include "RemoteDmxMask.h"
 #include "RemoteHost.h"
+#include "RemoteNode.h"
 #include "ShowsFolder.h"
 #include "StreamIo.h"
 #include "SysSettings.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace RemoteCodec;
 
@@ -461,4 +464,17 @@ void VexaProtocol::SendTimeSettings(const QString& node)
 void VexaProtocol::SendWiFiSettings(const QString& node, const T_WiFiParams& params)
 {
     OnWiFi(QHostAddress(node), {cProduct, cWiFi, cReq}, &params);
+}
+
+bool VexaProtocol::SendDmxData(const QByteArray& frame)
+{
+    if (gRemoteShowNode.isEmpty())
+        return false;
+    const QByteArray mask = RemoteDmxMask::Build(frame.size(), RemoteDmxMask::PatchSlots());
+    // 25 frames a second would drown the log.
+    const bool logged = sTrafficLog;
+    sTrafficLog = false;
+    const auto restore = qScopeGuard([logged] { sTrafficLog = logged; });
+    return SendDatagram(QHostAddress(gRemoteShowNode),
+                        QStringList{cProduct, cDmxData, cReq, ToHex(mask), ToHex(frame)}.join(cSeparator));
 }

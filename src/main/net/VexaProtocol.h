@@ -62,6 +62,11 @@ public:
     void SendNetwork(const QString& node, const QString& payload);
     // Sets another console's time settings to this console's.
     void SendTimeSettings(const QString& node);
+    // While the open show is another console's, hands that console frame as
+    // remote DMX for the slots of the patched intensity, colour, pan and tilt
+    // attributes; false when no show of another console is open or the
+    // datagram was not sent. Never in the traffic log.
+    bool SendDmxData(const QByteArray& frame);
 
 public slots:
     // (Re)opens the socket on the active interface.
@@ -80,6 +85,13 @@ signals:
     // A console answered ShowList: its sub-folders and show files, each list
     // joined by ";".
     void ShowList(QString nodeAddr, QString path, QString directories, QString files);
+    // A show to load and the results of a file transfer, for the top-level
+    // window and the pages. The protocol itself never emits them: shows and
+    // files move through FileTransferServer and FileTransferClient.
+    void LoadShow(QString path, bool isInitial);
+    void LoadShow(QString path);
+    void ReceiveFileResult(QString contents);
+    void SendFileResult(QString success);
 
 private:
     void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender);
