@@ -5,6 +5,7 @@
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "PatchStore.h"
+#include "Scene.h"
 #include "Show.h"
 
 #include <QSettings>
@@ -12,6 +13,11 @@
 
 namespace
 {
+// The heads follow the eight dimmer channels and their ten slots.
+const int cFirstHead = 8;
+const int cHeads = 2;
+const int cHeadAddress = 10;
+
 QString PatchDimmers()
 {
     QList<PatchItem> items;
@@ -41,6 +47,83 @@ QString PatchDimmers()
         }
     }
     return gPatchStore.AddPatch(items, true) ? QString() : QStringLiteral("the patch was refused");
+}
+
+// Two moving heads of the console's own custom library after the dimmers,
+// for the live scene's shape: intensity, 16-bit pan and tilt, RGBW.
+QString PatchHeads()
+{
+    const QString make = QStringLiteral("Sample");
+    const QString model = QStringLiteral("Moving Head (9ch)");
+    if (FixtureLibrary::GetId(make, model) <= 0) {
+        const struct
+        {
+            const char* name;
+            int channel;
+            int fine;
+            int home;
+        } rows[] = {{"Intensity", 1, -1, 0}, {"Pan", 2, 3, 32768}, {"Tilt", 4, 5, 32768}, {"Red", 6, -1, 0},
+                    {"Green", 7, -1, 0},     {"Blue", 8, -1, 0},   {"White", 9, -1, 0}};
+        QList<T_Attribute> attributes;
+        for (const auto& row : rows) {
+            T_Attribute attribute;
+            attribute.name = QString::fromLatin1(row.name);
+            attribute.channel = quint16(row.channel);
+            attribute.fine_chan = qint16(row.fine);
+            attribute.home = quint16(row.home);
+            attribute.value = attribute.home;
+            attributes.append(attribute);
+        }
+        if (!FixtureLibrary::AddCustom(make, model, attributes))
+            return QStringLiteral("the custom moving head could not be added");
+    }
+    const int id = FixtureLibrary::GetId(make, model);
+    if (id <= 0)
+        return QStringLiteral("the custom library has no %1 %2").arg(make, model);
+    QList<PatchItem> items;
+    for (int i = 0; i < cHeads; ++i) {
+        PatchItem item;
+        item.fixtureId = id;
+        item.channel = BYTE(cFirstHead + i);
+        item.make = make;
+        item.model = model;
+        item.startDmx = cHeadAddress + 9 * i;
+        item.endDmx = item.startDmx + 8;
+        item.startList = {WORD(item.startDmx)};
+        items.append(item);
+    }
+    return gPatchStore.AddPatch(items, true) ? QString() : QStringLiteral("the heads' patch was refused");
+}
+
+// In the live scene: a step animation chasing the intensity of the six
+// dimmers and an ellipse on the two heads.
+QString AddLiveEffects()
+{
+    Scene* live = GetLiveScene();
+    if (!live)
+        return QStringLiteral("the console has no live scene");
+    T_AnimateParams animation;
+    animation.Type = T_AnimateParams::eIntensity;
+    animation.Direction = T_AnimateParams::eForward;
+    animation.Speed = 120;
+    animation.FadeTime = 200;
+    animation.Active = true;
+    animation.channels = QByteArray("\x00\x01\x02\x03\x04\x05", 6);
+    live->AddAnimation(animation);
+
+    T_ShapeParams shape;
+    shape.Type = T_ShapeParams::eEllipse;
+    shape.Speed = 4000;
+    shape.ExtX = 20;
+    shape.ExtY = 15;
+    shape.Spread = 50;
+    shape.Active = true;
+    for (int i = 0; i < cHeads; ++i)
+        shape.channels.append(char(cFirstHead + i));
+    live->AddShape(shape);
+    if (live->AnimationCount() != 1 || live->ShapeCount() != 1)
+        return QStringLiteral("the live scene did not take its animation and shape");
+    return QString();
 }
 
 // The memories as a show file holds them; the store reads them the way a
@@ -101,7 +184,11 @@ QString Make(MainFrame* console, const QString& path)
         return QStringLiteral("the console has no show");
     QString why = PatchDimmers();
     if (why.isEmpty())
+        why = PatchHeads();
+    if (why.isEmpty())
         why = AddMemories();
+    if (why.isEmpty())
+        why = AddLiveEffects();
     if (!why.isEmpty())
         return why;
     if (!show->SaveAs(path))

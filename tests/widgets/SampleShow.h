@@ -6,8 +6,10 @@ class MainFrame;
 
 // The show the page screenshots are taken over, made in the running console
 // and written by it: eight channels patched from the fixture library (six
-// generic dimmers and two 16-bit dimmers), and on page 1 a cue list of three
-// cues, a chase of four steps and a single look. The console then loads the
+// generic dimmers and two 16-bit dimmers) and two moving heads of the
+// console's own custom library; on page 1 a cue list of three cues, a chase
+// of four steps and a single look; in the live scene an intensity animation
+// over the six dimmers and an ellipse shape on the two heads. The console then loads the
 // file it wrote. Empty string on success, otherwise why it failed.
 namespace SampleShow
 {
