@@ -167,6 +167,8 @@ void ConnectPagesToEngine()
     PageSeam::T_Pages pages;
     pages.currentPage = [] { return gGuiNavigator.CurrentPageId(); };
     pages.gotoPage = [](E_PageId id) { gGuiNavigator.GotoPage(id); };
+    pages.goHome = [] { emit gGuiNavigator.GoHome(); };
+    pages.goBack = [] { emit gGuiNavigator.GoBack(); };
     pages.showMsgBox = [](E_MsgKind kind, const QString& title, const QString& text) {
         return gGuiNavigator.ShowMsgBox(kind, title, text);
     };

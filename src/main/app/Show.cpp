@@ -195,7 +195,7 @@ bool Show::Load(const QString& path)
     UndoDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt()).redo();
     // The patch first: the scenes need it to read their channels.
     gPatchStore.Load(show);
-    gMemoryStore.Load(show);
+    gMemoryStore.Load(show, path);
     Network::GetInstance()->Load(show);
     Streaming::GetInstance()->Load(show);
     Triggers::GetInstance()->Load(show);

@@ -25,6 +25,18 @@ void PageSeam::GotoPage(E_PageId id)
         Installed().gotoPage(id);
 }
 
+void PageSeam::GoHome()
+{
+    if (Installed().goHome)
+        Installed().goHome();
+}
+
+void PageSeam::GoBack()
+{
+    if (Installed().goBack)
+        Installed().goBack();
+}
+
 int PageSeam::ShowMsgBox(E_MsgKind kind, const QString& title, const QString& text)
 {
     return Installed().showMsgBox ? Installed().showMsgBox(kind, title, text) : int(eMsgCancel);

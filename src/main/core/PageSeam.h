@@ -11,7 +11,7 @@
 // is on screen, a page to go to, and a message box for the operator. The
 // wiring (src/main/app/ServiceWiring.cpp) installs the page manager behind it;
 // until then there is no screen: the page on screen is Home, going to a page
-// does nothing and a message box is answered Cancel at once.
+// (or home, or back) does nothing and a message box is answered Cancel at once.
 // GUI thread only; installed at start-up before the pages exist.
 namespace PageSeam
 {
@@ -19,6 +19,9 @@ struct T_Pages
 {
     std::function<E_PageId()> currentPage;
     std::function<void(E_PageId)> gotoPage;
+    // Back to the Home page, and back one page (the page manager's signals).
+    std::function<void()> goHome;
+    std::function<void()> goBack;
     // (kind, title, text) -> E_MsgResult; the text is rich text.
     std::function<int(E_MsgKind, const QString&, const QString&)> showMsgBox;
 };
@@ -28,5 +31,7 @@ void Install(T_Pages pages);
 
 E_PageId CurrentPageId();
 void GotoPage(E_PageId id);
+void GoHome();
+void GoBack();
 int ShowMsgBox(E_MsgKind kind, const QString& title, const QString& text);
 } // namespace PageSeam

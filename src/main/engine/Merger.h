@@ -85,14 +85,14 @@ public:
     // The record page after it overwrote a memory whose fader is up: the
     // memory takes its channels when forced or when its own slot is
     // released, and then takes them from whoever holds them.
-    void TakeMemoryAll(WORD memNum, bool force);
+    void TakeMemoryAll(WORD memNum, bool force) override;
     // The scene leaves every stack: before it is deleted or replaced.
-    void RebuildOwners(Scene* scene);
+    void RebuildOwners(Scene* scene) override;
     // A deleted memory's scenes leave the stacks through RebuildOwners.
     void RemoveMemory(WORD) {}
     // The top scene of a channel's intensity, colour or position stack;
     // null for an empty stack or another category.
-    Scene* Owner(BYTE ch, int category);
+    Scene* Owner(BYTE ch, int category) override;
     // A new show: every release flag down, fresh output controls at the live
     // scene's values, ownership reset, no flash, the live scene on top of
     // every channel it is active on.

@@ -4,6 +4,9 @@
 #include "MemoryStore.h"
 #include "PlaybackLink.h"
 #include "Scene.h"
+#include "UndoCueCommands.h"
+#include "UndoMemorySettings.h"
+#include "UndoStack.h"
 
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -40,6 +43,27 @@ Memory::Memory(WORD number)
     }
 }
 
+Memory::Memory(WORD number, const Memory& source)
+    : mNumber(number)
+{
+    mLinkTimer.setSingleShot(true);
+    connect(&mLinkTimer, &QTimer::timeout, this, &Memory::Go);
+    for (int category = eFilterIntensity; category <= eFilterAttributes; ++category)
+        mFilter[category] = bool(source.mFilter[category]);
+    mIsChase = bool(source.mIsChase);
+    mChaseBpm = WORD(source.mChaseBpm);
+    mXfade = BYTE(source.mXfade);
+    mChaseTicks = DWORD(source.mChaseTicks);
+    mLiveSpeed = float(source.mLiveSpeed);
+    mSpeedAdjust = float(source.mSpeedAdjust);
+    mXfadeAdjust = int(source.mXfadeAdjust);
+    mXfadePreview = int(source.mXfadePreview);
+    mDirection = int(source.mDirection);
+    QMutexLocker lock(&ListMutex());
+    for (Scene* cue : source.mCues)
+        AppendCue(new Scene(cue, number, this, false));
+}
+
 Memory::~Memory()
 {
     if (mName == QLatin1String("LiveMemory")) {
@@ -61,11 +85,16 @@ QString Memory::DisplayName(bool rich) const
 {
     if (!mName.isEmpty())
         return mName;
-    const QString plain = QStringLiteral("P%1-M%2").arg((mNumber / 10) % 10 + 1).arg(SlotIndex(mNumber) + 1);
+    const QString plain = Label(mNumber);
     if (!rich || mNumber <= 99)
         return plain;
     const QString& style = mNumber > 199 ? cWing2Style : cWing1Style;
     return QStringLiteral("<font style='") + style + QStringLiteral(";'>WING</font>-") + plain;
+}
+
+QString Memory::Label(WORD number)
+{
+    return QStringLiteral("P%1-M%2").arg((number / 10) % 10 + 1).arg(SlotIndex(number) + 1);
 }
 
 BYTE Memory::SlotIndex(WORD number)
@@ -115,6 +144,50 @@ void Memory::AppendCue(Scene* cue)
     connect(cue, &Scene::Stopped, this, &Memory::OnSceneStop, Qt::UniqueConnection);
 }
 
+int Memory::IndexOfCue(const Scene* cue) const
+{
+    QMutexLocker lock(&ListMutex());
+    for (int i = 0; i < mCues.size(); ++i) {
+        if (mCues.at(i) == cue)
+            return i;
+    }
+    return -1;
+}
+
+void Memory::InsertCue(int index, Scene* cue)
+{
+    QMutexLocker lock(&ListMutex());
+    cue->setParent(nullptr);
+    mCues.insert(qBound(0, index, mCues.size()), cue);
+    Renumber();
+}
+
+Scene* Memory::TakeCueAt(int index)
+{
+    QMutexLocker lock(&ListMutex());
+    if (index < 0 || index >= mCues.size())
+        return nullptr;
+    Scene* cue = mCues.takeAt(index);
+    Renumber();
+    return cue;
+}
+
+void Memory::Renumber()
+{
+    QMutexLocker lock(&ListMutex());
+    for (int i = 0; i < mCues.size(); ++i)
+        mCues.at(i)->SetCueIndex(WORD(i));
+}
+
+void Memory::ShiftRunning(int above, int delta)
+{
+    QMutexLocker lock(&mMutex);
+    for (WORD& entry : mRunning) {
+        if (int(entry) > above)
+            entry = WORD(int(entry) + delta);
+    }
+}
+
 void Memory::RemoveRunning(WORD cue)
 {
     QMutexLocker lock(&mMutex);
@@ -129,19 +202,91 @@ void Memory::AppendRunning(WORD cue)
 
 // --- Settings -------------------------------------------------------------------
 
-void Memory::SetChaseBpm(WORD bpm, bool)
+void Memory::SetChaseBpm(WORD bpm, bool push)
 {
-    // The chase-speed command joins with the memory editor's undo steps.
     QMutexLocker lock(&ListMutex());
-    mChaseBpm = qBound<WORD>(1, bpm, cMaxBpm);
+    if (push)
+        gUndoStack.push(new UndoChaseSpeed(this, bpm));
+    else
+        mChaseBpm = qBound<WORD>(1, bpm, cMaxBpm);
 }
 
-void Memory::SetXfade(BYTE percent, bool)
+void Memory::SetXfade(BYTE percent, bool push)
 {
     if (percent > cMaxXfade)
         return;
     QMutexLocker lock(&ListMutex());
-    mXfade = percent;
+    if (push)
+        gUndoStack.push(new UndoChaseXfade(this, percent));
+    else
+        mXfade = percent;
+}
+
+// --- Edits -----------------------------------------------------------------------
+// The cue-list commands change the list under the cue-list lock themselves,
+// so that the engine tick never walks a list half changed, whoever runs them
+// (a push here, or undo and redo from the UNDO key or the history page).
+
+void Memory::Rename(const QString& name)
+{
+    if (name == mName)
+        return;
+    gUndoStack.push(new UndoMemoryRename(this, name));
+}
+
+void Memory::AddScene(bool push)
+{
+    if (!push) {
+        UndoAddScene command(this);
+        command.redo();
+        return;
+    }
+    GetCurrentScene();
+    gUndoStack.push(new UndoAddScene(this));
+}
+
+void Memory::CloneScene(int cue)
+{
+    gUndoStack.push(new UndoCloneScene(this, cue));
+}
+
+void Memory::DeleteScene(int cue)
+{
+    QMutexLocker listLock(&ListMutex());
+    if (mCues.size() < 2 || cue < 0 || cue >= mCues.size())
+        return;
+    RemoveRunning(WORD(cue));
+    gUndoStack.push(new UndoDeleteScene(mNumber, WORD(cue)));
+}
+
+void Memory::ReplaceScene()
+{
+    QMutexLocker listLock(&ListMutex());
+    gUndoStack.push(new UndoReplaceScene(mNumber));
+}
+
+void Memory::MoveScene(int from, int to)
+{
+    QMutexLocker listLock(&ListMutex());
+    if (from < 0 || from >= mCues.size() || to < 0 || to >= mCues.size() || from == to)
+        return;
+    gUndoStack.push(new UndoMoveScene(this, WORD(from), WORD(to)));
+}
+
+void Memory::SetIsChase(bool chase)
+{
+    QMutexLocker listLock(&ListMutex());
+    gUndoStack.push(new UndoListToChase(this, chase));
+}
+
+void Memory::SetFilter(int category, bool on)
+{
+    gUndoStack.push(new UndoSetFilter(this, category, on));
+}
+
+void Memory::SetDirection(int direction)
+{
+    gUndoStack.push(new UndoChaseDirection(this, direction));
 }
 
 void Memory::StoreDirection(int direction)

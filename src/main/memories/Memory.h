@@ -54,6 +54,10 @@ public:
     };
 
     explicit Memory(WORD number);
+    // The copy of source under another number (copying a memory): its
+    // settings and a copy of every cue, the effects stopped; no name, level
+    // 0, nothing running. The memory store is its parent.
+    Memory(WORD number, const Memory& source);
     ~Memory() override;
 
     // The lock of every memory's cue list, shared with the memory store:
@@ -64,6 +68,8 @@ public:
     QString Name() const { return mName; }
     void SetName(const QString& name) { mName = name; }
     QString DisplayName(bool rich) const;
+    // "P<page>-M<playback>" of a memory number, as texts name memories.
+    static QString Label(WORD number);
     // The playback slot of a memory number: 0..9 console, 10..19 wing 1,
     // 20..29 wing 2.
     static BYTE SlotIndex(WORD number);
@@ -79,12 +85,45 @@ public:
     // the memory owns it from then on.
     void AppendCue(Scene* cue);
 
+    // --- Edits: each one step on the undo stack ---------------------------
+    // Nothing when the name is the present one.
+    void Rename(const QString& name);
+    // A new cue from the output after the current cue. Without push the
+    // command runs at once and leaves no step (a new memory's first cue).
+    void AddScene(bool push);
+    void CloneScene(int cue);
+    // Nothing for the last cue of a memory or a cue out of range.
+    void DeleteScene(int cue);
+    // Records the output over the first running cue.
+    void ReplaceScene();
+    void MoveScene(int from, int to);
+    void SetIsChase(bool chase);
+    void SetFilter(int category, bool on);
+    void SetDirection(int direction);
+
+    // --- The cue commands' hands on the lists -----------------------------
+    // Under the cue-list lock; the memory owns what is in its list. Neither
+    // connects nor disconnects the cue's stop report.
+    int IndexOfCue(const Scene* cue) const;
+    void InsertCue(int index, Scene* cue);
+    Scene* TakeCueAt(int index);
+    // Every cue's stored index becomes its position.
+    void Renumber();
+    // Under the memory's lock.
+    void RemoveRunning(WORD cue);
+    void AppendRunning(WORD cue);
+    // Adds delta to every running entry above index.
+    void ShiftRunning(int above, int delta);
+
     // --- Settings ---------------------------------------------------------
     bool IsChase() const { return mIsChase; }
+    // The stored flag itself (the chase command and the loader).
     void SetChase(bool chase) { mIsChase = chase; }
     WORD ChaseBpm() const { return mChaseBpm; }
+    // With push one undo step, else stored at once.
     void SetChaseBpm(WORD bpm, bool push);
     BYTE Xfade() const { return mXfade; }
+    // Above 100 percent nothing happens; with push one undo step.
     void SetXfade(BYTE percent, bool push);
     int Direction() const { return mDirection; }
     void StoreDirection(int direction);
@@ -106,6 +145,9 @@ public:
     bool IsActive() const { return mActive; }
     bool IsPaused() const { return mIsChase && mPaused; }
     void SetLevel(WORD level, bool immediate);
+    // The level a memory starts with before it enters the store (a new
+    // recording takes its fader's position): no fade, no takeover.
+    void PresetLevel(WORD level) { mLevel = level; }
     // The playback fader moved: the level follows unless a level fade has
     // taken it past the fader (pick-up).
     void OnFaderMove(WORD level);
@@ -140,8 +182,6 @@ private:
     // A chase that may not step (level or playback master at 0) goes back
     // to cue 0 at its level; nothing when it is there already.
     void HoldChase(WORD level);
-    void RemoveRunning(WORD cue);
-    void AppendRunning(WORD cue);
     void StartLinkTimer(DWORD ms);
     int NextChaseCue(int current) const;
 

@@ -1,14 +1,23 @@
 #include "MemoryStore.h"
 
 #include "EngineLocks.h"
+#include "Failure.h"
 #include "FixtureCtrl.h"
 #include "HwApi.h"
 #include "Memory.h"
+#include "OneShotTimer.h"
 #include "PageIds.h"
+#include "PageSeam.h"
+#include "PatchStore.h"
 #include "PlaybackLink.h"
+#include "RecordPageActions.h"
 #include "Scene.h"
+#include "Selection.h"
+#include "UndoMemoryRecord.h"
+#include "UndoStack.h"
 #include "WingCtrl.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 
 MemoryStore gMemoryStore;
@@ -18,6 +27,10 @@ namespace
 const QString cLiveSceneGroup = QStringLiteral("LiveScene");
 const QString cMemoryPrefix = QStringLiteral("Memory");
 const DWORD cAllCuesOffMs = 1000;
+const QString cShowSuffix = QStringLiteral(".kvt");
+const QString cPageSuffix = QStringLiteral(".pg");
+const QString cPageKeys[3] = {QStringLiteral("CurrentPage"), QStringLiteral("Wing1Page"),
+                              QStringLiteral("Wing2Page")};
 
 // Pages that take the live keys for channel selection: there a live key
 // selects instead of flashing.
@@ -112,6 +125,51 @@ QList<WORD> MemoryStore::Numbers() const
     return mMemories.keys();
 }
 
+Memory* MemoryStore::MapEntry(WORD number) const
+{
+    QMutexLocker lock(&mMutex);
+    return mMemories.value(number);
+}
+
+Memory* MemoryStore::TakeOutOfMap(WORD number)
+{
+    Memory* memory = nullptr;
+    {
+        EngineLocks locks;
+        locks.Store();
+        memory = mMemories.take(number);
+    }
+    if (!memory)
+        return nullptr;
+    // Off the stacks before anyone may delete it; no tick reaches it now.
+    if (PlaybackLink* merger = Merger()) {
+        for (int cue = 0; Scene* scene = memory->GetScene(cue); ++cue)
+            merger->RebuildOwners(scene);
+    }
+    memory->setParent(nullptr);
+    return memory;
+}
+
+Memory* MemoryStore::PutInMap(Memory* memory)
+{
+    Memory* displaced = mMemories.contains(memory->Number()) ? TakeOutOfMap(memory->Number()) : nullptr;
+    EngineLocks locks;
+    locks.Store();
+    memory->setParent(this);
+    mMemories.insert(memory->Number(), memory);
+    return displaced;
+}
+
+void MemoryStore::HoldSlotFor(WORD number)
+{
+    if (number >= cFirstLiveNumber)
+        return;
+    const BYTE slot = MemoryToSlot(number, 0);
+    if (slot >= cNumSlots || Exists(GetSlotMemory(slot)))
+        return;
+    mHeldPage[slot] = BYTE((number / 10) % cNumPages);
+}
+
 // --- Pages and slots ----------------------------------------------------------------
 
 int MemoryStore::DeviceIndex(E_DeviceType device)
@@ -167,6 +225,8 @@ void MemoryStore::SetPage(BYTE page, E_DeviceType device)
     mPage[DeviceIndex(device)] = page;
     if (PlaybackLink* merger = Merger())
         merger->ClearTakenForFaders(device);
+    if (mRecordMode)
+        BlinkFreeKeys();
 }
 
 void MemoryStore::NextPage(E_DeviceType device)
@@ -274,6 +334,8 @@ void MemoryStore::OnGuiPageChange(int pageId)
         mRecordMode = false;
         gHwApi.SetPlayLedsBlink(QByteArray());
         gHwApi.SetLed(eLedRecord, false);
+        mWidgetFlags.recordMode = false;
+        mWidgetFlags.skipEditorTap = true;
     }
     for (bool& held : mPageHeld)
         held = false;
@@ -317,7 +379,18 @@ void MemoryStore::OnPageBtnUp(E_DeviceType device)
 
 void MemoryStore::OnPlayBtnDown(BYTE playBtn)
 {
-    if (mPageHeld[0] || mPageHeld[1] || mPageHeld[2] || mRecordMode || mPickMode)
+    if (mPageHeld[0] || mPageHeld[1] || mPageHeld[2])
+        return;
+    if (mRecordMode) {
+        // Held on an existing memory the key overwrites it; a copy is never
+        // turned into a recording that way.
+        if (mCopySource == cNoMemory && MapEntry(SlotToMemory(playBtn))) {
+            mHeldRecordKey = playBtn;
+            RecordHoldTimer()->Start();
+        }
+        return;
+    }
+    if (mPickMode)
         return;
     QMutexLocker lock(&mMutex);
     if (Memory* memory = mMemories.value(GetSlotMemory(playBtn)))
@@ -336,8 +409,12 @@ void MemoryStore::OnPlayBtnUp(BYTE playBtn)
         mPageChosen = true;
         return;
     }
-    if (mRecordMode)
+    if (mRecordMode) {
+        RecordHoldTimer()->Stop();
+        RecordToMemory(SlotToMemory(playBtn));
+        EndRecordMode();
         return;
+    }
     if (!mPickMode) {
         QMutexLocker lock(&mMutex);
         if (Memory* memory = mMemories.value(GetSlotMemory(playBtn)))
@@ -395,7 +472,7 @@ void MemoryStore::Save(QSettings& show)
         memory->Save(show);
 }
 
-void MemoryStore::Load(QSettings& show)
+void MemoryStore::Load(QSettings& show, const QString& showPath)
 {
     GetLiveScene()->Load(show, cLiveSceneGroup);
     const QStringList groups = show.childGroups();
@@ -414,11 +491,11 @@ void MemoryStore::Load(QSettings& show)
         }
     }
 
-    const QString pageKeys[3] = {QStringLiteral("CurrentPage"), QStringLiteral("Wing1Page"),
-                                 QStringLiteral("Wing2Page")};
-    for (int device = 0; device < 3; ++device) {
-        const uint page = show.value(pageKeys[device], 0).toUInt();
-        mPage[device] = BYTE(page < uint(cNumPages) ? page : 0);
+    if (!LoadPages(showPath.isEmpty() ? show.fileName() : showPath)) {
+        for (int device = 0; device < 3; ++device) {
+            const uint page = show.value(cPageKeys[device], 0).toUInt();
+            mPage[device] = BYTE(page < uint(cNumPages) ? page : 0);
+        }
     }
     // A fader that is up as the show loads holds the page after its
     // device's page; one at 0 holds the device's page.
@@ -427,4 +504,191 @@ void MemoryStore::Load(QSettings& show)
         const bool up = gHwApi.GetFaderPos(cFirstPlayFader + slot) > 0;
         mHeldPage[slot] = up ? BYTE((page + 1) % cNumPages) : page;
     }
+}
+
+// --- Recording, copying and deleting memories ------------------------------------
+
+OneShotTimer* MemoryStore::RecordHoldTimer()
+{
+    if (!mRecordHold)
+        SetRecordHoldTimer(new OneShotTimer(cRecordHoldMs));
+    return mRecordHold;
+}
+
+void MemoryStore::SetRecordHoldTimer(OneShotTimer* timer)
+{
+    OneShotTimer::Replace(mRecordHold, timer, this, &MemoryStore::OnRecordHoldTimeout);
+}
+
+void MemoryStore::BlinkFreeKeys()
+{
+    QByteArray free;
+    for (int slot = 0; slot < NumPlaybacks(); ++slot) {
+        if (!MapEntry(SlotToMemory(BYTE(slot))))
+            free.append(char(slot));
+    }
+    gHwApi.SetPlayLedsBlink(free);
+}
+
+void MemoryStore::OnRecordBtnUp()
+{
+    RecordHoldTimer()->Stop();
+    if (PlaybackLink* merger = Merger())
+        merger->ClearFlashes();
+    mRecordMode = !mRecordMode;
+    if (mRecordMode) {
+        bool patched = false;
+        for (int ch = 0; ch < NumLiveChannels() && !patched; ++ch)
+            patched = gPatchStore.IsPatched(BYTE(ch));
+        if (!patched) {
+            // Nothing could be recorded. A copy chosen meanwhile is dropped
+            // too: it would otherwise stay armed for a later RECORD.
+            mRecordMode = false;
+            mCopySource = cNoMemory;
+            gHwApi.SetLed(eLedRecord, false);
+        } else {
+            PageSeam::GoHome();
+            BlinkFreeKeys();
+            // What is on stage is what gets recorded.
+            QByteArray onStage;
+            if (mOutputScene) {
+                for (int ch = 0; ch < NumLiveChannels(); ++ch) {
+                    if (mOutputScene->GetOutputLevel(BYTE(ch), true) != 0)
+                        onStage.append(char(ch));
+                }
+            }
+            gSelection.SetSelection(onStage);
+            gSelection.SetMode(Selection::eModePatched);
+            gHwApi.SetLed(eLedRecord, true);
+        }
+    } else {
+        if (!(mPageHeld[0] || mPageHeld[1] || mPageHeld[2]))
+            gHwApi.SetPlayLedsBlink(QByteArray());
+        mCopySource = cNoMemory;
+        gHwApi.SetLed(eLedRecord, false);
+    }
+    mWidgetFlags.recordMode = mRecordMode;
+    mWidgetFlags.skipEditorTap = true;
+}
+
+void MemoryStore::EndRecordMode()
+{
+    mRecordMode = true;
+    OnRecordBtnUp();
+}
+
+void MemoryStore::OnRecordHoldTimeout()
+{
+    RecordHoldTimer()->Stop();
+    if (!mRecordMode)
+        return;
+    OnRecordBtnUp();
+    const WORD number = SlotToMemory(mHeldRecordKey);
+    if (Exists(number)) {
+        RecordPageActions& page = RecordPageActions::Instance();
+        page.SetMemory(number);
+        page.OnBtnOverwrite(false);
+    } else {
+        RecordToMemory(number);
+    }
+}
+
+void MemoryStore::RecordToMemory(WORD target)
+{
+    if (mCopySource == cNoMemory) {
+        gSelection.PushHistory();
+        if (gSelection.GetSelected().isEmpty()) {
+            const int answer =
+                PageSeam::ShowMsgBox(eMsgYesNo, tr("Record Cue"),
+                                     tr("There is nothing to record. <br>Do you want to record a blank memory?"));
+            if (answer != eMsgYesOk)
+                return;
+        }
+        const Memory* existing = MapEntry(target);
+        const int cues = existing ? existing->CueCount() : 0;
+        if (existing && cues >= Memory::cMaxCues) {
+            PageSeam::ShowMsgBox(eMsgError, QStringLiteral("Add Cue"),
+                                 QStringLiteral("A memory can have maximum %1 cues").arg(Memory::cMaxCues));
+            return;
+        }
+        RecordPageActions& page = RecordPageActions::Instance();
+        page.SetMemory(target);
+        if (existing && cues == 1)
+            PageSeam::GotoPage(eRecordPage);
+        else if (existing)
+            page.OnBtnAdd();
+        else
+            page.OnBtnOverwrite(true);
+        return;
+    }
+
+    if (target == mCopySource)
+        return;
+    if (const Memory* occupant = MapEntry(target)) {
+        const int answer = PageSeam::ShowMsgBox(
+            eMsgYesNo, tr("Copy Memory"),
+            tr("You have chosen to copy a memory to a location already taken by<br>an existing memory.<br><br>Are you "
+               "sure you want to overwrite %1?<br>")
+                .arg(occupant->DisplayName(false)));
+        if (answer != eMsgYesOk) {
+            mCopySource = cNoMemory;
+            return;
+        }
+    }
+    gUndoStack.push(new UndoCopyMemory(mCopySource, target));
+    mCopySource = cNoMemory;
+}
+
+void MemoryStore::SelectMemory(WORD n)
+{
+    if (n >= cFirstLiveNumber || !MapEntry(n))
+        return;
+    mCopySource = n;
+    emit gHwApi.RecordBtnDown();
+    emit gHwApi.RecordBtnUp();
+}
+
+void MemoryStore::DeleteMemory(WORD n)
+{
+    if (!Exists(n))
+        return;
+    EngineLocks locks;
+    locks.Store();
+    gUndoStack.push(new UndoDeleteMemory(n));
+}
+
+// --- The page file -------------------------------------------------------------------
+
+QString MemoryStore::PageFilePath(const QString& showPath)
+{
+    if (!showPath.endsWith(cShowSuffix))
+        return QString();
+    return showPath.left(showPath.size() - cShowSuffix.size()) + cPageSuffix;
+}
+
+bool MemoryStore::SavePages(const QString& showPath, QString* why) const
+{
+    const QString path = PageFilePath(showPath);
+    if (path.isEmpty())
+        return Fail(why, QStringLiteral("the show has no name ending in %1").arg(cShowSuffix));
+    QSettings file(path, QSettings::IniFormat);
+    for (int device = 0; device < 3; ++device)
+        file.setValue(cPageKeys[device], uint(mPage[device]));
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        return Fail(why, QStringLiteral("%1 could not be written").arg(path));
+    return true;
+}
+
+bool MemoryStore::LoadPages(const QString& showPath)
+{
+    const QString path = PageFilePath(showPath);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QSettings file(path, QSettings::IniFormat);
+    for (int device = 0; device < 3; ++device) {
+        const uint page = file.value(cPageKeys[device], 0).toUInt();
+        mPage[device] = BYTE(page < uint(cNumPages) ? page : 0);
+    }
+    return true;
 }

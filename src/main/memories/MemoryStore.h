@@ -13,6 +13,7 @@
 #include <functional>
 
 class Memory;
+class OneShotTimer;
 class Scene;
 
 // The playback memories by number, and their controls on the surface and
@@ -34,6 +35,10 @@ public:
     static constexpr int cNumSlots = 30;
     static constexpr int cSlotsPerDevice = 10;
     static constexpr WORD cFirstLiveNumber = 300;
+    // No memory (the copy source when none is chosen).
+    static constexpr WORD cNoMemory = 65535;
+    // A playback key held this long in record mode overwrites its memory.
+    static constexpr int cRecordHoldMs = 1000;
     // HwApi fader ids.
     static constexpr int cPlayMasterFader = 0;
     static constexpr int cFirstPlayFader = 50;
@@ -67,6 +72,56 @@ public:
     void AddMemory(Memory* memory);
     QList<WORD> Numbers() const;
 
+    // --- The memory commands' hands on the map (under the store's lock) ---
+    // Whatever is in the map under the number, playable or not.
+    Memory* MapEntry(WORD number) const;
+    // Takes the memory out of the map (null when there is none): it leaves
+    // the merger's owner stacks and the store's ownership with it.
+    Memory* TakeOutOfMap(WORD number);
+    // Enters a memory under its number; the store owns it from then on.
+    // Answers a memory it displaced (taken out as above), normally none.
+    Memory* PutInMap(Memory* memory);
+    // After a record: the fader of the memory's slot controls it, unless
+    // it holds a page whose memory exists.
+    void HoldSlotFor(WORD number);
+
+    // --- Recording, copying and deleting memories -------------------------
+    bool IsRecordMode() const { return mRecordMode; }
+    // What a playback key chooses in record mode: without a copy source it
+    // records onto target (a new memory, a cue added, or the record page's
+    // question); with one it copies the source there.
+    void RecordToMemory(WORD target);
+    // The memory-edit page's copy: n becomes the copy source and record mode
+    // toggles (on), so that the next playback key chooses the target.
+    void SelectMemory(WORD n);
+    WORD CopySource() const { return mCopySource; }
+    // One undo step; nothing when n does not exist.
+    void DeleteMemory(WORD n);
+    // The record-hold timer (made on first use); a test hands in one it
+    // expires by hand.
+    void SetRecordHoldTimer(OneShotTimer* timer);
+    OneShotTimer* RecordHoldTimer();
+
+    // Two flags every playback widget of the Home page reads, set whenever
+    // record mode changes: while recordMode is set a touch on a widget acts
+    // as its playback key; skipEditorTap makes the next tap not open the
+    // memory editor (the widget clears it at its next press). GUI thread.
+    struct T_WidgetFlags
+    {
+        bool recordMode = false;
+        bool skipEditorTap = false;
+    };
+    T_WidgetFlags mWidgetFlags;
+
+    // --- The page file ----------------------------------------------------
+    // The device pages beside a local show: its path with the ".kvt" suffix
+    // replaced by ".pg"; empty for a path without that suffix (an unnamed
+    // show has none and writes no page file).
+    static QString PageFilePath(const QString& showPath);
+    bool SavePages(const QString& showPath, QString* why = nullptr) const;
+    // False, with the pages untouched, when the show has no page file.
+    bool LoadPages(const QString& showPath);
+
     // --- Pages and slots --------------------------------------------------
     static BYTE MemoryToSlot(WORD number, BYTE offset);
     WORD SlotToMemory(BYTE slot) const;
@@ -86,9 +141,11 @@ public:
     // every memory deleted.
     void Clear();
 
-    // The show file: group "LiveScene", then every memory.
+    // The show file: group "LiveScene", then every memory. Load takes the
+    // pages from the page file of showPath when there is one (an empty path
+    // stands for the file show reads), else from the show file's own keys.
     void Save(QSettings& show);
-    void Load(QSettings& show);
+    void Load(QSettings& show, const QString& showPath = QString());
 
     // The memories' share of the engine tick: the live memory, the merger's
     // output scene, then every memory in ascending number order.
@@ -114,7 +171,8 @@ public slots:
     void OnLiveBtnUp(BYTE liveCh);
     void OnGuiPageChange(int pageId);
     void OnRecordBtnDown() {}
-    void OnRecordBtnUp() {}
+    // RECORD released: record mode toggles.
+    void OnRecordBtnUp();
     void OnPageBtnDown(E_DeviceType device);
     void OnPageBtnUp(E_DeviceType device);
     void OnPlayBtnDown(BYTE playBtn);
@@ -129,6 +187,10 @@ private:
     static E_DeviceType SlotDevice(BYTE slot);
     static int DeviceIndex(E_DeviceType device);
     void DeleteMemories();
+    // Blinks the keys of every free slot of the pages shown.
+    void BlinkFreeKeys();
+    void EndRecordMode();
+    void OnRecordHoldTimeout();
 
     // Guarded by mMutex.
     QMap<WORD, Memory*> mMemories;
@@ -141,6 +203,9 @@ private:
     std::atomic<WORD> mPlayMaster{65535};
     QList<WORD> mPickList;
     bool mRecordMode = false;
+    OneShotTimer* mRecordHold = nullptr;
+    BYTE mHeldRecordKey = 0;
+    WORD mCopySource = cNoMemory;
     bool mPageHeld[3] = {false, false, false};
     bool mPageChosen = false;
     std::function<int()> mCurrentPage;

@@ -31,6 +31,22 @@ public:
     // The device changed page: faders at 0 give up what they had taken.
     virtual void ClearTakenForFaders(E_DeviceType device) = 0;
 
+    // The owner stacks a recording asks about, by category.
+    enum E_OwnerCategory : int
+    {
+        eOwnIntensity = 0,
+        eOwnColour = 1,
+        eOwnPosition = 2
+    };
+    // The top scene of a channel's stack of a category; null when empty.
+    virtual Scene* Owner(BYTE ch, int category) = 0;
+    // The scene leaves every stack: a cue taken out of its memory, or a
+    // memory taken out of the store, before anything may delete it.
+    virtual void RebuildOwners(Scene* scene) = 0;
+    // A memory just recorded with its fader up takes its channels from
+    // whoever holds them (always when forced, else when its slot is free).
+    virtual void TakeMemoryAll(WORD memNum, bool force) = 0;
+
     // The caller keeps ownership; nullptr removes the link.
     static void Install(PlaybackLink* merger);
     static PlaybackLink* Installed();

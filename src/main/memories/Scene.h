@@ -16,6 +16,7 @@
 
 class Animation;
 class FixtureCtrl;
+class Memory;
 class Shape;
 
 // One cue: the state of the 48 console channels as one look. Each used
@@ -52,6 +53,16 @@ public:
 
     // The plain constructor: master full, no channel used, no fixture control.
     explicit Scene(WORD memNum, QObject* parent = nullptr);
+    // The record constructor: a new cue for memory memNum built from source.
+    // With record the source is the output (the merger's output scene): the
+    // selected channels as the output shows them, and copies of every effect
+    // visible on the output, each limited to the channels its cue owns
+    // (effects of the live scene move into the new cue, one undo step each).
+    // Without record (a cloned or copied cue) every used channel and every
+    // effect of source, the effects stopped. With a memory the new cue is
+    // named "Cue n" when recorded and reports its stop to that memory.
+    // Master 0, link time 0.
+    Scene(Scene* source, WORD memNum, Memory* memory, bool record);
     ~Scene() override;
 
     // Names an unnamed scene after its kind and gives every channel a fresh
@@ -264,6 +275,13 @@ private:
     };
 
     FixtureCtrl* NewFixture(BYTE ch);
+    // The record constructor's steps: a channel used with a copy of the
+    // source's control; the channels of an effect of cue that this scene
+    // leaves alone (those cue does not own in the category); the running
+    // effects of every playback that shows on stage.
+    void UseChannelFrom(Scene* source, BYTE ch);
+    QByteArray ExcludedFor(Scene* source, Scene* cue, const QByteArray& channels, int category);
+    void TakeVisibleEffects(Scene* source);
     // Puts a fresh control on a channel (marking it used) in place of the old one.
     void ReplaceFixture(BYTE ch, FixtureCtrl* fresh);
     void Report(const T_FadeReport& report);
