@@ -161,6 +161,9 @@ public:
     void SetPaused(bool paused);
     void TakeControl(bool force);
     void ReleaseControl();
+    // A memory leaving the store stops following its cues' link times: out
+    // of the store it must not take channels any more. GUI thread.
+    void StopLinkTimer() { mLinkTimer.stop(); }
 
     // The show file's group "Memory%1" and its cue groups.
     void Save(QSettings& show) const;

@@ -141,6 +141,7 @@ Memory* MemoryStore::TakeOutOfMap(WORD number)
     }
     if (!memory)
         return nullptr;
+    memory->StopLinkTimer();
     // Off the stacks before anyone may delete it; no tick reaches it now.
     if (PlaybackLink* merger = Merger()) {
         for (int cue = 0; Scene* scene = memory->GetScene(cue); ++cue)
