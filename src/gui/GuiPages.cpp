@@ -6,7 +6,7 @@
 
 void RegisterGuiPages()
 {
-    // One line per page class. The message page and the help page come with
+    // One line per page class. The message, help and PIN pages come with
     // the framework itself.
     gGuiNavigator.RegisterPage(eHomePage, [](QWidget* parent) { return new HomeDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });

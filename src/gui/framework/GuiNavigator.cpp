@@ -5,6 +5,7 @@
 #include "LogMsg.h"
 #include "MsgBox.h"
 #include "OneShotTimer.h"
+#include "PinEntryDlg.h"
 #include "StandInPage.h"
 #include "VexaDlgBase.h"
 #include "VirtKbd.h"
@@ -102,6 +103,8 @@ VexaDlgBase* GuiNavigator::CreatePage(E_PageId id, QWidget* parent)
         return new MsgBox(parent);
     if (id == eHelpPage)
         return new HelpDlg(parent);
+    if (id == ePinEntryPage)
+        return new PinEntryDlg(parent);
     return new StandInPage(id, parent);
 }
 

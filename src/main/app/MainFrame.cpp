@@ -8,6 +8,7 @@
 #include "SimDlg.h"
 #include "SysSettings.h"
 #include "TouchInjector.h"
+#include "VirtKbd.h"
 
 #include <QAction>
 #include <QFile>
@@ -207,5 +208,6 @@ void MainFrame::showEvent(QShowEvent* event)
 void MainFrame::closeEvent(QCloseEvent* event)
 {
     ConsoleStartUp::Shutdown();
+    VirtKbd::Hide();
     QFrame::closeEvent(event);
 }

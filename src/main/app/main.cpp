@@ -4,6 +4,7 @@
 #include "ServiceWiring.h"
 #include "TextUtils.h"
 #include "Types.h"
+#include "VirtKbd.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,8 @@ int main(int argc, char* argv[])
         LogMsg(QStringLiteral("[Main] Cannot create the shows folder ") + ShowsPath());
 
     QApplication app(argc, argv);
+    // The one on-screen keyboard, before any page that may ask for it.
+    VirtKbd keyboard;
     QApplication::setOrganizationName(QStringLiteral("ORV Control Systems"));
     QApplication::setApplicationName(ProductName());
     app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));

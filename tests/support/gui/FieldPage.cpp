@@ -1,0 +1,48 @@
+#include "FieldPage.h"
+
+#include "VirtKbd.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace
+{
+QLineEdit* Field(const char* name, const QString& caption, const QRect& at, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(at.x(), at.y() - 24, at.width(), 22);
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(at);
+    return field;
+}
+} // namespace
+
+FieldPage::FieldPage(E_PageId id, QWidget* parent)
+    : VexaDlgBase(id, parent)
+{
+    setObjectName(QStringLiteral("FieldPage"));
+    mTop = Field("edtTop", QStringLiteral("Memory name"), QRect(20, 40, 360, cFieldHeight), this);
+    mMiddle = Field("edtMiddle", QStringLiteral("Cue name"), QRect(20, 200, 360, cFieldHeight), this);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frmLow"));
+    frame->setGeometry(0, 300, 800, 120);
+    mLow = Field("edtLow", QStringLiteral("Show name"), QRect(20, cLowFieldTop - 300, 360, cFieldHeight), frame);
+
+    for (QLineEdit* field : {mTop, mMiddle, mLow})
+        field->installEventFilter(this);
+    EnableTouch();
+}
+
+bool FieldPage::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && event->type() == QEvent::FocusIn)
+        VirtKbd::Show(field);
+    else if (field && event->type() == QEvent::FocusOut)
+        VirtKbd::Hide();
+    return VexaDlgBase::eventFilter(watched, event);
+}

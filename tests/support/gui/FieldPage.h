@@ -1,0 +1,37 @@
+#pragma once
+
+#include "VexaDlgBase.h"
+
+class QLineEdit;
+
+// Not a page of the console: a page with three text fields that bring up
+// the on-screen keyboard as every page's fields do (its event filter shows
+// the keyboard on focus-in and hides it on focus-out, and lets the event
+// through). One field near the top, one in the middle, one low on the page
+// inside a frame, so that its place on the page adds up from two offsets.
+class FieldPage : public VexaDlgBase
+{
+    Q_OBJECT
+
+public:
+    FieldPage(E_PageId id, QWidget* parent);
+
+    QLineEdit* TopField() const { return mTop; }
+    QLineEdit* MiddleField() const { return mMiddle; }
+    QLineEdit* LowField() const { return mLow; }
+
+    // The low field's top edge on the page, and its height.
+    static constexpr int cLowFieldTop = 380;
+    static constexpr int cFieldHeight = 30;
+
+public slots:
+    void reject() override {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* mTop;
+    QLineEdit* mMiddle;
+    QLineEdit* mLow;
+};
