@@ -1,13 +1,17 @@
 #include "EngineRig.h"
+#include "LiveSceneLink.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
 #include "Merger.h"
 #include "PatchStore.h"
 #include "RtThread.h"
+#include "Scene.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
+#include <QSettings>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <atomic>
@@ -127,6 +131,36 @@ private slots:
         mRig->MoveFader(EngineRig::LiveFader(2), 65535);
         QVERIFY(mRig->Tick(30));
         QCOMPARE(quint8(mRig->Frame().at(13)), quint8(255));
+    }
+
+    // A show's patch read on the GUI thread while the engine ticks: the load
+    // tells the live scene of every channel it patches (which takes the
+    // memories' locks), so it must not hold the patch lock meanwhile, or it
+    // and a tick waiting for the patch lock under the memories' locks stop
+    // each other.
+    void showPatchLoadAgainstTicks()
+    {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QSettings show(file.fileName(), QSettings::IniFormat);
+        gPatchStore.Save(show);
+        show.sync();
+        gPatchStore.SetLiveSceneSource([]() -> LiveSceneLink* { return GetLiveScene(); });
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        {
+            const Watchdog watchdog(120);
+            EngineThread engine;
+            engine.start();
+            for (int round = 0; round < 60; ++round) {
+                gPatchStore.Load(show);
+                AwaitTick(engine);
+            }
+            engine.stop = true;
+            engine.wait();
+        }
+        gPatchStore.SetLiveSceneSource(nullptr);
+        for (int ch = 0; ch < 3; ++ch)
+            QVERIFY(gPatchStore.IsPatched(BYTE(ch)));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "LiveWidget.h"
 
+#include "EngineLocks.h"
 #include "FixtureCtrl.h"
 #include "Merger.h"
 #include "OneShotTimer.h"
@@ -8,7 +9,6 @@
 
 #include <QDataStream>
 #include <QMouseEvent>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QtMath>
 
@@ -36,7 +36,9 @@ T_TileOutput ReadOutput(BYTE ch)
     if (ch > cLastChannel)
         return out;
     Scene* scene = gMerger.OutputScene();
-    QMutexLocker lock(&scene->mMutex);
+    // The merge writes the output scene's controls under the output lock.
+    EngineLocks locks;
+    locks.OfScene(scene).Output();
     const FixtureCtrl* fixture = scene->GetFixture(ch);
     if (!fixture) {
         out.colour = Qt::black;
