@@ -1,3 +1,4 @@
+#include "Animation.h"
 #include "CmdAddPatch.h"
 #include "EngineRig.h"
 #include "FixtureCtrl.h"
@@ -189,6 +190,49 @@ private slots:
         QVERIFY(mRig->Tick(1));
         QCOMPARE(mRig->Frame().size(), 1536);
         Verify("test_frame", 6);
+    }
+
+    // A dark owner whose running animation moves a channel still gives the
+    // channel its position. The live scene owns the moving head's position
+    // with its fader at 0: its moves reach the frame (pan and tilt, slots
+    // 4-7) only while its position animation runs; stopped, the head keeps
+    // the last position merged.
+    void animatedDarkOwnerMergesPosition()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        QVERIFY(mRig->LoadShow(QString()));
+        mRig->MoveFader(EngineRig::LiveMasterFader(), 65535);
+        mRig->MoveFader(EngineRig::LiveFader(0), 0);
+        QVERIFY(mRig->Tick(1));
+        Scene* live = GetLiveScene();
+        QCOMPARE(gMerger.Stack(0, Merger::ePosition), QVector<Scene*>{live});
+        auto position = [this] { return mRig->Frame().mid(4, 4); };
+        const QByteArray centre = position();
+
+        live->GetFixture(0)->SetPosition(0, 25.0, 75.0);
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(position(), centre); // dark: the move is not merged
+
+        T_AnimateParams params;
+        params.Type = T_AnimateParams::ePosition;
+        params.Speed = 60;
+        params.channels = QByteArray(1, char(0));
+        auto* animation = new Animation(Scene::cLiveScene, live, params);
+        live->AppendAnimation(animation);
+        animation->Start(true);
+        QVERIFY(mRig->Tick(1));
+        const QByteArray moved = position();
+        QVERIFY(moved != centre);
+        QCOMPARE(quint8(mRig->Frame().at(0)), quint8(0)); // still dark
+        QCOMPARE(gMerger.Stack(0, Merger::ePosition), QVector<Scene*>{live});
+
+        animation->Stop(0);
+        live->GetFixture(0)->SetPosition(0, 60.0, 10.0);
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(position(), moved);
+        live->TakeAnimation(animation);
+        delete animation;
+        Verify("animated_dark_position", 9);
     }
 
     // The neutral outputs: an unpatched channel leaves its slots at 0, and a

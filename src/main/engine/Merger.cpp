@@ -94,7 +94,11 @@ QByteArray Merger::Merge()
     EngineLocks locks;
     locks.Store().List();
     const QVector<T_Flashed> flashed = FlashedScenes();
-    locks.Merger().Patch().Output();
+    locks.Merger();
+    // The owners' animations before the patch and output locks, which come
+    // after the scenes' and the animations' locks.
+    NoteAnimatedPositions();
+    locks.Patch().Output();
     ApplyPendingUpdates();
     Scene* output = mOutputScene;
     if (!output)
@@ -202,6 +206,17 @@ int Merger::ApplyFlash(BYTE ch, const QVector<T_Flashed>& flashed)
     return flags;
 }
 
+void Merger::NoteAnimatedPositions()
+{
+    mAnimatedPositions.clear();
+    for (const T_Stack& stack : mPosition) {
+        for (Scene* scene : stack) {
+            if (scene && !mAnimatedPositions.contains(scene))
+                mAnimatedPositions.insert(scene, scene->RunningAnimationChannels());
+        }
+    }
+}
+
 float Merger::Factor(Scene* scene, BYTE ch)
 {
     const double master = double(scene->GetMasterLevel()) / 65535.0;
@@ -262,9 +277,8 @@ void Merger::MergeIntensity(BYTE ch)
 // Walks a colour or position stack from the bottom up, mixing each lit,
 // contributing owner into the value. While an owner fades, every tick mixes
 // from the value held when the fade began.
-template <typename T, typename Mix, typename Apply>
-void Merger::MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last, Mix mix,
-                        Apply apply)
+template <typename T, typename Moving, typename Mix, typename Apply>
+void Merger::MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last, Moving moving, Mix mix, Apply apply)
 {
     if (stack.isEmpty()) {
         last = current;
@@ -279,11 +293,18 @@ void Merger::MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last,
             stack.removeOne(scene);
             continue;
         }
-        if (!scene->IsChannelActive(ch))
+        // Noted before the owner is looked at: an effect that moves the
+        // channel merges it even where its scene is dark.
+        const bool moved = moving(scene);
+        const bool active = scene->IsChannelActive(ch);
+        if (!active && !moved)
             continue;
-        const float factor = Factor(scene, ch);
-        DropIfDark(stack, scene, factor);
-        if (factor > 0.0f && Contributes(scene, filter)) {
+        float factor = 0.0f;
+        if (active) {
+            factor = Factor(scene, ch);
+            DropIfDark(stack, scene, factor);
+        }
+        if ((factor > 0.0f || moved) && Contributes(scene, filter)) {
             current = mix(scene, current, stack.size() == 1);
             merged = true;
             fading = fading || scene->IsFading();
@@ -302,6 +323,7 @@ void Merger::MergeColour(BYTE ch)
         return;
     MergeStack(
         mColour[ch], ch, Memory::eFilterColour, mOutputScene->GetColour(ch), mLastColour[ch],
+        [](Scene*) { return false; },
         [ch](Scene* scene, const QColor& below, bool alone) { return scene->GetOutputColour(ch, below, alone); },
         [fixture](const QColor& colour) { fixture->SetColour(colour, 0, false); });
 }
@@ -313,6 +335,13 @@ void Merger::MergePosition(BYTE ch)
         return;
     MergeStack(
         mPosition[ch], ch, Memory::eFilterPosition, mOutputScene->GetPosition(ch), mLastPosition[ch],
+        [this, ch](Scene* scene) {
+            // A running animation of the owner lists the channel, and the
+            // owner has a control there to give a position (one that does
+            // not use the channel would give none).
+            return (mAnimatedPositions.value(scene) & (quint64(1) << ch)) != 0 && scene->IsUsed(ch) &&
+                   scene->GetFixture(ch) != nullptr;
+        },
         [ch](Scene* scene, const QPointF& below, bool alone) { return scene->GetOutputPosition(ch, below, alone); },
         [fixture](const QPointF& point) { fixture->SetPosition(0, point.x(), point.y()); });
 }

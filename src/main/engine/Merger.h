@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -169,9 +170,13 @@ private:
     void MergeIntensity(BYTE ch);
     void MergeColour(BYTE ch);
     void MergePosition(BYTE ch);
-    template <typename T, typename Mix, typename Apply>
-    void MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last, Mix mix,
-                    Apply apply);
+    // Moving(scene) says whether an effect of the owner moves the channel:
+    // such an owner merges even while dark.
+    template <typename T, typename Moving, typename Mix, typename Apply>
+    void MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last, Moving moving, Mix mix, Apply apply);
+    // Which channels the running animations of each position owner list;
+    // taken once per merge, before the patch and output locks.
+    void NoteAnimatedPositions();
     void MergeAttributes(BYTE ch);
     // An owner's share of colour, position and attributes on a channel, and
     // the rule that takes a dark owner off a stack.
@@ -204,6 +209,9 @@ private:
     // shows.
     QColor mLastColour[cNumChannels];
     QPointF mLastPosition[cNumChannels];
+    // Filled by NoteAnimatedPositions at the start of each merge, read by
+    // that merge; engine thread, under mMutex.
+    QHash<const Scene*, quint64> mAnimatedPositions;
     bool mLiveConnected = false;
     std::function<int()> mDmxSlots;
 };

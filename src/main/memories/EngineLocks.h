@@ -25,7 +25,9 @@ class Scene;
 // while 6 or 7 is held, and the animation lock never with the shape lock.
 //
 // The engine tick takes 1, 2, then for each scene 5, 6, 7 (the memories'
-// share), then 1, 2, 4, 6, 7 for the whole merge. The GUI thread changes a
+// share), then 1, 2, 4, then for each owner of a position 5 and the
+// animation lock (let go again: which channels its running animations move),
+// then 6, 7 for the whole merge. The GUI thread changes a
 // memory's cues under 2 (and 3 for its running cues), ownership under 4, a
 // scene's controls under 5, a control's state under 7, and clears a show
 // under 1, 2, 4. So a memory may tell the merger of a change while it holds

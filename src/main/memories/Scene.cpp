@@ -591,6 +591,22 @@ bool Scene::IsIntensityAnimated(BYTE ch) const
     return (mIntensityAnimated.load() & (quint64(1) << ch)) == 0;
 }
 
+quint64 Scene::RunningAnimationChannels() const
+{
+    quint64 channels = 0;
+    QMutexLocker sceneLock(&mMutex);
+    QMutexLocker animationLock(&Animation::Mutex());
+    for (const Animation* animation : qAsConst(mAnimations)) {
+        if (!animation->IsRunning())
+            continue;
+        for (const char ch : animation->Params().channels) {
+            if (BYTE(ch) < cNumChannels)
+                channels |= quint64(1) << BYTE(ch);
+        }
+    }
+    return channels;
+}
+
 // --- Clearing and the show file ----------------------------------------------
 
 void Scene::RemoveEffects()

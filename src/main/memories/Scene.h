@@ -175,6 +175,10 @@ public:
     // The channel's DMX slice at the master level; count 0 unless active.
     void GetDmx(BYTE ch, T_FixtureDmx& out) const;
     bool IsIntensityAnimated(BYTE ch) const;
+    // Bit ch: a running step animation of this scene, of any type, lists the
+    // channel. Takes the scene's lock, then the animations' lock (rank 5 and
+    // after it, EngineLocks.h): never call it holding the patch or output lock.
+    quint64 RunningAnimationChannels() const;
 
     // Back to home and without effects. Without undo (a new show) every
     // control keeps its level and used flag and takes white, the centre and
