@@ -1,8 +1,9 @@
 // Takes pictures of the console's pages over a sample show it writes itself.
 //
-//   page_screenshot <file.png> <page id | demo> [script]
-//       builds the console's window with every page, goes to the page (or
-//       shows the widget demo page over Home), plays the script, waits until
+//   page_screenshot <file.png> <page id | demo | fields> [script]
+//       builds the on-screen keyboard and the console's window with every
+//       page, goes to the page (or shows the widget demo page, or a page of
+//       text fields, over Home), plays the script, waits until
 //       the slide has ended and saves the whole screen (under a virtual X
 //       server, so that separate windows such as the on-screen keyboard are
 //       in the picture; offscreen, the console's window).
@@ -13,19 +14,25 @@
 // The script is a list of steps separated by blanks: "p:x,y", "m:x,y" and
 // "r:x,y" press, move and release a finger at window pixels (through the
 // window's touch road); "k:nav", "k:help", "k:undo", "k:soft1".."k:soft3"
-// press a key of the surface; "w:ms" waits. Run it through
-// tools/page-screenshot.sh.
+// press a key of the surface; "t:name" touches the middle of the widget of
+// that object name on the page on top or on the on-screen keyboard (a field,
+// a key, a keypad button); "pin:unlock" and "pin:set" start a PIN prompt on
+// the PIN page (page 23) that waits while the script goes on; "w:ms" waits.
+// Run it through tools/page-screenshot.sh.
+#include "FieldPage.h"
 #include "FixtureLibrary.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
 #include "HwApi.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "PinEntryDlg.h"
 #include "SampleShow.h"
 #include "TestAnimationClock.h"
 #include "TestSandbox.h"
 #include "TextUtils.h"
 #include "Types.h"
+#include "VirtKbd.h"
 #include "WidgetDemoPage.h"
 
 #include <QApplication>
@@ -53,6 +60,37 @@ bool SaveScreen(QWidget* console, const QString& file)
     const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
     const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : console->grab();
     return shot.save(file);
+}
+
+void Touch(MainFrame* console, BYTE type, const QPoint& at)
+{
+    T_TouchEvent touch;
+    touch.type = type;
+    touch.x = WORD(at.x());
+    touch.y = WORD(at.y());
+    console->OnTouchEvent(touch);
+}
+
+// The widget of that name on the page on top, else on the keyboard.
+QWidget* Named(const QString& name)
+{
+    const QString kind = QStringLiteral("VirtKbd");
+    QWidget* page = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == kind)
+            continue;
+        for (auto* candidate : top->findChildren<VexaDlgBase*>()) {
+            if (candidate->isVisible() && candidate->findChild<QWidget*>(name))
+                page = candidate;
+        }
+    }
+    if (page)
+        return page->findChild<QWidget*>(name);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == kind)
+            return top->findChild<QWidget*>(name);
+    }
+    return nullptr;
 }
 
 // One step of a script; false with the reason for a step it cannot read.
@@ -83,6 +121,28 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
         }
         return true;
     }
+    if (kind == QLatin1String("t")) {
+        QWidget* widget = Named(value);
+        if (!widget) {
+            *why = QStringLiteral("nothing named ") + value;
+            return false;
+        }
+        const QPoint at = console->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+        Touch(console, 1, at);
+        Touch(console, 0, at);
+        return true;
+    }
+    if (kind == QLatin1String("pin")) {
+        if (!gPinEntryDlg || (value != QLatin1String("unlock") && value != QLatin1String("set"))) {
+            *why = QStringLiteral("no such prompt: ") + step;
+            return false;
+        }
+        // The prompt waits in its own loop while the script goes on.
+        const bool setMode = value == QLatin1String("set");
+        QTimer::singleShot(0, gPinEntryDlg, [setMode] { gPinEntryDlg->GetPin(setMode); });
+        *waitMs = 1;
+        return true;
+    }
     const QStringList xy = value.split(QLatin1Char(','));
     bool okX = false;
     bool okY = false;
@@ -94,11 +154,7 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
         *why = QStringLiteral("bad step: ") + step;
         return false;
     }
-    T_TouchEvent touch;
-    touch.type = types.value(kind);
-    touch.x = WORD(x);
-    touch.y = WORD(y);
-    console->OnTouchEvent(touch);
+    Touch(console, types.value(kind), QPoint(x, y));
     return true;
 }
 
@@ -144,7 +200,7 @@ int VisitAllPages(MainFrame* console, const QString& folder)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: page_screenshot <file.png> <page id | demo> [script]\n"
+        fprintf(stderr, "usage: page_screenshot <file.png> <page id | demo | fields> [script]\n"
                         "       page_screenshot --all <folder>\n");
         return 2;
     }
@@ -152,6 +208,7 @@ int main(int argc, char* argv[])
     Q_INIT_RESOURCE(tessra);
     RegisterSharedMetaTypes();
     QApplication app(argc, argv);
+    VirtKbd keyboard; // as the console's entry point builds it
     app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
 
     const bool all = QByteArray(argv[1]) == "--all";
@@ -161,8 +218,9 @@ int main(int argc, char* argv[])
         argc > 3 ? QString::fromLocal8Bit(argv[3]).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
     bool pageOk = false;
     const int pageId = page.toInt(&pageOk);
-    if (!all && page != QLatin1String("demo") && (!pageOk || pageId < 0 || pageId > cLastPageId)) {
-        Fail(QStringLiteral("no page id %1 (0..%2 or demo)").arg(page).arg(cLastPageId));
+    const bool extraPage = page == QLatin1String("demo") || page == QLatin1String("fields");
+    if (!all && !extraPage && (!pageOk || pageId < 0 || pageId > cLastPageId)) {
+        Fail(QStringLiteral("no page id %1 (0..%2, demo or fields)").arg(page).arg(cLastPageId));
         return 2;
     }
 
@@ -177,6 +235,7 @@ int main(int argc, char* argv[])
     MainFrame console;
     console.move(0, 0);
     console.show();
+    console.activateWindow(); // a touched text field takes the focus
 
     WhenReady(
         qApp, [] { return true; },
@@ -190,11 +249,13 @@ int main(int argc, char* argv[])
                 app.quit();
                 return;
             }
-            if (page == QLatin1String("demo")) {
-                auto* demo = new WidgetDemoPage(&console);
-                demo->move(0, 0);
-                demo->show();
-                demo->raise();
+            if (extraPage) {
+                VexaDlgBase* own = page == QLatin1String("demo")
+                                       ? static_cast<VexaDlgBase*>(new WidgetDemoPage(&console))
+                                       : new FieldPage(eMemEditPage, &console);
+                own->move(0, 0);
+                own->show();
+                own->raise();
             } else {
                 gGuiNavigator.GotoPage(E_PageId(pageId));
             }

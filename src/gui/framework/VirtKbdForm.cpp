@@ -83,7 +83,14 @@ void Ui_VirtKbd::setupUi(QWidget* keyboard)
     QFont font;
     font.setPointSize(12);
     keyboard->setFont(font);
-    keyboard->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    // A white window of its own with dark labels, whatever the console's
+    // look: the keyboard's sheet comes before the console's for its keys.
+    // Shift and Caps light up while on.
+    keyboard->setStyleSheet(QStringLiteral("* { background-color: rgb(255, 255, 255); color: black; }"
+                                           "QPushButton { border: 1px solid rgb(150, 150, 150); border-radius: 4px; }"
+                                           "QPushButton:pressed { background-color: rgb(205, 205, 205); }"
+                                           "QPushButton:checked { background-color: rgb(230, 160, 40);"
+                                           " border-color: rgb(180, 115, 15); }"));
 
     for (const T_KeyPlace& place : cKeys) {
         auto* key = new QPushButton(keyboard);
