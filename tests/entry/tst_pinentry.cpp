@@ -112,6 +112,12 @@ private slots:
         QCOMPARE(back.count(), 0);
         QCOMPARE(gGuiNavigator.CurrentPageId(), ePinEntryPage);
         QVERIFY(gPinEntryDlg->isVisible());
+        // The caller stops there; NAV again leaves the keypad.
+        mScreen.DblPress->Expire();
+        SurfaceKey(HwApi::eKeyNav);
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.PageStack(), (QVector<E_PageId>{eHomePage, eSetupPage}));
+        QCOMPARE(back.count(), 1);
     }
 
     void navAfterDigitsReturnsNoDigits()

@@ -1,5 +1,6 @@
 #include "PinEntryDlg.h"
 
+#include "GuiNavigator.h"
 #include "ui_PinEntryDlg.h"
 
 #include <QCoreApplication>
@@ -110,7 +111,13 @@ void PinEntryDlg::OnUnlock()
 void PinEntryDlg::reject()
 {
     setResult(0);
-    EndWait(0);
+    if (IsWaiting()) {
+        EndWait(0);
+        return;
+    }
+    // No prompt waits (the caller has moved on, or stopped): NAV leaves the
+    // keypad as it leaves any page, rather than keeping the operator on it.
+    emit gGuiNavigator.GoBack();
 }
 
 void PinEntryDlg::CancelWait()

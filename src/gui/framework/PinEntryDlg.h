@@ -17,7 +17,8 @@ class Ui_PinEntryDlg;
 // The PIN is a secret: the field shows one dot per digit, and it is emptied
 // when a prompt returns and when the page is hidden. A prompt is never
 // answered for the operator: NAV, a navigation that takes the page away and
-// a newer prompt end it with result 0 and no digits.
+// a newer prompt end it with result 0 and no digits. NAV while no prompt
+// waits goes back from the page.
 class PinEntryDlg : public VexaDlgBase
 {
     Q_OBJECT
