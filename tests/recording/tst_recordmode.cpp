@@ -1,3 +1,4 @@
+#include "EffectParams.h"
 #include "EngineRig.h"
 #include "FakeWings.h"
 #include "HwApi.h"
@@ -5,6 +6,7 @@
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
+#include "Merger.h"
 #include "RecordPageActions.h"
 #include "RecordingRig.h"
 #include "Scene.h"
@@ -242,6 +244,75 @@ private slots:
         gUndoStack.redo();
         QCOMPARE(Mem(4), recorded);
         mRig->Tick(2);
+    }
+
+    // A new memory recorded with its fader up takes its channels on stage;
+    // undone, it leaves every owner stack, so nothing points at it when the
+    // command that holds it goes.
+    void recordedMemoryLeavesTheStacksOnUndo()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        mRig->MoveFader(EngineRig::LiveMasterFader(), 65535);
+        mRig->MoveFader(EngineRig::LiveFader(0), 40000);
+        mRig->MoveFader(EngineRig::PlayFader(7), 65535);
+        mRig->Tick(2);
+        gSelection.SetSelection(QByteArray(1, 0));
+        RecordPageActions& page = RecordPageActions::Instance();
+        page.SetMemory(7);
+        page.OnBtnOverwrite(true);
+        Scene* cue = Mem(7)->GetScene(0);
+        QCOMPARE(gMerger.Owner(0, Merger::eIntensity), cue);
+        QVERIFY(mScreen->mBoxes.isEmpty());
+        mRig->Tick(3);
+
+        gUndoStack.undo();
+        QVERIFY(!gMemoryStore.Exists(7));
+        for (int category : {Merger::eIntensity, Merger::eColour, Merger::ePosition})
+            QVERIFY(!gMerger.Stack(0, category).contains(cue));
+        mRig->Tick(2);
+        gUndoStack.clear();
+        mRig->Tick(2);
+    }
+
+    // The live scene's effects move into the new cue; with the fader down the
+    // operator is told why they stopped on stage.
+    void liveEffectsReportedWithTheFaderDown()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        T_AnimateParams params;
+        params.Type = T_AnimateParams::eIntensity;
+        params.Speed = 60;
+        params.Active = true;
+        params.channels = QByteArray(1, 0);
+        GetLiveScene()->AddAnimation(params);
+        gSelection.SetSelection(QByteArray(1, 0));
+        RecordPageActions& page = RecordPageActions::Instance();
+        page.SetMemory(6);
+        page.OnBtnOverwrite(false);
+        QVERIFY(gMemoryStore.Exists(6));
+        QCOMPARE(mScreen->mBoxes.size(), 1);
+        QCOMPARE(mScreen->mBoxes.at(0).kind, int(eMsgInfo));
+        QCOMPARE(mScreen->mBoxes.at(0).title, QStringLiteral("Record Memory"));
+        QVERIFY(mScreen->mBoxes.at(0).text.startsWith(
+            QStringLiteral("Animation(s) and/or shape(s) were running in 'Live Memory\".")));
+        QCOMPARE(mScreen->mBacks, 0);
+    }
+
+    // After a record the slot's fader controls the recorded memory when the
+    // page it held has no memory.
+    void faderFollowsTheRecordedMemory()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        mRig->MoveFader(EngineRig::PlayFader(7), 30000);
+        QVERIFY(mRig->LoadShow(QString()));
+        QCOMPARE(gMemoryStore.GetSlotMemory(7), WORD(17));
+        gSelection.SetSelection(QByteArray(1, 0));
+        RecordPageActions& page = RecordPageActions::Instance();
+        page.SetMemory(7);
+        page.OnBtnOverwrite(true);
+        QCOMPARE(gMemoryStore.GetSlotMemory(7), WORD(7));
+        mRig->MoveFader(EngineRig::PlayFader(7), 50000);
+        QVERIFY(qAbs(int(Mem(7)->GetLevel()) - 50000) < 20);
     }
 
     // The text names the number, never the memory's name.
