@@ -1,5 +1,6 @@
 #include "Memory.h"
 
+#include "EngineLocks.h"
 #include "HwApi.h"
 #include "MemoryStore.h"
 #include "PlaybackLink.h"
@@ -252,7 +253,10 @@ void Memory::CloneScene(int cue)
 
 void Memory::DeleteScene(int cue)
 {
-    QMutexLocker listLock(&ListMutex());
+    // The command looks its memory up in the store: the store's lock comes
+    // before the cue lists' (EngineLocks.h).
+    EngineLocks locks;
+    locks.Store().List();
     if (mCues.size() < 2 || cue < 0 || cue >= mCues.size())
         return;
     RemoveRunning(WORD(cue));
@@ -261,7 +265,9 @@ void Memory::DeleteScene(int cue)
 
 void Memory::ReplaceScene()
 {
-    QMutexLocker listLock(&ListMutex());
+    // The recording looks every memory up in the store: its lock first.
+    EngineLocks locks;
+    locks.Store().List();
     gUndoStack.push(new UndoReplaceScene(mNumber));
 }
 
@@ -716,7 +722,9 @@ void Memory::OnSceneStop()
         ReleaseControl();
         return;
     }
-    const int index = mCues.indexOf(qobject_cast<Scene*>(sender()));
+    // Compared by address only: a stop report queued from the engine tick
+    // may arrive after an undo command has deleted the cue that sent it.
+    const int index = mCues.indexOf(static_cast<Scene*>(sender()));
     if (index >= 0)
         mRunning.removeAll(WORD(index));
 }

@@ -85,6 +85,7 @@ void UndoAddScene::undo()
 {
     if (!mMemory || !mCue)
         return;
+    Scene* resumed = nullptr;
     {
         QMutexLocker listLock(&Memory::ListMutex());
         const int index = mMemory->IndexOfCue(mCue);
@@ -97,12 +98,14 @@ void UndoAddScene::undo()
             if (mMemory->RunningCues().isEmpty()) {
                 const int previous = index > 0 ? index - 1 : 0;
                 mMemory->AppendRunning(WORD(previous));
-                if (Scene* cue = mMemory->GetScene(previous))
-                    cue->StartFade(mMemory->GetLevel(), 0);
+                resumed = mMemory->GetScene(previous);
             }
         }
         mMemory->Renumber();
     }
+    // Its effects start with the fade: outside the cue lists' lock.
+    if (resumed)
+        resumed->StartFade(mMemory->GetLevel(), 0);
     LeaveOwners(mCue);
     mMemory->TakeControl(false);
 }
