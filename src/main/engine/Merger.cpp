@@ -100,6 +100,8 @@ QByteArray Merger::Merge()
     NoteAnimatedPositions();
     locks.Patch().Output();
     ApplyPendingUpdates();
+    // Afresh each pass: the library's colour features may come later.
+    mColourNames.clear();
     Scene* output = mOutputScene;
     if (!output)
         return frame;
@@ -227,14 +229,16 @@ float Merger::Factor(Scene* scene, BYTE ch)
     return float(double(scene->GetOutputLevel(ch, true)) / 65535.0 * master);
 }
 
+bool Merger::KeepsOwner(Scene* scene, float factor, const Scene* top)
+{
+    // The live scene stays while it is on top.
+    return factor >= cDropFactor || (scene->IsLiveScene() && top == scene);
+}
+
 void Merger::DropIfDark(T_Stack& stack, Scene* scene, float factor)
 {
-    if (factor >= cDropFactor)
-        return;
-    // The live scene stays while it is on top.
-    if (scene->IsLiveScene() && !stack.isEmpty() && stack.last() == scene)
-        return;
-    stack.removeOne(scene);
+    if (!KeepsOwner(scene, factor, stack.isEmpty() ? nullptr : stack.last()))
+        stack.removeOne(scene);
 }
 
 bool Merger::Contributes(Scene* scene, int filter)
@@ -346,39 +350,77 @@ void Merger::MergePosition(BYTE ch)
         [fixture](const QPointF& point) { fixture->SetPosition(0, point.x(), point.y()); });
 }
 
+bool Merger::IsColourAttribute(const QString& name)
+{
+    const auto known = mColourNames.constFind(name);
+    if (known != mColourNames.constEnd())
+        return known.value();
+    const bool colour = FixtureLibrary::IsColourName(name) || FixtureLibrary::IsColourGroupFeature(name);
+    mColourNames.insert(name, colour);
+    return colour;
+}
+
 void Merger::MergeAttributes(BYTE ch)
 {
     FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
     if (!fixture)
         return;
+    // What an owner gives is the same for every attribute of the channel:
+    // worked out once per owner and pass, not once per attribute. Stacks
+    // keep their dark owners, so a long show can leave many on them.
+    struct T_Owner
+    {
+        bool active = false;
+        float factor = 0.0f;
+        double master = 1.0;
+        bool colour = false;
+        bool attributes = false;
+    };
+    QHash<Scene*, T_Owner> known;
+    const auto ownerOf = [&known, ch](Scene* scene) {
+        const auto found = known.constFind(scene);
+        if (found != known.constEnd())
+            return found.value();
+        T_Owner owner;
+        owner.active = scene->IsChannelActive(ch);
+        if (owner.active) {
+            owner.factor = Factor(scene, ch);
+            owner.master = scene->IsLiveScene() ? 1.0 : scene->MasterFactor();
+            owner.colour = Contributes(scene, Memory::eFilterColour);
+            owner.attributes = Contributes(scene, Memory::eFilterAttributes);
+        }
+        known.insert(scene, owner);
+        return owner;
+    };
     for (auto it = mAttributes[ch].constBegin(); it != mAttributes[ch].constEnd(); ++it) {
         const QString& name = it.key();
-        // A working copy: owners dropped here are looked at again next tick.
-        T_Stack working = it.value();
-        if (working.isEmpty())
+        const T_Stack& owners = it.value();
+        if (owners.isEmpty())
             continue;
-        const bool colour = FixtureLibrary::IsColourName(name) || FixtureLibrary::IsColourGroupFeature(name);
-        const int filter = colour ? Memory::eFilterColour : Memory::eFilterAttributes;
+        const bool colour = IsColourAttribute(name);
         WORD value = mOutputScene->GetAttribute(ch, name);
         bool merged = false;
-        const T_Stack owners = working;
+        // The drop rule applies to this pass only: owners dropped here are
+        // looked at again next tick. top is the highest owner it keeps.
+        Scene* top = nullptr;
         for (Scene* scene : owners) {
-            if (!scene) {
-                working.removeOne(scene);
+            if (!scene)
+                continue;
+            const T_Owner owner = ownerOf(scene);
+            if (!owner.active) {
+                top = scene;
                 continue;
             }
-            if (!scene->IsChannelActive(ch))
-                continue;
-            const float factor = Factor(scene, ch);
-            DropIfDark(working, scene, factor);
-            if (factor > 0.0f && Contributes(scene, filter)) {
-                value = merged ? scene->GetOutputAttribute(ch, name, value) : scene->GetAttribute(ch, name);
+            if (KeepsOwner(scene, owner.factor, owners.last()))
+                top = scene;
+            if (owner.factor > 0.0f && (colour ? owner.colour : owner.attributes)) {
+                value = merged ? scene->GetOutputAttribute(ch, name, value, owner.master) : scene->GetAttribute(ch, name);
                 merged = true;
             }
         }
         fixture->SetAttribValue(name, value);
-        if (merged && !working.isEmpty())
-            fixture->SetAttribSnap(name, working.last()->IsAttributeSnap(ch, name));
+        if (merged && top)
+            fixture->SetAttribSnap(name, top->IsAttributeSnap(ch, name));
     }
 }
 

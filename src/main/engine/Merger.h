@@ -178,9 +178,13 @@ private:
     // taken once per merge, before the patch and output locks.
     void NoteAnimatedPositions();
     void MergeAttributes(BYTE ch);
+    // Whether an attribute mixes as a colour, looked up once per name and
+    // pass.
+    bool IsColourAttribute(const QString& name);
     // An owner's share of colour, position and attributes on a channel, and
     // the rule that takes a dark owner off a stack.
     static float Factor(Scene* scene, BYTE ch);
+    static bool KeepsOwner(Scene* scene, float factor, const Scene* top);
     static void DropIfDark(T_Stack& stack, Scene* scene, float factor);
     static bool Contributes(Scene* scene, int filter);
 
@@ -205,6 +209,8 @@ private:
     T_Stack mColour[cNumChannels];
     T_Stack mPosition[cNumChannels];
     QMap<QString, T_Stack> mAttributes[cNumChannels];
+    // The names met in the current pass and whether they are colours.
+    QHash<QString, bool> mColourNames;
     // The starting points of the colour and position mixes; they outlive
     // shows.
     QColor mLastColour[cNumChannels];

@@ -42,6 +42,7 @@ Memory::Memory(WORD number)
         mCues.append(live);
         mRunning.append(0);
     }
+    Scene::MarkCuesAwake(mNumber);
 }
 
 Memory::Memory(WORD number, const Memory& source)
@@ -143,6 +144,8 @@ void Memory::AppendCue(Scene* cue)
     cue->SetCueIndex(WORD(mCues.size()));
     mCues.append(cue);
     connect(cue, &Scene::Stopped, this, &Memory::OnSceneStop, Qt::UniqueConnection);
+    // Its first tick sees whatever it holds.
+    Scene::MarkCuesAwake(mNumber);
 }
 
 int Memory::IndexOfCue(const Scene* cue) const
@@ -495,10 +498,17 @@ void Memory::RtTick()
         mPickUp = -1;
     }
 
-    {
+    // Only while a cue woke or was still busy: the cues of a resting memory
+    // are not walked at all.
+    if (Scene::TakeCuesAwake(mNumber) || Scene::TicksEverything()) {
         QMutexLocker listLock(&ListMutex());
-        for (Scene* cue : qAsConst(mCues))
+        bool busy = false;
+        for (Scene* cue : qAsConst(mCues)) {
             cue->RtTick();
+            busy = busy || !cue->IsIdle();
+        }
+        if (busy)
+            Scene::MarkCuesAwake(mNumber);
     }
     if (!mIsChase)
         return;

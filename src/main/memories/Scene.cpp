@@ -27,6 +27,7 @@
 std::atomic<WORD> Scene::sFlashLevel{65535};
 std::atomic<DWORD> Scene::sDefaultFadeTime{2000};
 std::atomic<bool> Scene::sTickEverything{false};
+std::atomic<bool> Scene::sCuesAwake[Scene::cOutputScene + 1];
 
 namespace
 {
@@ -99,7 +100,7 @@ void Scene::ReplaceFixture(BYTE ch, FixtureCtrl* fresh)
     mUsed[ch] = true;
     delete mFixtures[ch];
     mFixtures[ch] = fresh;
-    mWake = true;
+    Wake();
 }
 
 void Scene::SetFadeIn(DWORD ms, bool undo)
@@ -252,7 +253,7 @@ void Scene::SetUsed(BYTE ch, bool used)
     mUsed[ch] = false;
     delete mFixtures[ch];
     mFixtures[ch] = nullptr;
-    mWake = true;
+    Wake();
 }
 
 FixtureCtrl* Scene::GetFixture(BYTE ch) const
@@ -310,7 +311,7 @@ void Scene::StartFade(WORD target, DWORD ms)
         }
         report.stopEffects = mMaster == 0;
         report.startEffects = mMaster != 0;
-        mWake = true;
+        Wake();
     }
     Report(report);
 }
@@ -345,7 +346,7 @@ void Scene::Flash(bool down)
     const WORD level = down ? GetFlashLevel() : WORD(mMaster);
     const bool flash = level != 0;
     mFlash = flash;
-    mWake = true;
+    Wake();
     QList<Animation*> animations;
     QList<Shape*> shapes;
     {
@@ -432,6 +433,31 @@ void Scene::Report(const T_FadeReport& report)
         StopAnimations();
     else if (report.startEffects)
         StartEffects();
+}
+
+bool Scene::TakeCuesAwake(WORD memNum)
+{
+    return memNum <= cOutputScene ? sCuesAwake[memNum].exchange(false) : true;
+}
+
+void Scene::MarkCuesAwake(WORD memNum)
+{
+    if (memNum <= cOutputScene)
+        sCuesAwake[memNum] = true;
+}
+
+void Scene::Wake()
+{
+    // The scene first, then its memory: a tick that takes the mark after
+    // this sees the scene awake, and one that took it before leaves the
+    // mark set for the next.
+    mWake = true;
+    MarkCuesAwake(mMemNum);
+}
+
+void Scene::WakeTick()
+{
+    Wake();
 }
 
 bool Scene::IsIdle() const
@@ -560,10 +586,15 @@ bool Scene::IsAttributeSnap(BYTE ch, const QString& name) const
 
 WORD Scene::GetOutputAttribute(BYTE ch, const QString& name, WORD below) const
 {
+    return GetOutputAttribute(ch, name, below, mMemNum == cLiveScene ? 1.0 : MasterFactor());
+}
+
+WORD Scene::GetOutputAttribute(BYTE ch, const QString& name, WORD below, double master) const
+{
     const WORD value = GetAttribute(ch, name);
     if (mMemNum == cLiveScene)
         return value;
-    const double m = MasterFactor();
+    const double m = master;
     if (IsAttributeSnap(ch, name))
         return std::fabs(m) <= 0.01 ? 0 : value;
     return WORD(double(below) * (1.0 - m) + double(value) * m);
@@ -703,7 +734,7 @@ void Scene::Load(QSettings& show, const QString& group)
         mFading = false;
         mStep = 0;
         mStepsLeft = 0;
-        mWake = true;
+        Wake();
     }
     if (IsLiveScene()) {
         mMaster = WORD(gHwApi.GetFaderPos(cLiveMasterFader));
@@ -1136,7 +1167,7 @@ void Scene::AppendShape(Shape* shape)
             return;
         mShapes.append(shape);
         mShapeCount = mShapes.size();
-        mWake = true;
+        Wake();
     }
     connect(shape, &Shape::ShapeCyclesLeft, this, &Scene::ShapeCycleDone, Qt::UniqueConnection);
 }
@@ -1147,7 +1178,7 @@ void Scene::TakeShape(Shape* shape)
         QMutexLocker lock(&mMutex);
         mShapes.removeAll(shape);
         mShapeCount = mShapes.size();
-        mWake = true;
+        Wake();
     }
     disconnect(shape, nullptr, this, nullptr);
 }

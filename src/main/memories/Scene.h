@@ -122,7 +122,7 @@ public:
     void SetIntensity(BYTE ch, WORD level, DWORD fadeMs) override;
     // A fixture control started a fade or changed its level: the next tick
     // must run in full.
-    void WakeTick() override { mWake = true; }
+    void WakeTick() override;
     // The fixture control's own level.
     WORD GetIntensity(BYTE ch) const;
 
@@ -172,6 +172,9 @@ public:
     WORD GetAttribute(BYTE ch, const QString& name) const;
     bool IsAttributeSnap(BYTE ch, const QString& name) const;
     WORD GetOutputAttribute(BYTE ch, const QString& name, WORD below) const;
+    // The same with the scene's MasterFactor() already known (the merger
+    // asks for every attribute of a channel in one pass).
+    WORD GetOutputAttribute(BYTE ch, const QString& name, WORD below, double master) const;
     // The channel's DMX slice at the master level; count 0 unless active.
     void GetDmx(BYTE ch, T_FixtureDmx& out) const;
     bool IsIntensityAnimated(BYTE ch) const;
@@ -243,6 +246,17 @@ public:
     // Proves that skipping idle scenes changes nothing: with this set every
     // scene ticks in full on every tick. Tests and benchmarks only.
     static void SetTickEverything(bool on) { sTickEverything = on; }
+    static bool TicksEverything() { return sTickEverything; }
+
+    // Whether a cue of memory memNum may have woken since the last call
+    // (clears the mark), and the mark itself. A memory walks its cues only
+    // when one of them woke or was still busy after its last tick, so that
+    // memories whose cues all rest cost nothing. Any thread.
+    static bool TakeCuesAwake(WORD memNum);
+    static void MarkCuesAwake(WORD memNum);
+    // The tick has nothing to do: no fade of the master or of a control, no
+    // flash, no shape, nothing changed since the last full tick.
+    bool IsIdle() const;
 
     // Lock rank 5 of the engine order (EngineLocks.h): held for the whole
     // tick, the destructor and any change of the fixture-control pointers.
@@ -289,9 +303,9 @@ private:
     // Puts a fresh control on a channel (marking it used) in place of the old one.
     void ReplaceFixture(BYTE ch, FixtureCtrl* fresh);
     void Report(const T_FadeReport& report);
-    // The tick has nothing to do: no fade of the master or of a control, no
-    // flash, nothing changed since the last full tick.
-    bool IsIdle() const;
+    // Every change that the next tick must see comes here: the scene and its
+    // memory's mark wake.
+    void Wake();
     QString DefaultName(bool loading) const;
     void RemoveEffects();
     void FanColour(const QByteArray& selected, const QColor& colour, E_FanMode fanMode, bool cellsFollow);
@@ -336,6 +350,9 @@ private:
     static std::atomic<WORD> sFlashLevel;
     static std::atomic<DWORD> sDefaultFadeTime;
     static std::atomic<bool> sTickEverything;
+    // One mark per memory number (live memory and output scene included),
+    // set with a cue's mWake, taken by the memory's tick.
+    static std::atomic<bool> sCuesAwake[cOutputScene + 1];
 };
 
 // Scene 0 of the live memory: the scene every page edits. Never null.
