@@ -1,0 +1,38 @@
+#!/bin/bash
+# Runs every engine figure of the console and writes the report:
+#   - bench_tick: the tick of the empty, typical and largest shows, the
+#     overrides with network output, idle memories and idle chases, and the
+#     soak of 100,000 ticks (Google Benchmark, JSON kept beside the report);
+#   - bench/idle.sh typical: the whole console process with the typical show
+#     playing (CPU per tick and per thread, resident memory, packets per
+#     universe); needs root, as the console runs in a namespace of its own.
+#
+#   bench/run-all.sh [report.md]      (default: bench/REPORT.md)
+# Build first (tools/build.sh). TESSRA_BUILD_DIR names another build folder;
+# TESSRA_PROCESS_SECONDS the whole-process window (default 20).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TESSRA_BUILD_DIR:-$root/build}"
+report="${1:-$root/bench/REPORT.md}"
+seconds="${TESSRA_PROCESS_SECONDS:-20}"
+
+tick="$build/bench/bench_tick"
+[ -x "$tick" ] || { echo "run-all.sh: no $tick: build first (tools/build.sh)" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "== engine tick and soak"
+"$tick" --benchmark_out="$work/tick.json" --benchmark_out_format=json
+
+echo "== whole process"
+if [ "$(id -u)" -eq 0 ]; then
+    TESSRA_BUILD_DIR="$build" "$root/bench/idle.sh" "$seconds" typical | tee "$work/process.txt" ||
+        echo "run-all.sh: the whole-process run failed" | tee "$work/process.txt"
+else
+    echo "not measured: needs root" | tee "$work/process.txt"
+fi
+
+python3 "$root/bench/report.py" "$work/tick.json" "$work/process.txt" >"$report"
+cp "$work/tick.json" "${report%.md}.json"
+echo "report: $report"
