@@ -147,7 +147,8 @@ def model_of(where):
     return row
 
 dimmer = model_of("f.id = 47900")
-par = model_of("SUM(a.name = 'Intensity') = 1 AND SUM(a.name = 'White') = 1 AND SUM(a.name = 'Red') = 1 "
+par = model_of("f.manufacturer = 'Generic' AND SUM(a.name = 'Intensity') = 1 AND SUM(a.name = 'White') = 1 "
+               "AND SUM(a.name = 'Red') = 1 AND SUM(a.name = 'Green') = 1 AND SUM(a.name = 'Blue') = 1 "
                "AND COUNT(*) = 5")
 head = model_of("SUM(a.name = 'Intensity') = 1 AND SUM(upper(a.name) = 'PAN' AND a.fine_chan > 0) = 1 "
                 "AND SUM(upper(a.name) = 'TILT' AND a.fine_chan > 0) = 1 AND SUM(a.name = 'Red') = 1 "
@@ -211,21 +212,22 @@ with open(os.path.join(tessra, "tessra.ini"), "w") as out:
 faders = ["PlayFader%d=4095" % i for i in range(10)]
 with open(os.path.join(tessra, "TessraSim.ini"), "w") as out:
     out.write("[Simulator]\nLiveMasterFader=4095\nPlayMasterFader=4095\n" + "\n".join(faders) + "\n")
-print("48 channels (%s; %s; %s), 40 memories of 10 cues" % (" ".join(dimmer[:2]), " ".join(par[:2]),
-                                                              "a moving head of %d slots" % head[2]))
+print("48 channels (dimmers of %d slot, RGBW pars of %d, moving heads of %d), 40 memories of 10 cues"
+      % (dimmer[2], par[2], head[2]))
 EOF
 }
 
-# Counts the Art-Net and sACN packets of each universe leaving the
-# namespace's network interface for a window, from a packet socket inside
-# the console's namespace, and prints their rate and largest gap.
+# Counts the Art-Net and sACN packets of each universe that the console's
+# network interface sends for a window, from a packet socket on the other end
+# of its veth pair, and prints their rate and largest gap.
 count_packets() {
     local pid="$1" seconds="$2"
     nsenter --net=/proc/"$pid"/ns/net python3 - "$seconds" <<'EOF'
 import socket, struct, sys, time
 seconds = float(sys.argv[1])
-sock = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.ntohs(0x0800))
-sock.bind(("eth0", 0))
+sock = socket.socket(socket.AF_PACKET, socket.SOCK_DGRAM, socket.ntohs(0x0800))
+# Taken where they arrive, at the other end of the console's veth pair.
+sock.bind(("eth0peer", 0))
 sock.settimeout(0.2)
 seen = {}
 end = time.monotonic() + seconds
@@ -234,7 +236,7 @@ while time.monotonic() < end:
         frame, address = sock.recvfrom(2048)
     except socket.timeout:
         continue
-    if address[2] != socket.PACKET_OUTGOING:
+    if address[2] == socket.PACKET_OUTGOING:
         continue
     now = time.monotonic()
     header = (frame[0] & 0x0F) * 4
@@ -282,9 +284,10 @@ run_case() {
     fi
     if [ "$name" = typical ]; then
         echo "show: $(write_typical "$home")"
-        # A wired interface of the namespace's own carries the network output.
-        network="$network && ip link add eth0 type dummy && ip addr add 10.77.0.1/24 dev eth0 && ip link set eth0 up"
-        network="$network && ip route add default dev eth0"
+        # A wired interface of the namespace's own, at the console's default
+        # static address, carries the network output.
+        network="$network && ip link add eth0 type veth peer name eth0peer && ip addr add 2.0.0.1/8 dev eth0"
+        network="$network && ip link set eth0peer up && ip link set eth0 up && ip route add default dev eth0"
     fi
     # A session of its own, so that cleanup ends the whole tree by its id.
     HOME="$home" TMPDIR="$tmp" QT_QPA_PLATFORM=xcb setsid unshare --net -- bash -c \
