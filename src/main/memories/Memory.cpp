@@ -181,6 +181,8 @@ void Memory::Renumber()
     QMutexLocker lock(&ListMutex());
     for (int i = 0; i < mCues.size(); ++i)
         mCues.at(i)->SetCueIndex(WORD(i));
+    // The list changed: the next tick walks it once.
+    Scene::MarkCuesAwake(mNumber);
 }
 
 void Memory::ShiftRunning(int above, int delta)

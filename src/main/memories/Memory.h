@@ -103,7 +103,8 @@ public:
 
     // --- The cue commands' hands on the lists -----------------------------
     // Under the cue-list lock; the memory owns what is in its list. Neither
-    // connects nor disconnects the cue's stop report.
+    // connects nor disconnects the cue's stop report. A cue's wakes mark the
+    // memory of its own number (Scene::MemoryNumber), which must be this one.
     int IndexOfCue(const Scene* cue) const;
     void InsertCue(int index, Scene* cue);
     Scene* TakeCueAt(int index);
