@@ -18,7 +18,7 @@ def load_ticks(path):
 
 
 def load_process(path):
-    figures = {"threads": [], "packets": {}, "note": ""}
+    figures = {"thread_lines": [], "packets": {}, "note": ""}
     with open(path) as f:
         text = f.read()
     if "not measured" in text or "failed" in text:
@@ -31,7 +31,7 @@ def load_process(path):
             figures["packets"][m.group(1).replace("_", " ")] = (float(m.group(2)), float(m.group(3)))
             continue
         if line.startswith("thread="):
-            figures["threads"].append(line)
+            figures["thread_lines"].append(line)
             continue
         m = re.match(r"(\w+)=(\S+)$", line)
         if m:
@@ -117,12 +117,12 @@ def main():
         print("| %s | %d | %s | %s | %s | %.1f /s |" % (name, c(name, "ticks"), us(c(name, "median_us")),
                                                       us(c(name, "p99_us")), us(c(name, "max_us")),
                                                       c(name, "gui_events_per_s")))
-    if process["threads"]:
+    if process["thread_lines"]:
         print()
         print("## Whole process, per thread")
         print()
         print("```")
-        for line in process["threads"]:
+        for line in process["thread_lines"]:
             print(line)
         print("```")
 

@@ -33,6 +33,6 @@ else
     echo "not measured: needs root" | tee "$work/process.txt"
 fi
 
-python3 "$root/bench/report.py" "$work/tick.json" "$work/process.txt" >"$report"
 cp "$work/tick.json" "${report%.md}.json"
+python3 "$root/bench/report.py" "$work/tick.json" "$work/process.txt" >"$report"
 echo "report: $report"
