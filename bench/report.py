@@ -2,6 +2,7 @@
 """Writes the benchmark report (Markdown) from bench_tick's JSON output and
 the whole-process figures of bench/idle.sh. Called by bench/run-all.sh."""
 import json
+import os
 import platform
 import re
 import sys
@@ -125,6 +126,13 @@ def main():
         for line in process["thread_lines"]:
             print(line)
         print("```")
+
+
+    notes = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report-notes.md")
+    if os.path.exists(notes):
+        with open(notes) as f:
+            print()
+            print(f.read().rstrip())
 
 
 if __name__ == "__main__":
