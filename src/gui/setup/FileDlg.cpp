@@ -1,6 +1,7 @@
 #include "FileDlg.h"
 
 #include "GuiNavigator.h"
+#include "ShowFileNames.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -170,7 +171,20 @@ void FileDlg::Accept()
     const QString suffix = QStringLiteral(".") + mExt;
     if (name.endsWith(suffix, Qt::CaseInsensitive))
         name.chop(suffix.size());
-    Finish(1, IsValidShowName(name) ? QDir(mDir).filePath(name + suffix) : cError);
+    if (!IsValidShowName(name)) {
+        Finish(1, cError);
+        return;
+    }
+    const QString path = QDir(mDir).filePath(name + suffix);
+    // Refused now, while the name can still be changed: its backup or
+    // power-fail copy would not fit the file system later.
+    if (!ShowFileNameFits(path)) {
+        gGuiNavigator.Error(tr("File Save"), tr("The show name is too long.<br>A show name here may have at most "
+                                                "%1 characters.")
+                                                 .arg(MaxShowNameLength(mDir, name)));
+        return;
+    }
+    Finish(1, path);
 }
 
 void FileDlg::Cancel()

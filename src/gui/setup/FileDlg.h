@@ -39,7 +39,9 @@ public:
     bool IsWaiting() const { return mLoop != nullptr; }
     // Open mode: takes a listed file; a name that is not listed is ignored.
     void ChooseFile(const QString& name);
-    // Save mode: the name typed so far, then OK.
+    // Save mode: the name typed so far, then OK. A name whose show file or
+    // companions would not fit the file system is refused with a message,
+    // and the page waits for another.
     void EnterName(const QString& name);
     void Accept();
     void Cancel();
