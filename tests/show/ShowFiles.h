@@ -46,3 +46,13 @@ inline void SaveShowWithFlash(const QString& path, int flash, QString* written =
     if (written)
         *written = target;
 }
+
+// Writes a whole show file, as this build saves one, under any name (a
+// previous version ".bak" included, which a save would not name so).
+inline void WriteWholeShow(const QString& path, int flash)
+{
+    const QString aside = path + QStringLiteral(".whole.kvt");
+    SaveShowWithFlash(aside, flash);
+    QFile::remove(path);
+    QVERIFY(QFile::rename(aside, path));
+}

@@ -1,9 +1,12 @@
+#include "FileTransferServer.h"
 #include "GuiNavigator.h"
 #include "HostJournal.h"
 #include "HwApi.h"
 #include "Paths.h"
+#include "ReadOnlyFolder.h"
 #include "RtThread.h"
 #include "ShowFiles.h"
+#include "ShowFileNames.h"
 #include "SysSettings.h"
 #include "TestMain.h"
 
@@ -163,7 +166,7 @@ private slots:
         QTest::newRow("whole copy") << true << true << 2 << true << false;
         QTest::newRow("copy without show") << false << true << 2 << true << false;
         QTest::newRow("cut copy") << true << false << 1 << false << true;
-        QTest::newRow("cut copy, nothing else") << false << false << 2 << true << false;
+        QTest::newRow("cut copy, nothing else") << false << false << 2 << true << true;
     }
 
     void loadPrefersWholePowerFailCopy()
@@ -175,14 +178,15 @@ private slots:
         QFETCH(bool, copyLeft);
         const QString path = ShowsPath() + "gig.kvt";
         Show show{QString()};
+        // The show as last saved, then the brown-out's copy.
+        if (showExists)
+            SaveShowWithFlash(path, 1);
         SaveShowWithFlash(path + ".sav", 2);
         if (!copyWhole) {
             QByteArray text = ReadAll(path + ".sav");
             text.chop(12);  // the supply went while the end was written
             WriteText(path + ".sav", text);
         }
-        if (showExists)
-            SaveShowWithFlash(path, 1);
         gUndoStack.clear();
         Scene::StoreFlashLevel(0);
 
@@ -409,6 +413,199 @@ private slots:
         QCOMPARE(changes.count(), 2);
         QCOMPARE(changes.at(0).at(0).toBool(), true);
         QCOMPARE(changes.at(1).at(0).toBool(), false);
+    }
+
+    // "Size" is the file's exact length also where the marker's own digits
+    // carry the file over a power of ten: the live scene's name pads a real
+    // save to just below, at and just past the boundary.
+    void endMarkerOnRealFilesAtTheDigitBoundary()
+    {
+        Scene* live = GetLiveScene();
+        live->SetName(QString());
+        QString path = ShowsPath() + "pad.kvt";
+        Show show{QString()};
+        QVERIFY(show.Save(path));
+        const qint64 base = QFileInfo(path).size();  // ends "Size=<3 digits>\n"
+        QVERIFY2(base < 990, "the empty show grew: pick a larger boundary");
+        // Provisional length (with "Size=0") is base - 2; 998 gives 1001.
+        for (qint64 provisional : {996, 997, 998, 999, 1000}) {
+            live->SetName(QString(int(provisional - (base - 2)), QLatin1Char('n')));
+            QVERIFY(show.Save(path));
+            const QByteArray text = ReadAll(path);
+            QSettings file(path, QSettings::IniFormat);
+            QCOMPARE(file.value("ZZ_FileEnd/Size").toLongLong(), qint64(text.size()));
+            QCOMPARE(qint64(text.size()), Show::EndMarkerSize(provisional));
+        }
+        live->SetName(QString());
+    }
+
+    // A power-fail copy never beats a newer save: the save removes it, and
+    // the unnamed show's copy once that show has a name.
+    void saveRemovesOlderPowerFailCopies()
+    {
+        const QString gig = ShowsPath() + "gig.kvt";
+        SaveShowWithFlash(gig + ".sav", 7);  // the brown-out's copy
+        SaveShowWithFlash(Show::UnNamedShowPath(), 8);
+        Show show{QString()};
+        Scene::StoreFlashLevel(9);
+        MakeChanged();
+        QVERIFY(show.SaveAs(gig));
+        QVERIFY(!QFile::exists(gig + ".sav"));
+        QVERIFY(!QFile::exists(Show::UnNamedShowPath()));
+
+        // The next load gives the saved show, unchanged.
+        Scene::StoreFlashLevel(0);
+        Show next(gig);
+        QVERIFY(next.Init());
+        QCOMPARE(int(Scene::GetFlashLevel()), 9);
+        QVERIFY(!next.IsChanged());
+        QCOMPARE(mBoxes, QStringList());
+    }
+
+    // A show file cut short or empty is not taken as whole: its whole
+    // previous version stands in, the show counts as changed, the operator
+    // is told, and the previous version stays until a save has written a
+    // whole show.
+    void cutOrEmptyShowFallsBackToItsBackup_data()
+    {
+        QTest::addColumn<int>("keep");  // bytes of the show left; -1 none
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<int>("flash");
+        QTest::addColumn<QString>("box");
+        const QString previous = "Show Load|The show file<br/>%1<br/>is incomplete. Its previous version was loaded";
+        const QString asFar = "Show Load|The show file<br/>%1<br/>is incomplete and was loaded as far as it goes.";
+        QTest::newRow("cut, backup") << 30 << true << 3 << previous;
+        QTest::newRow("empty, backup") << 0 << true << 3 << previous;
+        QTest::newRow("cut, no backup") << 30 << false << 65535 << asFar;
+        QTest::newRow("whole, backup left over") << -1 << true << 4 << QString();
+    }
+
+    void cutOrEmptyShowFallsBackToItsBackup()
+    {
+        QFETCH(int, keep);
+        QFETCH(bool, backup);
+        QFETCH(int, flash);
+        QFETCH(QString, box);
+        const QString gig = ShowsPath() + "gig.kvt";
+        SaveShowWithFlash(gig, 4);
+        if (backup)
+            WriteWholeShow(gig + ".bak", 3);
+        if (keep >= 0)
+            WriteText(gig, ReadAll(gig).left(keep));
+        const QByteArray cut = ReadAll(gig);
+        gUndoStack.clear();
+        Scene::StoreFlashLevel(0);
+
+        Show show(gig);
+        QVERIFY(show.Init());
+        QCOMPARE(int(Scene::GetFlashLevel()), flash);
+        QCOMPARE(show.FileName(true), gig);
+        if (box.isEmpty()) {
+            QCOMPARE(mBoxes, QStringList());
+            QVERIFY(!show.IsChanged());
+            return;
+        }
+        QCOMPARE(mBoxes.size(), 1);
+        QVERIFY2(mBoxes.first().startsWith(box.arg(gig)), qPrintable(mBoxes.first()));
+        QVERIFY(show.IsChanged());
+        // Nothing is deleted by the load.
+        QCOMPARE(QFile::exists(gig + ".bak"), backup);
+        QCOMPARE(ReadAll(gig), cut);
+
+        // The next save writes a whole show, and only then do the others go.
+        Scene::StoreFlashLevel(5);
+        QVERIFY(show.SaveAs(gig));
+        QVERIFY(!QFile::exists(gig + ".bak"));
+        QVERIFY(!Show::IsSuspectFile(gig, QFileInfo(gig).size()));
+        QVERIFY(!show.IsChanged());
+    }
+
+    // A save that fails while the show is cut short keeps the whole
+    // previous version, never the cut file.
+    void failedSaveKeepsTheWholeBackup()
+    {
+        const QString gig = ShowsPath() + "gig.kvt";
+        WriteWholeShow(gig + ".bak", 3);
+        WriteText(gig, "[General]\nVersion=v12858\n");
+        const QByteArray good = ReadAll(gig + ".bak");
+        // The folder takes no change at all: the cut file cannot go.
+        Show show{QString()};
+        {
+            ReadOnlyFolder readOnly(ShowsPath());
+            QString target = gig;
+            QVERIFY(!show.Save(target));
+        }
+        QCOMPARE(ReadAll(gig + ".bak"), good);
+    }
+
+    // A read-only shows folder: the save fails with the "Save Error" box,
+    // the old show stays as it was.
+    void readOnlyShowsFolder_data()
+    {
+        QTest::addColumn<bool>("showExists");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("new show") << false << "Unable to save show file to";
+        QTest::newRow("existing show") << true << "Unable to rename existing show file to";
+    }
+
+    void readOnlyShowsFolder()
+    {
+        QFETCH(bool, showExists);
+        QFETCH(QString, reason);
+        const QString gig = ShowsPath() + "gig.kvt";
+        if (showExists)
+            SaveShowWithFlash(gig, 3);
+        const QByteArray old = ReadAll(gig);
+        Show show{QString()};
+        MakeChanged();
+        bool saved = true;
+        {
+            ReadOnlyFolder readOnly(ShowsPath());
+            saved = show.SaveAs(gig);
+        }
+        QVERIFY(!saved);
+        QCOMPARE(mBoxes, QStringList{"Save Error|<br/>" + reason + "<br/>SHOWS :: gig.kvt"});
+        QCOMPARE(ReadAll(gig), old);
+        QCOMPARE(QFile::exists(gig), showExists);
+        QVERIFY(!QFile::exists(gig + ".bak"));
+        QVERIFY(show.IsChanged());
+    }
+
+    // A name whose ".bak" or ".sav" would not fit the file system is
+    // refused before anything is written.
+    void saveRefusesNamesWhoseCompanionsDoNotFit()
+    {
+        const int limit = FileNameLimit(ShowsPath());
+        const QString fits = ShowsPath() + QString(limit - 8, QLatin1Char('a')) + ".kvt";
+        const QString tooLong = ShowsPath() + QString(limit - 7, QLatin1Char('b')) + ".kvt";
+        Show show{QString()};
+        QVERIFY(show.SaveAs(fits));
+        QVERIFY(show.SaveAs(fits));  // the second save moves the first aside
+        MakeChanged();
+        show.SaveRecoveryCopy();
+        QVERIFY(QFile::exists(fits + ".sav"));
+        QVERIFY(!show.SaveAs(tooLong));
+        QCOMPARE(mBoxes.size(), 1);
+        QVERIFY2(mBoxes.first().startsWith("Save Error|<br/>Show name too long to save to"), qPrintable(mBoxes.first()));
+        QVERIFY(!QFile::exists(tooLong));
+    }
+
+    // Saving a remote show to this console's own address stores nothing,
+    // reports the failure and keeps the undo history.
+    void remoteSaveToThisConsoleFails()
+    {
+        // This console's server, or another console's on this machine when
+        // one already holds the port: either way the address is this
+        // machine's own and nothing may be stored.
+        FileTransferServer::GetInstance();
+        Show show{QString()};
+        MakeChanged();
+        MakeChanged();
+        QVERIFY(!show.SaveAs(":::127.0.0.1:::SHOWS:::/mine.kvt"));
+        QCOMPARE(mBoxes, QStringList{"Remote Show Save|Failed to save remote show SHOWS:/mine.kvt"});
+        QCOMPARE(gUndoStack.index(), 2);
+        QVERIFY(!QFile::exists(ShowsPath() + "mine.kvt"));
+        QCOMPARE(show.FileName(true), QString());
     }
 };
 

@@ -206,6 +206,34 @@ VexaDlgBase* GuiNavigator::GetPage(E_PageId id) const
     return page ? page : mPages.value(eHomePage);
 }
 
+namespace
+{
+// The pages that keep groups in the show file, in the file's order.
+const E_PageId cShowSettingsPages[] = {eColourPickPage, eHomePage};
+} // namespace
+
+void GuiNavigator::SaveGuiSettings(QSettings& settings)
+{
+    for (const E_PageId id : cShowSettingsPages) {
+        if (VexaDlgBase* page = mPages.value(id))
+            page->SaveShowSettings(settings);
+    }
+}
+
+void GuiNavigator::LoadGuiSettings(QSettings& settings)
+{
+    for (const E_PageId id : cShowSettingsPages) {
+        if (VexaDlgBase* page = mPages.value(id))
+            page->LoadShowSettings(settings);
+    }
+}
+
+void GuiNavigator::RestoreRigView()
+{
+    if (VexaDlgBase* home = mPages.value(eHomePage))
+        home->RestoreDefaultView();
+}
+
 E_PageId GuiNavigator::CurrentPageId() const
 {
     return mPageStack.isEmpty() ? mHeadlessPage : mPageStack.last()->GetPageId();

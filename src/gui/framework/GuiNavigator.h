@@ -15,6 +15,7 @@ class OneShotTimer;
 class QLabel;
 class QLayout;
 class QPropertyAnimation;
+class QSettings;
 class QUndoStack;
 class QWidget;
 class VexaDlgBase;
@@ -79,6 +80,15 @@ public:
 
     void SetBusy(bool busy);
     void ClearBusy();
+
+    // The show file's GUI groups, by the pages that own them, in this
+    // order: the colour picker's "RecentColours", then the Home page's
+    // "RigView". Pages that do not exist (yet) write and read nothing.
+    void SaveGuiSettings(QSettings& settings);
+    void LoadGuiSettings(QSettings& settings);
+    // The Home page's rig view back to its default zoom and tile positions:
+    // a new, empty show starts from it.
+    void RestoreRigView();
 
     // The stack that a double UNDO press undoes one step of.
     void SetUndoStack(QUndoStack* stack);

@@ -77,6 +77,18 @@ void VexaDlgBase::OnSoftBtn2() {}
 void VexaDlgBase::OnSoftBtn3() {}
 void VexaDlgBase::CancelWait() {}
 
+void VexaDlgBase::SaveShowSettings(QSettings& settings)
+{
+    Q_UNUSED(settings)
+}
+
+void VexaDlgBase::LoadShowSettings(QSettings& settings)
+{
+    Q_UNUSED(settings)
+}
+
+void VexaDlgBase::RestoreDefaultView() {}
+
 void VexaDlgBase::EnableTouch()
 {
     const QList<QWidget*> widgets = findChildren<QWidget*>();

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QSettings;
+
 // The base of every full-screen page. A page is a dialog used as a plain child
 // of the top-level window: it has its page id, a fixed 800x480 size, the hooks
 // the page manager calls when it arrives and when it has left, the questions
@@ -42,6 +44,14 @@ public:
     // when navigation takes a waiting page off the stack, so nothing is ever
     // answered for the operator. Pages without a wait of their own ignore it.
     virtual void CancelWait();
+
+    // The page's own groups of the show file (the colour picker's recent
+    // colours, the Home page's rig view), written and read through the page
+    // manager while the show is; most pages keep nothing there.
+    virtual void SaveShowSettings(QSettings& settings);
+    virtual void LoadShowSettings(QSettings& settings);
+    // A new, empty show: the page goes back to its default view.
+    virtual void RestoreDefaultView();
 
     // Lets every widget below the page accept touch events.
     void EnableTouch();

@@ -20,6 +20,7 @@
 #include "UndoFlashLevel.h"
 #include "Scheduler.h"
 #include "Selection.h"
+#include "ShowFileNames.h"
 #include "SysSettings.h"
 #include "Streaming.h"
 #include "Triggers.h"
@@ -131,6 +132,9 @@ bool Show::Init(QString* why)
     gSelection.SetMode(Selection::eModePatched);
     gSelection.Clear();
     engine->mPaused = false;
+    // Told once the output runs again: the operator may take a while.
+    if (!mLoadWarning.isEmpty())
+        gGuiNavigator.Error(tr("Show Load"), mLoadWarning);
     return true;
 }
 
@@ -151,35 +155,65 @@ void Show::ClearComponents()
     gUndoStack.clear();
 }
 
-QString Show::FileToLoad(const QString& path)
+bool Show::IsWholeFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !IsSuspectFile(path, info.size());
+}
+
+QString Show::FileToLoad(const QString& path, QString* warning)
 {
     const QString copy = path + cPowerFailExtension;
     const QString backup = path + cBackupExtension;
-    if (!QFileInfo(copy).isFile()) {
-        // A save cut short between moving the show aside and writing the
-        // new one leaves only the previous version.
-        if (!QFileInfo(path).isFile() && QFileInfo(backup).isFile()) {
-            LogMsg(QStringLiteral("[Show] %1 is missing; loading its previous version %2")
-                       .arg(QDir::cleanPath(path), QDir::cleanPath(backup)));
-            return backup;
+    const bool showExists = QFileInfo(path).isFile();
+    if (QFileInfo(copy).isFile()) {
+        if (IsWholeFile(copy))
+            return copy;
+        // A copy cut short by the failing supply would replace the show with
+        // part of it: the show (or its previous version) is the better choice.
+        LogMsg(QStringLiteral("[Show] Power-fail copy %1 is incomplete; it is left alone.").arg(QDir::cleanPath(copy)));
+        if (!showExists && !QFileInfo(backup).isFile()) {
+            *warning = tr("The show's power-fail copy<br/>%1<br/>is incomplete and was loaded as far as it goes.<br/>"
+                          "Check the show and save it.")
+                           .arg(QDir::cleanPath(copy).toHtmlEscaped());
+            return copy;
         }
+    }
+    if (showExists && IsWholeFile(path))
+        return path;
+    // The show is gone (a save cut short between moving it aside and writing
+    // the new one) or cut short itself: its previous version, when whole,
+    // stands in for it until the next save.
+    if (IsWholeFile(backup)) {
+        LogMsg(QStringLiteral("[Show] %1 is %2; loading its previous version %3")
+                   .arg(QDir::cleanPath(path), showExists ? QStringLiteral("incomplete") : QStringLiteral("missing"),
+                        QDir::cleanPath(backup)));
+        *warning = tr("The show file<br/>%1<br/>is %2. Its previous version was loaded instead;<br/>"
+                      "save the show to keep it.")
+                       .arg(QDir::cleanPath(path).toHtmlEscaped(),
+                            showExists ? tr("incomplete") : tr("missing"));
+        return backup;
+    }
+    if (showExists) {
+        LogMsg(QStringLiteral("[Show] %1 is incomplete and has no whole previous version").arg(QDir::cleanPath(path)));
+        *warning = tr("The show file<br/>%1<br/>is incomplete and was loaded as far as it goes.<br/>"
+                      "Check the show and save it.")
+                       .arg(QDir::cleanPath(path).toHtmlEscaped());
         return path;
     }
-    if (!QFileInfo(path).isFile())
-        return copy;
-    // A copy cut short by the failing supply would replace a whole show
-    // with part of it; the show itself is the better choice then.
-    if (IsSuspectFile(copy, QFileInfo(copy).size())) {
-        LogMsg(QStringLiteral("[Show] Power-fail copy %1 is incomplete; loading %2 instead.")
-                   .arg(QDir::cleanPath(copy), QDir::cleanPath(path)));
-        return path;
+    if (QFileInfo(backup).isFile()) {
+        *warning = tr("The show file<br/>%1<br/>is missing and its previous version is incomplete;<br/>"
+                      "it was loaded as far as it goes. Check the show and save it.")
+                       .arg(QDir::cleanPath(path).toHtmlEscaped());
+        return backup;
     }
-    return copy;
+    return path;
 }
 
 bool Show::Load(const QString& path)
 {
-    const QString file = path.isEmpty() ? QString() : FileToLoad(path);
+    QString warning;
+    const QString file = path.isEmpty() ? QString() : FileToLoad(path, &warning);
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         gHwApi.ResetFaders();
         gMerger.ConnectLiveScene();
@@ -199,16 +233,20 @@ bool Show::Load(const QString& path)
     Network::GetInstance()->Load(show);
     Streaming::GetInstance()->Load(show);
     Triggers::GetInstance()->Load(show);
+    gGuiNavigator.LoadGuiSettings(show);
 
-    // A power-fail copy, the unnamed copy or the previous version left by a
-    // save cut short stands in for the show until it is saved. The copy goes
-    // now; a previous version goes with the next save.
+    // A power-fail copy, the unnamed copy, the previous version standing in
+    // for a show that is gone or cut short, or a file that is not whole: the
+    // show counts as changed until it is saved. A whole copy goes now; every
+    // other file stays until a save has written a whole show.
     const QString copy = path + cPowerFailExtension;
     const bool fromCopy = file == copy || SamePath(path, UnNamedShowPath());
-    if (fromCopy || file == path + cBackupExtension)
+    if (fromCopy || file != path || !warning.isEmpty())
         gUndoStack.push(new UndoShowRecovery);
-    if (fromCopy)
+    if (file == copy && warning.isEmpty())
         QFile::remove(copy);
+    if (!warning.isEmpty())
+        mLoadWarning = warning;
     gGuiNavigator.ClearBusy();
 
     gHwApi.ResetFaders();
@@ -267,6 +305,11 @@ bool Show::Save(QString& path)
         path += cShowExtension;
     }
 
+    // Refused before anything is written: a name whose backup or power-fail
+    // copy does not fit the file system could not be saved safely.
+    if (!ShowFileNameFits(path))
+        return SaveFailed(tr("Show name too long to save to"), path);
+
     // In the process's own folder, where QSettings' lock file beside it is
     // out of every other process's reach too.
     const QString tempPath = PrivateTempFilePath(QStringLiteral("show.") + QStringLiteral("kvt"));
@@ -282,7 +325,14 @@ bool Show::Save(QString& path)
     const QString backup = path + cBackupExtension;
     // Without the show a backup is the only copy left by an earlier save
     // that was cut short: it stays until the new file is written.
-    const bool showExists = QFileInfo::exists(path);
+    bool showExists = QFileInfo::exists(path);
+    // A show cut short whose previous version is whole: the whole one stays
+    // as the backup and the cut one goes.
+    if (showExists && QFileInfo::exists(backup) && IsWholeFile(backup) && !IsWholeFile(path)) {
+        if (!QFile::remove(path))
+            return SaveFailed(tr("Unable to rename existing show file to"), path);
+        showExists = false;
+    }
     if (showExists && QFileInfo::exists(backup) && !QFile::remove(backup))
         return SaveFailed(tr("Unable to remove backup show file:"), path);
     if (showExists && !QFile::rename(path, backup))
@@ -295,6 +345,9 @@ bool Show::Save(QString& path)
 
     LogMsg(QStringLiteral("[Show] Saving %1 successful.").arg(path));
     QFile::remove(backup);
+    // A power-fail copy older than this save would win the next load.
+    if (!powerFailCopy)
+        QFile::remove(path + cPowerFailExtension);
     if (showFile && !SamePath(path, DefaultShowPath()) && !SamePath(path, RemoteShowTempPath()))
         gUndoStack.clear();
     return true;
@@ -309,6 +362,7 @@ bool Show::WriteShowFile(const QString& tempPath)
     gPatchStore.Save(show);
     gMemoryStore.Save(show);
     Streaming::GetInstance()->Save(show);
+    gGuiNavigator.SaveGuiSettings(show);
     Scheduler::GetInstance()->Save(show);
     Triggers::GetInstance()->Save(show);
     show.sync();
@@ -367,6 +421,7 @@ bool Show::SaveAs(const QString& path)
 {
     QString written = path;
     bool saved = false;
+    const bool wasUnnamed = mShowPath.isEmpty();
     if (IsRemotePath(path)) {
         saved = SaveRemoteShow(path);
     } else {
@@ -378,8 +433,12 @@ bool Show::SaveAs(const QString& path)
     }
     // The show is known by the file that was written, extension included,
     // so that the next save or reload finds it.
-    if (saved && !path.endsWith(cPowerFailExtension) && !SamePath(written, DefaultShowPath()))
+    if (saved && !path.endsWith(cPowerFailExtension) && !SamePath(written, DefaultShowPath())) {
         mShowPath = written;
+        // The unnamed show's power-fail copy is older than the show now.
+        if (wasUnnamed)
+            QFile::remove(UnNamedShowPath());
+    }
     return saved;
 }
 
@@ -416,19 +475,27 @@ void Show::PanicSave()
     if (MainFrame* frame = MainFrame::GetInstance())
         frame->UpdateState();
 
-    if (IsChanged()) {
-        if (!mShowPath.isEmpty()) {
-            SaveAs(mShowPath + cPowerFailExtension);
-        } else {
-            SaveAs(UnNamedShowPath());
-            SysSettings::GetInstance()->SetLastShow(UnNamedShowPath());
-        }
-    }
+    SaveRecoveryCopy();
     Platform::Get().Execute(E_HostAction::Mount, QStringLiteral("umount"), {cCardDevice});
 
     gHwApi.mAllLedsOff = false;
     gHwApi.timerEvent(nullptr);
     mPanicSaving = false;
+}
+
+void Show::SaveRecoveryCopy()
+{
+    if (!IsChanged())
+        return;
+    const bool wasPanicSaving = mPanicSaving;
+    mPanicSaving = true;
+    if (!mShowPath.isEmpty()) {
+        SaveAs(mShowPath + cPowerFailExtension);
+    } else {
+        SaveAs(UnNamedShowPath());
+        SysSettings::GetInstance()->SetLastShow(UnNamedShowPath());
+    }
+    mPanicSaving = wasPanicSaving;
 }
 
 QString Show::FileName(bool full) const

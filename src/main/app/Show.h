@@ -46,6 +46,7 @@ public:
     QString FileName(bool full) const;
     bool IsChanged() const;
     bool IsInitialised() const { return mInitialised; }
+    QString LoadWarning() const { return mLoadWarning; }
 
     static bool IsRemotePath(const QString& path);
     // Where a show without a name leaves its power-fail copy.
@@ -57,6 +58,11 @@ public:
     // version, or when its end marker (or, before the marker existed, its
     // network and rig-view keys) says it is not whole.
     static bool IsSuspectFile(const QString& path, qint64 fileLength);
+
+    // A changed show written as its power-fail copy (an unnamed one as
+    // "UnNamedShow.sav", then recorded as the last show), which the next
+    // load takes up; failures are only logged. Nothing for an unchanged show.
+    void SaveRecoveryCopy();
 
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its
@@ -71,8 +77,12 @@ private:
     // Empties every component, under the merger's lock.
     void ClearComponents();
     // The path of the file a load should read: the power-fail copy when it
-    // is whole (or the show itself is gone), else the show.
-    static QString FileToLoad(const QString& path);
+    // is whole, else the show when it is whole, else its whole previous
+    // version (".bak"), else whatever is left of the show.
+    // warning gets what the operator must be told about the file chosen.
+    static QString FileToLoad(const QString& path, QString* warning);
+    // The file exists and its end marker says it is whole.
+    static bool IsWholeFile(const QString& path);
     // Writes the whole show with its end marker; true when the file came
     // out whole.
     static bool WriteShowFile(const QString& tempPath);
@@ -83,6 +93,10 @@ private:
 
     QString mShowPath;
     bool mInitialised = false;
+    // What the last load must tell the operator about the file it read
+    // (cut short, replaced by its previous version); shown by Init once the
+    // engine runs again.
+    QString mLoadWarning;
     // Set during the power-fail save: failures are logged, never put in a
     // box that would wait for the operator while the supply dies.
     bool mPanicSaving = false;
