@@ -1,6 +1,7 @@
 #include "GuiPages.h"
 
 #include "FileDlg.h"
+#include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 
@@ -10,4 +11,5 @@ void RegisterGuiPages()
     // the framework itself.
     gGuiNavigator.RegisterPage(eHomePage, [](QWidget* parent) { return new HomeDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
+    gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
 }

@@ -1,6 +1,8 @@
 #include "ConsoleStartUp.h"
 
+#include "FinalOutput.h"
 #include "FixtureLibrary.h"
+#include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "GuiPages.h"
 #include "HwApi.h"
@@ -13,44 +15,93 @@
 #include "SysSettings.h"
 #include "WingCtrl.h"
 
+#include <QCursor>
 #include <QFileInfo>
 #include <QLayout>
+#include <QPainter>
+#include <QPixmap>
+#include <QSplashScreen>
 #include <QWidget>
 
 bool ConsoleStartUp::sRunning = false;
+
+namespace
+{
+const QColor cBackground(35, 31, 32);
+// Versions from here on are engineering builds.
+const int cFirstEngineeringVersion = 901;
+
+// One step of the start-up: its line in the log and on the splash.
+void Step(QSplashScreen& splash, const QString& text)
+{
+    LogMsg(QStringLiteral("[MainFrame] ") + text);
+    // Painted at once: the start-up holds the event loop until it ends.
+    splash.showMessage(text, Qt::AlignLeft, Qt::white);
+}
+} // namespace
 
 QString ConsoleStartUp::NoShowMarkerPath()
 {
     return UsbPath() + QStringLiteral("/ORV/tessra-no-show");
 }
 
+QString ConsoleStartUp::ForcedFirmwarePath()
+{
+    return PartnerUsbPath() + QStringLiteral("/") + ProductNameLower() + QStringLiteral("_forced_update.img");
+}
+
+QPixmap ConsoleStartUp::SplashPicture(const QString& version)
+{
+    QPixmap picture(QStringLiteral(":/images/splash-valmora"));
+    if (picture.isNull()) {
+        picture = QPixmap(MainFrame::cScreenWidth, MainFrame::cScreenHeight);
+        picture.fill(cBackground);
+    }
+    if (version.section(QLatin1Char('.'), 0, 0).toInt() >= cFirstEngineeringVersion) {
+        QPainter painter(&picture);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("Arial"), 30));
+        painter.drawText(QPoint(200, 400), QStringLiteral("ENGINEERING BUILD"));
+    }
+    return picture;
+}
+
 void ConsoleStartUp::Run(MainFrame* frame)
 {
     sRunning = true;
-    LogMsg("[MainFrame] Initialising application...");
+    QSplashScreen splash(SplashPicture(SysSettings::VersionString()), Qt::WindowStaysOnTopHint);
+    splash.move(frame->pos());
+    splash.setCursor(Qt::BlankCursor);
+    splash.show();
+    // The pointer waits just past the splash's right edge.
+    QCursor::setPos(splash.x() + splash.width(), splash.y());
+
+    Step(splash, QObject::tr("Initialising application..."));
     // Before any show loads: the patch reaches the live scene through it, and
     // the library and the selection reach the pages.
     ConnectLiveSceneToPatch();
     ConnectPagesToEngine();
+    // The engine first, then what takes its tick in this order: the network
+    // output, then the final output (paused until the first show has loaded).
+    RtThread::GetInstance()->Start();
     InstallStreaming();
     InstallRemoteProtocol();
-    // Paused until the first show has loaded.
-    RtThread::GetInstance()->Start();
+    FinalOutput::GetInstance();
 
-    LogMsg("[MainFrame] Initialising hardware...");
+    Step(splash, QObject::tr("Initialising hardware..."));
     gHwApi.Init();
     WingCtrl::GetInstance()->Start();
 
-    LogMsg("[MainFrame] Loading fixture library...");
+    Step(splash, QObject::tr("Loading fixture library..."));
     FixtureLibrary::StartUp();
 
-    LogMsg("[MainFrame] Initialising user interface...");
+    Step(splash, QObject::tr("Initialising user interface..."));
     ConnectUndoToPages();
     RegisterGuiPages();
     gGuiNavigator.CreatePages(frame, frame->layout());
     ConnectPageSignals();
 
-    LogMsg("[MainFrame] Loading settings...");
+    Step(splash, QObject::tr("Loading settings..."));
     if (QFileInfo::exists(NoShowMarkerPath())) {
         // Rescue start: neither the settings nor a show, so that a file that
         // stops the console from starting can be replaced.
@@ -58,16 +109,23 @@ void ConsoleStartUp::Run(MainFrame* frame)
         frame->StartWithoutShow();
     } else {
         const QString show = frame->GetStartupShow();
-        LogMsg(QStringLiteral("[MainFrame] Loading show %1...").arg(QFileInfo(show).fileName()));
+        Step(splash, QObject::tr("Loading show %1...").arg(QFileInfo(show).fileName()));
         frame->LoadLastShow(show);
     }
     frame->UpdateTitle();
 
-    LogMsg("[MainFrame] Initialising Live cue...");
+    Step(splash, QObject::tr("Initialising Live cue..."));
     GetLiveScene()->ResetChannels();
-    ConnectSelectionToSurface();
     gGuiNavigator.GotoPage(eHomePage);
+    ConnectSelectionToSurface();
     ConnectTouchToWindow(frame);
+
+    if (QFileInfo::exists(ForcedFirmwarePath())) {
+        LogMsg(QStringLiteral("[MainFrame] Forced firmware update found: ") + ForcedFirmwarePath());
+        FwUpdateDlg::SetFile(ForcedFirmwarePath());
+        gGuiNavigator.GotoPage(eFwUpdatePage);
+    }
+    splash.finish(frame);
 }
 
 void ConsoleStartUp::Shutdown()
@@ -77,6 +135,7 @@ void ConsoleStartUp::Shutdown()
     if (!sRunning)
         return;
     sRunning = false;
+    LogMsg("[MainFrame] Shutting down");
     RtThread::GetInstance()->Stop();
     FixtureLibrary::StopThread();
     gHwApi.Close();

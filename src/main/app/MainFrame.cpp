@@ -2,27 +2,71 @@
 
 #include "ConsoleSettingsFile.h"
 #include "ConsoleStartUp.h"
+#include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
+#include "HwApi.h"
 #include "LogMsg.h"
+#include "PatchStore.h"
+#include "Paths.h"
+#include "Platform.h"
 #include "Show.h"
+#include "ShowFilePrompts.h"
 #include "SimDlg.h"
 #include "SysSettings.h"
+#include "TextUtils.h"
 #include "TouchInjector.h"
+#include "UndoStack.h"
 #include "VirtKbd.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMessageBox>
+#include <QTimer>
 
 QString gShowDisplayName;
 
 MainFrame* MainFrame::sInstance = nullptr;
 
+namespace
+{
+const QString cError = QStringLiteral("error");
+const QString cRemoteSeparator = QStringLiteral(":::");
+// Where the maker explains how an old show is patched anew.
+const QString cRepatchPage = QStringLiteral("https://support.tessra.example/repatch");
+const int cRepatchWarningDelayMs = 1000;
+
+QString FileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// The power-fail copy and the previous version beside a show.
+void RemoveCompanions(const QString& show)
+{
+    QFile::remove(show + QStringLiteral(".sav"));
+    QFile::remove(show + QStringLiteral(".bak"));
+}
+
+void NoStickError(const QString& title)
+{
+    gGuiNavigator.Error(title, QCoreApplication::translate("MainFrame", "No external disks detected.<br/>Please check "
+                                                                        "if the external drive had been plugged in "
+                                                                        "properly.<br/>"));
+}
+} // namespace
+
 MainFrame::MainFrame(QWidget* parent)
     : QFrame(parent)
     , mTouch(std::make_unique<TouchInjector>(this))
 {
+    LogMsg(QStringLiteral(" "));
+    LogMsg(QStringLiteral("------------------------------- Starting %1 -------------------------------")
+               .arg(ProductNameLower()));
     Q_ASSERT_X(sInstance == nullptr, "src/main/app/MainFrame.cpp", "second top-level window");
     sInstance = this;
     setObjectName(QStringLiteral("MainFrame"));
@@ -31,6 +75,7 @@ MainFrame::MainFrame(QWidget* parent)
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Plain);
     setLineWidth(0);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     // Every page is appended to this layout; hidden pages take no room, so
     // the page on screen sits at (0, 0).
@@ -42,6 +87,10 @@ MainFrame::MainFrame(QWidget* parent)
     simulator->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
     connect(simulator, &QAction::triggered, this, &MainFrame::OnShowSimulator);
     addAction(simulator);
+    auto* back = new QAction(this);
+    back->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_N));
+    connect(back, &QAction::triggered, &gGuiNavigator, &GuiNavigator::GoBack);
+    addAction(back);
 }
 
 MainFrame::~MainFrame()
@@ -65,6 +114,11 @@ MainFrame* MainFrame::GetInstance()
 QString MainFrame::CurrentShowPath(bool full) const
 {
     return mShow ? mShow->FileName(full) : QString();
+}
+
+bool MainFrame::IsRemoteShow() const
+{
+    return Show::IsRemotePath(CurrentShowPath(true));
 }
 
 QString MainFrame::GetStartupShow()
@@ -94,6 +148,7 @@ bool MainFrame::LoadLastShow(const QString& path)
 
 void MainFrame::StartWithoutShow()
 {
+    gGuiNavigator.RestoreRigView();
     ReplaceShow(new Show(QString(), this));
     UpdateTitle();
     gGuiNavigator.ClearBusy();
@@ -122,14 +177,20 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     // The old show goes before the new one is made: its end clears the
     // undo stack, which the new one watches.
     ReplaceShow(nullptr);
+    if (showFile.isEmpty())
+        gGuiNavigator.RestoreRigView();
     ReplaceShow(new Show(showFile, this));
     const bool loaded = mShow->Init();
     UpdateTitle();
     gGuiNavigator.ClearBusy();
     connect(mShow, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
     mLoading = false;
-    if (loaded && !isInitShow)
-        UpdateState();
+    if (loaded) {
+        if (!isInitShow)
+            UpdateState();
+        if (gPatchStore.mNeedsRepatch)
+            QTimer::singleShot(cRepatchWarningDelayMs, this, &MainFrame::ShowRepatchWarning);
+    }
     emit ShowLoaded();
     return loaded;
 }
@@ -144,6 +205,325 @@ void MainFrame::ReloadShow()
     LoadShow(mShow ? mShow->FileName(true) : QString(), false);
 }
 
+bool MainFrame::CheckSaveChanges()
+{
+    if (!mShow)
+        return true;
+    if (mShow->IsChanged()) {
+        const int answer = gGuiNavigator.QuestionCancel(
+            tr("Show File Changed"), tr("The show file has been changed.<br>Do you wish to save changes?"));
+        if (answer == eMsgYesOk) {
+            SaveShow();
+            // Failed, or the operator left the name page: the action waits.
+            if (mShow->IsChanged())
+                return false;
+        } else if (answer != eMsgNo) {
+            return false;
+        }
+    }
+    SavePageFile();
+    return true;
+}
+
+void MainFrame::SavePageFile()
+{
+    // The memory store's page file is written beside a local show once the
+    // store keeps one.
+}
+
+bool MainFrame::SaveTo(const QString& path)
+{
+    gGuiNavigator.SetBusy(true);
+    const bool saved = mShow && mShow->SaveAs(path);
+    if (saved) {
+        UpdateState();
+        UpdateTitle();
+    }
+    gGuiNavigator.ClearBusy();
+    return saved;
+}
+
+void MainFrame::SaveShow()
+{
+    if (!mShow)
+        return;
+    if (mShow->FileName(false).isEmpty())
+        SaveShowAs();
+    else
+        SaveTo(mShow->FileName(true));
+    if (!IsRemoteShow())
+        SavePageFile();
+}
+
+void MainFrame::SaveShowAs()
+{
+    if (!mShow)
+        return;
+    const QString current = mShow->FileName(false);
+    const QString proposed = Show::IsRemotePath(current) ? current.mid(cRemoteSeparator.size()) : FileNameOf(current);
+    const QString path = ShowFileSaveDialogPath(ShowsPath(), proposed);
+    if (path == cError) {
+        gGuiNavigator.Error(tr("File Save"), tr("Oooops! Unable to access internal file storage."));
+        return;
+    }
+    if (path.isEmpty())
+        return;
+    gGuiNavigator.SetBusy(true);
+    // The show to start with next time is the one written, under the name
+    // the save gave it; a failed save leaves the last show as it was.
+    if (SaveTo(path))
+        SysSettings::GetInstance()->SetLastShow(mShow->FileName(true));
+    gGuiNavigator.ClearBusy();
+    emit gGuiNavigator.GoHome();
+}
+
+void MainFrame::NewShow()
+{
+    if (!CheckSaveChanges())
+        return;
+    bool patched = false;
+    for (int ch = 0; ch < PatchStore::cNumChannels && !patched; ++ch)
+        patched = gPatchStore.IsPatched(BYTE(ch));
+    if (mShow && mShow->IsChanged() && patched && !QFileInfo::exists(DefaultShowPath())) {
+        const int answer = gGuiNavigator.Question(
+            tr("WARNING: Patch will be lost"),
+            tr("You are about to discard changes which include patch information.<br>The new show will start "
+               "with no patch.<br>If you wish to keep patch and/or other show parameters, consider<br>saving a "
+               "default show first.<br><br>Are you sure you want to continue?"));
+        if (answer != eMsgYesOk)
+            return;
+    }
+    LoadShow(QString(), false);
+    emit gGuiNavigator.GoHome();
+}
+
+void MainFrame::OpenShow()
+{
+    if (!CheckSaveChanges())
+        return;
+    const QString path = ShowFileDialogPath(ShowsPath(), QStringLiteral("kvt"));
+    if (path == cError) {
+        gGuiNavigator.Error(tr("File Open"), tr("Oooops! Unable to access internal file storage."));
+        return;
+    }
+    if (path.isEmpty())
+        return;
+    gGuiNavigator.SetBusy(true);
+    // An opened show is read from its own file, never from a power-fail
+    // copy. A show that is not whole keeps its companions: the load falls
+    // back to the whole one of them, the last good copy.
+    if (!Show::IsSuspectFile(path, QFileInfo(path).size()))
+        RemoveCompanions(path);
+    LoadShow(path, false);
+    gGuiNavigator.ClearBusy();
+    emit gGuiNavigator.GoHome();
+}
+
+void MainFrame::ImportShow()
+{
+    if (!CheckSaveChanges())
+        return;
+    const QString source = ShowFileDialogPath(UsbPath(), QStringLiteral("kvt"));
+    if (source == cError) {
+        NoStickError(tr("File Import"));
+        return;
+    }
+    if (source.isEmpty())
+        return;
+
+    const QString name = FileNameOf(source);
+    QString destination = ShowsPath() + name;
+    if (QFileInfo::exists(destination)) {
+        const int answer = gGuiNavigator.Question(
+            tr("Show Import"), name.toHtmlEscaped() + tr("<br>already exists.<br>Do you want to replace it?"));
+        if (answer != eMsgYesOk) {
+            destination = ShowFileSaveDialogPath(ShowsPath(), name);
+            if (destination.isEmpty() || destination == cError) {
+                emit gGuiNavigator.GoBack();
+                return;
+            }
+        }
+    }
+
+    gGuiNavigator.SetBusy(true);
+    const QString copy = destination + QStringLiteral(".tmp");
+    QFile::remove(copy);
+    if (!QFile::copy(source, copy)) {
+        LogMsg(QStringLiteral("[MainFrame] Import of %1 failed: cannot copy it to %2").arg(source, copy));
+        gGuiNavigator.ClearBusy();
+        emit gGuiNavigator.GoBack();
+        return;
+    }
+    if (Show::IsSuspectFile(copy, QFileInfo(source).size())) {
+        gGuiNavigator.ClearBusy();
+        const int answer = gGuiNavigator.Question(
+            tr("Show Import"), name.toHtmlEscaped() +
+                                   tr("<br><b><span style='font-weight:600; color:#ff0000;'>This Show File may be "
+                                      "corrupted</span></b><br/>Load anyway?"));
+        if (answer != eMsgYesOk) {
+            emit gGuiNavigator.GoBack();
+            return;
+        }
+        gGuiNavigator.SetBusy(true);
+    }
+    if (QFileInfo::exists(destination) && !QFile::remove(destination)) {
+        gGuiNavigator.ClearBusy();
+        gGuiNavigator.Error(tr("File Import"), tr("Unable to delete current file in system"));
+        return;
+    }
+    if (!QFile::rename(copy, destination)) {
+        gGuiNavigator.ClearBusy();
+        gGuiNavigator.Error(tr("File Import"), tr("Unable to rename new file in system"));
+        return;
+    }
+    // What lay beside the replaced show belongs to it: a power-fail copy or
+    // previous version left there would load in place of the imported show.
+    RemoveCompanions(destination);
+    LoadShow(destination, false);
+    UpdateTitle();
+    gGuiNavigator.ClearBusy();
+    emit gGuiNavigator.GoHome();
+}
+
+void MainFrame::ExportShow()
+{
+    if (!mShow)
+        return;
+    if (mShow->IsChanged()) {
+        const int answer = gGuiNavigator.QuestionCancel(
+            tr("Show File Changed"),
+            tr("The show file has changed and must be saved before it can be exported.<br>Do you wish to save "
+               "changes?"));
+        if (answer != eMsgYesOk) {
+            emit gGuiNavigator.GoBack();
+            return;
+        }
+        SaveShow();
+    }
+    QString name = mShow->FileName(false);
+    const int separator = name.lastIndexOf(cRemoteSeparator);
+    if (separator >= 0)
+        name = name.mid(separator + cRemoteSeparator.size());
+    const QString destination = ShowFileSaveDialogPath(UsbPath(), FileNameOf(name));
+    if (destination == cError) {
+        NoStickError(tr("File Export"));
+        return;
+    }
+    if (destination.isEmpty())
+        return;
+    gGuiNavigator.SetBusy(true);
+    if (QFileInfo::exists(destination) && !QFile::remove(destination)) {
+        gGuiNavigator.ClearBusy();
+        gGuiNavigator.Error(tr("File Export"), tr("Unable to delete existing file on the USB stick."));
+        return;
+    }
+    const bool exported = mShow->Export(destination);
+    gGuiNavigator.ClearBusy();
+    if (exported)
+        emit gGuiNavigator.GoHome();
+    else
+        gGuiNavigator.Error(tr("File Export"), tr("Unable to write to the USB stick."));
+}
+
+void MainFrame::ResetConsole()
+{
+    if (!CheckSaveChanges())
+        return;
+    gHwApi.Reset();
+    // Still here: the board did not reboot. A plain box, apart from the
+    // pages, which may be what went wrong; it waits for nobody.
+    auto* box = new QMessageBox(QMessageBox::Critical, ProductNameLower(),
+                                tr("This message indicates that something went wrong with the reset.<br>Please "
+                                   "cycle power."),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("ResetFailedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void MainFrame::UpdateFirmware()
+{
+    if (!QFileInfo::exists(UsbPath())) {
+        gGuiNavigator.Error(tr("Firmware Update"),
+                            tr("No USB disks detected.<br>Please insert USB disk containing firmware file."));
+        return;
+    }
+    const QString folder = PartnerUsbPath();
+    const QStringList suitable = FindFirmwareImage(folder, true);
+    if (suitable.isEmpty()) {
+        if (FindFirmwareImage(folder, false).isEmpty()) {
+            gGuiNavigator.Error(tr("Firmware Update"),
+                                tr("No firmware files detected.<br><br>Please make sure you have placed a file "
+                                   "named<br>%1_vX.YY.img <br>in a top level directory named '%2' on the USB disk.")
+                                    .arg(ProductNameLower(), QStringLiteral("Strond")));
+            return;
+        }
+        QString minimum;
+        QFile file(DataPath() + QStringLiteral("min_version"));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            minimum = QString::fromUtf8(file.readLine()).trimmed();
+        gGuiNavigator.Error(tr("Firmware Update"),
+                            tr("No suitable firmware files detected.<br><br>This console requires software version "
+                               "%1 or greater.<br>Older update files on the USB stick are not available<br>for use "
+                               "on this console.")
+                                .arg(minimum.toHtmlEscaped()));
+        return;
+    }
+    if (!CheckSaveChanges())
+        return;
+    QString image;
+    if (suitable.size() == 1) {
+        image = folder + QStringLiteral("/") + suitable.first();
+    } else {
+        image = ShowFileDialogPath(folder, QStringLiteral("img"));
+        if (image.isEmpty() || image == cError) {
+            emit gGuiNavigator.GoBack();
+            return;
+        }
+    }
+    const int answer = gGuiNavigator.Question(tr("Firmware Update"),
+                                              tr("Updating firmware with<br><br>") + FileNameOf(image).toHtmlEscaped() +
+                                                  tr("<br><br>Are you sure you wish to proceed?"));
+    if (answer != eMsgYesOk)
+        return;
+    FwUpdateDlg::SetFile(image);
+    gGuiNavigator.GotoPage(eFwUpdatePage);
+}
+
+void MainFrame::OnLock()
+{
+    gGuiNavigator.Info(tr("Lock"), tr("Under construction."));
+}
+
+void MainFrame::RunHardwareTest()
+{
+    if (!CheckSaveChanges())
+        return;
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/TessraTest");
+    if (!QFileInfo::exists(program)) {
+        LogMsg(QStringLiteral("[MainFrame] No test program at %1").arg(program));
+        return;
+    }
+    // The show is saved or given up by now: closing asks nothing more.
+    gUndoStack.clear();
+    if (!Platform::Get().StartDetached(E_HostAction::StartProgram, program, {})) {
+        LogMsg(QStringLiteral("[MainFrame] The test program did not start"));
+        return;
+    }
+    close();
+}
+
+void MainFrame::SaveDefaultShow(const QString& pin)
+{
+    if (!mShow)
+        return;
+    gGuiNavigator.SetBusy(true);
+    mShow->SaveAs(DefaultShowPath());
+    if (pin.size() == 4)
+        SysSettings::GetInstance()->SetDefaultShowPin(pin);
+    gGuiNavigator.ClearBusy();
+}
+
 void MainFrame::UpdateTitle()
 {
     if (!mShow)
@@ -152,9 +532,9 @@ void MainFrame::UpdateTitle()
     if (name.isEmpty())
         gShowDisplayName = tr("<new show>");
     else if (Show::IsRemotePath(name))
-        gShowDisplayName = name.mid(3);
+        gShowDisplayName = name.mid(cRemoteSeparator.size());
     else
-        gShowDisplayName = QFileInfo(name).fileName();
+        gShowDisplayName = FileNameOf(name);
     if (mShow->IsChanged())
         gShowDisplayName += QLatin1Char('*');
     setWindowTitle(QStringLiteral("Tessra - ") + gShowDisplayName);
@@ -166,9 +546,55 @@ void MainFrame::OnShowChanged(bool changed)
     UpdateTitle();
 }
 
+void MainFrame::ShowRepatchWarning()
+{
+    gGuiNavigator.Info(tr("Warning"), tr("Dear User, your show needs updating to take advantage<br/>of the latest "
+                                         "software features.<br/>Please visit ") +
+                                          QStringLiteral("<span style='color:tomato;'>%1</span>").arg(cRepatchPage) +
+                                          tr("<br/>for details on how to update your show."));
+}
+
 void MainFrame::OnAction(int action)
 {
-    LogMsg("[MainFrame] Action %d requested", action);
+    switch (action) {
+    case eActionNewShow:
+        NewShow();
+        break;
+    case eActionLoad:
+        OpenShow();
+        break;
+    case eActionImport:
+        ImportShow();
+        break;
+    case eActionSaveHome:
+        SaveShow();
+        emit gGuiNavigator.GoHome();
+        break;
+    case eActionSaveAs:
+        SaveShowAs();
+        break;
+    case eActionExport:
+        ExportShow();
+        break;
+    case eActionQuit:
+        close();
+        break;
+    case eActionReboot:
+        ResetConsole();
+        break;
+    case eActionFirmwareUpdate:
+        UpdateFirmware();
+        break;
+    case eActionLock:
+        OnLock();
+        break;
+    case eActionStartTestProgram:
+        RunHardwareTest();
+        break;
+    default:
+        LogMsg("[MainFrame] Unknown action %d ignored", action);
+        break;
+    }
 }
 
 void MainFrame::OnShowSimulator()
@@ -196,18 +622,48 @@ void MainFrame::OnPageChange()
     mTouch->ForgetTarget();
 }
 
+void MainFrame::QuitWithoutQuestion()
+{
+    // Asked while starting up (the start-up lets events through while it
+    // waits): the end comes once the start-up is complete.
+    if (mStarting) {
+        mQuitPending = true;
+        return;
+    }
+    LogMsg(QStringLiteral("[MainFrame] Asked to end: shutting down without a question"));
+    if (mShow)
+        mShow->SaveRecoveryCopy();
+    SavePageFile();
+    mAskBeforeClosing = false;
+    close();
+}
+
 void MainFrame::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
     if (mStarted)
         return;
     mStarted = true;
+    mStarting = true;
     ConsoleStartUp::Run(this);
+    mStarting = false;
+    if (mQuitPending)
+        QuitWithoutQuestion();
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)
 {
+    const bool ask = mAskBeforeClosing;
+    mAskBeforeClosing = true;
+    if (ask && !CheckSaveChanges()) {
+        event->ignore();
+        return;
+    }
     ConsoleStartUp::Shutdown();
+    UpdateState();
+    event->accept();
     VirtKbd::Hide();
     QFrame::closeEvent(event);
+    mShutDown = true;
+    emit ShutDown();
 }

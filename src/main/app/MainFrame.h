@@ -16,7 +16,8 @@ extern QString gShowDisplayName;
 
 // The console's one top-level window and the parent of every page. It owns
 // the loaded show and replaces it on every load; the start-up sequence runs
-// on its first show and shutdown on its close.
+// on its first show and shutdown on its close. The pages ask it for the show
+// actions (E_Action) through OnAction. GUI thread only.
 class MainFrame : public QFrame
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     // The show that is loaded; null before the first load.
     Show* CurrentShow() const { return mShow; }
     QString CurrentShowPath(bool full) const;
+    bool IsRemoteShow() const;
 
     // The show to load at start-up ("" for none); also loads the console
     // settings from the settings file.
@@ -45,15 +47,49 @@ public:
     // is neither cleared nor loaded.
     void StartWithoutShow();
 
+    // Asks to save a changed show (Yes/No/Cancel) and writes the page file of
+    // a local show whatever the answer. False when the operator cancelled or
+    // the save did not leave the show unchanged: the action that asked stops.
+    bool CheckSaveChanges();
+
+    // The show actions, as the pages ask for them through OnAction.
+    void NewShow();
+    void OpenShow();
+    void ImportShow();
+    // Saves in place (a show without a name asks for one) and writes the
+    // page file of a local show.
+    void SaveShow();
+    void SaveShowAs();
+    void ExportShow();
+    void ResetConsole();
+    void UpdateFirmware();
+    void RunHardwareTest();
+    // Saves the show as the default show (it keeps its own name and stays
+    // changed); a PIN of four characters becomes the default-show PIN.
+    void SaveDefaultShow(const QString& pin);
+    // Saves to path (local or remote) and updates the title.
+    bool SaveTo(const QString& path);
+
     void UpdateTitle();
     // Hook for state that follows loads, saves, shutdown and power failure.
     void UpdateState() {}
+    void ShowRepatchWarning();
     // Ends a touch in progress for pages that open something while a finger
     // is down.
     void SendTouchRelease();
+    // The program was asked to end (SIGTERM, SIGINT) with nobody at the
+    // screen to answer: a changed show is kept as its power-fail copy, which
+    // the next start takes up, and the console shuts down without a question.
+    void QuitWithoutQuestion();
+
+    // The window has closed and stopped every thread it started.
+    bool HasShutDown() const { return mShutDown; }
 
 signals:
     void ShowLoaded();
+    // The window has closed and every thread it started is stopped: the
+    // program's event loop may end.
+    void ShutDown();
 
 public slots:
     void OnShowChanged(bool changed);
@@ -62,8 +98,10 @@ public slots:
     bool LoadShow(const QString& showFile, bool isInitShow);
     bool LoadShow(const QString& showFile);
     void ReloadShow();
-    // An E_Action code from the tools, system, firmware-update or service page.
+    // An E_Action code from the tools, system, firmware-update or service
+    // page; other codes do nothing.
     void OnAction(int action);
+    void OnLock();
     // Ctrl+Alt+Shift+S: the hardware simulator (host build only).
     void OnShowSimulator();
     // A touch report of the surface, turned into one mouse event for the
@@ -78,10 +116,16 @@ protected:
 
 private:
     void ReplaceShow(Show* show);
+    // The memory store's page file beside a local show.
+    void SavePageFile();
 
     static MainFrame* sInstance;
     Show* mShow = nullptr;
     std::unique_ptr<TouchInjector> mTouch;
     bool mStarted = false;
     bool mLoading = false;
+    bool mAskBeforeClosing = true;
+    bool mStarting = false;
+    bool mQuitPending = false;
+    bool mShutDown = false;
 };

@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Draws the console's splash picture and window icon.
+
+splash-valmora.png (800 x 480): the dark console background with three
+beams of light falling from lamps on a truss onto a stage edge, in the style
+sheet's accent blue and a warm white.
+main-icon.png (92 x 92, with alpha): a dark rounded panel with one blue beam.
+Only the standard library is used.
+
+Usage: make_images.py <output folder>
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+BACKGROUND = (35, 31, 32)
+ACCENT = (53, 167, 223)
+WARM = (255, 226, 170)
+
+
+def write_png(path, width, height, rows, alpha):
+    colour_type = 6 if alpha else 2
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", header))
+        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def mix(base, colour, amount):
+    amount = max(0.0, min(1.0, amount))
+    return tuple(int(round(b + (c - b) * amount)) for b, c in zip(base, colour))
+
+
+def beam_strength(x, y, top_x, top_y, bottom_y, half_width, lean):
+    """How much light of one beam falls on (x, y): a widening cone."""
+    if y < top_y or y > bottom_y:
+        return 0.0
+    t = (y - top_y) / (bottom_y - top_y)
+    centre = top_x + lean * t
+    width = 6 + half_width * t
+    d = abs(x - centre) / width
+    if d >= 1.0:
+        return 0.0
+    return (1.0 - d * d) * (0.25 + 0.35 * t)
+
+
+def splash(folder):
+    width, height = 800, 480
+    truss_y, stage_y = 70, 380
+    beams = [(220, 150, 140, ACCENT), (400, 150, 0, WARM), (580, 150, -140, ACCENT)]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            colour = BACKGROUND
+            for top_x, half, lean, tint in beams:
+                colour = mix(colour, tint, beam_strength(x, y, top_x, truss_y, stage_y, half, lean))
+            if truss_y - 8 <= y <= truss_y - 4 and 120 <= x <= 680:
+                colour = (90, 86, 87)
+            for top_x, _, _, tint in beams:
+                if math.hypot(x - top_x, y - (truss_y + 2)) <= 9:
+                    colour = mix((60, 56, 57), tint, 0.8)
+            if stage_y <= y <= stage_y + 3:
+                colour = mix(colour, (200, 200, 200), 0.6)
+            row.extend(colour)
+        rows.append(row)
+    write_png(os.path.join(folder, "splash-valmora.png"), width, height, rows, False)
+
+
+def icon(folder):
+    size, samples = 92, 4
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inside = 0
+            light = 0.0
+            for sy in range(samples):
+                for sx in range(samples):
+                    px = x + (sx + 0.5) / samples
+                    py = y + (sy + 0.5) / samples
+                    cx = min(max(px, 14), 78)
+                    cy = min(max(py, 14), 78)
+                    if (px - cx) ** 2 + (py - cy) ** 2 <= 12 * 12 and 2 <= px <= 90 and 2 <= py <= 90:
+                        inside += 1
+                        light += beam_strength(px, py, 46, 18, 76, 26, 0) * 2.2
+            coverage = inside / (samples * samples)
+            colour = mix(BACKGROUND, ACCENT, light / max(inside, 1))
+            row.extend(colour + (int(round(255 * coverage)),))
+        rows.append(row)
+    write_png(os.path.join(folder, "main-icon.png"), size, size, rows, True)
+
+
+if __name__ == "__main__":
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    splash(out)
+    icon(out)

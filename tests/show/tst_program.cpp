@@ -1,0 +1,121 @@
+#include "Paths.h"
+#include "ShowFiles.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+
+// The console program itself, as an operator starts it: offscreen, in the
+// test's fresh home folder, inside the suite's own network namespace. It goes
+// through its whole start-up, loads the last show (or its power-fail copy),
+// and ends cleanly when asked to.
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+
+    QString mLog;
+
+    static QString Program()
+    {
+        return qEnvironmentVariable("TESSRA_BINARY_DIR") + QStringLiteral("/src/main/app/tessra");
+    }
+
+    QString Log() const { return QString::fromUtf8(ReadAll(mLog)); }
+
+    // The lines of the start-up steps, in the order they came.
+    QStringList Steps() const
+    {
+        QStringList steps;
+        for (const QString& line : Log().split(QLatin1Char('\n'))) {
+            const int at = line.indexOf(QStringLiteral("[MainFrame] "));
+            if (at >= 0 && line.endsWith(QStringLiteral("...")))
+                steps << line.mid(at + 12);
+        }
+        return steps;
+    }
+
+    void Start(QProcess& program)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(Program(), QStringList());
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        // A separate process: nothing to drive, so its log is watched.
+        QTRY_VERIFY_WITH_TIMEOUT(Steps().contains(QStringLiteral("Initialising Live cue...")), 60000);
+    }
+
+    void Stop(QProcess& program)
+    {
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(Log().contains(QStringLiteral("[Main] valmora stopped")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(Program()).isExecutable(), qPrintable(Program()));
+        mLog = QDir::tempPath() + QStringLiteral("/Tessra.log");
+    }
+
+    void init()
+    {
+        QFile::remove(mLog);
+        QDir(DataPath()).removeRecursively();
+    }
+
+    // A fresh home folder: the whole start-up in its order, an empty show,
+    // and a clean end.
+    void startsInOrderAndEnds()
+    {
+        QProcess program;
+        Start(program);
+        QCOMPARE(Steps(), (QStringList{"Initialising application...", "Initialising hardware...",
+                                       "Loading fixture library...", "Initialising user interface...",
+                                       "Loading settings...", "Loading show ...", "Initialising Live cue..."}));
+        QVERIFY(QDir(ShowsPath()).exists());
+        Stop(program);
+        QVERIFY(Log().contains(QStringLiteral("[MainFrame] Shutting down")));
+    }
+
+    // The last show is loaded at start-up; when only its power-fail copy is
+    // left, that copy.
+    void loadsTheLastShow_data()
+    {
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("show") << true << "gig.kvt";
+        QTest::newRow("only its power-fail copy") << false << "gig.kvt.sav";
+    }
+
+    void loadsTheLastShow()
+    {
+        QFETCH(bool, show);
+        QFETCH(QString, read);
+        QVERIFY(QDir().mkpath(ShowsPath()));
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        SaveShowWithFlash(show ? gig : gig + QStringLiteral(".sav"), 1234);
+        {
+            QSettings ini(IniFilePath(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Show/last_show"), gig);
+        }
+        QProcess program;
+        Start(program);
+        QVERIFY(Steps().contains(QStringLiteral("Loading show gig.kvt...")));
+        QVERIFY(Log().contains(QStringLiteral("[Show] Loading ") + ShowsPath() + read + QStringLiteral(" (v12858)")));
+        Stop(program);
+        // Asked to end with the recovered show unsaved: it is kept again as
+        // its power-fail copy, for the next start.
+        if (!show)
+            QVERIFY(QFile::exists(gig + QStringLiteral(".sav")));
+    }
+};
+
+TESSRA_TEST_MAIN(ProgramTest)
+#include "tst_program.moc"

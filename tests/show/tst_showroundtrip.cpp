@@ -1,0 +1,155 @@
+#include "EngineRig.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "Paths.h"
+#include "Scene.h"
+#include "ShowFiles.h"
+#include "Streaming.h"
+#include "TestMain.h"
+#include "UndoStack.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <QSettings>
+
+// A populated show (patch, a cue list, a chase, a step animation, a pan/tilt
+// shape, the live scene, the streaming settings) saved and loaded again is
+// the same show: saved once more it gives the same file byte for byte, and
+// played the same way it gives the same DMX frames, tick for tick, as the
+// show did before it was saved.
+class ShowRoundTripTest : public EngineRigTest
+{
+    Q_OBJECT
+
+    // The memories and the live scene, as the show file holds them.
+    static QString Memories()
+    {
+        return QStringLiteral("[LiveScene]\nChannel3_Level=40000\n"
+                              "[Memory0]\nName=Looks\nIsChase=false\nNumScenes=2\n"
+                              "[Memory0-Cue0]\nName=Open\nFadeIn=0\nFadeOut=0\nLinkTime=0\n"
+                              "Channel1_Level=65535\nChannel2_Level=30000\nChannel2_Colour=4294901760\n"
+                              "[Memory0-Cue1]\nName=Blue\nFadeIn=1000\nFadeOut=1000\nLinkTime=0\n"
+                              "Channel2_Level=65535\nChannel2_Colour=4278190335\n"
+                              "[Memory1]\nName=Chase\nIsChase=true\nChaseBpm=240\nXfade=50\nDirection=0\nNumScenes=3\n"
+                              "[Memory1-Cue0]\nChannel2_Level=65535\nChannel3_Level=0\n"
+                              "[Memory1-Cue1]\nChannel1_Level=65535\nChannel1_Colour=4278190335\nChannel2_Level=0\n"
+                              "Channel2_Colour=4294901760\nChannel3_Level=65535\n"
+                              "[Memory1-Cue2]\nChannel2_Level=20000\nChannel3_Level=20000\n");
+    }
+
+    // Faders to 0 (a loaded show's playbacks wait for that), then the
+    // masters, both playbacks and live fader 3 up; the frames of 60 ticks.
+    QList<QByteArray> Play()
+    {
+        for (int fader : {EngineRig::PlayMasterFader(), EngineRig::LiveMasterFader(), EngineRig::PlayFader(0),
+                          EngineRig::PlayFader(1), EngineRig::LiveFader(2)})
+            mRig->MoveFader(fader, 0);
+        mRig->Tick(1);
+        mRig->ClearRecords();
+        for (int fader : {EngineRig::PlayMasterFader(), EngineRig::LiveMasterFader(), EngineRig::PlayFader(0),
+                          EngineRig::PlayFader(1), EngineRig::LiveFader(2)})
+            mRig->MoveFader(fader, 65535);
+        mRig->Tick(60);
+        return mRig->Frames();
+    }
+
+    static void SetStreaming(WORD artNet, DWORD sacn, bool enabled)
+    {
+        Streaming* streaming = Streaming::GetInstance();
+        streaming->SetArtNetOutUni(artNet, WORD(artNet + 1), WORD(artNet + 2));
+        streaming->SetSacnOutUni(sacn, sacn + 1, sacn + 2);
+        streaming->SetDmxOverride(enabled);
+        // The settings travel to the streaming thread's side queued.
+        QCoreApplication::processEvents();
+    }
+
+    static QStringList WithoutRunningFlags(const QByteArray& file)
+    {
+        static const QRegularExpression running(QStringLiteral("^(Animation|Shape)\\d+_Active="));
+        QStringList lines = QString::fromUtf8(file).split(QLatin1Char('\n'));
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString& line) { return running.match(line).hasMatch(); }),
+                    lines.end());
+        // The marker counts the whole file, flags included.
+        return lines.filter(QRegularExpression(QStringLiteral("^(?!Size=)")));
+    }
+
+private slots:
+    void init()
+    {
+        mRig->Reset();
+        QDir(ShowsPath()).removeRecursively();
+        QVERIFY(QDir().mkpath(ShowsPath()));
+    }
+
+    void populatedShowComesBackWhole()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        QVERIFY(mRig->Patch(1, EngineRig::eRgbPar, 9));
+        QVERIFY(mRig->Patch(2, EngineRig::eDimmer, 13));
+        QVERIFY(mRig->LoadShow(Memories()));
+        Memory* looks = gMemoryStore.GetMemory(0);
+        Memory* chase = gMemoryStore.GetMemory(1);
+        QVERIFY(looks && chase);
+        T_ShapeParams shape;
+        shape.Type = T_ShapeParams::eEllipse;
+        shape.Speed = 1600;
+        shape.ExtX = 20;
+        shape.ExtY = 10;
+        shape.Active = true;
+        shape.channels = QByteArray(1, char(0));
+        looks->GetScene(0)->AddShape(shape);
+        // A cue's effects are loaded stopped; a colour animation stopped
+        // before its first step gives the cue back its own colours, so the
+        // cue reads the same after a load.
+        T_AnimateParams animation;
+        animation.Type = T_AnimateParams::eColour;
+        animation.Speed = 1;  // no step falls due while the test runs
+        animation.channels = QByteArray("\x00\x01", 2);
+        chase->GetScene(1)->AddAnimation(animation);
+        SetStreaming(0x11, 0x64000007, true);
+
+        const QString first = ShowsPath() + "full.kvt";
+        QString written = first;
+        {
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        const QByteArray saved = ReadAll(first);
+        for (const char* group : {"[Patch]", "[LiveScene]", "[Memory0-Cue1]", "[Memory1-Cue2]", "[Network]"})
+            QVERIFY2(saved.contains(group), group);
+        QVERIFY(saved.contains("Shape0_Type="));
+        QVERIFY(saved.contains("Animation0_Type="));
+        const QList<QByteArray> before = Play();
+        QVERIFY(before.last() != QByteArray(before.last().size(), '\0'));
+
+        // Everything else in between, so the load has to bring it all back.
+        SetStreaming(0, 0, false);
+        Show reader(first);
+        QVERIFY(reader.Init());
+        QVERIFY(!reader.IsChanged());
+        QCOMPARE(Streaming::GetInstance()->GetArtNetOutUni(0), WORD(0x11));
+        QCOMPARE(Streaming::GetInstance()->GetSacnOutUni(2), DWORD(0x64000009));
+        QVERIFY(Streaming::GetInstance()->DmxOverride());
+        QCOMPARE(gMemoryStore.GetMemory(0)->GetScene(0)->ShapeCount(), 1);
+        QCOMPARE(gMemoryStore.GetMemory(1)->GetScene(1)->AnimationCount(), 1);
+
+        // Saved again, the file is the same but for the effects' running
+        // flags: a cue's effects are loaded stopped and start with its
+        // master, whatever the flag says.
+        QString again = ShowsPath() + "again.kvt";
+        QVERIFY(reader.Save(again));
+        QCOMPARE(WithoutRunningFlags(ReadAll(again)), WithoutRunningFlags(saved));
+
+        const QList<QByteArray> after = Play();
+        QCOMPARE(after.size(), before.size());
+        for (int tick = 0; tick < before.size(); ++tick)
+            QVERIFY2(after.at(tick) == before.at(tick), qPrintable(QStringLiteral("tick %1 differs").arg(tick)));
+    }
+};
+
+TESSRA_TEST_MAIN(ShowRoundTripTest)
+#include "tst_showroundtrip.moc"
