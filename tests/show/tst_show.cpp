@@ -576,8 +576,8 @@ private slots:
     void saveRefusesNamesWhoseCompanionsDoNotFit()
     {
         const int limit = FileNameLimit(ShowsPath());
-        const QString fits = ShowsPath() + QString(limit - 8, QLatin1Char('a')) + ".kvt";
-        const QString tooLong = ShowsPath() + QString(limit - 7, QLatin1Char('b')) + ".kvt";
+        const QString fits = ShowsPath() + QString(limit - 10, QLatin1Char('a')) + ".kvt";
+        const QString tooLong = ShowsPath() + QString(limit - 9, QLatin1Char('b')) + ".kvt";
         Show show{QString()};
         QVERIFY(show.SaveAs(fits));
         QVERIFY(show.SaveAs(fits));  // the second save moves the first aside

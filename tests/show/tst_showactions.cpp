@@ -5,6 +5,7 @@
 #include "HostJournal.h"
 #include "HwApi.h"
 #include "MainFrame.h"
+#include "MemoryStore.h"
 #include "PatchStore.h"
 #include "Paths.h"
 #include "ShowFileNames.h"
@@ -168,10 +169,12 @@ private slots:
         LoadChanged(mGig);
         SaveShowWithFlash(mGig + ".sav", 2);  // the brown-out
         Scene::StoreFlashLevel(30);
+        QFile::remove(MemoryStore::PageFilePath(mGig));
         mFrame->OnAction(eActionSaveHome);
         QCOMPARE(mPageOffers, QStringList());
         QVERIFY(!mFrame->CurrentShow()->IsChanged());
         QVERIFY(!QFile::exists(mGig + ".sav"));
+        QVERIFY(QFile::exists(MemoryStore::PageFilePath(mGig)));
         Scene::StoreFlashLevel(0);
         QVERIFY(mFrame->LoadShow(mGig));
         QCOMPARE(Flash(), 30);
@@ -192,7 +195,7 @@ private slots:
     {
         QFETCH(int, spare);
         QFETCH(bool, refused);
-        const int longest = FileNameLimit(ShowsPath()) - 8;  // ".kvt" and ".bak"
+        const int longest = FileNameLimit(ShowsPath()) - 10;  // ".pg" and its temporary ".XXXXXX"
         const QString name(longest - spare, QLatin1Char('x'));
         LoadChanged(QString());
         mPageSteps << Type(name) << Type("short");
@@ -212,6 +215,7 @@ private slots:
         MakeChanged();
         mFrame->OnAction(eActionSaveHome);
         QVERIFY(!mFrame->CurrentShow()->IsChanged());
+        QVERIFY(QFile::exists(MemoryStore::PageFilePath(saved)));
         MakeChanged();
         emit gHwApi.PowerFail();
         QVERIFY(QFile::exists(saved + ".sav"));
@@ -251,7 +255,11 @@ private slots:
         Scene::StoreFlashLevel(44);
         Answer("Show File Changed", {answer});
         QSignalSpy shutDown(mFrame, &MainFrame::ShutDown);
+        QFile::remove(MemoryStore::PageFilePath(mGig));
         mFrame->OnAction(eActionQuit);
+        // The page file of a named show is written whatever the answer, unless
+        // the operator cancelled.
+        QCOMPARE(QFile::exists(MemoryStore::PageFilePath(mGig)), named && answer != int(eMsgCancel));
         QCOMPARE(mBoxes.first(), QStringLiteral("Show File Changed|The show file has been changed.<br>Do you wish to "
                                                 "save changes?"));
         QCOMPARE(shutDown.count(), quits ? 1 : 0);

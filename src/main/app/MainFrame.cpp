@@ -6,6 +6,7 @@
 #include "GuiNavigator.h"
 #include "HwApi.h"
 #include "LogMsg.h"
+#include "MemoryStore.h"
 #include "PatchStore.h"
 #include "Paths.h"
 #include "Platform.h"
@@ -227,8 +228,12 @@ bool MainFrame::CheckSaveChanges()
 
 void MainFrame::SavePageFile()
 {
-    // The memory store's page file is written beside a local show once the
-    // store keeps one.
+    // Only beside a local show with a name; a remote show's pages stay here.
+    if (!mShow || IsRemoteShow() || mShow->FileName(true).isEmpty())
+        return;
+    QString why;
+    if (!gMemoryStore.SavePages(mShow->FileName(true), &why))
+        LogMsg(QStringLiteral("[MainFrame] Page file not written: ") + why);
 }
 
 bool MainFrame::SaveTo(const QString& path)

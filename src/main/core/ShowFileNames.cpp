@@ -10,8 +10,10 @@ namespace
 {
 const QString cShowExtension = QStringLiteral(".kvt");
 const QString cPowerFailExtension = QStringLiteral(".sav");
-// ".bak", ".sav" and ".tmp" all add this much to the show's own name.
-const int cCompanionBytes = 4;
+// The longest companion: the page file, written through a temporary file
+// "<show>.pg.XXXXXX", six more than the show's own name (".bak", ".sav" and
+// ".tmp" add four, the page file's lock ".pg.lock" four).
+const int cCompanionBytes = 6;
 const int cDefaultNameLimit = 255;
 
 int NameBytes(const QString& name)

@@ -3,8 +3,8 @@
 #include <QString>
 
 // A show file lives beside its companions: the previous version (".bak"),
-// the power-fail copy (".sav") and the import's copy in transit (".tmp"),
-// each its name plus four characters; the page file (".pg") is shorter. A
+// the power-fail copy (".sav"), the import's copy in transit (".tmp") and
+// the page file (".pg", written through "<show>.pg.XXXXXX"). A
 // name that fits the file system while its companions do not would fail on
 // the first save that moves the show aside, or lose the power-fail copy, so
 // names are held to what every companion fits.
