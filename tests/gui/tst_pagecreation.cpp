@@ -161,7 +161,16 @@ private slots:
             QCOMPARE(home->parentWidget(), &frame);
             QVERIFY(home->isVisible());
             QCOMPARE(home->geometry(), QRect(0, 0, 800, 480));
+            // A page's action reaches the window: save-as finds no shows
+            // folder in this fresh home and says so.
+            QStringList boxes;
+            gGuiNavigator.SetMessageResponder([&boxes](int, const QString& title, const QString&) {
+                boxes << title;
+                return int(eMsgYesOk);
+            });
             emit gGuiNavigator.GetPage(eToolsPage)->actionReq(eActionSaveAs);
+            gGuiNavigator.SetMessageResponder(nullptr);
+            QCOMPARE(boxes, QStringList{"File Save"});
         }
         // The window's destructor takes the pages with it.
         QVERIFY(gGuiNavigator.GetPage(eHomePage) == nullptr);

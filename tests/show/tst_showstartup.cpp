@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -184,6 +186,16 @@ private slots:
         QCOMPARE(mFrame->CurrentShowPath(true), mGig);
         QVERIFY(!mFrame->CurrentShow()->IsChanged());
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
+    }
+
+    // Versions from 901 on are engineering builds, and the splash says so.
+    void splashOfAnEngineeringBuild()
+    {
+        const QImage normal = ConsoleStartUp::SplashPicture("3.04").toImage();
+        QVERIFY(!normal.isNull());
+        QCOMPARE(normal.size(), QSize(800, 480));
+        QCOMPARE(ConsoleStartUp::SplashPicture("900.99").toImage(), normal);
+        QVERIFY(ConsoleStartUp::SplashPicture("901.00").toImage() != normal);
     }
 
     // Last: it runs the console's start-up. The no-show marker on the USB
