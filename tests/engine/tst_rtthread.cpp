@@ -127,6 +127,17 @@ private slots:
         // A second stop finds nothing to do.
         mEngine->Stop();
     }
+
+    // Last: the engine thread is left running (paused, so that the rig's
+    // clean-up meets no tick); the program's exit stops and joins it when the
+    // application object goes, before any global object. A sanitizer build
+    // (tools/sanitize.sh) checks that exit.
+    void engineThreadLeftRunningAtExit()
+    {
+        mEngine->mPaused = true;
+        mEngine->Start();
+        QVERIFY(mEngine->IsRunning());
+    }
 };
 
 TESSRA_TEST_MAIN(RtThreadTest)

@@ -69,6 +69,14 @@ void RtThread::Start()
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &RtThread::Stop,
                 Qt::UniqueConnection);
+    // At the latest when the application object goes, which is before any
+    // global object: this object's own destructor would come only after the
+    // function-local statics made later than it, some of which the tick uses.
+    static const bool sStopsWithTheApplication = [] {
+        qAddPostRoutine([] { RtThread::GetInstance()->Stop(); });
+        return true;
+    }();
+    Q_UNUSED(sStopsWithTheApplication);
 #if defined(TESSRA_BOARD)
     mThread->start(QThread::TimeCriticalPriority);
 #else

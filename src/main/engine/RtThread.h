@@ -26,7 +26,7 @@ class QTimer;
 // Start() starts the engine thread ("RtThread") with its 40 ms timer; Stop()
 // ends it and waits for it. The thread is always stopped and joined before
 // the process's global objects go: at shutdown, when the application quits,
-// and at the latest when this object is destroyed.
+// and at the latest when the application object is destroyed.
 class RtThread : public QObject
 {
     Q_OBJECT
