@@ -315,6 +315,20 @@ private slots:
         QVERIFY(qAbs(int(Mem(7)->GetLevel()) - 50000) < 20);
     }
 
+    // A deleted memory no longer follows its cues' link times: out of the
+    // store it must not take channels again.
+    void deletedMemoryStopsFollowingLinks()
+    {
+        QVERIFY(mRig->LoadShow(MemoryGroup(5, 2) + CueGroup(5, 0, 0, 0, {{1, 65535}}, 1000) +
+                               CueGroup(5, 1, 0, 0, {{1, 30000}})));
+        Memory* memory = Mem(5);
+        mRig->MoveFader(EngineRig::PlayFader(5), 65535);
+        QVERIFY(memory->IsLinkTimerActive());
+        gMemoryStore.DeleteMemory(5);
+        QVERIFY(!gMemoryStore.Exists(5));
+        QVERIFY(!memory->IsLinkTimerActive());
+    }
+
     // The text names the number, never the memory's name.
     void deleteText_data()
     {

@@ -165,6 +165,7 @@ public:
     // A memory leaving the store stops following its cues' link times: out
     // of the store it must not take channels any more. GUI thread.
     void StopLinkTimer() { mLinkTimer.stop(); }
+    bool IsLinkTimerActive() const { return mLinkTimer.isActive(); }
 
     // The show file's group "Memory%1" and its cue groups.
     void Save(QSettings& show) const;
