@@ -717,20 +717,15 @@ void Merger::OnLiveIntensityChange(BYTE liveCh, WORD level, int diff)
 
 void Merger::OnLiveColourChange()
 {
-    Scene* live = Live();
-    if (!live)
-        return;
-    const QByteArray selected = gSelection.GetSelected();
-    EngineLocks locks;
-    locks.Merger();
-    ApplyPendingUpdates();
-    for (char ch : selected) {
-        if (quint8(ch) < cNumChannels)
-            mColour[quint8(ch)] = T_Stack{live};
-    }
+    GiveSelectedToLive(mColour);
 }
 
 void Merger::OnLivePosChange()
+{
+    GiveSelectedToLive(mPosition);
+}
+
+void Merger::GiveSelectedToLive(T_Stack (&stacks)[cNumChannels])
 {
     Scene* live = Live();
     if (!live)
@@ -741,7 +736,7 @@ void Merger::OnLivePosChange()
     ApplyPendingUpdates();
     for (char ch : selected) {
         if (quint8(ch) < cNumChannels)
-            mPosition[quint8(ch)] = T_Stack{live};
+            stacks[quint8(ch)] = T_Stack{live};
     }
 }
 

@@ -163,6 +163,9 @@ private:
     void CatchLive(BYTE ch, bool attributes);
     bool MayMerge(BYTE ch) const;
     Scene* Live();
+    // An edit of the selection on the live scene makes it the sole owner of
+    // each selected channel in that category; takes the merger lock itself.
+    void GiveSelectedToLive(T_Stack (&stacks)[cNumChannels]);
 
     // The merge of one channel.
     QVector<T_Flashed> FlashedScenes();
