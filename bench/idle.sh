@@ -219,26 +219,37 @@ EOF
 
 # Counts the Art-Net and sACN packets of each universe that the console's
 # network interface sends for a window, from a packet socket on the other end
-# of its veth pair, and prints their rate and largest gap.
+# of its veth pair, and prints their rate, largest gap, 99th-percentile gap
+# and smallest gap (from the kernel's time of arrival).
 count_packets() {
     local pid="$1" seconds="$2"
     nsenter --net=/proc/"$pid"/ns/net python3 - "$seconds" <<'EOF'
 import socket, struct, sys, time
 seconds = float(sys.argv[1])
 sock = socket.socket(socket.AF_PACKET, socket.SOCK_DGRAM, socket.ntohs(0x0800))
-# Taken where they arrive, at the other end of the console's veth pair.
+# Taken where they arrive, at the other end of the console's veth pair, each
+# with the kernel's time of arrival: the time this script reads it would add
+# its own scheduling delay on a busy machine.
+SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
+sock.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
 sock.bind(("eth0peer", 0))
 sock.settimeout(0.2)
 seen = {}
 end = time.monotonic() + seconds
 while time.monotonic() < end:
     try:
-        frame, address = sock.recvfrom(2048)
+        frame, ancillary, _, address = sock.recvmsg(2048, 1024)
     except socket.timeout:
         continue
     if address[2] == socket.PACKET_OUTGOING:
         continue
-    now = time.monotonic()
+    now = None
+    for level, kind, data in ancillary:
+        if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS and len(data) >= 16:
+            sec, nsec = struct.unpack("qq", data[:16])
+            now = sec + nsec / 1e9
+    if now is None:
+        now = time.time()
     header = (frame[0] & 0x0F) * 4
     if frame[9] != 17:
         continue
@@ -255,9 +266,10 @@ if not seen:
     print("packets: none")
 for key in sorted(seen):
     times = seen[key]
-    gaps = [b - a for a, b in zip(times, times[1:])]
-    print("packets %s: per_s=%.2f max_gap_ms=%.1f" % (key.replace(" ", "_"), len(times) / seconds,
-                                                     1000 * max(gaps) if gaps else 0.0))
+    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    print("packets %s: per_s=%.2f max_gap_ms=%.1f p99_gap_ms=%.1f min_gap_ms=%.1f"
+          % (key.replace(" ", "_"), len(times) / seconds, 1000 * gaps[-1] if gaps else 0.0,
+             1000 * gaps[int(0.99 * (len(gaps) - 1))] if gaps else 0.0, 1000 * gaps[0] if gaps else 0.0))
 EOF
 }
 
@@ -351,10 +363,16 @@ xdo() {
 # Ctrl+Alt+Shift+S in the console window, as the operator opens the
 # simulator.
 open_simulator() {
-    local pid="$1" window
-    window="$(xdo "$pid" search --name '^Tessra' | head -1)"
+    local pid="$1" window=""
+    # On a busy machine the window may not be mapped yet: focus fails until
+    # it is.
+    for _ in $(seq 50); do
+        window="$(xdo "$pid" search --onlyvisible --name '^Tessra' | head -1 || true)"
+        [ -n "$window" ] && xdo "$pid" windowfocus "$window" 2>/dev/null && break
+        window=""
+        sleep 0.2
+    done
     [ -n "$window" ] || die "simulator: no console window"
-    xdo "$pid" windowfocus "$window"
     for _ in $(seq 50); do
         xdo "$pid" key --clearmodifiers ctrl+alt+shift+s
         sleep 0.2

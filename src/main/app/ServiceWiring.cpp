@@ -215,8 +215,8 @@ void InstallStreaming()
     QObject::connect(network, &Network::IpAddressChange, streaming, &Streaming::Restart, Qt::UniqueConnection);
     QObject::connect(Triggers::GetInstance(), &Triggers::SetPanicMode, streaming, &Streaming::OnSetPanicMode,
                      Qt::UniqueConnection);
-    // Inside every tick, after the merge and before the final output takes
-    // the new frame: the network carries the previous tick's frame.
+    // First in every tick, before the merge: the network carries the
+    // previous tick's final frame, at the tick's deadline.
     QObject::connect(RtThread::GetInstance(), &RtThread::RtTick, streaming, &Streaming::OnRtTick,
                      Qt::ConnectionType(Qt::UniqueConnection | Qt::DirectConnection));
 }

@@ -1,8 +1,10 @@
 #include "RtThread.h"
 
 #include "FinalOutput.h"
+#include "LogMsg.h"
 #include "MemoryStore.h"
 #include "Merger.h"
+#include "TickTimer.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -32,9 +34,11 @@ bool RtThread::Tick()
 {
     if (mPaused)
         return false;
+    // The network output first: it sends the previous tick's final frame,
+    // so its packets leave at the tick's deadline whatever the merge costs.
+    emit RtTick();
     gMemoryStore.RtTick();
     const QByteArray frame = gMerger.Merge();
-    emit RtTick();
     FinalOutput::GetInstance()->OnRtTick(frame);
     mTickCount.fetch_add(1);
     return true;
@@ -52,10 +56,17 @@ void RtThread::Start()
         [this]() {
             mPolicy = sched_getscheduler(0);
             FinalOutput::GetInstance()->StartTimers();
-            mTimer = new QTimer;
-            mTimer->setTimerType(Qt::PreciseTimer);
-            connect(mTimer, &QTimer::timeout, mTimer, [this]() { Tick(); });
-            mTimer->start(cTickMs);
+            mTimer = new TickTimer(cTickMs);
+            connect(mTimer, &TickTimer::Due, mTimer, [this]() { Tick(); });
+            if (!mTimer->Start()) {
+                // Without the kernel timer a Qt timer keeps the period, to
+                // the millisecond.
+                LogMsg(QStringLiteral("[RtThread] No tick timer: falling back to a Qt timer"));
+                auto* fallback = new QTimer(mTimer);
+                fallback->setTimerType(Qt::PreciseTimer);
+                connect(fallback, &QTimer::timeout, mTimer, [this]() { Tick(); });
+                fallback->start(cTickMs);
+            }
         },
         Qt::DirectConnection);
     connect(
@@ -92,6 +103,11 @@ void RtThread::Stop()
     mThread->quit();
     mThread->wait();
     mThread.reset();
+}
+
+QThread* RtThread::Thread() const
+{
+    return mThread.get();
 }
 
 bool RtThread::IsRunning() const

@@ -7,16 +7,22 @@
 #include <memory>
 
 class QThread;
-class QTimer;
+class TickTimer;
 
 // The engine tick and the engine thread.
 //
 // Tick() is the whole tick as one plain function on the caller's thread: the
 // engine thread calls it every cTickMs, tests call it directly, as often as
-// they like, without waiting. A tick runs, in this order: the memories'
-// share (levels, chase steps, fades), the merge into the DMX frame, the
-// RtTick signal (the network output, which so sends the previous tick's
-// final frame), the final output, then the tick counter.
+// they like, without waiting. A tick runs, in this order: the RtTick signal
+// (the network output, which so sends the previous tick's final frame, at
+// the tick's deadline whatever the rest costs), the memories' share
+// (levels, chase steps, fades), the merge into the DMX frame, the final
+// output, then the tick counter.
+//
+// The engine thread's ticks keep a fixed timetable (TickSchedule): each
+// deadline is a whole number of periods from the start, a late tick does
+// not delay the next, and ticks missed while the thread could not run are
+// dropped, not run in a burst.
 //
 // mTickCount moves by one at the end of every tick that is not skipped,
 // after the final frame of that tick is complete; the boards' device
@@ -46,6 +52,9 @@ public:
     // timers go with it. Nothing when it does not run.
     void Stop();
     bool IsRunning() const;
+    // The engine thread while it runs (objects that the tick drives live in
+    // it), null otherwise.
+    QThread* Thread() const;
 
     // The scheduling policy the engine thread runs under (as
     // sched_getscheduler gives it), -1 before it started. The host build
@@ -60,9 +69,9 @@ public:
     std::atomic<bool> mPaused{true};
 
 signals:
-    // Emitted in the ticking thread once per tick that runs, after the
-    // merge and before the final output takes the new frame. Receivers
-    // connect directly (they live in the engine thread).
+    // Emitted in the ticking thread once per tick that runs, first, before
+    // the memories and the merge. Receivers connect directly (they live in
+    // the engine thread).
     void RtTick();
 
 private:
@@ -70,6 +79,6 @@ private:
 
     std::unique_ptr<QThread> mThread;
     // Lives in the engine thread; touched only there.
-    QTimer* mTimer = nullptr;
+    TickTimer* mTimer = nullptr;
     std::atomic<int> mPolicy{-1};
 };
