@@ -34,8 +34,8 @@ using namespace MemoryTestShows;
 //
 // The rig: an RGB par on channel 0 (slot 1), a spot with a gobo on channel 1
 // (slot 5), a dimmer on channel 2 (slot 14). Memory 0 is a cue list of two
-// cues (fading out over 400 ms), 1 a single cue, 2 a chase of two cues (60 bpm, hard cuts), 45 a
-// single cue on playback slot 5.
+// cues (fading out over 400 ms), 1 a single cue, 2 a chase of two cues (60 bpm, hard cuts), 3 the
+// same chase on the spot, 45 a single cue on playback slot 5.
 class OwnershipTest : public EngineRigTest
 {
     Q_OBJECT
@@ -45,7 +45,8 @@ class OwnershipTest : public EngineRigTest
         return MemoryGroup(0, 2) + CueGroup(0, 0, 0, 400, {{1, 50000}, {2, 50000}, {3, 50000}}) +
                CueGroup(0, 1, 0, 400, {{1, 30000}, {2, 30000}}) + MemoryGroup(1, 1) +
                CueGroup(1, 0, 0, 0, {{1, 65535}, {2, 65535}}) + MemoryGroup(2, 2, true, 60, 0) +
-               CueGroup(2, 0, 0, 0, {{1, 40000}}) + CueGroup(2, 1, 0, 0, {{1, 20000}}) + MemoryGroup(45, 1) +
+               CueGroup(2, 0, 0, 0, {{1, 40000}}) + CueGroup(2, 1, 0, 0, {{1, 20000}}) + MemoryGroup(3, 2, true, 60, 0) +
+               CueGroup(3, 0, 0, 0, {{2, 40000}}) + CueGroup(3, 1, 0, 0, {{2, 20000}}) + MemoryGroup(45, 1) +
                CueGroup(45, 0, 0, 0, {{1, 10000}, {2, 10000}});
     }
 
@@ -182,6 +183,14 @@ private slots:
         QTest::newRow("a cue list's GO takes the top") << "up 0; up 1; go 0; tick; expect I0=m0c0 m1c0 m0c1";
         QTest::newRow("a chase step keeps its rank under a memory taken later")
             << "up 2; up 1; tick; expect I0=m2c0 m1c0; tick 26; expect I0=m2c1 m1c0";
+        QTest::newRow("a cue that has faded out and stopped leaves the attribute stacks")
+            << "up 0; go 0; tick; expect AGobo:1=L m0c0 m0c1; tick 20; expect AGobo:1=L m0c1; expect I1=m0c1";
+        QTest::newRow("a memory lowered to 0 keeps its cue on the attribute stacks")
+            << "up 1; tick; down 1; tick 20; expect AGobo:1=L m1c0";
+        QTest::newRow("a jump back to a cue that left the stacks takes them again")
+            << "up 0; go 0; tick 20; goto 0 0; tick; expect AGobo:1=L m0c1 m0c0; tick 20; expect AGobo:1=L m0c0";
+        QTest::newRow("a chase's step leaves the attribute stacks once the next one has cut in")
+            << "up 3; tick; expect AGobo:1=L m3c0; tick 30; expect AGobo:1=L m3c1; tick 25; expect AGobo:1=L m3c0";
         QTest::newRow("a cue leaving every stack")
             << "up 0; up 1; rebuild 1 0; expect I0=L m0c0; expect AGobo:1=L m0c0";
         QTest::newRow("a patch change resets the channel's ownership")

@@ -13,6 +13,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 Merger gMerger;
 
 namespace
@@ -93,18 +95,19 @@ QByteArray Merger::Merge()
     QByteArray frame(cFrameSlots, char(0));
     EngineLocks locks;
     locks.Store().List();
+    ++mPass;
     const QVector<T_Flashed> flashed = FlashedScenes();
+    NoteRunningCues();
     locks.Merger();
     // The owners' animations before the patch and output locks, which come
     // after the scenes' and the animations' locks.
     NoteAnimatedPositions();
     locks.Patch().Output();
     ApplyPendingUpdates();
-    // Afresh each pass: the library's colour features may come later.
-    mColourNames.clear();
     Scene* output = mOutputScene;
     if (!output)
         return frame;
+    mRestingMemories.reset();
     const int slotCount = mDmxSlots ? mDmxSlots() : NumDmxSlots();
 
     for (int ch = 0; ch < cNumChannels; ++ch) {
@@ -241,9 +244,21 @@ void Merger::DropIfDark(T_Stack& stack, Scene* scene, float factor)
         stack.removeOne(scene);
 }
 
+const Memory* Merger::PassMemory(WORD number)
+{
+    if (number > cNumMemories)
+        return gMemoryStore.GetMemory(number);
+    T_PassMemory& known = mPassMemories[number];
+    if (known.pass != mPass) {
+        known.pass = mPass;
+        known.memory = gMemoryStore.GetMemory(number);
+    }
+    return known.memory;
+}
+
 bool Merger::Contributes(Scene* scene, int filter)
 {
-    const Memory* memory = gMemoryStore.GetMemory(scene->MemoryNumber());
+    const Memory* memory = PassMemory(scene->MemoryNumber());
     return memory && !memory->GetFilter(filter);
 }
 
@@ -350,14 +365,88 @@ void Merger::MergePosition(BYTE ch)
         [fixture](const QPointF& point) { fixture->SetPosition(0, point.x(), point.y()); });
 }
 
-bool Merger::IsColourAttribute(const QString& name)
+void Merger::NoteRunningCues()
 {
-    const auto known = mColourNames.constFind(name);
-    if (known != mColourNames.constEnd())
-        return known.value();
-    const bool colour = FixtureLibrary::IsColourName(name) || FixtureLibrary::IsColourGroupFeature(name);
-    mColourNames.insert(name, colour);
-    return colour;
+    mAskedMemories = mRestingMemories;
+    mRunningCues.clear();
+    if (mAskedMemories.none())
+        return;
+    for (int number = 0; number < cNumMemories; ++number) {
+        if (!mAskedMemories.test(size_t(number)))
+            continue;
+        Memory* memory = gMemoryStore.GetMemory(WORD(number));
+        if (!memory) {
+            mAskedMemories.reset(size_t(number));
+            continue;
+        }
+        // A memory with no running cue stands on its first.
+        QList<WORD> running = memory->RunningCues();
+        if (running.isEmpty())
+            running.append(0);
+        for (WORD cue : qAsConst(running)) {
+            if (const Scene* scene = memory->GetScene(cue))
+                mRunningCues.append(scene);
+        }
+    }
+    std::sort(mRunningCues.begin(), mRunningCues.end());
+}
+
+bool Merger::IsResting(const Scene* scene) const
+{
+    const WORD number = scene->MemoryNumber();
+    return number < cNumMemories && mAskedMemories.test(number) && scene->GetMasterLevel() == 0 &&
+           !scene->IsFading() && !std::binary_search(mRunningCues.constBegin(), mRunningCues.constEnd(), scene);
+}
+
+void Merger::RefreshAttribute(const QString& name, T_AttributeOwners& attribute, const FixtureCtrl* output)
+{
+    const quint32 serial = FixtureLibrary::ColourFeaturesSerial();
+    if (attribute.colourSerial != serial) {
+        attribute.colourSerial = serial;
+        attribute.colourName = FixtureLibrary::IsColourName(name);
+        attribute.colour = attribute.colourName || FixtureLibrary::IsColourGroupFeature(name);
+    }
+    const quint32 layout = output->AttribLayout();
+    if (layout == 0 || attribute.outputLayout != layout) {
+        attribute.outputLayout = layout;
+        attribute.outputIndex = output->AttribIndex(name);
+    }
+}
+
+void Merger::ShareOut(const T_Stack& owners, BYTE ch, quint32 layout, QVector<T_Share>& shares, int& top)
+{
+    shares.resize(owners.size());
+    top = -1;
+    const Scene* last = owners.isEmpty() ? nullptr : owners.last();
+    for (int i = 0; i < owners.size(); ++i) {
+        Scene* scene = owners.at(i);
+        T_Share& share = shares[i];
+        share = T_Share();
+        if (!scene)
+            continue;
+        // A dark cue, kept or not, is noted: next pass asks whether its
+        // memory still runs it.
+        const WORD number = scene->MemoryNumber();
+        if (number < cNumMemories && scene->GetMasterLevel() == 0 && !scene->IsFading())
+            mRestingMemories.set(number);
+        if (scene->IsUsed(ch))
+            share.fixture = scene->GetFixture(ch);
+        share.sameLayout = layout != 0 && share.fixture && share.fixture->AttribLayout() == layout;
+        share.active = scene->IsChannelActive(ch);
+        if (!share.active) {
+            top = i;
+            continue;
+        }
+        share.live = scene->IsLiveScene();
+        share.factor = Factor(scene, ch);
+        share.master = share.live ? 1.0 : scene->MasterFactor();
+        share.colour = Contributes(scene, Memory::eFilterColour);
+        share.attributes = Contributes(scene, Memory::eFilterAttributes);
+        // The drop rule applies to this pass only: top is the highest owner
+        // it keeps.
+        if (KeepsOwner(scene, share.factor, last))
+            top = i;
+    }
 }
 
 void Merger::MergeAttributes(BYTE ch)
@@ -365,62 +454,58 @@ void Merger::MergeAttributes(BYTE ch)
     FixtureCtrl* fixture = mOutputScene->GetFixture(ch);
     if (!fixture)
         return;
-    // What an owner gives is the same for every attribute of the channel:
-    // worked out once per owner and pass, not once per attribute. Stacks
-    // keep their dark owners, so a long show can leave many on them.
-    struct T_Owner
-    {
-        bool active = false;
-        float factor = 0.0f;
-        double master = 1.0;
-        bool colour = false;
-        bool attributes = false;
-    };
-    QHash<Scene*, T_Owner> known;
-    const auto ownerOf = [&known, ch](Scene* scene) {
-        const auto found = known.constFind(scene);
-        if (found != known.constEnd())
-            return found.value();
-        T_Owner owner;
-        owner.active = scene->IsChannelActive(ch);
-        if (owner.active) {
-            owner.factor = Factor(scene, ch);
-            owner.master = scene->IsLiveScene() ? 1.0 : scene->MasterFactor();
-            owner.colour = Contributes(scene, Memory::eFilterColour);
-            owner.attributes = Contributes(scene, Memory::eFilterAttributes);
-        }
-        known.insert(scene, owner);
-        return owner;
-    };
-    for (auto it = mAttributes[ch].constBegin(); it != mAttributes[ch].constEnd(); ++it) {
-        const QString& name = it.key();
-        const T_Stack& owners = it.value();
+    const quint32 layout = fixture->AttribLayout();
+    // Most attribute stacks of a channel hold the same owners: what they
+    // give is worked out once per run of equal stacks.
+    T_Stack sharedBy;
+    bool shared = false;
+    int top = -1;
+    const bool pruning = mAskedMemories.any();
+    for (auto it = mAttributes[ch].begin(); it != mAttributes[ch].end(); ++it) {
+        T_AttributeOwners& attribute = it.value();
+        T_Stack& owners = attribute.stack;
+        const auto resting = [this](const Scene* scene) { return scene && IsResting(scene); };
+        if (pruning && std::any_of(owners.cbegin(), owners.cend(), resting))
+            owners.erase(std::remove_if(owners.begin(), owners.end(), resting), owners.end());
         if (owners.isEmpty())
             continue;
-        const bool colour = IsColourAttribute(name);
-        WORD value = mOutputScene->GetAttribute(ch, name);
-        bool merged = false;
-        // The drop rule applies to this pass only: owners dropped here are
-        // looked at again next tick. top is the highest owner it keeps.
-        Scene* top = nullptr;
-        for (Scene* scene : owners) {
-            if (!scene)
-                continue;
-            const T_Owner owner = ownerOf(scene);
-            if (!owner.active) {
-                top = scene;
-                continue;
-            }
-            if (KeepsOwner(scene, owner.factor, owners.last()))
-                top = scene;
-            if (owner.factor > 0.0f && (colour ? owner.colour : owner.attributes)) {
-                value = merged ? scene->GetOutputAttribute(ch, name, value, owner.master) : scene->GetAttribute(ch, name);
-                merged = true;
-            }
+        if (!shared || owners != sharedBy) {
+            ShareOut(owners, ch, layout, mShares, top);
+            sharedBy = owners;
+            shared = true;
         }
-        fixture->SetAttribValue(name, value);
-        if (merged && top)
-            fixture->SetAttribSnap(name, top->IsAttributeSnap(ch, name));
+        const QString& name = it.key();
+        RefreshAttribute(name, attribute, fixture);
+        const int index = attribute.outputIndex;
+        // Where an owner holds the attribute: at the output's index when
+        // their layouts agree.
+        const auto indexIn = [&name, index](const T_Share& share) {
+            return share.sameLayout ? index : share.fixture->AttribIndex(name);
+        };
+        WORD value = index >= 0 ? fixture->AttribValueAt(index) : 0;
+        bool merged = false;
+        for (int i = 0; i < owners.size(); ++i) {
+            const T_Share& share = mShares.at(i);
+            if (!share.active || !(share.factor > 0.0f) || !(attribute.colour ? share.colour : share.attributes))
+                continue;
+            const int at = indexIn(share);
+            const WORD own = at >= 0 ? share.fixture->AttribValueAt(at) : 0;
+            if (!merged || share.live) {
+                value = own;
+            } else {
+                const bool snap = at < 0 || share.fixture->IsAttribSnapAt(at, attribute.colourName);
+                value = Scene::MixAttribute(value, own, snap, share.master);
+            }
+            merged = true;
+        }
+        if (index < 0)
+            continue;
+        fixture->SetAttribValueAt(index, value);
+        if (merged && top >= 0) {
+            const T_Share& share = mShares.at(top);
+            const int at = share.fixture ? indexIn(share) : -1;
+            fixture->SetAttribSnapAt(index, at < 0 || share.fixture->IsAttribSnapAt(at, attribute.colourName));
+        }
     }
 }
 
@@ -454,7 +539,7 @@ void Merger::ResetChannel(BYTE ch)
     // Only the names created here can ever receive owners.
     if (const FixtureCtrl* fixture = live->GetFixture(ch)) {
         for (const T_Attribute& attribute : fixture->GetAttributes())
-            mAttributes[ch].insert(attribute.name, T_Stack());
+            mAttributes[ch].insert(attribute.name, T_AttributeOwners());
     }
 }
 
@@ -466,8 +551,8 @@ void Merger::TakeChannelLocked(Scene* scene, BYTE ch)
         MoveToTop(mIntensity[ch], scene);
         MoveToTop(mColour[ch], scene);
         MoveToTop(mPosition[ch], scene);
-        for (T_Stack& stack : mAttributes[ch])
-            MoveToTop(stack, scene);
+        for (T_AttributeOwners& owners : mAttributes[ch])
+            MoveToTop(owners.stack, scene);
     }
     mLiveTakeover[ch] = false;
 }
@@ -584,8 +669,8 @@ void Merger::OnMemoryCueChange(Scene* from, Scene* to)
         follow(mIntensity[ch]);
         follow(mColour[ch]);
         follow(mPosition[ch]);
-        for (T_Stack& stack : mAttributes[ch])
-            follow(stack);
+        for (T_AttributeOwners& owners : mAttributes[ch])
+            follow(owners.stack);
     }
 }
 
@@ -600,8 +685,8 @@ void Merger::RebuildOwners(Scene* scene)
         mIntensity[ch].removeAll(scene);
         mColour[ch].removeAll(scene);
         mPosition[ch].removeAll(scene);
-        for (T_Stack& stack : mAttributes[ch])
-            stack.removeAll(scene);
+        for (T_AttributeOwners& owners : mAttributes[ch])
+            owners.stack.removeAll(scene);
     }
 }
 
@@ -659,8 +744,8 @@ void Merger::CatchLive(BYTE ch, bool attributes)
     MoveToBottom(mColour[ch], live);
     MoveToBottom(mPosition[ch], live);
     if (attributes) {
-        for (T_Stack& stack : mAttributes[ch])
-            MoveToBottom(stack, live);
+        for (T_AttributeOwners& owners : mAttributes[ch])
+            MoveToBottom(owners.stack, live);
     }
 }
 
@@ -747,7 +832,7 @@ void Merger::AttribLocked(const QString& name, BYTE ch)
         return;
     auto it = mAttributes[ch].find(name);
     if (it != mAttributes[ch].end())
-        *it = T_Stack{live};
+        it->stack = T_Stack{live};
 }
 
 void Merger::OnAttribChange(const QString& attribName, const QByteArray& channels)
@@ -791,8 +876,8 @@ void Merger::ClearOwners()
         mIntensity[ch].clear();
         mColour[ch].clear();
         mPosition[ch].clear();
-        for (T_Stack& stack : mAttributes[ch])
-            stack.clear();
+        for (T_AttributeOwners& owners : mAttributes[ch])
+            owners.stack.clear();
     }
     mFlash.clear();
 }
@@ -906,5 +991,5 @@ QVector<Scene*> Merger::AttributeStack(BYTE ch, const QString& name)
     EngineLocks locks;
     locks.Merger();
     ApplyPendingUpdates();
-    return mAttributes[ch].value(name);
+    return mAttributes[ch].value(name).stack;
 }

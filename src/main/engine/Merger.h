@@ -16,8 +16,10 @@
 #include <QVector>
 
 #include <atomic>
+#include <bitset>
 #include <functional>
 
+class FixtureCtrl;
 class Memory;
 class Scene;
 
@@ -143,6 +145,35 @@ public slots:
 
 private:
     using T_Stack = QVector<Scene*>;
+    static constexpr int cNumMemories = 300;
+
+    // The owners of one attribute of a channel, and what the merge keeps of
+    // its name: whether it mixes as a colour, whether it is a colour's name
+    // (never snaps), both as of the library's colour features of that
+    // serial, and where the output control holds it (as of its layout).
+    struct T_AttributeOwners
+    {
+        T_Stack stack;
+        quint32 colourSerial = 0;
+        bool colour = false;
+        bool colourName = false;
+        quint32 outputLayout = 0;
+        int outputIndex = -1;
+    };
+
+    // What an owner gives on one channel, worked out once per run of equal
+    // attribute stacks.
+    struct T_Share
+    {
+        FixtureCtrl* fixture = nullptr;
+        bool active = false;
+        bool live = false;
+        bool sameLayout = false;
+        bool colour = false;
+        bool attributes = false;
+        float factor = 0.0f;
+        double master = 1.0;
+    };
 
     // A memory held on its flash key, with its current cue.
     struct T_Flashed
@@ -181,15 +212,29 @@ private:
     // taken once per merge, before the patch and output locks.
     void NoteAnimatedPositions();
     void MergeAttributes(BYTE ch);
-    // Whether an attribute mixes as a colour, looked up once per name and
-    // pass.
-    bool IsColourAttribute(const QString& name);
+    // The name's colour flags and the output control's index of it, looked
+    // up again only when the library's colour features or the control's
+    // layout changed.
+    void RefreshAttribute(const QString& name, T_AttributeOwners& owners, const FixtureCtrl* output);
+    void ShareOut(const T_Stack& owners, BYTE ch, quint32 layout, QVector<T_Share>& shares, int& top);
+    // A cue that rests dark outside its memory's running cues cannot light
+    // again before it is taken or follows its memory's next cue, and both put
+    // it back on the stacks: the merge takes it off the attribute stacks.
+    // Which memories had such a cue last pass is noted at the end of the
+    // pass; their running cues are asked at the start of the next one,
+    // before the merger's lock (the memories' locks come first).
+    void NoteRunningCues();
+    bool IsResting(const Scene* scene) const;
     // An owner's share of colour, position and attributes on a channel, and
     // the rule that takes a dark owner off a stack.
     static float Factor(Scene* scene, BYTE ch);
     static bool KeepsOwner(Scene* scene, float factor, const Scene* top);
     static void DropIfDark(T_Stack& stack, Scene* scene, float factor);
-    static bool Contributes(Scene* scene, int filter);
+    bool Contributes(Scene* scene, int filter);
+    // The memory store's answer for a number, asked once per pass; the
+    // merge holds the store's and the cue lists' locks, so it stays good
+    // for the whole pass.
+    const Memory* PassMemory(WORD number);
 
     QRecursiveMutex& mMutex;
 
@@ -211,9 +256,7 @@ private:
     T_Stack mIntensity[cNumChannels];
     T_Stack mColour[cNumChannels];
     T_Stack mPosition[cNumChannels];
-    QMap<QString, T_Stack> mAttributes[cNumChannels];
-    // The names met in the current pass and whether they are colours.
-    QHash<QString, bool> mColourNames;
+    QMap<QString, T_AttributeOwners> mAttributes[cNumChannels];
     // The starting points of the colour and position mixes; they outlive
     // shows.
     QColor mLastColour[cNumChannels];
@@ -221,6 +264,23 @@ private:
     // Filled by NoteAnimatedPositions at the start of each merge, read by
     // that merge; engine thread, under mMutex.
     QHash<const Scene*, quint64> mAnimatedPositions;
+    // Engine thread only (Merge): the pass count, the store's answer per
+    // memory number with the pass it was asked in, the memories that had a
+    // resting cue on an attribute stack at the end of the last pass (written
+    // under mMutex, read before it is taken, both in Merge), and those
+    // memories' running cues, asked this pass (sorted).
+    quint32 mPass = 0;
+    struct T_PassMemory
+    {
+        quint32 pass = 0;
+        const Memory* memory = nullptr;
+    };
+    T_PassMemory mPassMemories[cNumMemories + 1];
+    std::bitset<cNumMemories> mRestingMemories;
+    std::bitset<cNumMemories> mAskedMemories;
+    QVector<const Scene*> mRunningCues;
+    // Reused by every channel's attribute merge.
+    QVector<T_Share> mShares;
     bool mLiveConnected = false;
     std::function<int()> mDmxSlots;
 };

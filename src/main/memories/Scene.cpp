@@ -586,18 +586,17 @@ bool Scene::IsAttributeSnap(BYTE ch, const QString& name) const
 
 WORD Scene::GetOutputAttribute(BYTE ch, const QString& name, WORD below) const
 {
-    return GetOutputAttribute(ch, name, below, mMemNum == cLiveScene ? 1.0 : MasterFactor());
-}
-
-WORD Scene::GetOutputAttribute(BYTE ch, const QString& name, WORD below, double master) const
-{
     const WORD value = GetAttribute(ch, name);
     if (mMemNum == cLiveScene)
         return value;
-    const double m = master;
-    if (IsAttributeSnap(ch, name))
-        return std::fabs(m) <= 0.01 ? 0 : value;
-    return WORD(double(below) * (1.0 - m) + double(value) * m);
+    return MixAttribute(below, value, IsAttributeSnap(ch, name), MasterFactor());
+}
+
+WORD Scene::MixAttribute(WORD below, WORD own, bool snap, double master)
+{
+    if (snap)
+        return std::fabs(master) <= 0.01 ? 0 : own;
+    return WORD(double(below) * (1.0 - master) + double(own) * master);
 }
 
 void Scene::GetDmx(BYTE ch, T_FixtureDmx& out) const

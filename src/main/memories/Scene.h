@@ -172,9 +172,10 @@ public:
     WORD GetAttribute(BYTE ch, const QString& name) const;
     bool IsAttributeSnap(BYTE ch, const QString& name) const;
     WORD GetOutputAttribute(BYTE ch, const QString& name, WORD below) const;
-    // The same with the scene's MasterFactor() already known (the merger
-    // asks for every attribute of a channel in one pass).
-    WORD GetOutputAttribute(BYTE ch, const QString& name, WORD below, double master) const;
+    // How an attribute value of a scene at that master mixes over the value
+    // below: a snapping one jumps (none at all at a master near 0), any other
+    // fades across.
+    static WORD MixAttribute(WORD below, WORD own, bool snap, double master);
     // The channel's DMX slice at the master level; count 0 unless active.
     void GetDmx(BYTE ch, T_FixtureDmx& out) const;
     bool IsIntensityAnimated(BYTE ch) const;
