@@ -17,7 +17,13 @@
 //                              output to a socket that discards
 //   Tick/idle_chases           100 chases at 120 bpm, none raised
 //   Soak/typical               the typical show for 100,000 ticks with the
-//                              playbacks moving; memory at start and end
+//                              playbacks moving; memory at start and end,
+//                              after a warm-up in which every cue has
+//                              played. mallinfo counts malloc's per-thread
+//                              cache of freed blocks as in use: run it with
+//                              GLIBC_TUNABLES=glibc.malloc.tcache_count=0
+//                              (run-all.sh does) for the heap the program
+//                              holds
 //
 // The ticks run in a thread of their own, as the console's engine thread
 // does, so that what the tick hands to the GUI thread is queued and counted
@@ -26,9 +32,10 @@
 // costs, however busy the machine is) and the median and p99 as a share of
 // 40 ms, and the median and p99 of its wall time beside them.
 //
-//   bench_tick [--quick] [--ticks=N] [google benchmark flags]
+//   bench_tick [--quick] [--ticks=N] [--soak-ticks=N] [google benchmark flags]
 // --quick runs a few ticks of smaller shows (the suite's smoke run);
-// --ticks sets the measured ticks of each case (default 5000).
+// --ticks sets the measured ticks of each case (default 5000), --soak-ticks
+// those of the soak (default 100,000).
 #include "EngineRig.h"
 #include "FakeWings.h"
 #include "FinalOutput.h"
@@ -50,6 +57,7 @@
 #include "StreamIo.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -80,6 +88,15 @@ constexpr int cChunkTicks = 25;
 bool gQuick = false;
 // Measured ticks of each case; --ticks=N sets them.
 int gTicks = 5000;
+// Ticks of the soak; --soak-ticks=N sets them.
+int gSoakTicks = 100000;
+// The soak's ticks between two clearings of the rig's records.
+constexpr int cSoakPieceTicks = 1000;
+// One whole turn of the soak's actions: each cue list has gone through its
+// ten cues (a GO every 80 ticks: 800 ticks) and each fader through its moves
+// (500 ticks). The soak warms up for one turn, so that its first sample finds
+// every cue played once and the merger's owner stacks at their full height.
+constexpr int cSoakTurnTicks = 4000;
 
 // --- The program's events -------------------------------------------------
 
@@ -376,6 +393,14 @@ struct T_Run
     long long queuedCalls = 0;
 };
 
+// What the GUI thread's event loop does between two of its waits: every
+// queued call and event, and the objects whose deletion was deferred.
+void DrainGuiEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double ThreadCpuUs()
 {
     timespec now{};
@@ -408,7 +433,7 @@ T_Run RunTicks(int ticks, const std::function<void(int)>& before)
             }
         });
         engine.join();
-        QCoreApplication::sendPostedEvents();
+        DrainGuiEvents();
         done += chunk;
     }
     run.queuedCalls = CountingApp::TakeQueuedCalls();
@@ -562,14 +587,47 @@ long long ResidentKb()
     return -1;
 }
 
-long long HeapInUseKb()
+long long HeapInUseBytes()
 {
-    return (long long)(mallinfo2().uordblks / 1024);
+    return (long long)(mallinfo2().uordblks);
+}
+
+// Scenes on the merger's owner stacks, over every channel's intensity,
+// colour, position and attribute stacks: what the merge walks each tick.
+long long MergerOwners()
+{
+    long long owners = 0;
+    for (int ch = 0; ch < Merger::cNumChannels; ++ch) {
+        for (int category : {Merger::eIntensity, Merger::eColour, Merger::ePosition})
+            owners += gMerger.Stack(BYTE(ch), category).size();
+        if (const FixtureCtrl* fixture = GetLiveScene()->GetFixture(BYTE(ch))) {
+            for (const T_Attribute& attribute : fixture->GetAttributes())
+                owners += gMerger.AttributeStack(BYTE(ch), attribute.name).size();
+        }
+    }
+    return owners;
+}
+
+// One memory sample: taken between chunks of ticks, once the GUI thread has
+// taken everything queued for it (RunTicks ends so) and malloc has given
+// back what it could.
+struct T_MemorySample
+{
+    long long residentKb;
+    long long heapBytes;
+    long long owners;
+};
+
+T_MemorySample SampleMemory()
+{
+    DrainGuiEvents();
+    malloc_trim(0);
+    return {ResidentKb(), HeapInUseBytes(), MergerOwners()};
 }
 
 void SoakTypical(benchmark::State& state)
 {
-    const int ticks = gQuick ? 500 : 100000;
+    const int ticks = gQuick ? 500 : gSoakTicks;
     EngineRig rig;
     LoadTypical(rig);
     // The playbacks move: every 25 ticks one fader goes down or up again.
@@ -580,33 +638,42 @@ void SoakTypical(benchmark::State& state)
             rig.MoveFader(EngineRig::PlayFader(slot), (tick / 250) % 2 ? 65535 : 20000);
         }
     };
-    RunTicks(WarmUpTicks(), actions);
-    rig.ClearRecords();
-    for (auto _ : state) {
-        malloc_trim(0);
-        const long long rssStart = ResidentKb();
-        const long long heapStart = HeapInUseKb();
-        T_Run all;
-        // In pieces, so that the rig's records of scene changes stay small.
-        for (int done = 0; done < ticks; done += 1000) {
-            T_Run part = RunTicks(std::min(1000, ticks - done), [&](int tick) { actions(done + tick); });
-            all.ticksUs.insert(all.ticksUs.end(), part.ticksUs.begin(), part.ticksUs.end());
-            all.wallUs.insert(all.wallUs.end(), part.wallUs.begin(), part.wallUs.end());
-            all.queuedCalls += part.queuedCalls;
+    // Runs ticks in pieces, so that the rig's records of scene changes stay
+    // small; into, when given, gets each tick's times from its own start.
+    const auto run = [&](int count, T_Run* into) {
+        for (int done = 0; done < count; done += cSoakPieceTicks) {
+            const T_Run part =
+                RunTicks(std::min(cSoakPieceTicks, count - done), [&](int tick) { actions(done + tick); });
             rig.ClearRecords();
+            if (!into)
+                continue;
+            std::copy(part.ticksUs.begin(), part.ticksUs.end(), into->ticksUs.begin() + done);
+            std::copy(part.wallUs.begin(), part.wallUs.end(), into->wallUs.begin() + done);
+            into->queuedCalls += part.queuedCalls;
         }
-        malloc_trim(0);
-        const long long rssEnd = ResidentKb();
-        const long long heapEnd = HeapInUseKb();
+    };
+    run(gQuick ? WarmUpTicks() : cSoakTurnTicks, nullptr);
+    for (auto _ : state) {
+        // The soak's own records of every tick are made and written to in
+        // full before the first sample, so that they are not counted as the
+        // console's growth (100,000 ticks of two doubles are 1.6 MB).
+        T_Run all;
+        all.ticksUs.assign(size_t(ticks), 0.0);
+        all.wallUs.assign(size_t(ticks), 0.0);
+        const T_MemorySample start = SampleMemory();
+        run(ticks, &all);
+        const T_MemorySample end = SampleMemory();
         double total = 0;
         for (double us : all.ticksUs)
             total += us;
         state.SetIterationTime(total / 1e6);
         Report(state, all);
-        state.counters["rss_start_kb"] = double(rssStart);
-        state.counters["rss_end_kb"] = double(rssEnd);
-        state.counters["heap_start_kb"] = double(heapStart);
-        state.counters["heap_end_kb"] = double(heapEnd);
+        state.counters["rss_start_kb"] = double(start.residentKb);
+        state.counters["rss_end_kb"] = double(end.residentKb);
+        state.counters["heap_start_kb"] = double(start.heapBytes) / 1024.0;
+        state.counters["heap_end_kb"] = double(end.heapBytes) / 1024.0;
+        state.counters["owners_start"] = double(start.owners);
+        state.counters["owners_end"] = double(end.owners);
     }
     GetLiveScene()->Clear(false);
     ConnectWings(false);
@@ -621,6 +688,8 @@ int main(int argc, char** argv)
             gQuick = true;
         else if (std::strncmp(argv[i], "--ticks=", 8) == 0)
             gTicks = std::max(1, std::atoi(argv[i] + 8));
+        else if (std::strncmp(argv[i], "--soak-ticks=", 13) == 0)
+            gSoakTicks = std::max(1, std::atoi(argv[i] + 13));
         else
             args.push_back(argv[i]);
     }

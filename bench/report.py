@@ -71,14 +71,23 @@ def main():
         "< +20 %", rise < 20)
     row("100 idle chases: events to the GUI thread", "%.1f /s" % c("Tick/idle_chases", "gui_events_per_s"), "0 /s",
         c("Tick/idle_chases", "gui_events_per_s") == 0)
+    # The heap is sampled to the byte; a few blocks come and go with where
+    # the show stands when a sample is taken (the merger's owner stacks
+    # follow the chases). The resident set moves by up to four pages from
+    # one sample to the next, up and down, with no trend (sampled every 1000
+    # ticks of a 30,000-tick soak). A leak of one small block per GO would be
+    # 160 KB over 100,000 ticks.
     heap = c("Soak/typical", "heap_end_kb") - c("Soak/typical", "heap_start_kb")
     rss = c("Soak/typical", "rss_end_kb") - c("Soak/typical", "rss_start_kb")
     row("soak, %d ticks: heap in use" % c("Soak/typical", "ticks"),
-        "%d KiB → %d KiB (%+d KiB)" % (c("Soak/typical", "heap_start_kb"), c("Soak/typical", "heap_end_kb"), heap),
-        "no growth", heap <= 0)
+        "%.1f KiB → %.1f KiB (%+.0f B)" % (c("Soak/typical", "heap_start_kb"), c("Soak/typical", "heap_end_kb"),
+                                           heap * 1024),
+        "no growth (under 1 KiB)", heap < 1)
     row("soak: resident memory", "%d KiB → %d KiB (%+d KiB)" % (c("Soak/typical", "rss_start_kb"),
-                                                               c("Soak/typical", "rss_end_kb"), rss), "no growth",
-        rss <= 0)
+                                                               c("Soak/typical", "rss_end_kb"), rss),
+        "no growth (under 16 KiB)", rss < 16)
+    row("soak: owners on the merger's stacks", "%d → %d" % (c("Soak/typical", "owners_start"),
+                                                          c("Soak/typical", "owners_end")), "-", None)
     if process["note"]:
         row("whole process, typical show playing", process["note"], "< 200 µs CPU per tick (0.5 % of a core)", None)
     else:

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Runs every engine figure of the console and writes the report:
 #   - bench_tick: the tick of the empty, typical and largest shows, the
-#     overrides with network output, idle memories and idle chases, and the
-#     soak of 100,000 ticks (Google Benchmark, JSON kept beside the report);
+#     overrides with network output, idle memories and idle chases, and (in
+#     a process of its own) the soak of 100,000 ticks (Google Benchmark,
+#     JSON kept beside the report);
 #   - bench/idle.sh typical: the whole console process with the typical show
 #     playing (CPU per tick and per thread, resident memory, packets per
 #     universe); needs root, as the console runs in a namespace of its own.
@@ -22,8 +23,22 @@ tick="$build/bench/bench_tick"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-echo "== engine tick and soak"
-"$tick" --benchmark_out="$work/tick.json" --benchmark_out_format=json
+echo "== engine tick"
+"$tick" --benchmark_filter=-Soak --benchmark_out="$work/ticks.json" --benchmark_out_format=json
+
+# The soak in a process of its own, with malloc's per-thread cache of freed
+# blocks off: mallinfo counts the blocks in that cache as in use, and it
+# fills slowly over a long run (some KiB), which is malloc's, not the
+# console's. A leak still shows: only freed blocks are left uncached.
+echo "== soak"
+GLIBC_TUNABLES=glibc.malloc.tcache_count=0 \
+    "$tick" --benchmark_filter=Soak --benchmark_out="$work/soak.json" --benchmark_out_format=json
+python3 - "$work/ticks.json" "$work/soak.json" >"$work/tick.json" <<'EOF'
+import json, sys
+ticks, soak = (json.load(open(path)) for path in sys.argv[1:3])
+ticks["benchmarks"] += soak["benchmarks"]
+json.dump(ticks, sys.stdout, indent=2)
+EOF
 
 echo "== whole process"
 if [ "$(id -u)" -eq 0 ]; then
