@@ -2,6 +2,7 @@
 
 #include "FinalOutput.h"
 #include "Paths.h"
+#include "RtThread.h"
 #include "SacnCid.h"
 #include "Triggers.h"
 #include "WingCtrl.h"
@@ -59,4 +60,9 @@ QByteArray ConsoleStreamingHost::SourceCid() const
         mCid = SacnCid::LoadOrCreate(settings);
     }
     return mCid;
+}
+
+QThread* ConsoleStreamingHost::EngineThread() const
+{
+    return RtThread::GetInstance()->Thread();
 }

@@ -6,7 +6,8 @@
 
 // Streaming's view of this console: the final output's frame and network
 // inputs, the triggers' evacuation look, the wing slots, the wired address
-// and the sACN identifier kept in the console settings file.
+// and the sACN identifier kept in the console settings file; Streaming lives
+// in the engine thread.
 class ConsoleStreamingHost : public StreamingHost
 {
 public:
@@ -19,6 +20,9 @@ public:
     void SetArtNetData(int index, const QByteArray& data) override;
     void SetSacnData(int index, const QByteArray& data) override;
     QByteArray SourceCid() const override;
+    // The engine thread: the network output is sent from its tick, so the
+    // sockets and the protocol nodes live there too.
+    QThread* EngineThread() const override;
 
     // The wired address changed (GUI thread); read by the engine thread.
     void SetAddress(const QString& address);

@@ -31,6 +31,7 @@
 #include "WingCtrl.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace
 {
@@ -205,7 +206,18 @@ void InstallStreaming()
     Network* network = Network::GetInstance();
     static ConsoleStreamingHost sHost(network->Params().Address);
     Streaming::InstallHost(&sHost);
+    // Built in the GUI thread, it moves into the running engine thread, so
+    // that its sockets (and the console's own Art-Net broadcasts, which come
+    // back to them) never wake the GUI thread. When the engine thread ends
+    // it hands Streaming back to the application's thread, where it is
+    // destroyed at exit.
     Streaming* streaming = Streaming::GetInstance();
+    if (QThread* engine = RtThread::GetInstance()->Thread()) {
+        QObject::connect(
+            engine, &QThread::finished, streaming,
+            [streaming]() { streaming->moveToThread(QCoreApplication::instance()->thread()); },
+            Qt::DirectConnection);
+    }
 
     // The address first, in the GUI thread, then the restart that opens the
     // lines on it.

@@ -61,8 +61,13 @@ ArtNetController::~ArtNetController()
 
 void ArtNetController::sendDmx(quint16 universe, const QByteArray& data)
 {
-    QByteArray payload(cDmxSlots, '\0');
-    payload.replace(0, qMin(data.size(), cDmxSlots), data.constData(), qMin(data.size(), cDmxSlots));
+    // A whole universe goes out as it is; anything else is cut or padded to
+    // one.
+    QByteArray payload = data;
+    if (payload.size() != cDmxSlots) {
+        payload = QByteArray(cDmxSlots, '\0');
+        payload.replace(0, qMin(data.size(), cDmxSlots), data.constData(), qMin(data.size(), cDmxSlots));
+    }
     const QByteArray packet = mCodec.buildDmx(universe, payload);
     if (mSocket->WriteDatagram(packet, mBroadcastAddress, ArtNetCodec::cPort) == packet.size()) {
         ++mPacketsSent;
@@ -163,6 +168,13 @@ void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAdd
         break;
     }
     case ArtNetCodec::eOpDmx: {
+        // The console's own broadcasts come back on every tick: without an
+        // input universe nothing is parsed.
+        {
+            QMutexLocker lock(&mUniverseMutex);
+            if (mInputUniverses.isEmpty())
+                break;
+        }
         quint16 universe = 0;
         QByteArray data;
         if (!ArtNetCodec::parseDmx(datagram, &universe, &data)) {

@@ -107,9 +107,10 @@ void Streaming::OnInit()
     disconnect(this, &Streaming::Init, this, &Streaming::OnInit);
     if (mArtNet)
         return;
-    mArtNet = new ArtNetPlugin(mIo);
+    // Children, so that they follow Streaming when it changes threads.
+    mArtNet = new ArtNetPlugin(mIo, this);
     StreamingHost* host = mHost;
-    mSacn = new sAcnPlugin(mIo, [host]() { return host->SourceCid(); });
+    mSacn = new sAcnPlugin(mIo, [host]() { return host->SourceCid(); }, this);
     connect(mArtNet, &ArtNetPlugin::dmxDataRx, this, &Streaming::OnArtNetInData);
     connect(mSacn, &sAcnPlugin::dmxDataRx, this, &Streaming::OnSACNInData);
 }
@@ -445,28 +446,34 @@ void Streaming::OnRtTick()
     const bool wing2 = mHost->IsWingConnected(1);
     const bool second = frame.size() > cUniverseSlots && wing1;
     const bool third = frame.size() > 2 * cUniverseSlots && wing2;
+    // Views into the frame, which outlives the sends: the codecs copy what
+    // they send into their packets.
+    const auto universe = [&frame](int index) {
+        const int first = index * cUniverseSlots;
+        return QByteArray::fromRawData(frame.constData() + first, qMin(cUniverseSlots, frame.size() - first));
+    };
 
     if (IsArtNetOutActive() && mArtNet) {
         QMutexLocker lock(&mArtNetMutex);
         if (mArtNetOutLine >= 0) {
             const uint line = uint(mArtNetOutLine) & 0xFF;
             const ArtNetSet& u = mArtNetOutUni;
-            mArtNet->writeUniverse(u[0], line, frame.mid(0, cUniverseSlots));
+            mArtNet->writeUniverse(u[0], line, universe(0));
             if (second && u[1] != u[0])
-                mArtNet->writeUniverse(u[1], line, frame.mid(cUniverseSlots, cUniverseSlots));
+                mArtNet->writeUniverse(u[1], line, universe(1));
             if (third && u[2] != u[0] && u[2] != u[1])
-                mArtNet->writeUniverse(u[2], line, frame.mid(2 * cUniverseSlots, cUniverseSlots));
+                mArtNet->writeUniverse(u[2], line, universe(2));
         }
     }
     if (IsSacnOutActive() && mSacn) {
         QMutexLocker lock(&mSacnMutex);
         const uint line = uint(mSacnOutLine);
         const SacnSet& u = mSacnOutUni;
-        mSacn->writeUniverse(u[0], line, frame.mid(0, cUniverseSlots));
+        mSacn->writeUniverse(u[0], line, universe(0));
         if (second && u[1] != u[0])
-            mSacn->writeUniverse(u[1], line, frame.mid(cUniverseSlots, cUniverseSlots));
+            mSacn->writeUniverse(u[1], line, universe(1));
         if (third && u[2] != u[0] && u[2] != u[1])
-            mSacn->writeUniverse(u[2], line, frame.mid(2 * cUniverseSlots, cUniverseSlots));
+            mSacn->writeUniverse(u[2], line, universe(2));
     }
 }
 
