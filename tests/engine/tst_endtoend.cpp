@@ -1,3 +1,4 @@
+#include "ArtNetPlugin.h"
 #include "DmxViewWidget.h"
 #include "FakeBoard.h"
 #include "FixtureFiles.h"
@@ -9,8 +10,10 @@
 #include "PatchRig.h"
 #include "PatchStore.h"
 #include "Paths.h"
+#include "RtThread.h"
 #include "ServiceWiring.h"
 #include "SimDlg.h"
+#include "Streaming.h"
 #include "TestMain.h"
 #include "Types.h"
 
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 
 using namespace LinkProtocol;
 
@@ -126,6 +130,22 @@ private slots:
         mBoard->MoveFader(2, 0);
         QTRY_COMPARE(BoardSlot1(), 0);
         QTRY_COMPARE(CellIntensity(), 0);
+    }
+
+    // Last: the network output lives in the engine thread that sends its
+    // packets (its sockets wake that thread, not the GUI's), and goes back
+    // to the application's thread, plugins and all, when the engine ends.
+    void networkOutputFollowsTheEngineThread()
+    {
+        RtThread* engine = RtThread::GetInstance();
+        QVERIFY(engine->IsRunning());
+        Streaming* streaming = Streaming::GetInstance();
+        QCOMPARE(streaming->thread(), engine->Thread());
+        engine->Stop();
+        QThread* application = QCoreApplication::instance()->thread();
+        QCOMPARE(streaming->thread(), application);
+        QVERIFY(streaming->ArtNet());
+        QCOMPARE(streaming->ArtNet()->thread(), application);
     }
 };
 
