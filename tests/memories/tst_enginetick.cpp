@@ -11,8 +11,8 @@
 using namespace MemoryTestShows;
 
 // The engine tick on the test's thread: golden DMX frames of cue-list fades
-// and chases, and proof that skipping scenes in which nothing moves changes
-// neither the frames nor any reported state.
+// and chases, and proof that skipping scenes in which nothing moves, and
+// memories that rest, changes neither the frames nor any reported state.
 class EngineTickTest : public EngineRigTest
 {
     Q_OBJECT
@@ -47,7 +47,11 @@ class EngineTickTest : public EngineRigTest
         QString state;
         for (WORD number : gMemoryStore.Numbers()) {
             Memory* memory = gMemoryStore.GetMemory(number);
-            state += QStringLiteral("m%1 L%2 A%3 [").arg(number).arg(memory->GetLevel()).arg(memory->IsActive());
+            state += QStringLiteral("m%1 L%2 A%3 P%4 [")
+                         .arg(number)
+                         .arg(memory->GetLevel())
+                         .arg(memory->IsActive())
+                         .arg(memory->IsPaused());
             for (WORD cue : memory->RunningCues())
                 state += QStringLiteral("%1 ").arg(cue);
             state += QStringLiteral("] ");
@@ -62,12 +66,26 @@ class EngineTickTest : public EngineRigTest
     }
 
     // Plays BusyShow for a scripted while; the frames, the reported scene
-    // changes and the state after every tick.
+    // changes and the state after every tick. Besides the playing memories
+    // the script changes resting ones (the chase left at 0, a cue list
+    // taken down, a memory entered mid-show), whose next tick must see it.
     struct T_Run
     {
         QList<QByteArray> frames;
         QList<EngineRig::T_SceneChange> changes;
         QStringList states;
+    };
+
+    static constexpr int cBusyShowTicks = 240;
+
+    // What puts a resting memory back into the tick.
+    enum E_Start
+    {
+        eGo,
+        eLevelFade,
+        eFaderUp,
+        eFlash,
+        eSpeed
     };
 
     T_Run PlayBusyShow()
@@ -76,14 +94,32 @@ class EngineTickTest : public EngineRigTest
         T_Run run;
         if (!PatchRig() || !mRig->LoadShow(BusyShow()))
             return run;
-        for (int tick = 0; tick < 160; ++tick) {
+        Memory* restingChase = gMemoryStore.GetMemory(2);
+        for (int tick = 0; tick < cBusyShowTicks; ++tick) {
             switch (tick) {
             case 2:
                 mRig->MoveFader(EngineRig::PlayFader(0), 65535);
                 mRig->MoveFader(EngineRig::PlayFader(1), 65535);
                 break;
+            case 10:
+                // Fast enough to step on every tick, and a GO that its
+                // next tick takes back to cue 0.
+                restingChase->AdjustSpeed(true, 9900.0f);
+                restingChase->Go();
+                break;
             case 20:
                 gMemoryStore.GetMemory(0)->Go();
+                break;
+            case 25:
+                restingChase->SetPaused(true);
+                break;
+            case 30:
+                restingChase->SetPaused(false);
+                // Slow again: the step counter it rests with changes.
+                restingChase->ResetSpeed();
+                break;
+            case 35:
+                restingChase->SetChaseBpm(240, false);
                 break;
             case 40:
                 gMemoryStore.GetMemory(3)->PlayButton(true);
@@ -104,6 +140,36 @@ class EngineTickTest : public EngineRigTest
                 break;
             case 120:
                 mRig->MoveFader(EngineRig::PlayFader(1), 0);
+                break;
+            case 125: {
+                // A copy of the running chase entered at full: it chases on
+                // its own from its first tick.
+                auto* copy = new Memory(5, *gMemoryStore.GetMemory(1));
+                copy->PresetLevel(65535);
+                gMemoryStore.AddMemory(copy);
+                break;
+            }
+            case 130:
+                mRig->MoveFader(EngineRig::PlayFader(0), 0);
+                gMemoryStore.GetMemory(1)->SetChase(false);
+                break;
+            case 140:
+                mRig->MoveFader(EngineRig::PlayFader(2), 65535);
+                gMemoryStore.GetMemory(0)->GoToCue(0);
+                break;
+            case 150:
+                gMemoryStore.GetMemory(0)->Back();
+                mRig->MoveFader(EngineRig::PlayFader(1), 40000);
+                break;
+            case 165:
+                mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+                break;
+            case 190:
+                mRig->MoveFader(EngineRig::PlayFader(2), 0);
+                gMemoryStore.GetMemory(1)->SetChase(true);
+                break;
+            case 200:
+                mRig->MoveFader(EngineRig::PlayFader(2), 30000);
                 break;
             }
             mRig->Tick();
@@ -175,13 +241,82 @@ private slots:
         const T_Run everything = PlayBusyShow();
         Scene::SetTickEverything(false);
         const T_Run skipping = PlayBusyShow();
-        QCOMPARE(everything.frames.size(), 160);
+        QCOMPARE(everything.frames.size(), cBusyShowTicks);
         // The run is not idle: the frames change and scenes report.
         QVERIFY(everything.frames.first() != everything.frames.last());
         QVERIFY(everything.changes.size() > 10);
         QCOMPARE(skipping.frames, everything.frames);
         QCOMPARE(skipping.states, everything.states);
         QVERIFY(skipping.changes == everything.changes);
+    }
+
+    void restingMemoriesLeaveTheTick_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("number");
+        // Ticks for which the memory must stay in the tick after the start.
+        QTest::addColumn<int>("busyTicks");
+        QTest::newRow("GO on a cue list at 0") << int(eGo) << 0 << 0;
+        QTest::newRow("a level fade") << int(eLevelFade) << 3 << 15;
+        QTest::newRow("a cue list raised") << int(eFaderUp) << 0 << 5;
+        QTest::newRow("a chase raised") << int(eFaderUp) << 1 << 100;
+        QTest::newRow("a flash held") << int(eFlash) << 3 << 50;
+        QTest::newRow("a speed change of a chase at 0") << int(eSpeed) << 2 << 0;
+    }
+
+    // The tick walks only the memories with work to do: loaded and left at
+    // 0 they leave it, whatever starts something puts its memory back, and
+    // once that rests the memory leaves again.
+    void restingMemoriesLeaveTheTick()
+    {
+        QFETCH(int, start);
+        QFETCH(int, number);
+        QFETCH(int, busyTicks);
+        QVERIFY(mRig->LoadShow(BusyShow()));
+        const QList<WORD> numbers = gMemoryStore.Numbers();
+        QCOMPARE(numbers.size(), 4);
+        const auto busy = [&numbers]() {
+            QList<WORD> marked;
+            for (WORD n : numbers) {
+                if (MemoryStore::IsBusy(n))
+                    marked.append(n);
+            }
+            return marked;
+        };
+        QCOMPARE(busy(), numbers); // a loaded memory's first tick is due
+        QVERIFY(mRig->Tick(40));
+        QCOMPARE(busy(), QList<WORD>());
+
+        Memory* memory = gMemoryStore.GetMemory(WORD(number));
+        const int fader = EngineRig::PlayFader(number);
+        switch (start) {
+        case eGo:
+            memory->Go();
+            break;
+        case eLevelFade:
+            memory->FadeLevelTo(65535, 800);
+            break;
+        case eFaderUp:
+            mRig->MoveFader(fader, 65535);
+            break;
+        case eFlash:
+            memory->PlayButton(true);
+            break;
+        case eSpeed:
+            memory->AdjustSpeed(true, 50.0f);
+            break;
+        }
+        QCOMPARE(busy(), QList<WORD>{WORD(number)});
+        for (int tick = 0; tick < busyTicks; ++tick) {
+            QVERIFY(mRig->Tick());
+            QVERIFY2(MemoryStore::IsBusy(WORD(number)), qPrintable(QStringLiteral("left after %1 ticks").arg(tick)));
+        }
+        if (start == eFaderUp)
+            mRig->MoveFader(fader, 0);
+        else if (start == eFlash)
+            memory->PlayButton(false);
+        QVERIFY(mRig->Tick(60));
+        QCOMPARE(busy(), QList<WORD>());
     }
 
     void heldChaseReportsNothingTickAfterTick_data()

@@ -26,6 +26,23 @@ QString GroupName(WORD number)
 {
     return QStringLiteral("Memory%1").arg(number);
 }
+
+// Marks a memory busy when it goes out of scope, after whatever the function
+// that holds it changed, on every way out.
+class NeedTickOnExit
+{
+public:
+    explicit NeedTickOnExit(WORD number)
+        : mNumber(number)
+    {
+    }
+    ~NeedTickOnExit() { MemoryStore::MarkBusy(mNumber); }
+    NeedTickOnExit(const NeedTickOnExit&) = delete;
+    NeedTickOnExit& operator=(const NeedTickOnExit&) = delete;
+
+private:
+    const WORD mNumber;
+};
 } // namespace
 
 Memory::Memory(WORD number)
@@ -121,8 +138,10 @@ Scene* Memory::GetScene(int index) const
 WORD Memory::GetCurrentCue()
 {
     QMutexLocker lock(&mMutex);
-    if (mRunning.isEmpty())
+    if (mRunning.isEmpty()) {
         mRunning.append(0);
+        NeedTick();
+    }
     return mRunning.last();
 }
 
@@ -187,6 +206,7 @@ void Memory::Renumber()
 
 void Memory::ShiftRunning(int above, int delta)
 {
+    const NeedTickOnExit mark(mNumber);
     QMutexLocker lock(&mMutex);
     for (WORD& entry : mRunning) {
         if (int(entry) > above)
@@ -196,20 +216,29 @@ void Memory::ShiftRunning(int above, int delta)
 
 void Memory::RemoveRunning(WORD cue)
 {
+    const NeedTickOnExit mark(mNumber);
     QMutexLocker lock(&mMutex);
     mRunning.removeAll(cue);
 }
 
 void Memory::AppendRunning(WORD cue)
 {
+    const NeedTickOnExit mark(mNumber);
     QMutexLocker lock(&mMutex);
     mRunning.append(cue);
 }
 
 // --- Settings -------------------------------------------------------------------
 
+void Memory::SetChase(bool chase)
+{
+    mIsChase = chase;
+    NeedTick();
+}
+
 void Memory::SetChaseBpm(WORD bpm, bool push)
 {
+    const NeedTickOnExit mark(mNumber);
     QMutexLocker lock(&ListMutex());
     if (push)
         gUndoStack.push(new UndoChaseSpeed(this, bpm));
@@ -355,6 +384,7 @@ bool Memory::AdjustSpeed(bool commit, float delta)
 {
     if (!mIsChase)
         return false;
+    const NeedTickOnExit mark(mNumber);
     if (commit) {
         const float speed = qBound(0.0f, mLiveSpeed + delta, cMaxSpeed);
         mLiveSpeed = speed;
@@ -371,6 +401,7 @@ void Memory::ResetSpeed()
 {
     mLiveSpeed = 100.0f;
     mSpeedAdjust = 0.0f;
+    NeedTick();
 }
 
 bool Memory::AdjustXfade(int delta, bool commit)
@@ -405,6 +436,8 @@ void Memory::SetLevel(WORD level, bool immediate)
 
 void Memory::ApplyLevel(WORD level, bool immediate)
 {
+    // Every level change and level fade comes here, after its counters.
+    const NeedTickOnExit mark(mNumber);
     const WORD old = mLevel;
     mLevel = level;
     QMutexLocker listLock(&ListMutex());
@@ -493,6 +526,25 @@ void Memory::FadeLevelTo(WORD level, DWORD ms)
 
 void Memory::RtTick()
 {
+    TickOnce();
+    if (StaysBusy())
+        NeedTick();
+}
+
+bool Memory::StaysBusy() const
+{
+    // A chase at 0 is held at cue 0 by the tick that saw it there; a raised
+    // one steps (or waits for the playback master) on every tick.
+    return mFadeSteps > 0 || mPickUp >= 0 || (mIsChase && mLevel != 0);
+}
+
+void Memory::NeedTick() const
+{
+    MemoryStore::MarkBusy(mNumber);
+}
+
+void Memory::TickOnce()
+{
     if (mFadeSteps > 0) {
         --mFadeSteps;
         SetLevel(WORD(qBound(0, int(mLevel) + mFadeStep, int(cFull))), true);
@@ -573,6 +625,7 @@ int Memory::NextChaseCue(int current) const
 
 void Memory::Go()
 {
+    const NeedTickOnExit mark(mNumber);
     mHeldLevel = -1;
     QMutexLocker listLock(&ListMutex());
     const int count = mCues.size();
@@ -626,6 +679,7 @@ void Memory::Go()
 
 void Memory::ChaseStep()
 {
+    const NeedTickOnExit mark(mNumber);
     if (!mActive)
         return;
     {
@@ -640,6 +694,7 @@ void Memory::SetPaused(bool paused)
 {
     if (!mIsChase)
         return;
+    const NeedTickOnExit mark(mNumber);
     mPaused = paused;
     if (!paused) {
         ChaseStep();
@@ -649,6 +704,7 @@ void Memory::SetPaused(bool paused)
 
 void Memory::Back()
 {
+    const NeedTickOnExit mark(mNumber);
     mHeldLevel = -1;
     QMutexLocker listLock(&ListMutex());
     const int count = mCues.size();
@@ -668,6 +724,7 @@ void Memory::Back()
 
 void Memory::GoToCue(WORD cue)
 {
+    const NeedTickOnExit mark(mNumber);
     mHeldLevel = -1;
     QMutexLocker listLock(&ListMutex());
     if (cue >= mCues.size())
@@ -712,6 +769,7 @@ void Memory::TakeControl(bool force)
     if (PlaybackLink* merger = PlaybackLink::Installed())
         merger->TakeMemory(this, force);
     mActive = true;
+    NeedTick();
 }
 
 void Memory::ReleaseControl()
@@ -722,10 +780,12 @@ void Memory::ReleaseControl()
             merger->ReleaseMemory(mNumber);
     }
     mPaused = false;
+    NeedTick();
 }
 
 void Memory::OnSceneStop()
 {
+    const NeedTickOnExit mark(mNumber);
     if (IsPaused())
         return;
     QMutexLocker listLock(&ListMutex());
@@ -791,7 +851,7 @@ void Memory::Load(QSettings& show)
         }
     }
     AppendRunning(0);
-    mIsChase = chase && numScenes >= 2;
+    SetChase(chase && numScenes >= 2);
 }
 
 Memory* GetLiveMemory()

@@ -25,6 +25,12 @@ class Scene;
 // mMutex only; the cue list changes under ListMutex(). The plain values
 // (level, fade and chase counters, filters, speed) are atomics written by
 // one thread at a time and read by the other without a lock.
+//
+// The store ticks a memory only while it is busy (MemoryStore::MarkBusy):
+// every change of what RtTick reads marks it once done, and RtTick marks it
+// again while a level fade, a pick-up or a raised chase goes on (its cues
+// mark it themselves while they move). A resting memory's tick would change
+// nothing, so skipping it leaves every frame as it was.
 class Memory : public QObject
 {
     Q_OBJECT
@@ -119,7 +125,7 @@ public:
     // --- Settings ---------------------------------------------------------
     bool IsChase() const { return mIsChase; }
     // The stored flag itself (the chase command and the loader).
-    void SetChase(bool chase) { mIsChase = chase; }
+    void SetChase(bool chase);
     WORD ChaseBpm() const { return mChaseBpm; }
     // With push one undo step, else stored at once.
     void SetChaseBpm(WORD bpm, bool push);
@@ -189,6 +195,13 @@ private:
     void HoldChase(WORD level);
     void StartLinkTimer(DWORD ms);
     int NextChaseCue(int current) const;
+    // The tick itself; RtTick adds the busy mark.
+    void TickOnce();
+    // After a tick: the next one has work to do even if nothing else
+    // changes.
+    bool StaysBusy() const;
+    // Something the tick reads changed: the store ticks the memory next time.
+    void NeedTick() const;
 
     const WORD mNumber;
     QString mName;

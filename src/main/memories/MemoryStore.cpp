@@ -21,6 +21,7 @@
 #include <QMutexLocker>
 
 MemoryStore gMemoryStore;
+BusyMemories MemoryStore::sBusy;
 
 namespace
 {
@@ -89,55 +90,70 @@ void MemoryStore::SetSelectionShownQuery(std::function<bool()> query)
 
 // --- Memories by number -----------------------------------------------------------
 
+Memory* MemoryStore::Entry(WORD number) const
+{
+    return number < cFirstLiveNumber ? mTable[number].load(std::memory_order_acquire) : nullptr;
+}
+
 bool MemoryStore::Exists(WORD number) const
 {
-    QMutexLocker lock(&mMutex);
-    if (!mMemories.contains(number))
-        return false;
-    const WingCtrl* wings = WingCtrl::GetInstance();
-    return (number < 100 || wings->IsConnected(WingCtrl::eWingSlot1)) &&
-           (number < 200 || wings->IsConnected(WingCtrl::eWingSlot2));
+    return number < cFirstLiveNumber && GetMemory(number) != nullptr;
 }
 
 Memory* MemoryStore::GetMemory(WORD number) const
 {
     if (number >= cFirstLiveNumber)
         return GetLiveMemory();
-    if (!Exists(number))
+    Memory* memory = Entry(number);
+    if (!memory || number < 100)
+        return memory;
+    // A wing's memories are there only while the wing is.
+    const WingCtrl* wings = WingCtrl::GetInstance();
+    if (!wings->IsConnected(WingCtrl::eWingSlot1) || (number >= 200 && !wings->IsConnected(WingCtrl::eWingSlot2)))
         return nullptr;
-    QMutexLocker lock(&mMutex);
-    return mMemories.value(number);
+    return memory;
 }
 
 void MemoryStore::AddMemory(Memory* memory)
 {
+    const WORD number = memory->Number();
+    if (number >= cFirstLiveNumber) {
+        Q_ASSERT_X(false, "MemoryStore::AddMemory", "memory number out of range");
+        delete memory;
+        return;
+    }
     EngineLocks locks;
     locks.Store();
     memory->setParent(this);
-    if (Memory* old = mMemories.value(memory->Number()))
-        delete old;
-    mMemories.insert(memory->Number(), memory);
+    delete mTable[number].exchange(memory);
+    // Its first tick sees whatever it was built with.
+    MarkBusy(number);
 }
 
 QList<WORD> MemoryStore::Numbers() const
 {
-    QMutexLocker lock(&mMutex);
-    return mMemories.keys();
+    QList<WORD> numbers;
+    for (WORD number = 0; number < cFirstLiveNumber; ++number) {
+        if (Entry(number))
+            numbers.append(number);
+    }
+    return numbers;
 }
 
 Memory* MemoryStore::MapEntry(WORD number) const
 {
-    QMutexLocker lock(&mMutex);
-    return mMemories.value(number);
+    return Entry(number);
 }
 
 Memory* MemoryStore::TakeOutOfMap(WORD number)
 {
+    if (number >= cFirstLiveNumber)
+        return nullptr;
     Memory* memory = nullptr;
     {
         EngineLocks locks;
         locks.Store();
-        memory = mMemories.take(number);
+        memory = mTable[number].exchange(nullptr);
     }
     if (!memory)
         return nullptr;
@@ -153,11 +169,17 @@ Memory* MemoryStore::TakeOutOfMap(WORD number)
 
 Memory* MemoryStore::PutInMap(Memory* memory)
 {
-    Memory* displaced = mMemories.contains(memory->Number()) ? TakeOutOfMap(memory->Number()) : nullptr;
+    const WORD number = memory->Number();
+    if (number >= cFirstLiveNumber) {
+        Q_ASSERT_X(false, "MemoryStore::PutInMap", "memory number out of range");
+        return memory;
+    }
+    Memory* displaced = Entry(number) ? TakeOutOfMap(number) : nullptr;
     EngineLocks locks;
     locks.Store();
     memory->setParent(this);
-    mMemories.insert(memory->Number(), memory);
+    mTable[number].store(memory);
+    MarkBusy(number);
     return displaced;
 }
 
@@ -394,7 +416,7 @@ void MemoryStore::OnPlayBtnDown(BYTE playBtn)
     if (mPickMode)
         return;
     QMutexLocker lock(&mMutex);
-    if (Memory* memory = mMemories.value(GetSlotMemory(playBtn)))
+    if (Memory* memory = Entry(GetSlotMemory(playBtn)))
         memory->PlayButton(true);
 }
 
@@ -418,7 +440,7 @@ void MemoryStore::OnPlayBtnUp(BYTE playBtn)
     }
     if (!mPickMode) {
         QMutexLocker lock(&mMutex);
-        if (Memory* memory = mMemories.value(GetSlotMemory(playBtn)))
+        if (Memory* memory = Entry(GetSlotMemory(playBtn)))
             memory->PlayButton(false);
         return;
     }
@@ -443,18 +465,27 @@ void MemoryStore::RtTick()
     GetLiveMemory()->RtTick();
     if (mOutputScene)
         mOutputScene->RtTick();
-    const QList<Memory*> memories = mMemories.values();
     locks.List();
-    for (Memory* memory : memories)
-        memory->RtTick();
+    // Taken before the walk: a memory marked meanwhile is walked next tick.
+    const BusyMemories::T_Taken busy = sBusy.Take();
+    const auto tick = [this](WORD number) {
+        if (Memory* memory = Entry(number))
+            memory->RtTick();
+    };
+    if (Scene::TicksEverything()) {
+        for (WORD number = 0; number < cFirstLiveNumber; ++number)
+            tick(number);
+    } else {
+        busy.ForEach(tick);
+    }
 }
 
 void MemoryStore::DeleteMemories()
 {
     EngineLocks locks;
     locks.Store();
-    qDeleteAll(mMemories);
-    mMemories.clear();
+    for (std::atomic<Memory*>& entry : mTable)
+        delete entry.exchange(nullptr);
 }
 
 void MemoryStore::Clear()
@@ -469,8 +500,10 @@ void MemoryStore::Save(QSettings& show)
 {
     GetLiveScene()->Save(show, cLiveSceneGroup);
     QMutexLocker lock(&mMutex);
-    for (const Memory* memory : qAsConst(mMemories))
-        memory->Save(show);
+    for (const std::atomic<Memory*>& entry : mTable) {
+        if (const Memory* memory = entry.load())
+            memory->Save(show);
+    }
 }
 
 void MemoryStore::Load(QSettings& show, const QString& showPath)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "BusyMemories.h"
 #include "Types.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QSettings>
@@ -62,13 +62,18 @@ public:
     Scene* OutputScene() const { return mOutputScene; }
 
     // --- Memories by number -----------------------------------------------
-    // In the map and its wing (if any) is connected.
+    // In the map and its wing (if any) is connected. Any thread, no lock:
+    // the merge asks many times a tick.
     bool Exists(WORD number) const;
     // The memory when it exists; the live memory for 300 and above; null
-    // for any other number.
+    // for any other number. Any thread, no lock; a caller outside the GUI
+    // thread holds the store's lock while it uses the memory (the GUI
+    // thread alone deletes memories, under that lock).
     Memory* GetMemory(WORD number) const;
     // Enters a memory the caller built under its number (recording and the
     // show loader); the store owns it from then on. An existing one goes.
+    // The number is below cFirstLiveNumber; a memory with another number is
+    // not entered and is deleted.
     void AddMemory(Memory* memory);
     QList<WORD> Numbers() const;
 
@@ -79,7 +84,9 @@ public:
     // the merger's owner stacks and the store's ownership with it.
     Memory* TakeOutOfMap(WORD number);
     // Enters a memory under its number; the store owns it from then on.
-    // Answers a memory it displaced (taken out as above), normally none.
+    // Answers a memory it displaced (taken out as above), normally none. A
+    // number of cFirstLiveNumber or above is not entered: the memory itself
+    // comes back, still the caller's.
     Memory* PutInMap(Memory* memory);
     // After a record: the fader of the memory's slot controls it, unless
     // it holds a page whose memory exists.
@@ -148,8 +155,16 @@ public:
     void Load(QSettings& show, const QString& showPath = QString());
 
     // The memories' share of the engine tick: the live memory, the merger's
-    // output scene, then every memory in ascending number order.
+    // output scene, then every busy memory in ascending number order (every
+    // memory while Scene::TicksEverything() is set).
     void RtTick();
+    // A memory whose tick has work to do: anything that changes what its
+    // tick reads (a level or level fade, GO, a chase setting, a wake of one
+    // of its cues) marks it after the change, and its tick marks it again
+    // while it stays busy, so that resting memories cost the tick nothing.
+    // Any thread, no lock.
+    static void MarkBusy(WORD number) { sBusy.Mark(number); }
+    static bool IsBusy(WORD number) { return sBusy.IsMarked(number); }
 
     void UpdatePlayLeds();
     // Memories picked for the live-speed page.
@@ -158,8 +173,8 @@ public:
     bool mPickMode = false;
     bool mPickRestart = false;
 
-    // Rank 1 of the engine order (EngineLocks.h): guards mMemories against
-    // the tick.
+    // Rank 1 of the engine order (EngineLocks.h): guards the memories'
+    // lifetime against the tick and the merge.
     mutable QRecursiveMutex mMutex;
 
 public slots:
@@ -187,13 +202,24 @@ private:
     static E_DeviceType SlotDevice(BYTE slot);
     static int DeviceIndex(E_DeviceType device);
     void DeleteMemories();
+    // The table's entry, playable or not; null above its end.
+    Memory* Entry(WORD number) const;
     // Blinks the keys of every free slot of the pages shown.
     void BlinkFreeKeys();
     void EndRecordMode();
     void OnRecordHoldTimeout();
 
-    // Guarded by mMutex.
-    QMap<WORD, Memory*> mMemories;
+    // Every memory by number, null where there is none. Written by the GUI
+    // thread only, under mMutex (AddMemory, PutInMap, TakeOutOfMap,
+    // DeleteMemories); read without a lock by any thread through the atomic
+    // load. A read is safe to use as long as the memory lives: the GUI
+    // thread, which alone takes memories out and deletes them, reads its own
+    // writes; the engine thread reads while it holds mMutex (the tick and
+    // the merge take it first), so no memory goes meanwhile.
+    std::atomic<Memory*> mTable[cFirstLiveNumber] = {};
+    // The memories whose tick has work to do. Static so that it is there
+    // before any memory is built (the live memory is a static of its own).
+    static BusyMemories sBusy;
     Scene* mOutputScene = nullptr;
     bool mConnected = false;
     // Current page of the console, wing 1, wing 2.

@@ -444,6 +444,8 @@ void Scene::MarkCuesAwake(WORD memNum)
 {
     if (memNum <= cOutputScene)
         sCuesAwake[memNum] = true;
+    // After the mark: the memory's tick, once walked, sees it.
+    MemoryStore::MarkBusy(memNum);
 }
 
 void Scene::Wake()

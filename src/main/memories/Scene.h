@@ -252,7 +252,8 @@ public:
     // Whether a cue of memory memNum may have woken since the last call
     // (clears the mark), and the mark itself. A memory walks its cues only
     // when one of them woke or was still busy after its last tick, so that
-    // memories whose cues all rest cost nothing. Any thread.
+    // memories whose cues all rest cost nothing; the mark also makes the
+    // memory busy for the store's tick (MemoryStore::MarkBusy). Any thread.
     static bool TakeCuesAwake(WORD memNum);
     static void MarkCuesAwake(WORD memNum);
     // The tick has nothing to do: no fade of the master or of a control, no
