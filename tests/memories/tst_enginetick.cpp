@@ -115,8 +115,6 @@ class EngineTickTest : public EngineRigTest
                 break;
             case 30:
                 restingChase->SetPaused(false);
-                // Slow again: the step counter it rests with changes.
-                restingChase->ResetSpeed();
                 break;
             case 35:
                 restingChase->SetChaseBpm(240, false);
@@ -152,6 +150,11 @@ class EngineTickTest : public EngineRigTest
             case 130:
                 mRig->MoveFader(EngineRig::PlayFader(0), 0);
                 gMemoryStore.GetMemory(1)->SetChase(false);
+                break;
+            case 139:
+                // Slow again: the step counter it rests with changes, and
+                // its first step once raised comes that much later.
+                restingChase->ResetSpeed();
                 break;
             case 140:
                 mRig->MoveFader(EngineRig::PlayFader(2), 65535);
