@@ -679,9 +679,11 @@ void Memory::Go()
 
 void Memory::ChaseStep()
 {
-    const NeedTickOnExit mark(mNumber);
+    // A chase held at 0 asks for a step on every tick when its steps are
+    // shorter than a tick: nothing changes then, and it stays at rest.
     if (!mActive)
         return;
+    const NeedTickOnExit mark(mNumber);
     {
         QMutexLocker memoryLock(&mMutex);
         if (mRunning.size() > 1)
