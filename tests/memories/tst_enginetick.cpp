@@ -82,10 +82,17 @@ class EngineTickTest : public EngineRigTest
     enum E_Start
     {
         eGo,
+        eBack,
+        eGoToCue,
         eLevelFade,
         eFaderUp,
         eFlash,
-        eSpeed
+        eSpeed,
+        eBpm,
+        ePause,
+        eToChase,
+        eToCueList,
+        eEnter
     };
 
     T_Run PlayBusyShow()
@@ -95,6 +102,7 @@ class EngineTickTest : public EngineRigTest
         if (!PatchRig() || !mRig->LoadShow(BusyShow()))
             return run;
         Memory* restingChase = gMemoryStore.GetMemory(2);
+        Memory* copy = nullptr;
         for (int tick = 0; tick < cBusyShowTicks; ++tick) {
             switch (tick) {
             case 2:
@@ -139,14 +147,20 @@ class EngineTickTest : public EngineRigTest
             case 120:
                 mRig->MoveFader(EngineRig::PlayFader(1), 0);
                 break;
-            case 125: {
-                // A copy of the running chase entered at full: it chases on
-                // its own from its first tick.
-                auto* copy = new Memory(5, *gMemoryStore.GetMemory(1));
+            case 115:
+                // After its level fade: the fader takes the level again.
+                mRig->MoveFader(EngineRig::PlayFader(0), 30000);
+                break;
+            case 124:
+                // A copy of the running chase, built while the engine ticks
+                // on, entered at full: it chases on its own from its first
+                // tick after the entry.
+                copy = new Memory(5, *gMemoryStore.GetMemory(1));
                 copy->PresetLevel(65535);
+                break;
+            case 125:
                 gMemoryStore.AddMemory(copy);
                 break;
-            }
             case 130:
                 mRig->MoveFader(EngineRig::PlayFader(0), 0);
                 gMemoryStore.GetMemory(1)->SetChase(false);
@@ -265,6 +279,13 @@ private slots:
         QTest::newRow("a chase raised") << int(eFaderUp) << 1 << 100;
         QTest::newRow("a flash held") << int(eFlash) << 3 << 50;
         QTest::newRow("a speed change of a chase at 0") << int(eSpeed) << 2 << 0;
+        QTest::newRow("a new chase speed") << int(eBpm) << 2 << 0;
+        QTest::newRow("a chase paused") << int(ePause) << 2 << 0;
+        QTest::newRow("BACK on a cue list at 0") << int(eBack) << 0 << 0;
+        QTest::newRow("a cue chosen") << int(eGoToCue) << 0 << 0;
+        QTest::newRow("a cue list made a chase") << int(eToChase) << 0 << 0;
+        QTest::newRow("a chase made a cue list") << int(eToCueList) << 1 << 0;
+        QTest::newRow("a raised chase entered") << int(eEnter) << 5 << 100;
     }
 
     // The tick walks only the memories with work to do: loaded and left at
@@ -276,17 +297,17 @@ private slots:
         QFETCH(int, number);
         QFETCH(int, busyTicks);
         QVERIFY(mRig->LoadShow(BusyShow()));
-        const QList<WORD> numbers = gMemoryStore.Numbers();
-        QCOMPARE(numbers.size(), 4);
-        const auto busy = [&numbers]() {
+        const auto busy = []() {
             QList<WORD> marked;
-            for (WORD n : numbers) {
+            for (WORD n = 0; n < MemoryStore::cFirstLiveNumber; ++n) {
                 if (MemoryStore::IsBusy(n))
                     marked.append(n);
             }
             return marked;
         };
-        QCOMPARE(busy(), numbers); // a loaded memory's first tick is due
+        // A loaded memory's first tick is due.
+        for (WORD n : gMemoryStore.Numbers())
+            QVERIFY(MemoryStore::IsBusy(n));
         QVERIFY(mRig->Tick(40));
         QCOMPARE(busy(), QList<WORD>());
 
@@ -296,6 +317,33 @@ private slots:
         case eGo:
             memory->Go();
             break;
+        case eBack:
+            memory->Back();
+            break;
+        case eGoToCue:
+            memory->GoToCue(1);
+            break;
+        case eBpm:
+            memory->SetChaseBpm(240, false);
+            break;
+        case ePause:
+            memory->SetPaused(true);
+            break;
+        case eToChase:
+            memory->SetChase(true);
+            break;
+        case eToCueList:
+            memory->SetChase(false);
+            break;
+        case eEnter: {
+            // Built while the engine ticks on: only its entry can tell the
+            // tick about it.
+            memory = new Memory(WORD(number), *gMemoryStore.GetMemory(1));
+            memory->PresetLevel(65535);
+            QVERIFY(mRig->Tick());
+            gMemoryStore.AddMemory(memory);
+            break;
+        }
         case eLevelFade:
             memory->FadeLevelTo(65535, 800);
             break;
@@ -316,6 +364,8 @@ private slots:
         }
         if (start == eFaderUp)
             mRig->MoveFader(fader, 0);
+        else if (start == eEnter)
+            memory->SetLevel(0, false);
         else if (start == eFlash)
             memory->PlayButton(false);
         QVERIFY(mRig->Tick(60));
