@@ -557,8 +557,12 @@ QColor Scene::GetOutputColour(BYTE ch, const QColor& below, bool keepWhileFading
         return colour;
     const double m = MasterFactor();
     auto mix = [m](double own, double under) { return qMin(1.0, own * m + under * (1.0 - m)); };
-    return QColor::fromRgbF(mix(colour.redF(), below.redF()), mix(colour.greenF(), below.greenF()),
-                            mix(colour.blueF(), below.blueF()));
+    // Converted once: a colour picked as hue and saturation would otherwise
+    // be converted again for each component.
+    const QColor own = colour.toRgb();
+    const QColor under = below.toRgb();
+    return QColor::fromRgbF(mix(own.redF(), under.redF()), mix(own.greenF(), under.greenF()),
+                            mix(own.blueF(), under.blueF()));
 }
 
 QPointF Scene::GetOutputPosition(BYTE ch, const QPointF& below, bool keepWhileFadingOut) const
