@@ -244,6 +244,13 @@ void Merger::DropIfDark(T_Stack& stack, Scene* scene, float factor)
         stack.removeOne(scene);
 }
 
+bool Merger::IsActiveOnMerged(const Scene* scene, BYTE ch)
+{
+    // Scene::IsChannelActive without asking the patch again: the merge only
+    // looks at patched channels and holds the patch lock for its pass.
+    return scene->IsUsed(ch) && scene->GetFixture(ch) != nullptr;
+}
+
 const Memory* Merger::PassMemory(WORD number)
 {
     if (number > cNumMemories)
@@ -275,7 +282,7 @@ void Merger::MergeIntensity(BYTE ch)
             stack.removeOne(scene);
             continue;
         }
-        if (!scene->IsChannelActive(ch) || !Contributes(scene, Memory::eFilterIntensity))
+        if (!IsActiveOnMerged(scene, ch) || !Contributes(scene, Memory::eFilterIntensity))
             continue;
         if (scene->GetOutputLevel(ch, true) == 0) {
             // A dark owner goes when its master is 0, or when its own level
@@ -315,7 +322,7 @@ void Merger::MergeStack(T_Stack& stack, BYTE ch, int filter, T current, T& last,
         // Noted before the owner is looked at: an effect that moves the
         // channel merges it even where its scene is dark.
         const bool moved = moving(scene);
-        const bool active = scene->IsChannelActive(ch);
+        const bool active = IsActiveOnMerged(scene, ch);
         if (!active && !moved)
             continue;
         float factor = 0.0f;
@@ -432,7 +439,7 @@ void Merger::ShareOut(const T_Stack& owners, BYTE ch, quint32 layout, QVector<T_
         if (scene->IsUsed(ch))
             share.fixture = scene->GetFixture(ch);
         share.sameLayout = layout != 0 && share.fixture && share.fixture->AttribLayout() == layout;
-        share.active = scene->IsChannelActive(ch);
+        share.active = IsActiveOnMerged(scene, ch);
         if (!share.active) {
             top = i;
             continue;

@@ -235,6 +235,8 @@ private:
     // merge holds the store's and the cue lists' locks, so it stays good
     // for the whole pass.
     const Memory* PassMemory(WORD number);
+    // Whether a scene is active on a channel the merge is merging.
+    static bool IsActiveOnMerged(const Scene* scene, BYTE ch);
 
     QRecursiveMutex& mMutex;
 
