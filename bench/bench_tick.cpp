@@ -18,9 +18,10 @@
 //   Tick/idle_chases           100 chases at 120 bpm, none raised
 //   Soak/typical               the typical show for 100,000 ticks with the
 //                              playbacks moving; memory at start and end,
-//                              after a warm-up in which every cue has
-//                              played. mallinfo counts malloc's per-thread
-//                              cache of freed blocks as in use: run it with
+//                              after a warm-up of one whole turn of the
+//                              show (52,000 ticks). mallinfo counts
+//                              malloc's per-thread cache of freed blocks
+//                              as in use: run it with
 //                              GLIBC_TUNABLES=glibc.malloc.tcache_count=0
 //                              (run-all.sh does) for the heap the program
 //                              holds
@@ -92,11 +93,15 @@ int gTicks = 5000;
 int gSoakTicks = 100000;
 // The soak's ticks between two clearings of the rig's records.
 constexpr int cSoakPieceTicks = 1000;
-// One whole turn of the soak's actions: each cue list has gone through its
-// ten cues (a GO every 80 ticks: 800 ticks) and each fader through its moves
-// (500 ticks). The soak warms up for one turn, so that its first sample finds
-// every cue played once and the merger's owner stacks at their full height.
-constexpr int cSoakTurnTicks = 4000;
+// One whole turn of the soak's show, after which it stands as it started:
+// each cue list goes through its ten cues in 800 ticks (a GO every 80), each
+// fader through its moves in 500, each chase through its ten steps in 130
+// (13 ticks a step at 120 bpm); the owner counts of the merger's stacks,
+// sampled every 2000 ticks, repeat with this period. The soak warms up for
+// one turn, so that its first sample finds every cue played and the owner
+// stacks past their highest, and what is left to grow is what grows with
+// show time.
+constexpr int cSoakTurnTicks = 52000;
 
 // --- The program's events -------------------------------------------------
 
