@@ -72,10 +72,12 @@
 #include <ctime>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -413,34 +415,58 @@ double ThreadCpuUs()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
-// Runs ticks in an engine thread of its own, cChunkTicks at a time; between
-// the chunks the GUI thread takes what was queued for it. before(tick) runs
-// in the engine thread ahead of each tick, untimed (the operator's actions).
+// Runs ticks in one engine thread of its own, cChunkTicks at a time; between
+// the chunks the GUI thread takes what was queued for it while the engine
+// thread waits. before(tick) runs in the engine thread ahead of each tick,
+// untimed (the operator's actions). One thread for the whole run, as on the
+// console: a new thread per chunk made every chunk's first tick pay for the
+// thread's start (cold caches, Qt's data for a thread it did not start).
 T_Run RunTicks(int ticks, const std::function<void(int)>& before)
 {
     T_Run run;
     run.ticksUs.reserve(size_t(ticks));
     run.wallUs.reserve(size_t(ticks));
     CountingApp::TakeQueuedCalls();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int granted = 0;  // ticks the engine thread may run; GUI thread writes
+    int finished = 0; // ticks it has run when it waits; engine thread writes
+    std::thread engine([&] {
+        for (int i = 0; i < ticks; ++i) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (i == granted) {
+                    finished = i;
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return granted > i; });
+                }
+            }
+            if (before)
+                before(i);
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuUs();
+            RtThread::GetInstance()->Tick();
+            const double cpuEnd = ThreadCpuUs();
+            const auto end = std::chrono::steady_clock::now();
+            run.ticksUs.push_back(cpuEnd - cpuStart);
+            run.wallUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = ticks;
+        changed.notify_all();
+    });
     for (int done = 0; done < ticks;) {
         const int chunk = std::min(cChunkTicks, ticks - done);
-        std::thread engine([&run, &before, done, chunk] {
-            for (int i = done; i < done + chunk; ++i) {
-                if (before)
-                    before(i);
-                const auto start = std::chrono::steady_clock::now();
-                const double cpuStart = ThreadCpuUs();
-                RtThread::GetInstance()->Tick();
-                const double cpuEnd = ThreadCpuUs();
-                const auto end = std::chrono::steady_clock::now();
-                run.ticksUs.push_back(cpuEnd - cpuStart);
-                run.wallUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-            }
-        });
-        engine.join();
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            granted = done + chunk;
+            changed.notify_all();
+            changed.wait(lock, [&] { return finished >= done + chunk; });
+        }
         DrainGuiEvents();
         done += chunk;
     }
+    engine.join();
     run.queuedCalls = CountingApp::TakeQueuedCalls();
     return run;
 }
