@@ -58,6 +58,11 @@ public:
         joined.removeAll(group.toString());
         return true;
     }
+    bool DropFrom(const QHostAddress& sender, int offset, quint16 word) override
+    {
+        dropped = {sender, offset, word};
+        return true;
+    }
     void SetMulticastInterface(const QHostAddress& interfaceAddress) override { multicastInterface = interfaceAddress; }
     QAbstractSocket::SocketError Error() const override { return QAbstractSocket::NetworkError; }
     QString ErrorString() const override { return QStringLiteral("fake failure"); }
@@ -76,6 +81,13 @@ public:
     QHostAddress boundAddress;
     quint16 boundPort = 0;
     QHostAddress multicastInterface;
+    // What the node asked the system to drop: sender, offset, word.
+    struct Dropped
+    {
+        QHostAddress sender;
+        int offset = -1;
+        quint16 word = 0;
+    } dropped;
     QStringList joined;
     QList<Sent> sent;
     QList<QPair<QByteArray, QHostAddress>> incoming;

@@ -6,10 +6,12 @@
 #include "GoldenPacket.h"
 #include "MessageLog.h"
 #include "StreamAcnController.h"
+#include "StreamIo.h"
 #include "TestMain.h"
 #include "sAcnPlugin.h"
 
 #include <QSignalSpy>
+#include <QUdpSocket>
 
 // The Art-Net and sACN nodes and the two plugins on fake sockets and timers:
 // what goes out, what is answered, what is passed on and what is dropped.
@@ -47,6 +49,57 @@ private slots:
         ArtNetController loop(Entry(0), &io, nullptr);
         QCOMPARE(loop.broadcastAddress().toString(), QStringLiteral("127.0.0.1"));
         QCOMPARE(loop.macText(), QStringLiteral("11:22:33:44:55:66"));
+    }
+
+    // The node has the system drop its own ArtDmx, which its broadcasts
+    // bring back on every tick: from its line's address, the OpCode's bytes
+    // at their place.
+    void ArtNetDropsItsOwnDmx()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        const FakeDatagramSocket::Dropped& dropped = io.LastSocket()->dropped;
+        QCOMPARE(dropped.sender, mEth0);
+        const QByteArray dmx = ArtNetCodec().buildDmx(0, QByteArray(2, 'x'));
+        QCOMPARE(dropped.word, quint16(quint8(dmx.at(dropped.offset)) << 8 | quint8(dmx.at(dropped.offset + 1))));
+        QVERIFY(dropped.word != quint16(quint8(ArtNetCodec().buildPoll().at(dropped.offset)) << 8));
+    }
+
+    // The system socket's filter on loopback: of the datagrams sent in this
+    // order (own ArtDmx, a peer's ArtDmx, own ArtPoll, own datagram too short
+    // for an OpCode) all but the first arrive, in order.
+    void SystemSocketDropsWhatItIsAskedTo()
+    {
+        const quint16 port = 16454;
+        QScopedPointer<DatagramSocket> socket(StreamIo::System()->CreateSocket(nullptr));
+        QVERIFY(socket->Bind(QHostAddress::Any, port));
+        const QHostAddress own(QStringLiteral("127.0.0.1"));
+        const QHostAddress peer(QStringLiteral("127.0.0.2"));
+        ArtNetCodec codec;
+        const QByteArray dmx = codec.buildDmx(0, QByteArray(512, 'x'));
+        const int offset = ArtNetCodec::cOpCodeOffset;
+        QVERIFY(socket->DropFrom(own, offset, quint16(quint8(dmx.at(offset)) << 8 | quint8(dmx.at(offset + 1)))));
+
+        QUdpSocket fromOwn;
+        QUdpSocket fromPeer;
+        QVERIFY(fromOwn.bind(own, 0));
+        QVERIFY(fromPeer.bind(peer, 0));
+        const QByteArray peerDmx = ArtNetCodec().buildDmx(7, QByteArray(512, 'y'));
+        const QByteArray poll = codec.buildPoll();
+        const QByteArray shortOne = dmx.left(offset + 1);
+        QCOMPARE(fromOwn.writeDatagram(dmx, own, port), qint64(dmx.size()));
+        QCOMPARE(fromPeer.writeDatagram(peerDmx, own, port), qint64(peerDmx.size()));
+        QCOMPARE(fromOwn.writeDatagram(poll, own, port), qint64(poll.size()));
+        QCOMPARE(fromOwn.writeDatagram(shortOne, own, port), qint64(shortOne.size()));
+
+        const QList<QByteArray> expected{peerDmx, poll, shortOne};
+        for (const QByteArray& datagram : expected) {
+            // Loopback delivers within the send: the wait ends at once.
+            QVERIFY(socket->WaitForReadyRead(5000));
+            QHostAddress sender;
+            QCOMPARE(socket->ReadDatagram(&sender), datagram);
+        }
+        QVERIFY(!socket->HasPendingDatagrams());
     }
 
     void ArtNetAnswersEveryPoll()

@@ -79,7 +79,7 @@ ArtNetCodec::ArtNetCodec()
 QByteArray ArtNetCodec::buildPoll() const
 {
     QByteArray packet = mHeader;
-    PutOpCode(packet.data() + 8, eOpPoll);
+    PutOpCode(packet.data() + cOpCodeOffset, eOpPoll);
     packet.append(char(0x02));  // TalkToMe: send a reply when our state changes
     packet.append(char(0));     // priority of diagnostics
     return packet;
@@ -88,7 +88,7 @@ QByteArray ArtNetCodec::buildPoll() const
 QByteArray ArtNetCodec::buildDmx(quint16 universe, const QByteArray& data)
 {
     QByteArray packet = mHeader;
-    PutOpCode(packet.data() + 8, eOpDmx);
+    PutOpCode(packet.data() + cOpCodeOffset, eOpDmx);
     auto sequence = mSequence.find(universe);
     if (sequence == mSequence.end())
         sequence = mSequence.insert(universe, 0);
@@ -111,7 +111,7 @@ QByteArray ArtNetCodec::buildPollReply(const QString& lineAddress, const QString
     std::array<char, cPollReplySize> bytes{};
     char* at = bytes.data();
     std::memcpy(at, cArtNetId, cIdSize);
-    PutOpCode(at + 8, eOpPollReply);
+    PutOpCode(at + cOpCodeOffset, eOpPollReply);
     PutParts(at + eReplyIp, 4, lineAddress, QLatin1Char('.'), 10);
     at[eReplyPort] = char(cPort & 0xFF);
     at[eReplyPort + 1] = char(cPort >> 8);
@@ -139,7 +139,7 @@ bool ArtNetCodec::checkHeader(const QByteArray& datagram, quint16* opCode)
     if (datagram.size() < cHeaderSize || std::memcmp(datagram.constData(), cArtNetId, cIdSize) != 0)
         return false;
     if (opCode)
-        *opCode = quint16(quint8(datagram[8]) | quint8(datagram[9]) << 8);
+        *opCode = quint16(quint8(datagram[cOpCodeOffset]) | quint8(datagram[cOpCodeOffset + 1]) << 8);
     return true;
 }
 

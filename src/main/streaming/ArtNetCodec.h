@@ -18,6 +18,8 @@ public:
     };
 
     static constexpr int cHeaderSize = 12;
+    // Where the OpCode (little-endian) sits, after the id.
+    static constexpr int cOpCodeOffset = 8;
     static constexpr int cPollSize = 14;
     static constexpr int cDmxHeaderSize = 18;
     static constexpr int cPollReplySize = 239;

@@ -47,6 +47,12 @@ ArtNetController::ArtNetController(const NetAddressEntry& entry, StreamIo* io, Q
         return;
     }
     sErrorReported = false;
+    // The console's own ArtDmx broadcasts come back to this socket on every
+    // tick; the system drops them (the node would only throw them away).
+    // Its own polls and replies still arrive: it is a node of its own list.
+    // The OpCode is little-endian on the wire, the filter's word big-endian.
+    const quint16 dmxWord = quint16((ArtNetCodec::eOpDmx & 0xFF) << 8 | ArtNetCodec::eOpDmx >> 8);
+    mSocket->DropFrom(mLineAddress, ArtNetCodec::cOpCodeOffset, dmxWord);
     connect(mSocket, &DatagramSocket::errorOccurred, this, &ArtNetController::OnError);
     connect(mSocket, &DatagramSocket::readyRead, this, &ArtNetController::processPendingPackets);
     qDebug() << "[ArtNetController] IP Address:" << mLineAddress.toString()

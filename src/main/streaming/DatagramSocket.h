@@ -38,6 +38,16 @@ public:
         Q_UNUSED(msecs)
         return HasPendingDatagrams();
     }
+    // Has the system drop, before they are queued, the datagrams from the
+    // IPv4 address sender whose payload holds word (big-endian) at offset;
+    // false, and nothing dropped, where it cannot.
+    virtual bool DropFrom(const QHostAddress& sender, int offset, quint16 word)
+    {
+        Q_UNUSED(sender)
+        Q_UNUSED(offset)
+        Q_UNUSED(word)
+        return false;
+    }
     // Outgoing multicast leaves through the interface holding this address.
     virtual void SetMulticastInterface(const QHostAddress& interfaceAddress) = 0;
     virtual QAbstractSocket::SocketError Error() const = 0;

@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <linux/filter.h>
+#include <sys/socket.h>
+
 namespace
 {
 bool IsUsable(const QNetworkInterface& netInterface)
@@ -16,6 +19,9 @@ bool IsUsable(const QNetworkInterface& netInterface)
 
 class UdpDatagramSocket : public DatagramSocket
 {
+    static constexpr quint32 cUdpHeader = 8;
+    static constexpr int cIpv4Source = 12;
+
 public:
     explicit UdpDatagramSocket(QObject* parent)
         : DatagramSocket(parent)
@@ -45,6 +51,32 @@ public:
         if (sender)
             *sender = from;
         return data;
+    }
+    // A socket filter: it sees the datagram from its UDP header on, and the
+    // IPv4 header at SKF_NET_OFF. Datagrams too short to hold the word are
+    // kept, for the node to refuse with its own message.
+    bool DropFrom(const QHostAddress& sender, int offset, quint16 word) override
+    {
+        bool isV4 = false;
+        const quint32 from = sender.toIPv4Address(&isV4);
+        const qintptr fd = mSocket->socketDescriptor();
+        if (!isV4 || offset < 0 || fd < 0)
+            return false;
+        const quint32 at = cUdpHeader + quint32(offset);
+        sock_filter code[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_LEN, 0),
+            BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, at + 2, 0, 5),  // too short: keep
+            BPF_STMT(BPF_LD | BPF_H | BPF_ABS, at),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, word, 0, 3),  // another word: keep
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, quint32(SKF_NET_OFF + cIpv4Source)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, from, 0, 1),  // another sender: keep
+            BPF_STMT(BPF_RET | BPF_K, 0),
+            BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF),
+        };
+        sock_fprog program{};
+        program.len = sizeof(code) / sizeof(code[0]);
+        program.filter = code;
+        return setsockopt(int(fd), SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof(program)) == 0;
     }
     bool JoinMulticastGroup(const QHostAddress& group) override { return mSocket->joinMulticastGroup(group); }
     bool LeaveMulticastGroup(const QHostAddress& group) override { return mSocket->leaveMulticastGroup(group); }
