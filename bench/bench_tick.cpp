@@ -4,7 +4,9 @@
 //   Tick/empty                 no patch, no memories
 //   Tick/empty_idle_memories   the same with 300 memories of 250 cues loaded,
 //                              none raised: the cost must follow the playing
-//                              work, not the show's size
+//                              work, not the show's size (the empty show is
+//                              measured first in the same thread, as
+//                              baseline_median_us)
 //   Tick/typical               48 channels of dimmers, RGBW pars and 16-bit
 //                              moving heads; 40 memories of 10 cues, 10 raised
 //                              (8 cue lists with fades running, 2 chases at
@@ -418,10 +420,11 @@ double ThreadCpuUs()
 // Runs ticks in one engine thread of its own, cChunkTicks at a time; between
 // the chunks the GUI thread takes what was queued for it while the engine
 // thread waits. before(tick) runs in the engine thread ahead of each tick,
-// untimed (the operator's actions). One thread for the whole run, as on the
+// untimed (the operator's actions); between(done), when given, runs in the
+// GUI thread after each chunk, while the engine thread waits. One thread for the whole run, as on the
 // console: a new thread per chunk made every chunk's first tick pay for the
 // thread's start (cold caches, Qt's data for a thread it did not start).
-T_Run RunTicks(int ticks, const std::function<void(int)>& before)
+T_Run RunTicks(int ticks, const std::function<void(int)>& before, const std::function<void(int)>& between = nullptr)
 {
     T_Run run;
     run.ticksUs.reserve(size_t(ticks));
@@ -465,6 +468,8 @@ T_Run RunTicks(int ticks, const std::function<void(int)>& before)
         }
         DrainGuiEvents();
         done += chunk;
+        if (between)
+            between(done);
     }
     engine.join();
     run.queuedCalls = CountingApp::TakeQueuedCalls();
@@ -531,9 +536,41 @@ void TickEmpty(benchmark::State& state)
     TickCase(state, [](EngineRig&) {}, nullptr);
 }
 
+// The empty show, then the same with 300 idle memories loaded, in one
+// engine thread: what idle memories cost is a fraction of a microsecond,
+// less than a fresh thread's placement moves an empty tick between runs.
+// Reports the loaded ticks, with the empty ones' median as the baseline.
 void TickEmptyIdleMemories(benchmark::State& state)
 {
-    TickCase(state, [](EngineRig&) { LoadLargest(); }, nullptr);
+    EngineRig rig;
+    for (auto _ : state) {
+        const int part = WarmUpTicks() + MeasuredTicks();
+        int loadedAt = -1;
+        const T_Run run = RunTicks(2 * part, nullptr, [&loadedAt, part](int done) {
+            if (loadedAt < 0 && done >= part) {
+                LoadLargest();
+                loadedAt = done;
+            }
+        });
+        const auto measured = [&run](int from, int to) {
+            T_Run kept;
+            kept.ticksUs.assign(run.ticksUs.begin() + from, run.ticksUs.begin() + to);
+            kept.wallUs.assign(run.wallUs.begin() + from, run.wallUs.begin() + to);
+            return kept;
+        };
+        const int end = int(run.ticksUs.size());
+        T_Run loaded = measured(std::min(end, loadedAt + WarmUpTicks()), end);
+        loaded.queuedCalls = run.queuedCalls;
+        const T_Run empty = measured(WarmUpTicks(), loadedAt);
+        double total = 0;
+        for (double us : loaded.ticksUs)
+            total += us;
+        state.SetIterationTime(total / 1e6);
+        Report(state, loaded);
+        state.counters["baseline_median_us"] = Percentile(empty.ticksUs, 0.5);
+    }
+    GetLiveScene()->Clear(false);
+    ConnectWings(false);
 }
 
 void TickTypical(benchmark::State& state)

@@ -2,6 +2,7 @@
 """Writes the benchmark report (Markdown) from bench_tick's JSON output and
 the whole-process figures of bench/idle.sh. Called by bench/run-all.sh."""
 import json
+import math
 import os
 import platform
 import re
@@ -64,7 +65,11 @@ def main():
     row("typical show: p99 tick", us(c("Tick/typical", "p99_us")), "< 200 µs (0.5 %)",
         c("Tick/typical", "p99_us") < 200)
     row("largest show: p99 tick", us(c("Tick/largest", "p99_us")), "< 2 ms (5 %)", c("Tick/largest", "p99_us") < 2000)
-    empty = c("Tick/empty", "median_us")
+    # Both medians from the one engine thread of the idle-memories case (the
+    # empty show first), when it gives its baseline.
+    empty = c("Tick/empty_idle_memories", "baseline_median_us")
+    if math.isnan(empty):
+        empty = c("Tick/empty", "median_us")
     idle = c("Tick/empty_idle_memories", "median_us")
     rise = 100 * (idle - empty) / empty if empty > 0 else float("nan")
     row("300 idle memories of 250 cues on the empty show", "%.1f µs → %.1f µs (%+.0f %%)" % (empty, idle, rise),
