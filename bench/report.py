@@ -15,7 +15,17 @@ BUDGET_US = 40000.0
 def load_ticks(path):
     with open(path) as f:
         data = json.load(f)
-    cases = {b["name"].split("/manual_time")[0].split("/iterations")[0]: b for b in data["benchmarks"]}
+    # A case run several times gives one entry per run and aggregates; its
+    # median aggregate stands for it (each counter the median over the runs).
+    cases = {}
+    for b in data["benchmarks"]:
+        name = b["name"].split("/manual_time")[0].split("/iterations")[0]
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                cases[name] = dict(b, aggregated=True)
+            continue
+        if not cases.get(name, {}).get("aggregated"):
+            cases.setdefault(name, b)
     return data.get("context", {}), cases
 
 
@@ -112,7 +122,8 @@ def main():
         time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), platform.machine(), context.get("num_cpus", "?"),
         context.get("mhz_per_cpu", "?"), context.get("library_build_type", "?")))
     print("The tick is the whole engine tick (memory store, merge, network output where the case has it, final")
-    print("output), run in a thread of its own as the console's engine thread; its budget is 40 ms.")
+    print("output), run in a thread of its own as the console's engine thread; its budget is 40 ms. A case")
+    print("run several times (each in a fresh thread) shows the median of its runs for each figure.")
     print()
     print("## Against the targets")
     print()
@@ -132,6 +143,18 @@ def main():
         print("| %s | %d | %s | %s | %s | %.1f /s |" % (name, c(name, "ticks"), us(c(name, "median_us")),
                                                       us(c(name, "p99_us")), us(c(name, "max_us")),
                                                       c(name, "gui_events_per_s")))
+    percpu = {}
+    if len(sys.argv) > 3 and os.path.exists(sys.argv[3]):
+        with open(sys.argv[3]) as f:
+            percpu = json.load(f)
+    if percpu:
+        print()
+        print("## Typical show on each CPU alone")
+        print()
+        print("| CPU | median | p99 |")
+        print("|---|---|---|")
+        for cpu in sorted(percpu, key=int):
+            print("| %s | %s | %s |" % (cpu, us(percpu[cpu]["median_us"]), us(percpu[cpu]["p99_us"])))
     if process["thread_lines"]:
         print()
         print("## Whole process, per thread")

@@ -23,8 +23,29 @@ tick="$build/bench/bench_tick"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# Each case five times, each in a fresh engine thread: on this machine a
+# thread's placement alone moves a case's median by half; the report takes
+# the median of the five.
 echo "== engine tick"
-"$tick" --benchmark_filter=-Soak --benchmark_out="$work/ticks.json" --benchmark_out_format=json
+"$tick" --benchmark_filter=-Soak --benchmark_repetitions=5 --benchmark_out="$work/ticks.json" \
+    --benchmark_out_format=json
+
+# The typical show on each CPU alone: the machine's CPUs are not equally
+# fast (other guests share their cores), which the report shows beside the
+# unpinned figures.
+echo "== typical show per CPU"
+for cpu in $(seq 0 $(($(nproc) - 1))); do
+    taskset -c "$cpu" "$tick" --benchmark_filter='^Tick/typical/' --ticks=2000 \
+        --benchmark_out="$work/cpu$cpu.json" --benchmark_out_format=json >/dev/null
+done
+python3 - "$work" "$(nproc)" >"$work/percpu.json" <<'EOF'
+import json, sys
+runs = {}
+for cpu in range(int(sys.argv[2])):
+    bench = json.load(open("%s/cpu%d.json" % (sys.argv[1], cpu)))["benchmarks"][0]
+    runs[cpu] = {"median_us": bench["median_us"], "p99_us": bench["p99_us"]}
+json.dump(runs, sys.stdout)
+EOF
 
 # The soak in a process of its own, with malloc's per-thread cache of freed
 # blocks off: mallinfo counts the blocks in that cache as in use, and it
@@ -49,5 +70,5 @@ else
 fi
 
 cp "$work/tick.json" "${report%.md}.json"
-python3 "$root/bench/report.py" "$work/tick.json" "$work/process.txt" >"$report"
+python3 "$root/bench/report.py" "$work/tick.json" "$work/process.txt" "$work/percpu.json" >"$report"
 echo "report: $report"
