@@ -511,6 +511,23 @@ int WarmUpTicks()
     return gQuick ? 10 : 250;
 }
 
+// A measured run: its CPU time as the iteration's time, and its figures.
+void ReportRun(benchmark::State& state, const T_Run& run)
+{
+    double total = 0;
+    for (double us : run.ticksUs)
+        total += us;
+    state.SetIterationTime(total / 1e6);
+    Report(state, run);
+}
+
+// What every case leaves behind for the next: no live levels, no wings.
+void EndCase()
+{
+    GetLiveScene()->Clear(false);
+    ConnectWings(false);
+}
+
 // One case: set up, warm up, measure, tear down.
 void TickCase(benchmark::State& state, const std::function<void(EngineRig&)>& load,
               const std::function<void(int)>& actions)
@@ -519,16 +536,9 @@ void TickCase(benchmark::State& state, const std::function<void(EngineRig&)>& lo
     load(rig);
     RunTicks(WarmUpTicks(), actions);
     rig.ClearRecords();
-    for (auto _ : state) {
-        const T_Run run = RunTicks(MeasuredTicks(), actions);
-        double total = 0;
-        for (double us : run.ticksUs)
-            total += us;
-        state.SetIterationTime(total / 1e6);
-        Report(state, run);
-    }
-    GetLiveScene()->Clear(false);
-    ConnectWings(false);
+    for (auto _ : state)
+        ReportRun(state, RunTicks(MeasuredTicks(), actions));
+    EndCase();
 }
 
 void TickEmpty(benchmark::State& state)
@@ -562,15 +572,10 @@ void TickEmptyIdleMemories(benchmark::State& state)
         T_Run loaded = measured(std::min(end, loadedAt + WarmUpTicks()), end);
         loaded.queuedCalls = run.queuedCalls;
         const T_Run empty = measured(WarmUpTicks(), loadedAt);
-        double total = 0;
-        for (double us : loaded.ticksUs)
-            total += us;
-        state.SetIterationTime(total / 1e6);
-        Report(state, loaded);
+        ReportRun(state, loaded);
         state.counters["baseline_median_us"] = Percentile(empty.ticksUs, 0.5);
     }
-    GetLiveScene()->Clear(false);
-    ConnectWings(false);
+    EndCase();
 }
 
 void TickTypical(benchmark::State& state)
@@ -731,11 +736,7 @@ void SoakTypical(benchmark::State& state)
         const T_MemorySample start = SampleMemory();
         run(ticks, &all);
         const T_MemorySample end = SampleMemory();
-        double total = 0;
-        for (double us : all.ticksUs)
-            total += us;
-        state.SetIterationTime(total / 1e6);
-        Report(state, all);
+        ReportRun(state, all);
         state.counters["rss_start_kb"] = double(start.residentKb);
         state.counters["rss_end_kb"] = double(end.residentKb);
         state.counters["heap_start_kb"] = double(start.heapBytes) / 1024.0;
@@ -743,8 +744,7 @@ void SoakTypical(benchmark::State& state)
         state.counters["owners_start"] = double(start.owners);
         state.counters["owners_end"] = double(end.owners);
     }
-    GetLiveScene()->Clear(false);
-    ConnectWings(false);
+    EndCase();
 }
 } // namespace
 
