@@ -1,18 +1,15 @@
 #include "Animation.h"
 #include "EffectsRig.h"
 #include "EngineRig.h"
+#include "EngineTicker.h"
 #include "Memory.h"
 #include "MemoryStore.h"
-#include "RtThread.h"
 #include "Scene.h"
 #include "Shape.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
 #include <QCoreApplication>
-
-#include <atomic>
-#include <thread>
 
 using namespace EffectsRig;
 
@@ -56,14 +53,7 @@ private slots:
         live->StartFade(65535, 0);
         Select(Channels(3));
 
-        std::atomic<bool> stop{false};
-        std::atomic<int> ticks{0};
-        std::thread engine([&]() {
-            while (!stop) {
-                RtThread::GetInstance()->Tick();
-                ++ticks;
-            }
-        });
+        EngineTicker engine;
         T_ShapeParams shape;
         shape.Speed = 200;
         shape.ExtX = shape.ExtY = 20;
@@ -72,7 +62,7 @@ private slots:
         animation.Type = T_AnimateParams::eColour;
         animation.Speed = 1500;
         animation.channels = Channels(3);
-        for (int i = 0; i < 300 || (ticks < 200 && i < 30000); ++i) {
+        for (int i = 0; i < 300 || (engine.Ticks() < 200 && i < 30000); ++i) {
             gMemoryStore.OnPlayFaderMove(0, WORD(i % 5 ? 65535 : 0));
             shape.Type = i % 4;
             live->AddShape(shape);
@@ -92,9 +82,7 @@ private slots:
                 gUndoStack.clear();
             QCoreApplication::processEvents();
         }
-        const int ticked = ticks;
-        stop = true;
-        engine.join();
+        const int ticked = engine.Stop();
         QVERIFY2(ticked >= 200, qPrintable(QStringLiteral("the engine ticked %1 times").arg(ticked)));
         const Memory* chase = gMemoryStore.GetMemory(0);
         QVERIFY(chase);

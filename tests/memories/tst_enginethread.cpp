@@ -1,9 +1,9 @@
 #include "EngineLocks.h"
 #include "EngineRig.h"
+#include "EngineTicker.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
-#include "RtThread.h"
 #include "Scene.h"
 #include "TestMain.h"
 
@@ -58,17 +58,10 @@ private slots:
         QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
         QVERIFY(mRig->Patch(1, EngineRig::eRgbPar, 4));
         QVERIFY(mRig->LoadShow(Show()));
-        std::atomic<bool> stop{false};
-        std::atomic<int> ticks{0};
-        std::thread engine([&]() {
-            while (!stop) {
-                RtThread::GetInstance()->Tick();
-                ++ticks;
-            }
-        });
+        EngineTicker engine;
         // At least 400 edits, and on until the engine has ticked 200 times
         // meanwhile (bounded, in case it never gets the processor).
-        for (int i = 0; i < 400 || (ticks < 200 && i < 40000); ++i) {
+        for (int i = 0; i < 400 || (engine.Ticks() < 200 && i < 40000); ++i) {
             gMemoryStore.OnPlayFaderMove(BYTE(i % 2), WORD((i * 7919) % 65536));
             if (Memory* list = gMemoryStore.GetMemory(0))
                 list->Go();
@@ -81,9 +74,7 @@ private slots:
             }
             QCoreApplication::processEvents();
         }
-        const int ticked = ticks;
-        stop = true;
-        engine.join();
+        const int ticked = engine.Stop();
         QVERIFY2(ticked >= 200, qPrintable(QStringLiteral("the engine ticked %1 times").arg(ticked)));
         QCOMPARE(gMemoryStore.Numbers(), (QList<WORD>{0, 1}));
         QCOMPARE(gMemoryStore.GetMemory(0)->CueCount(), 3);

@@ -1,9 +1,9 @@
 #include "EngineRig.h"
+#include "EngineTicker.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
 #include "RecordingRig.h"
-#include "RtThread.h"
 #include "Scene.h"
 #include "Selection.h"
 #include "TestMain.h"
@@ -11,9 +11,6 @@
 #include "UndoStack.h"
 
 #include <QCoreApplication>
-
-#include <atomic>
-#include <thread>
 
 using namespace MemoryTestShows;
 
@@ -42,15 +39,8 @@ private slots:
         mRig->MoveFader(EngineRig::PlayFader(1), 65535);
         gSelection.SetSelection(QByteArray("\x00\x01", 2));
 
-        std::atomic<bool> stop{false};
-        std::atomic<int> ticks{0};
-        std::thread engine([&]() {
-            while (!stop) {
-                RtThread::GetInstance()->Tick();
-                ++ticks;
-            }
-        });
-        for (int i = 0; i < 400 || (ticks < 300 && i < 40000); ++i) {
+        EngineTicker engine;
+        for (int i = 0; i < 400 || (engine.Ticks() < 300 && i < 40000); ++i) {
             Memory* cues = gMemoryStore.GetMemory(0);
             if (cues) {
                 switch (i % 6) {
@@ -90,9 +80,7 @@ private slots:
                 gUndoStack.clear();
             QCoreApplication::processEvents();
         }
-        const int ticked = ticks;
-        stop = true;
-        engine.join();
+        const int ticked = engine.Stop();
         QVERIFY2(ticked >= 300, qPrintable(QStringLiteral("the engine ticked %1 times").arg(ticked)));
         gUndoStack.clear();
         QCoreApplication::processEvents();
