@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    g++ cmake make pkg-config
+    g++ cmake make pkg-config ccache
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev
     libbenchmark-dev
     # running the console without a display, screenshots; keys for the idle benchmark
