@@ -8,8 +8,10 @@
 #include "MemoryStore.h"
 #include "PatchStore.h"
 #include "Paths.h"
+#include "ServiceWiring.h"
 #include "ShowFileNames.h"
 #include "ShowFiles.h"
+#include "ShowSeam.h"
 #include "SysSettings.h"
 #include "TestMain.h"
 
@@ -84,6 +86,7 @@ private slots:
             return answers.isEmpty() ? int(eMsgCancel) : answers.takeFirst();
         });
         mFrame = new MainFrame;
+        ConnectShowToPages(mFrame);
         mFiles = new FileDlg;
         connect(mFiles, &FileDlg::WaitingForUser, this, [this] {
             mPageOffers << mFiles->Files().join(QLatin1Char(','));
@@ -594,31 +597,106 @@ private slots:
         QCOMPARE(mBoxes.size(), 2);  // the save question, once per start
     }
 
-    // The default show keeps the show's own name and changed state; only a
-    // PIN of four characters is stored.
+    // What the pages see of the show through the show seam follows the
+    // window: its name and path after a load, a save-as and a new show, and
+    // word of every load and new show.
+    void showSeamFollowsTheShow_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");  // below the shows folder; "" for none
+        QTest::addColumn<int>("loads");
+        QTest::newRow("load") << "load" << "gig.kvt" << "gig.kvt" << 1;
+        QTest::newRow("save-as") << "save-as" << "gala.kvt" << "gala.kvt" << 0;
+        QTest::newRow("new show") << "new" << "<new show>" << "" << 1;
+    }
+
+    void showSeamFollowsTheShow()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(int, loads);
+        SaveShowWithFlash(mGig, 1);
+        QVERIFY(mFrame->LoadShow(mGig));
+        QSignalSpy loaded(ShowSeam::GetInstance(), &ShowSeam::ShowLoaded);
+        if (step == "load") {
+            QVERIFY(mFrame->LoadShow(QString()));
+            loaded.clear();
+            QVERIFY(mFrame->LoadShow(mGig));
+        } else if (step == "save-as") {
+            mPageSteps << Type("gala");
+            mFrame->OnAction(eActionSaveAs);
+        } else {
+            mFrame->OnAction(eActionNewShow);
+        }
+        QCOMPARE(ShowSeam::DisplayName(), name);
+        QCOMPARE(ShowSeam::ShowPath(true), path.isEmpty() ? QString() : ShowsPath() + path);
+        QCOMPARE(ShowSeam::ShowPath(false), mFrame->CurrentShowPath(false));
+        QCOMPARE(loaded.count(), loads);
+        MakeChanged();
+        QCOMPARE(ShowSeam::DisplayName(), name + "*");
+    }
+
+    // The default show keeps the show's own name and changed state. An empty
+    // PIN keeps the lock as it is, four digits replace it once the show is
+    // saved; any other PIN saves nothing.
     void saveDefaultShow_data()
     {
         QTest::addColumn<QString>("pin");
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("3") << "123" << false;
-        QTest::newRow("4") << "1234" << true;
-        QTest::newRow("5") << "12345" << false;
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("lockAfter");  // the PIN that opens the lock afterwards
+        QTest::newRow("empty keeps the lock") << "" << true << "4321";
+        QTest::newRow("4 digits") << "1234" << true << "1234";
+        QTest::newRow("3 digits") << "123" << false << "4321";
+        QTest::newRow("5 digits") << "12345" << false << "4321";
+        QTest::newRow("4 letters") << "abcd" << false << "4321";
     }
 
     void saveDefaultShow()
     {
         QFETCH(QString, pin);
-        QFETCH(bool, stored);
+        QFETCH(bool, saved);
+        QFETCH(QString, lockAfter);
         QVERIFY(QDir().mkpath(DataPath()));
+        SysSettings::GetInstance()->SetDefaultShowPin("4321");
         SaveShowWithFlash(mGig, 1);
         LoadChanged(mGig);
-        mFrame->SaveDefaultShow(pin);
-        QVERIFY(QFile::exists(DefaultShowPath()));
+        QString why;
+        QCOMPARE(ShowSeam::SaveDefaultShow(pin, &why), saved);
+        QCOMPARE(why.isEmpty(), saved);
+        QCOMPARE(QFile::exists(DefaultShowPath()), saved);
         QCOMPARE(mFrame->CurrentShowPath(true), mGig);
         QVERIFY(mFrame->CurrentShow()->IsChanged());
-        QCOMPARE(SysSettings::HasDefaultShowPin(), stored);
-        if (stored)
-            QVERIFY(SysSettings::CheckDefaultShowPin(pin));
+        QVERIFY(SysSettings::CheckDefaultShowPin(lockAfter));
+    }
+
+    // A save that fails sets no new PIN: the lock stays as it was.
+    void failedDefaultSaveKeepsTheLock()
+    {
+        QVERIFY(QDir().mkpath(DefaultShowPath()));  // a folder in the way
+        SysSettings::GetInstance()->SetDefaultShowPin("4321");
+        LoadChanged(QString());
+        QString why;
+        QVERIFY(!ShowSeam::SaveDefaultShow("1234", &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(SysSettings::CheckDefaultShowPin("4321"));
+        QVERIFY(!SysSettings::CheckDefaultShowPin("1234"));
+        QVERIFY(QFileInfo(DefaultShowPath()).isDir());
+        QVERIFY(mBoxes.first().startsWith("Save Error|"));
+    }
+
+    // Last: once the window is gone the seam has no show to tell of.
+    void seamWithoutWindow()
+    {
+        delete mFrame;
+        mFrame = nullptr;
+        QCOMPARE(ShowSeam::DisplayName(), QString());
+        QCOMPARE(ShowSeam::ShowPath(true), QString());
+        QString why;
+        QVERIFY(!ShowSeam::SaveDefaultShow(QString(), &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!QFile::exists(DefaultShowPath()));
     }
 };
 

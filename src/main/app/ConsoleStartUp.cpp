@@ -97,6 +97,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
 
     Step(splash, QObject::tr("Initialising user interface..."));
     ConnectUndoToPages();
+    ConnectShowToPages(frame);
     RegisterGuiPages();
     gGuiNavigator.CreatePages(frame, frame->layout());
     ConnectPageSignals();

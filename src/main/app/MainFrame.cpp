@@ -2,6 +2,7 @@
 
 #include "ConsoleSettingsFile.h"
 #include "ConsoleStartUp.h"
+#include "Failure.h"
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTimer>
 
 QString gShowDisplayName;
@@ -518,15 +520,23 @@ void MainFrame::RunHardwareTest()
     close();
 }
 
-void MainFrame::SaveDefaultShow(const QString& pin)
+bool MainFrame::SaveDefaultShow(const QString& pin, QString* why)
 {
     if (!mShow)
-        return;
+        return Fail(why, tr("There is no show to save."));
+    static const QRegularExpression cPin(QStringLiteral("^[0-9]{4}$"));
+    if (!pin.isEmpty() && !cPin.match(pin).hasMatch())
+        return Fail(why, tr("The PIN must be four digits."));
     gGuiNavigator.SetBusy(true);
-    mShow->SaveAs(DefaultShowPath());
-    if (pin.size() == 4)
-        SysSettings::GetInstance()->SetDefaultShowPin(pin);
+    const bool saved = mShow->SaveAs(DefaultShowPath());
     gGuiNavigator.ClearBusy();
+    // A PIN that guarded no saved show would lock the operator out of the
+    // default show that is still there.
+    if (!saved)
+        return Fail(why, tr("Unable to save the default show."));
+    if (!pin.isEmpty())
+        SysSettings::GetInstance()->SetDefaultShowPin(pin);
+    return true;
 }
 
 void MainFrame::UpdateTitle()

@@ -65,8 +65,11 @@ public:
     void UpdateFirmware();
     void RunHardwareTest();
     // Saves the show as the default show (it keeps its own name and stays
-    // changed); a PIN of four characters becomes the default-show PIN.
-    void SaveDefaultShow(const QString& pin);
+    // changed). pin "" keeps the default-show PIN; four digits become the
+    // PIN once the show is saved; any other PIN saves nothing. False, with
+    // the reason, when the save failed (the PIN is then left as it was) or
+    // the PIN was refused.
+    bool SaveDefaultShow(const QString& pin, QString* why = nullptr);
     // Saves to path (local or remote) and updates the title.
     bool SaveTo(const QString& path);
 

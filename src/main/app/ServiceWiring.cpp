@@ -4,6 +4,7 @@
 #include "ConsoleRemoteHost.h"
 #include "ConsoleStreamingHost.h"
 #include "EngineLocks.h"
+#include "Failure.h"
 #include "FileTransferServer.h"
 #include "FixtureCtrl.h"
 #include "GuiNavigator.h"
@@ -23,6 +24,7 @@
 #include "SceneChangeRelay.h"
 #include "Scheduler.h"
 #include "Selection.h"
+#include "ShowSeam.h"
 #include "Streaming.h"
 #include "SysSettings.h"
 #include "Triggers.h"
@@ -31,6 +33,7 @@
 #include "WingCtrl.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 namespace
@@ -174,6 +177,23 @@ void ConnectPagesToEngine()
         return gGuiNavigator.ShowMsgBox(kind, title, text);
     };
     PageSeam::Install(std::move(pages));
+}
+
+void ConnectShowToPages(MainFrame* frame)
+{
+    QPointer<MainFrame> window(frame);
+    ShowSeam::T_Show show;
+    show.displayName = [window] { return window ? gShowDisplayName : QString(); };
+    show.showPath = [window](bool full) { return window ? window->CurrentShowPath(full) : QString(); };
+    show.saveDefaultShow = [window](const QString& pin, QString* why) {
+        if (!window)
+            return Fail(why, QObject::tr("There is no show to save."));
+        return window->SaveDefaultShow(pin, why);
+    };
+    ShowSeam::Install(std::move(show));
+    static QMetaObject::Connection sLoaded;
+    QObject::disconnect(sLoaded);
+    sLoaded = QObject::connect(frame, &MainFrame::ShowLoaded, ShowSeam::GetInstance(), &ShowSeam::ShowLoaded);
 }
 
 void ConnectLiveSceneToPatch()

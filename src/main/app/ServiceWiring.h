@@ -37,6 +37,12 @@ void ConnectHardwareServices();
 // anything below the pages may ask.
 void ConnectPagesToEngine();
 
+// The window's show behind the show seam (ShowSeam.h): its name, path and
+// default-show save, and its ShowLoaded relayed as the seam's. A window that
+// is gone leaves the seam answering "" and false. At start-up, before the
+// pages are built.
+void ConnectShowToPages(MainFrame* frame);
+
 // The patch reaches the live scene (the scenes build on the patch). Before
 // any show loads.
 void ConnectLiveSceneToPatch();

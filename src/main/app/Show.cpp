@@ -309,6 +309,10 @@ bool Show::Save(QString& path)
     // copy does not fit the file system could not be saved safely.
     if (!ShowFileNameFits(path))
         return SaveFailed(tr("Show name too long to save to"), path);
+    // A folder of that name is no show to replace: moved aside as the
+    // previous version, it would be lost to the operator.
+    if (QFileInfo(path).isDir())
+        return SaveFailed(tr("Unable to save show file to"), path);
 
     // In the process's own folder, where QSettings' lock file beside it is
     // out of every other process's reach too.

@@ -1,0 +1,25 @@
+#include "InjectableTimer.h"
+
+InjectableTimer::InjectableTimer(int intervalMs, bool singleShot, QObject* parent)
+    : QObject(parent)
+    , mInterval(intervalMs)
+{
+    mTimer.setSingleShot(singleShot);
+    mTimer.setInterval(intervalMs);
+    connect(&mTimer, &QTimer::timeout, this, &InjectableTimer::Timeout);
+}
+
+void InjectableTimer::Start()
+{
+    mTimer.start();
+}
+
+void InjectableTimer::Stop()
+{
+    mTimer.stop();
+}
+
+bool InjectableTimer::IsActive() const
+{
+    return mTimer.isActive();
+}
