@@ -4,10 +4,13 @@
 #   tools/page-screenshot.sh <page id | demo | fields> [output.png] [script]
 # The page id is an E_PageId (0 Home ... 40 Credits); "demo" shows the touch
 # widgets' demo page, "fields" a page of text fields for the on-screen
-# keyboard. The script (see tests/widgets/page_screenshot.cpp) plays touches
-# and keys before the picture, for instance
+# keyboard; an id without a page object in the program shows its extra page
+# (tests/widgets/ProgramPageVisits.cpp). The script (see
+# tests/widgets/page_screenshot.cpp) plays touches, keys, faders, wings and
+# input overrides before the picture, for instance
 #   tools/page-screenshot.sh demo docs/screens/widgets-demo.png "w:2600"
 #   tools/page-screenshot.sh 23 docs/screens/pin-unlock.png "pin:unlock t:btn1 t:btn7"
+#   tools/page-screenshot.sh 0 home.png "wing:1:on kd:200 ku:200 k:rec ovr:0"
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_BUILD_DIR:-$root/build}"

@@ -13,10 +13,24 @@
 
 namespace
 {
-// The heads follow the eight dimmer channels and their ten slots.
+// The heads follow the eight dimmer channels and their ten slots: two of
+// the nine-slot model, then one of the twelve-slot model.
 const int cFirstHead = 8;
 const int cHeads = 2;
 const int cHeadAddress = 10;
+
+struct T_Row
+{
+    const char* name;
+    int channel;
+    int fine;
+    int home;
+};
+
+// Intensity, 16-bit pan and tilt, RGBW: the nine slots both models share.
+const T_Row cHeadRows[] = {{"Intensity", 1, -1, 0}, {"Pan", 2, 3, 32768}, {"Tilt", 4, 5, 32768}, {"Red", 6, -1, 0},
+                           {"Green", 7, -1, 0},     {"Blue", 8, -1, 0},   {"White", 9, -1, 0}};
+const T_Row cBeamRows[] = {{"Gobo", 10, -1, 0}, {"Prism", 11, -1, 0}, {"Zoom", 12, -1, 32768}};
 
 QString PatchDimmers()
 {
@@ -49,23 +63,13 @@ QString PatchDimmers()
     return gPatchStore.AddPatch(items, true) ? QString() : QStringLiteral("the patch was refused");
 }
 
-// Two moving heads of the console's own custom library after the dimmers,
-// for the live scene's shape: intensity, 16-bit pan and tilt, RGBW.
-QString PatchHeads()
+// A model of the console's own custom library, added unless it is there;
+// its id, or 0 with the reason in why.
+int CustomModel(const QString& make, const QString& model, const QList<T_Row>& rows, QString* why)
 {
-    const QString make = QStringLiteral("Sample");
-    const QString model = QStringLiteral("Moving Head (9ch)");
     if (FixtureLibrary::GetId(make, model) <= 0) {
-        const struct
-        {
-            const char* name;
-            int channel;
-            int fine;
-            int home;
-        } rows[] = {{"Intensity", 1, -1, 0}, {"Pan", 2, 3, 32768}, {"Tilt", 4, 5, 32768}, {"Red", 6, -1, 0},
-                    {"Green", 7, -1, 0},     {"Blue", 8, -1, 0},   {"White", 9, -1, 0}};
         QList<T_Attribute> attributes;
-        for (const auto& row : rows) {
+        for (const T_Row& row : rows) {
             T_Attribute attribute;
             attribute.name = QString::fromLatin1(row.name);
             attribute.channel = quint16(row.channel);
@@ -74,23 +78,57 @@ QString PatchHeads()
             attribute.value = attribute.home;
             attributes.append(attribute);
         }
-        if (!FixtureLibrary::AddCustom(make, model, attributes))
-            return QStringLiteral("the custom moving head could not be added");
+        if (!FixtureLibrary::AddCustom(make, model, attributes)) {
+            *why = QStringLiteral("the custom %1 could not be added").arg(model);
+            return 0;
+        }
     }
     const int id = FixtureLibrary::GetId(make, model);
     if (id <= 0)
-        return QStringLiteral("the custom library has no %1 %2").arg(make, model);
+        *why = QStringLiteral("the custom library has no %1 %2").arg(make, model);
+    return qMax(id, 0);
+}
+
+// Three moving heads of the console's own custom library after the dimmers:
+// two with intensity, 16-bit pan and tilt and RGBW (for the live scene's
+// shape), and one that adds gobo, prism and zoom.
+QString PatchHeads()
+{
+    const QString make = QStringLiteral("Sample");
+    QList<T_Row> rows;
+    for (const T_Row& row : cHeadRows)
+        rows << row;
+    QList<T_Row> beamRows = rows;
+    for (const T_Row& row : cBeamRows)
+        beamRows << row;
+    const struct
+    {
+        QString model;
+        QList<T_Row> rows;
+        int count;
+        int footprint;
+    } kinds[] = {{QStringLiteral("Moving Head (9ch)"), rows, cHeads, 9},
+                 {QStringLiteral("Beam Head (12ch)"), beamRows, 1, 12}};
     QList<PatchItem> items;
-    for (int i = 0; i < cHeads; ++i) {
-        PatchItem item;
-        item.fixtureId = id;
-        item.channel = BYTE(cFirstHead + i);
-        item.make = make;
-        item.model = model;
-        item.startDmx = cHeadAddress + 9 * i;
-        item.endDmx = item.startDmx + 8;
-        item.startList = {WORD(item.startDmx)};
-        items.append(item);
+    BYTE channel = cFirstHead;
+    int address = cHeadAddress;
+    for (const auto& kind : kinds) {
+        QString why;
+        const int id = CustomModel(make, kind.model, kind.rows, &why);
+        if (id <= 0)
+            return why;
+        for (int i = 0; i < kind.count; ++i) {
+            PatchItem item;
+            item.fixtureId = id;
+            item.channel = channel++;
+            item.make = make;
+            item.model = kind.model;
+            item.startDmx = address;
+            item.endDmx = address + kind.footprint - 1;
+            item.startList = {WORD(address)};
+            items.append(item);
+            address += kind.footprint;
+        }
     }
     return gPatchStore.AddPatch(items, true) ? QString() : QStringLiteral("the heads' patch was refused");
 }

@@ -2,31 +2,53 @@
 //
 //   page_screenshot <file.png> <page id | demo | fields> [script]
 //       builds the on-screen keyboard and the console's window with every
-//       page, goes to the page (or shows the widget demo page, or a page of
-//       text fields, over Home), plays the script, waits until
-//       the slide has ended and saves the whole screen (under a virtual X
-//       server, so that separate windows such as the on-screen keyboard are
-//       in the picture; offscreen, the console's window).
+//       page, goes to the page (or shows the widget demo page, a page of
+//       text fields, or the extra page of an id that the program has no page
+//       object for, over Home), plays the script, waits until the slide has
+//       ended and saves the whole screen (under a virtual X server, so that
+//       separate windows such as the on-screen keyboard are in the picture;
+//       offscreen, the console's window).
 //   page_screenshot --all <folder>
-//       visits every page id once on a test-owned animation clock and saves
-//       page-<id>.png for each; fails when a page cannot be shown.
+//       the smoke run: visits every page id as ProgramPageVisits.cpp expects
+//       it (shown, or refused with or without a box) on a test-owned
+//       animation clock, answering every message box Ok, and saves
+//       page-<id>.png for each page shown; fails at the first surprise.
 //
-// The script is a list of steps separated by blanks: "p:x,y", "m:x,y" and
-// "r:x,y" press, move and release a finger at window pixels (through the
-// window's touch road); "k:nav", "k:help", "k:undo", "k:soft1".."k:soft3"
-// press a key of the surface; "t:name" touches the middle of the widget of
-// that object name on the page on top or on the on-screen keyboard (a field,
-// a key, a keypad button); "pin:unlock" and "pin:set" start a PIN prompt on
-// the PIN page (page 23) that waits while the script goes on; "w:ms" waits.
+// The script is a list of steps separated by blanks:
+//   "p:x,y", "m:x,y", "r:x,y"  press, move and release a finger at window
+//                              pixels (through the window's touch road)
+//   "k:nav", "k:help", "k:undo", "k:soft1".."k:soft3"
+//                              press a key of the surface
+//   "k:rec"                    press and release RECORD
+//   "kd:<id>", "ku:<id>"       hold down, release a key by its id (NAV 0 ..
+//                              SELECT 5, soft keys 6-8, live keys 20-67,
+//                              playback keys 100-129, wing VIEW 200/202,
+//                              wing PAGE 201/203)
+//   "f:<id>,<raw>"             move fader id (0-79) to raw (0-4095)
+//   "wing:<1|2>:<on|leaving|off>"
+//                              wing 1 or 2 connects, is leaving (its grace
+//                              period) or is gone
+//   "ovr:<universe>"           Art-Net data arrives for universe 0-2, so that
+//                              its input override runs
+//   "t:name"                   touch the middle of the widget of that object
+//                              name on the page on top or on the on-screen
+//                              keyboard (a field, a key, a keypad button)
+//   "pin:unlock", "pin:set"    start a PIN prompt on the PIN page (page 23)
+//                              that waits while the script goes on
+//   "w:ms"                     wait
 // Run it through tools/page-screenshot.sh.
+#include "FakeWings.h"
 #include "FieldPage.h"
+#include "FinalOutput.h"
 #include "FixtureLibrary.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
 #include "HwApi.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "PageVisitor.h"
 #include "PinEntryDlg.h"
+#include "ProgramPageVisits.h"
 #include "SampleShow.h"
 #include "TestAnimationClock.h"
 #include "TestSandbox.h"
@@ -34,12 +56,11 @@
 #include "Types.h"
 #include "VirtKbd.h"
 #include "WidgetDemoPage.h"
+#include "WingCtrl.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -53,13 +74,6 @@ constexpr int cLastPageId = eLicensePage;
 void Fail(const QString& why)
 {
     fprintf(stderr, "page_screenshot: %s\n", qPrintable(why));
-}
-
-bool SaveScreen(QWidget* console, const QString& file)
-{
-    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-    const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : console->grab();
-    return shot.save(file);
 }
 
 void Touch(MainFrame* console, BYTE type, const QPoint& at)
@@ -93,6 +107,39 @@ QWidget* Named(const QString& name)
     return nullptr;
 }
 
+const int cRecordKey = 2;
+const int cLastFaderId = 79;
+const int cMaxFaderRaw = 4095;
+
+// The surface's and the wings' key ids.
+bool IsKeyId(int id)
+{
+    return (id >= 0 && id <= 8) || (id >= 20 && id <= 67) || (id >= 100 && id <= 129) || (id >= 200 && id <= 203);
+}
+
+// "<1|2>:<on|leaving|off>": the wing's slot as its link would leave it, and
+// the signal that tells the console.
+bool SetWing(const QString& value, QString* why)
+{
+    const int wing = value.section(QLatin1Char(':'), 0, 0).toInt();
+    const QString state = value.section(QLatin1Char(':'), 1);
+    const QStringList states = {QStringLiteral("on"), QStringLiteral("leaving"), QStringLiteral("off")};
+    if ((wing != 1 && wing != 2) || !states.contains(state)) {
+        *why = QStringLiteral("bad wing step: wing:") + value;
+        return false;
+    }
+    const BYTE slot = BYTE(wing - 1);
+    WingCtrl* wings = WingCtrl::GetInstance();
+    WingCtrlTest::SetConnected(slot, state == states[0]);
+    if (state == states[0])
+        emit wings->WingOn(slot);
+    else if (state == states[1])
+        emit wings->WingLeaving(slot);
+    else
+        emit wings->WingOff(slot);
+    return true;
+}
+
 // One step of a script; false with the reason for a step it cannot read.
 bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
 {
@@ -105,6 +152,48 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
         if (!ok || *waitMs < 0)
             *why = QStringLiteral("bad wait: ") + step;
         return ok && *waitMs >= 0;
+    }
+    if (kind == QLatin1String("k") && value == QLatin1String("rec")) {
+        gHwApi.OnButtonDown(cRecordKey);
+        gHwApi.OnButtonUp(cRecordKey);
+        return true;
+    }
+    if (kind == QLatin1String("kd") || kind == QLatin1String("ku")) {
+        bool ok = false;
+        const int id = value.toInt(&ok);
+        if (!ok || !IsKeyId(id)) {
+            *why = QStringLiteral("no such key id: ") + step;
+            return false;
+        }
+        if (kind == QLatin1String("kd"))
+            gHwApi.OnButtonDown(id);
+        else
+            gHwApi.OnButtonUp(id);
+        return true;
+    }
+    if (kind == QLatin1String("f")) {
+        const QStringList idRaw = value.split(QLatin1Char(','));
+        bool okId = false;
+        bool okRaw = false;
+        const int id = idRaw.value(0).toInt(&okId);
+        const int raw = idRaw.value(1).toInt(&okRaw);
+        if (idRaw.size() != 2 || !okId || !okRaw || id < 0 || id > cLastFaderId || raw < 0 || raw > cMaxFaderRaw) {
+            *why = QStringLiteral("bad fader step: ") + step;
+            return false;
+        }
+        gHwApi.OnFaderMove(id, raw);
+        return true;
+    }
+    if (kind == QLatin1String("wing"))
+        return SetWing(value, why);
+    if (kind == QLatin1String("ovr")) {
+        bool ok = false;
+        const int universe = value.toInt(&ok);
+        if (!ok || !FinalOutput::GetInstance()->SetArtNetData(universe, QByteArray(512, char(0x80)))) {
+            *why = QStringLiteral("no override on universe ") + step;
+            return false;
+        }
+        return true;
     }
     if (kind == QLatin1String("k")) {
         if (value == QLatin1String("nav"))
@@ -158,42 +247,19 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
     return true;
 }
 
-// Every page id once: there and back, each on screen after its slide.
+// The smoke run over the program's table of pages.
 int VisitAllPages(MainFrame* console, const QString& folder)
 {
-    if (!QDir().mkpath(folder)) {
-        Fail(QStringLiteral("cannot make ") + folder);
-        return 1;
-    }
-    int failures = 0;
-    for (int id = 0; id <= cLastPageId; ++id) {
-        const bool ownPage = id < eSchedulerPage || id > eWiFiPage;
-        gGuiNavigator.GotoPage(E_PageId(id));
-        WaitIdle();
-        const E_PageId expected = ownPage ? E_PageId(id) : eHomePage;
-        if (gGuiNavigator.CurrentPageId() != expected || !gGuiNavigator.GetPage(expected)->isVisible()) {
-            Fail(QStringLiteral("page %1 was not shown (page %2 is on top)")
-                     .arg(id)
-                     .arg(int(gGuiNavigator.CurrentPageId())));
-            ++failures;
-        }
-        if (!SaveScreen(console, QStringLiteral("%1/page-%2.png").arg(folder).arg(id, 2, 10, QLatin1Char('0')))) {
-            Fail(QStringLiteral("cannot save the picture of page %1").arg(id));
-            ++failures;
-        }
-        if (gGuiNavigator.CurrentPageId() != eHomePage) {
-            emit gGuiNavigator.GoBack();
-            WaitIdle();
-        }
-        if (gGuiNavigator.CurrentPageId() != eHomePage) {
-            Fail(QStringLiteral("no way back Home from page %1").arg(id));
-            ++failures;
-            emit gGuiNavigator.GoHome();
-            WaitIdle();
-        }
-    }
-    printf("%d pages visited, %d failures\n", cLastPageId + 1, failures);
-    return failures == 0 ? 0 : 1;
+    PageVisitor visitor(console, folder);
+    visitor.SetExtraPages(ProgramPageVisits::ExtraPages());
+    QString why;
+    const bool ok = visitor.Visit(ProgramPageVisits::Table(), &why);
+    if (!ok)
+        Fail(why);
+    if (!visitor.Boxes().isEmpty())
+        printf("message boxes: %s\n", qPrintable(visitor.Boxes().join(QStringLiteral(", "))));
+    printf("%d pages visited, %s\n", visitor.Visited(), ok ? "all as expected" : "stopped at a failure");
+    return ok ? 0 : 1;
 }
 } // namespace
 
@@ -218,8 +284,10 @@ int main(int argc, char* argv[])
         argc > 3 ? QString::fromLocal8Bit(argv[3]).split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
     bool pageOk = false;
     const int pageId = page.toInt(&pageOk);
-    const bool extraPage = page == QLatin1String("demo") || page == QLatin1String("fields");
-    if (!all && !extraPage && (!pageOk || pageId < 0 || pageId > cLastPageId)) {
+    const bool testPage = page == QLatin1String("demo") || page == QLatin1String("fields");
+    const ExtraPageTable extraPages = ProgramPageVisits::ExtraPages();
+    const bool extraPage = pageOk && extraPages.contains(pageId);
+    if (!all && !testPage && (!pageOk || pageId < 0 || pageId > cLastPageId)) {
         Fail(QStringLiteral("no page id %1 (0..%2, demo or fields)").arg(page).arg(cLastPageId));
         return 2;
     }
@@ -249,13 +317,15 @@ int main(int argc, char* argv[])
                 app.quit();
                 return;
             }
-            if (extraPage) {
+            if (testPage) {
                 VexaDlgBase* own = page == QLatin1String("demo")
                                        ? static_cast<VexaDlgBase*>(new WidgetDemoPage(&console))
                                        : new FieldPage(eMemEditPage, &console);
                 own->move(0, 0);
                 own->show();
                 own->raise();
+            } else if (extraPage) {
+                PageVisitor::ShowExtraPage(extraPages.value(pageId), &console);
             } else {
                 gGuiNavigator.GotoPage(E_PageId(pageId));
             }
@@ -279,7 +349,7 @@ int main(int argc, char* argv[])
                 WaitIdle();
                 // Let the last touch's repaint reach the screen.
                 QTimer::singleShot(200, &console, [&] {
-                    status = SaveScreen(&console, target) ? 0 : 1;
+                    status = PageVisitor::SaveScreen(&console, target) ? 0 : 1;
                     if (status != 0)
                         Fail(QStringLiteral("cannot save ") + target);
                     app.quit();

@@ -1,0 +1,176 @@
+#include "PageVisitor.h"
+
+#include "Failure.h"
+#include "GuiNavigator.h"
+#include "GuiTestFrame.h"
+#include "Types.h"
+#include "VexaDlgBase.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <QScreen>
+
+#include <memory>
+
+namespace
+{
+QString Quoted(const QStringList& titles)
+{
+    return titles.isEmpty() ? QStringLiteral("none") : QLatin1Char('"') + titles.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+}
+} // namespace
+
+T_PageVisit T_PageVisit::Shown(int id, std::function<void()> prepare)
+{
+    T_PageVisit visit;
+    visit.id = id;
+    visit.shownAs = E_PageId(id);
+    visit.prepare = std::move(prepare);
+    return visit;
+}
+
+T_PageVisit T_PageVisit::ShownAs(int id, E_PageId shownAs)
+{
+    T_PageVisit visit = Shown(id);
+    visit.shownAs = shownAs;
+    return visit;
+}
+
+T_PageVisit T_PageVisit::Refused(int id, const QString& boxTitle)
+{
+    T_PageVisit visit;
+    visit.id = id;
+    visit.outcome = eRefused;
+    visit.boxTitle = boxTitle;
+    return visit;
+}
+
+PageVisitor::PageVisitor(QWidget* console, const QString& folder)
+    : mConsole(console)
+    , mFolder(folder)
+{
+}
+
+VexaDlgBase* PageVisitor::ShowExtraPage(const ExtraPageCreator& creator, QWidget* console)
+{
+    VexaDlgBase* page = creator(console);
+    if (!page)
+        return nullptr;
+    page->move(0, 0);
+    page->ShowDlg();
+    page->raise();
+    return page;
+}
+
+bool PageVisitor::Visit(const QList<T_PageVisit>& table, QString* why)
+{
+    mBoxes.clear();
+    mVisited = 0;
+    if (!mFolder.isEmpty() && !QDir().mkpath(mFolder))
+        return Fail(why, QStringLiteral("cannot make ") + mFolder);
+    // Nothing waits for an answer: a box that would stop the run is noted
+    // and answered at once, and the row decides whether it belonged there.
+    gGuiNavigator.SetMessageResponder([this](int, const QString& title, const QString&) {
+        mBoxes << title;
+        return int(eMsgYesOk);
+    });
+    const auto noResponder = qScopeGuard([] { gGuiNavigator.SetMessageResponder(nullptr); });
+    for (const T_PageVisit& row : table) {
+        ++mVisited;
+        if (!VisitRow(row, why))
+            return false;
+    }
+    return true;
+}
+
+bool PageVisitor::VisitRow(const T_PageVisit& row, QString* why)
+{
+    if (row.prepare) {
+        row.prepare();
+        WaitIdle();
+    }
+    if (mExtraPages.contains(row.id))
+        return VisitExtraPage(row, why);
+    const int boxesBefore = mBoxes.size();
+    gGuiNavigator.GotoPage(E_PageId(row.id));
+    WaitIdle();
+    const bool asExpected = CheckOutcome(row, mBoxes.mid(boxesBefore), why);
+    // Home again either way, so that a failed run leaves no page behind.
+    QString backWhy;
+    const bool back = BackHome(row.id, &backWhy);
+    if (asExpected && !back)
+        return Fail(why, backWhy);
+    return asExpected && back;
+}
+
+bool PageVisitor::CheckOutcome(const T_PageVisit& row, const QStringList& boxes, QString* why)
+{
+    const E_PageId onTop = gGuiNavigator.CurrentPageId();
+    VexaDlgBase* topPage = gGuiNavigator.GetPage(onTop);
+    if (row.outcome == T_PageVisit::eShown) {
+        if (!boxes.isEmpty())
+            return Fail(why, QStringLiteral("page %1: unexpected message box %2").arg(row.id).arg(Quoted(boxes)));
+        if (onTop != row.shownAs || !topPage || !topPage->isVisible()) {
+            return Fail(why,
+                        QStringLiteral("page %1 was not shown (page %2 is on top)").arg(row.id).arg(int(onTop)));
+        }
+        return TakePicture(row.id, why);
+    }
+    const QStringList expected = row.boxTitle.isEmpty() ? QStringList() : QStringList{row.boxTitle};
+    if (boxes != expected) {
+        return Fail(why, QStringLiteral("page %1: message boxes %2 where %3 was expected")
+                             .arg(row.id)
+                             .arg(Quoted(boxes), Quoted(expected)));
+    }
+    if (onTop != eHomePage)
+        return Fail(why, QStringLiteral("page %1 was to refuse, but page %2 is on top").arg(row.id).arg(int(onTop)));
+    return true;
+}
+
+bool PageVisitor::VisitExtraPage(const T_PageVisit& row, QString* why)
+{
+    if (row.outcome != T_PageVisit::eShown)
+        return Fail(why, QStringLiteral("page %1: an extra page is always shown").arg(row.id));
+    const int boxesBefore = mBoxes.size();
+    std::unique_ptr<VexaDlgBase> page(ShowExtraPage(mExtraPages.value(row.id), mConsole));
+    WaitIdle();
+    const QStringList boxes = mBoxes.mid(boxesBefore);
+    if (!boxes.isEmpty())
+        return Fail(why, QStringLiteral("page %1: unexpected message box %2").arg(row.id).arg(Quoted(boxes)));
+    if (!page || !page->isVisible())
+        return Fail(why, QStringLiteral("extra page %1 was not shown").arg(row.id));
+    return TakePicture(row.id, why);
+}
+
+bool PageVisitor::BackHome(int id, QString* why)
+{
+    if (gGuiNavigator.CurrentPageId() != eHomePage) {
+        emit gGuiNavigator.GoBack();
+        WaitIdle();
+    }
+    if (gGuiNavigator.CurrentPageId() != eHomePage) {
+        emit gGuiNavigator.GoHome();
+        WaitIdle();
+        return Fail(why, QStringLiteral("no way back Home from page %1").arg(id));
+    }
+    return true;
+}
+
+bool PageVisitor::TakePicture(int id, QString* why)
+{
+    if (mFolder.isEmpty())
+        return true;
+    const QString file = QStringLiteral("%1/page-%2.png").arg(mFolder).arg(id, 2, 10, QLatin1Char('0'));
+    if (!SaveScreen(mConsole, file))
+        return Fail(why, QStringLiteral("cannot save the picture of page %1").arg(id));
+    return true;
+}
+
+bool PageVisitor::SaveScreen(QWidget* console, const QString& file)
+{
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : console->grab();
+    return shot.save(file);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "PageIds.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class VexaDlgBase;
+
+// How one page id must come out of the smoke run. A row is either
+// "shown" (the page on top after the slide is shownAs: the page itself, or
+// Home for an id without a page object), or "refused" (Home stays on top,
+// either silently or after one message box of boxTitle). Either may have a
+// prepare step, run (and its slide played out) before the page is asked
+// for; boxes it raises are answered but not held against the row.
+//     T_PageVisit::Shown(ePatchPage)
+//     T_PageVisit::Shown(eAttribPage, [] { gSelection.SetSelection(QByteArray(1, char(8))); })
+//     T_PageVisit::Refused(eShapePage, "Shapes")
+//     T_PageVisit::ShownAs(eTimePage, eHomePage)
+struct T_PageVisit
+{
+    enum E_Outcome
+    {
+        eShown,
+        eRefused
+    };
+
+    int id = eHomePage;
+    E_Outcome outcome = eShown;
+    E_PageId shownAs = eHomePage;
+    QString boxTitle;
+    std::function<void()> prepare;
+
+    static T_PageVisit Shown(int id, std::function<void()> prepare = {});
+    // An id without a page object in the program: going there leaves shownAs
+    // on top.
+    static T_PageVisit ShownAs(int id, E_PageId shownAs);
+    // boxTitle "" for a page that refuses without a word.
+    static T_PageVisit Refused(int id, const QString& boxTitle = QString());
+};
+
+// A page that the program has no page object for, built by the smoke run and
+// the screenshot tool and shown over Home (parent: the console's window).
+using ExtraPageCreator = std::function<VexaDlgBase*(QWidget* parent)>;
+using ExtraPageTable = QMap<int, ExtraPageCreator>;
+
+// Runs a table of page visits on the page manager: each row's page is asked
+// for, its slide played out, its picture taken, and the way back Home taken.
+// While it runs every message box is answered Ok and its title noted; a box
+// the row does not expect, or another outcome than the row's, ends the run
+// at once. GUI thread; the pages must be built.
+class PageVisitor
+{
+public:
+    // folder: where page-<id>.png pictures go; "" takes none.
+    PageVisitor(QWidget* console, const QString& folder);
+
+    // Ids whose page the visitor builds itself (see ExtraPageCreator); the
+    // row of such an id must be "shown".
+    void SetExtraPages(const ExtraPageTable& pages) { mExtraPages = pages; }
+
+    // True when every row came out as it says; otherwise false with what
+    // went wrong in why, and the rows after it are not visited.
+    bool Visit(const QList<T_PageVisit>& table, QString* why = nullptr);
+
+    // Builds an extra page and brings it on screen over Home as the page
+    // manager would (ShowDlg); the caller deletes it.
+    static VexaDlgBase* ShowExtraPage(const ExtraPageCreator& creator, QWidget* console);
+
+    // The whole screen under a virtual X server (separate windows such as
+    // the on-screen keyboard are in the picture), else the console's window.
+    static bool SaveScreen(QWidget* console, const QString& file);
+
+    // The rows visited in the last run, the failing one included.
+    int Visited() const { return mVisited; }
+    // The titles of the boxes of the last run, in order.
+    QStringList Boxes() const { return mBoxes; }
+
+private:
+    bool VisitRow(const T_PageVisit& row, QString* why);
+    bool CheckOutcome(const T_PageVisit& row, const QStringList& boxes, QString* why);
+    bool VisitExtraPage(const T_PageVisit& row, QString* why);
+    bool BackHome(int id, QString* why);
+    bool TakePicture(int id, QString* why);
+
+    QWidget* mConsole;
+    QString mFolder;
+    ExtraPageTable mExtraPages;
+    QStringList mBoxes;
+    int mVisited = 0;
+};

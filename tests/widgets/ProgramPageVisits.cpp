@@ -1,0 +1,60 @@
+#include "ProgramPageVisits.h"
+
+namespace ProgramPageVisits
+{
+QList<T_PageVisit> Table()
+{
+    // One row per id, in id order. Ids without a page object in the program
+    // leave Home on top until they have an extra page (then: Shown).
+    return {
+        T_PageVisit::Shown(eHomePage),
+        T_PageVisit::Shown(eHelpPage),
+        T_PageVisit::Shown(eAppsPage),
+        T_PageVisit::Shown(eSetupPage),
+        T_PageVisit::Shown(ePatchPage),
+        T_PageVisit::Shown(eToolsPage),
+        T_PageVisit::Shown(eUndoPage),
+        T_PageVisit::Shown(eFilePage),
+        T_PageVisit::Shown(eSelectPage),
+        T_PageVisit::Shown(eColourPickPage),
+        T_PageVisit::Shown(eColourSelPage),
+        T_PageVisit::Shown(ePanTiltPage),
+        T_PageVisit::Shown(eAttribPage),
+        T_PageVisit::Shown(eAboutPage),
+        T_PageVisit::Shown(eMsgBoxPage),
+        T_PageVisit::Shown(eAnimateIntensityPage),
+        T_PageVisit::Shown(eAnimateColourPage),
+        T_PageVisit::Shown(eAnimatePositionPage),
+        T_PageVisit::Shown(eFwUpdatePage),
+        T_PageVisit::Shown(eSystemPage),
+        T_PageVisit::Shown(eClearPage),
+        T_PageVisit::Shown(ePatchViewPage),
+        T_PageVisit::Shown(eFxtEditPage),
+        T_PageVisit::Shown(ePinEntryPage),
+        T_PageVisit::Shown(eServicePage),
+        T_PageVisit::Shown(eMemEditPage),
+        T_PageVisit::Shown(eColourSlidersPage),
+        T_PageVisit::Shown(eShapePage),
+        T_PageVisit::Shown(eRecordPage),
+        T_PageVisit::Shown(eLanguagePage),
+        T_PageVisit::Shown(eLiveSpeedPage),
+        T_PageVisit::Shown(eUnpatchPage),
+        T_PageVisit::ShownAs(eSchedulerPage, eHomePage),
+        T_PageVisit::ShownAs(eSchedEditPage, eHomePage),
+        T_PageVisit::ShownAs(eTimePage, eHomePage),
+        T_PageVisit::ShownAs(eWiFiPage, eHomePage),
+        T_PageVisit::Shown(eStreamingPage),
+        T_PageVisit::Shown(eViewIOPage),
+        T_PageVisit::Shown(eTriggerPage),
+        T_PageVisit::Shown(eTriggerEditPage),
+        T_PageVisit::Shown(eLicensePage),
+    };
+}
+
+ExtraPageTable ExtraPages()
+{
+    // {eSomePage, [](QWidget* parent) -> VexaDlgBase* { return new SomeDlg(parent); }},
+    return {
+    };
+}
+} // namespace ProgramPageVisits
