@@ -35,7 +35,10 @@ QString Setting(const char* key, const QString& fallback)
 // only on fixed names inside its own folder. The pass phrase reaches the
 // deciphering tool through its private file only, never on a command line
 // (which every process can read), and the file goes as soon as the images
-// are deciphered, or when the script ends early.
+// are deciphered, or when the script ends early. The update takes the
+// script's place (exec), so the exit code the console watches is the
+// update's own; it finds its folder, where it writes progress.log, in
+// TESSRA_UPDATE_DIR, and its output goes to update.log there.
 const char* const cScript = "#!/bin/sh\n"
                             "cd \"$(dirname \"$0\")\" || exit 1\n"
                             "trap 'rm -f pass' EXIT\n"
@@ -44,7 +47,9 @@ const char* const cScript = "#!/bin/sh\n"
                             "mcrypt -d Pelvanor*.bin.nc     -f pass -q\n"
                             "rm -f pass\n"
                             "echo Extraction done.\n"
-                            "./update.sh | tee update.log\n";
+                            "TESSRA_UPDATE_DIR=\"$(pwd)\"\n"
+                            "export TESSRA_UPDATE_DIR\n"
+                            "exec ./update.sh >update.log 2>&1\n";
 }
 
 QString FirmwareUpdate::PassPhrase()
@@ -119,11 +124,14 @@ bool FirmwareUpdate::Prepare(const QString& archive, QString* why)
     return true;
 }
 
-bool FirmwareUpdate::Start(QString* why)
+bool FirmwareUpdate::Start(std::unique_ptr<QProcess>* process, QString* why)
 {
+    process->reset();
     if (mFolder.isEmpty())
         return false;
-    if (!Platform::Get().StartDetached(E_HostAction::Firmware, QStringLiteral("/bin/sh"), {ScriptPath()}))
+    Platform& platform = Platform::Get();
+    process->reset(platform.StartWatched(E_HostAction::Firmware, QStringLiteral("/bin/sh"), {ScriptPath()}));
+    if (!*process && platform.CarriesOutRequests())
         return Refuse(QStringLiteral("Firmware update failed: the update script did not start."), why);
     return true;
 }

@@ -2,13 +2,18 @@
 
 #include <QString>
 
+#include <memory>
+
+class QProcess;
+
 // One firmware update from an archive on the USB stick, made safe to start:
 // the archive's name is checked, the archive is copied into a fresh private
 // folder (mode 0700), the copy is checked against the detached signature
 // "<archive>.sig" with the public key named in the console settings, and
 // only then is the unpack-and-update script written beside it. The archive's
 // name never enters a script; the script is started through the platform
-// layer, detached.
+// layer and handed to the caller, who watches it: its exit code is the
+// update's, and the update writes progress.log in the private folder.
 class FirmwareUpdate
 {
 public:
@@ -30,9 +35,11 @@ public:
     // copy and the script. False, with the reason in why, when the archive
     // is refused; nothing has been run then.
     bool Prepare(const QString& archive, QString* why = nullptr);
-    // Starts the prepared script detached; false when it did not start, and
-    // the private folder, pass phrase included, is gone then.
-    bool Start(QString* why = nullptr);
+    // Starts the prepared script through the platform: *process gets the
+    // running script (the caller owns it), or null where the platform only
+    // records the start (the host build). False when it did not start; the
+    // private folder, pass phrase included, is gone then.
+    bool Start(std::unique_ptr<QProcess>* process, QString* why = nullptr);
 
     QString Folder() const { return mFolder; }
     QString ScriptPath() const;

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimerEvent>
 
 #include <cstdlib>
@@ -509,15 +510,16 @@ void HwApi::Reset()
     LogMsg(QStringLiteral("Reboot did not happen (%1)").arg(result));
 }
 
-bool HwApi::UpdateFirmware(const QString& archive, QString* why)
+bool HwApi::UpdateFirmware(const QString& archive, std::unique_ptr<QProcess>* process, QString* why)
 {
+    process->reset();
     FirmwareUpdate update;
     if (!update.Prepare(archive, why))
         return false;
     // The surface and the connected wings stop talking to their boards while
     // the update runs; an update that does not start gives them back.
     Suspend();
-    if (!update.Start(why)) {
+    if (!update.Start(process, why)) {
         Resume();
         mFirmwareFolder.clear();
         return false;

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
+
+class QProcess;
 
 // The logical LEDs of the surface and the wings. Each board shows only the
 // LEDs of its own map: the surface 0..23, 48..57 and 78..83, a type-1 wing
@@ -156,10 +159,12 @@ public:
     // Reboots the processor board.
     void Reset();
     // Checks the archive and its signature, unpacks it into a fresh private
-    // folder and starts its update script detached. False, with the reason
-    // in why, when the archive was refused or could not be set up; nothing
-    // runs then.
-    bool UpdateFirmware(const QString& archive, QString* why = nullptr);
+    // folder and starts its update script (see FirmwareUpdate). *process gets
+    // the running script, which the caller owns and watches (exit code 0:
+    // updated; progress.log in FirmwareFolder), or null in the host build,
+    // which only records the start. False, with the reason in why, when the
+    // archive was refused or could not be set up; nothing runs then.
+    bool UpdateFirmware(const QString& archive, std::unique_ptr<QProcess>* process, QString* why = nullptr);
     // The private folder of the last update started (its progress and log
     // files are written there), or "".
     QString FirmwareFolder() const { return mFirmwareFolder; }

@@ -58,6 +58,18 @@ bool BoardPlatform::StartDetached(E_HostAction, const QString& program, const QS
     return QProcess::startDetached(program, arguments);
 }
 
+QProcess* BoardPlatform::StartWatched(E_HostAction, const QString& program, const QStringList& arguments)
+{
+    auto* process = new QProcess;
+    process->start(program, arguments);
+    if (!process->waitForStarted()) {
+        LogMsg(QStringLiteral("%1 did not start: %2").arg(program, process->errorString()));
+        delete process;
+        return nullptr;
+    }
+    return process;
+}
+
 bool BoardPlatform::WriteSystemFile(E_HostAction, const QString& path, const QByteArray& text)
 {
     // A reader never sees half a file: the text goes to a file beside it,

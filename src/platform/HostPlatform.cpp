@@ -37,6 +37,12 @@ bool HostPlatform::StartDetached(E_HostAction action, const QString& program, co
     return true;
 }
 
+QProcess* HostPlatform::StartWatched(E_HostAction action, const QString& program, const QStringList& arguments)
+{
+    RecordProgram(action, program, arguments);
+    return nullptr;
+}
+
 bool HostPlatform::WriteSystemFile(E_HostAction action, const QString& path, const QByteArray& text)
 {
     T_HostRequest request;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // The one seam between the console and the machine it runs on.
 //
 // Every request that changes the machine (clock, network, Wi-Fi, USB port,
@@ -43,6 +45,14 @@ public:
     // Starts program detached; true when it started (or, on the host, was
     // recorded).
     virtual bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) = 0;
+    // Starts program with arguments, no shell, and hands the running process
+    // to the caller, who owns it and watches it (its output, its end and
+    // exit code); null when it did not start. The host build records the
+    // request and returns null: nothing runs.
+    virtual QProcess* StartWatched(E_HostAction action, const QString& program, const QStringList& arguments) = 0;
+    // Whether the requests above are carried out (the board), or only
+    // recorded (the host build): a null StartWatched is a failure only here.
+    virtual bool CarriesOutRequests() const = 0;
     // Replaces a system file (such as "/etc/ntp.conf") with text in one
     // step; true when it was written (or, on the host, recorded).
     virtual bool WriteSystemFile(E_HostAction action, const QString& path, const QByteArray& text) = 0;

@@ -23,11 +23,14 @@ private slots:
         QCOMPARE(platform.RunScript(E_HostAction::Usb, "touch '" + marker + "'\n", "tessra_script.sh"), 0);
         QCOMPARE(platform.Execute(E_HostAction::Reboot, "touch", {marker}), 0);
         QVERIFY(platform.StartDetached(E_HostAction::StartProgram, "touch", {marker}));
+        // Nothing runs, so there is no process to watch.
+        QVERIFY(!platform.CarriesOutRequests());
+        QCOMPARE(platform.StartWatched(E_HostAction::Firmware, "touch", {marker}), nullptr);
         QVERIFY(!QFile::exists(marker));
         QVERIFY(!QFile::exists(QDir::tempPath() + "/tessra_script.sh"));
 
         const QList<T_HostRequest> entries = HostJournal::Instance().Entries();
-        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.size(), 4);
         QCOMPARE(entries[0].action, E_HostAction::Usb);
         QVERIFY(entries[0].IsScript());
         QCOMPARE(entries[0].scriptName, QStringLiteral("tessra_script.sh"));
@@ -36,12 +39,14 @@ private slots:
         QCOMPARE(entries[1].program, QStringLiteral("touch"));
         QCOMPARE(entries[1].arguments, QStringList{marker});
         QCOMPARE(HostJournal::Instance().Entries(E_HostAction::StartProgram).size(), 1);
+        QCOMPARE(entries[3].action, E_HostAction::Firmware);
+        QCOMPARE(entries[3].program, QStringLiteral("touch"));
 
         // The same requests reach the journal file and the log.
         QFile journal(HostJournal::FilePath());
         QVERIFY(journal.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = journal.readAll().trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4);
         QVERIFY(lines[0].startsWith("usb script tessra_script.sh: touch"));
         QCOMPARE(lines[1], ("reboot run touch " + marker).toUtf8());
         QFile log(LogFilePath());

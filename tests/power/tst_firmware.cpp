@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <memory>
+
 // The firmware update: only a signed archive with a harmless name is
 // unpacked, in a private folder of its own, and its script is started
 // through the platform layer (recorded in the host build).
@@ -22,12 +24,34 @@ class FirmwareTest : public QObject
 
 private:
     QString mDir;
+    std::unique_ptr<QProcess> mProcess;  // what an update handed on
 
-    // A platform on which detached programs never start.
+    // A platform that carries requests out, on which programs never start.
     class NoStartPlatform : public HostPlatform
     {
     public:
-        bool StartDetached(E_HostAction, const QString&, const QStringList&) override { return false; }
+        QProcess* StartWatched(E_HostAction, const QString&, const QStringList&) override { return nullptr; }
+        bool CarriesOutRequests() const override { return true; }
+    };
+
+    // A platform that starts the programs it is asked to, as the board's
+    // does, with the deciphering tool on the way noted.
+    class RunningPlatform : public HostPlatform
+    {
+    public:
+        QProcess* StartWatched(E_HostAction, const QString& program, const QStringList& arguments) override
+        {
+            auto* process = new QProcess;
+            process->setProcessEnvironment(environment);
+            process->start(program, arguments);
+            if (process->waitForStarted())
+                return process;
+            delete process;
+            return nullptr;
+        }
+        bool CarriesOutRequests() const override { return true; }
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     };
 
     // Runs a program to its end; its output, or a failure note.
@@ -56,7 +80,9 @@ private:
     // A firmware archive as a maker builds it: the surface's and the
     // processor board's images enciphered with the pass phrase, and the
     // update script, which notes what it found.
-    QString MakeRealArchive(const QString& name, const QString& passPhrase)
+    QString MakeRealArchive(const QString& name, const QString& passPhrase,
+                            const QByteArray& update = "#!/bin/sh\necho installing\n"
+                                                       "cat Kz4_FIRMWARE_2.1.BIN Pelvanor_3.5.bin > installed\n")
     {
         const QString work = mDir + "/build-" + name;
         QDir(work).removeRecursively();
@@ -64,8 +90,7 @@ private:
         Write(work + "/phrase", passPhrase.toUtf8());
         Write(work + "/Kz4_FIRMWARE_2.1.BIN", "surface image");
         Write(work + "/Pelvanor_3.5.bin", "processor image");
-        Write(work + "/update.sh",
-              "#!/bin/sh\necho installing\ncat Kz4_FIRMWARE_2.1.BIN Pelvanor_3.5.bin > installed\n");
+        Write(work + "/update.sh", update);
         QFile::setPermissions(work + "/update.sh",
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (const QString image : {"Kz4_FIRMWARE_2.1.BIN", "Pelvanor_3.5.bin"}) {
@@ -146,7 +171,11 @@ private slots:
         SetSetting(FirmwareUpdate::cPassPhraseKey, QString());
     }
 
-    void cleanup() { gHwApi.Resume(); }
+    void cleanup()
+    {
+        gHwApi.Resume();
+        mProcess.reset();
+    }
 
     void refused_data()
     {
@@ -172,7 +201,7 @@ private slots:
         QFETCH(QString, message);
         const QString archive = name == "absent.zip" ? mDir + "/absent.zip" : MakeArchive(name, signing);
         QString why;
-        QVERIFY(!gHwApi.UpdateFirmware(archive, &why));
+        QVERIFY(!gHwApi.UpdateFirmware(archive, &mProcess, &why));
         QVERIFY2(why.startsWith("Firmware update refused: "), qPrintable(why));
         QVERIFY2(why.contains(message), qPrintable(why));
         // Nothing ran, nothing was left behind, the boards keep running.
@@ -187,7 +216,7 @@ private slots:
         SetSetting(FirmwareUpdate::cPublicKeyKey, QString());  // the default: no key installed
         QCOMPARE(FirmwareUpdate::PublicKeyPath(), DataPath() + "firmware_key.pem");
         QString why;
-        QVERIFY(!gHwApi.UpdateFirmware(archive, &why));
+        QVERIFY(!gHwApi.UpdateFirmware(archive, &mProcess, &why));
         QVERIFY(why.contains("the key to check its signature is missing"));
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
     }
@@ -207,7 +236,7 @@ private slots:
         SetSetting(FirmwareUpdate::cPassPhraseKey, passPhrase);
         const QString archive = MakeArchive("Valmora_3.5.12900.img", "good");
         QString why;
-        QVERIFY2(gHwApi.UpdateFirmware(archive, &why), qPrintable(why));
+        QVERIFY2(gHwApi.UpdateFirmware(archive, &mProcess, &why), qPrintable(why));
         QVERIFY(why.isEmpty());
         QVERIFY(gKz4.mSuspended);  // the boards rest while the update runs
 
@@ -230,14 +259,15 @@ private slots:
         const QString script = QString::fromUtf8(Read(folder + "/update_extract.sh"));
         QVERIFY(script.startsWith("#!/bin/sh\n"));
         QVERIFY(script.contains("unzip firmware.zip"));
-        QVERIFY(script.contains("./update.sh | tee update.log"));
+        QVERIFY(script.contains("exec ./update.sh >update.log 2>&1\n"));
+        QVERIFY(!mProcess);  // the host build runs nothing
         QVERIFY(!script.contains("Valmora"));
         QVERIFY(!script.contains(expected));
         QVERIFY(QFileInfo(folder + "/update_extract.sh").isExecutable());
 
         // A second update gets a fresh folder of its own.
         gHwApi.Resume();
-        QVERIFY(gHwApi.UpdateFirmware(archive));
+        QVERIFY(gHwApi.UpdateFirmware(archive, &mProcess));
         QVERIFY(gHwApi.FirmwareFolder() != folder);
         QDir(folder).removeRecursively();
         QDir(gHwApi.FirmwareFolder()).removeRecursively();
@@ -267,7 +297,7 @@ private slots:
         QVERIFY(SignTool({"verify", keys + "/firmware_key.pem", archive}));
 
         QString why;
-        QVERIFY2(gHwApi.UpdateFirmware(archive, &why), qPrintable(why));
+        QVERIFY2(gHwApi.UpdateFirmware(archive, &mProcess, &why), qPrintable(why));
         const QString folder = gHwApi.FirmwareFolder();
         const QList<T_HostRequest> entries = HostJournal::Instance().Entries();
         QCOMPARE(entries.size(), 1);
@@ -297,6 +327,38 @@ private slots:
         QDir(folder).removeRecursively();
     }
 
+    // On a platform that runs it, the update is handed on as a running
+    // process whose end is the update's own: its exit code, a normal exit,
+    // and the progress it wrote in the folder named to it.
+    void startedUpdateEndsWithItsOwnExitCode()
+    {
+        const QString keys = mDir + "/exit";
+        QDir(keys).removeRecursively();
+        QVERIFY(SignTool({"keygen", keys}));
+        SetSetting(FirmwareUpdate::cPublicKeyKey, keys + "/firmware_key.pem");
+        SetSetting(FirmwareUpdate::cPassPhraseKey, QString());
+        const QString archive =
+            MakeRealArchive("valmora_v3.07.img", FirmwareUpdate::cDefaultPassPhrase,
+                            "#!/bin/sh\necho half way\necho 50 > \"$TESSRA_UPDATE_DIR/progress.log\"\nexit 2\n");
+        QVERIFY(!archive.isEmpty());
+        QVERIFY(SignTool({"sign", keys + "/firmware_sign.pem", archive}));
+        RunningPlatform platform;
+        Platform::SetInstance(&platform);
+        QString why;
+        const bool started = gHwApi.UpdateFirmware(archive, &mProcess, &why);
+        Platform::SetInstance(nullptr);
+        QVERIFY2(started, qPrintable(why));
+        QVERIFY(mProcess);
+        QVERIFY(mProcess->waitForFinished(60000));
+        QCOMPARE(mProcess->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(mProcess->exitCode(), 2);
+        const QString folder = gHwApi.FirmwareFolder();
+        QCOMPARE(Read(folder + "/progress.log"), QByteArray("50\n"));
+        QCOMPARE(Read(folder + "/update.log"), QByteArray("half way\n"));
+        QVERIFY(!QFile::exists(folder + "/pass"));
+        QDir(folder).removeRecursively();
+    }
+
     void archiveOfAnotherMakerIsRefused()
     {
         const QString ours = mDir + "/ours", theirs = mDir + "/theirs";
@@ -311,7 +373,7 @@ private slots:
         QVERIFY(!SignTool({"verify", ours + "/firmware_key.pem", archive}));
 
         QString why;
-        QVERIFY(!gHwApi.UpdateFirmware(archive, &why));
+        QVERIFY(!gHwApi.UpdateFirmware(archive, &mProcess, &why));
         QVERIFY2(why.contains("does not match"), qPrintable(why));
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
         QVERIFY(UpdateFolders().isEmpty());
@@ -338,7 +400,7 @@ private slots:
         NoStartPlatform platform;
         Platform::SetInstance(&platform);
         QString why;
-        const bool started = gHwApi.UpdateFirmware(archive, &why);
+        const bool started = gHwApi.UpdateFirmware(archive, &mProcess, &why);
         Platform::SetInstance(nullptr);
         QVERIFY(!started);
         QVERIFY2(why.contains("did not start"), qPrintable(why));

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QVBoxLayout>
 
 namespace
@@ -24,6 +25,14 @@ FwUpdateDlg::FwUpdateDlg(QWidget* parent)
     mStatus->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mStatus);
+}
+
+FwUpdateDlg::~FwUpdateDlg()
+{
+    // An update cut off half way could leave a board without firmware: a
+    // page that goes while the script runs lets it run on.
+    if (mUpdate && mUpdate->state() != QProcess::NotRunning)
+        mUpdate.release();
 }
 
 void FwUpdateDlg::SetFile(const QString& image)
@@ -60,9 +69,18 @@ void FwUpdateDlg::showEvent(QShowEvent* event)
     }
     const QString name = QFileInfo(image).fileName();
     QString why;
-    if (gHwApi.UpdateFirmware(image, &why)) {
+    if (gHwApi.UpdateFirmware(image, &mUpdate, &why)) {
         mUpdating = true;
         LogMsg(QStringLiteral("[FwUpdate] Update with %1 started").arg(name));
+        if (mUpdate) {
+            connect(mUpdate.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+                    [](int code, QProcess::ExitStatus status) {
+                        LogMsg(QStringLiteral("[FwUpdate] Update script ended: %1, exit code %2")
+                                   .arg(status == QProcess::NormalExit ? QStringLiteral("normal exit")
+                                                                       : QStringLiteral("crashed"))
+                                   .arg(code));
+                    });
+        }
         mStatus->setText(tr("Updating firmware with %1.\nDo not switch the console off.").arg(name));
     } else {
         LogMsg(QStringLiteral("[FwUpdate] Update with %1 not started: %2").arg(name, why));

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QProcess;
+
 class QLabel;
 
 // The firmware update page until its progress display is built: showing it
@@ -16,6 +20,7 @@ class FwUpdateDlg : public VexaDlgBase
 
 public:
     explicit FwUpdateDlg(QWidget* parent = nullptr);
+    ~FwUpdateDlg() override;
 
     // The image the page installs when it is next shown.
     static void SetFile(const QString& image);
@@ -32,4 +37,6 @@ protected:
 private:
     QLabel* mStatus;
     bool mUpdating = false;
+    // The running update script; null before and in the host build.
+    std::unique_ptr<QProcess> mUpdate;
 };
