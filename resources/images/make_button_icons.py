@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Draws the pages' small button icons, 32 x 32 with alpha.
+
+minus, plus: the step buttons beside encoder strips and value fields.
+revert: a circular arrow turning back, for the reset buttons.
+pause, play: two bars and a triangle.
+Each comes twice: light for an enabled button, and with the suffix
+"-disabled" in the grey of disabled text, so that a disabled button reads as
+one at a glance. Only the standard library is used.
+
+Usage: make_button_icons.py <output folder>
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 32
+SAMPLES = 4
+ENABLED = (235, 235, 235)
+DISABLED = (110, 106, 107)
+
+
+def write_png(path, rows):
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", header))
+        out.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def in_box(x, y, left, top, right, bottom, radius=1.5):
+    """A rectangle with rounded corners."""
+    cx = min(max(x, left + radius), right - radius)
+    cy = min(max(y, top + radius), bottom - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius and left <= x <= right and top <= y <= bottom
+
+
+def in_triangle(x, y, a, b, c):
+    def side(p, q):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+
+    s1, s2, s3 = side(a, b), side(b, c), side(c, a)
+    return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+
+
+def minus(x, y):
+    return in_box(x, y, 6, 14, 26, 18)
+
+
+def plus(x, y):
+    return in_box(x, y, 6, 14, 26, 18) or in_box(x, y, 14, 6, 18, 26)
+
+
+def revert(x, y):
+    # A ring open at the upper left, its end carrying an arrow head that
+    # points back against the clock.
+    cx, cy, outer, inner = 16.0, 17.0, 11.0, 7.0
+    r = math.hypot(x - cx, y - cy)
+    angle = math.degrees(math.atan2(cy - y, x - cx)) % 360.0
+    ring = inner <= r <= outer and not (100.0 <= angle <= 160.0)
+    # The head at the ring's end at 100 degrees, pointing left.
+    end = math.radians(100.0)
+    ex, ey = cx + 9.0 * math.cos(end), cy - 9.0 * math.sin(end)
+    head = in_triangle(x, y, (ex + 2.0, ey - 7.0), (ex + 2.0, ey + 7.0), (ex - 7.0, ey))
+    return ring or head
+
+
+def pause(x, y):
+    return in_box(x, y, 8, 6, 13, 26) or in_box(x, y, 19, 6, 24, 26)
+
+
+def play(x, y):
+    return in_triangle(x, y, (9, 5), (9, 27), (26, 16))
+
+
+def draw(shape, colour):
+    rows = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            hits = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    if shape(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
+                        hits += 1
+            row.extend(colour + (int(round(255 * hits / (SAMPLES * SAMPLES))),))
+        rows.append(row)
+    return rows
+
+
+if __name__ == "__main__":
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    for name, shape in (("minus", minus), ("plus", plus), ("revert", revert), ("pause", pause), ("play", play)):
+        write_png(os.path.join(out, name + ".png"), draw(shape, ENABLED))
+        write_png(os.path.join(out, name + "-disabled.png"), draw(shape, DISABLED))
