@@ -1,15 +1,21 @@
 #include "GuiPages.h"
 
+#include "AppsDlg.h"
+#include "ClearDlg.h"
 #include "FileDlg.h"
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
+#include "SelectDlg.h"
 
 void RegisterGuiPages()
 {
     // One line per page class. The message, help and PIN pages come with
     // the framework itself.
     gGuiNavigator.RegisterPage(eHomePage, [](QWidget* parent) { return new HomeDlg(parent); });
+    gGuiNavigator.RegisterPage(eAppsPage, [](QWidget* parent) { return new AppsDlg(parent); });
+    gGuiNavigator.RegisterPage(eSelectPage, [](QWidget* parent) { return new SelectDlg(parent); });
+    gGuiNavigator.RegisterPage(eClearPage, [](QWidget* parent) { return new ClearDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
 }
