@@ -46,6 +46,37 @@ class CueCommandsTest : public EngineRigTest
         return connected;
     }
 
+    // Memory 2 on a third dimmer: cue i (A, B, C) lights channel i + 1 at
+    // full, no fades. The playback fader of slot 2 up, cue `lit` on stage.
+    Memory* ThreeCuesLit(int lit)
+    {
+        if (!mRig->Patch(2, EngineRig::eDimmer, 2))
+            return nullptr;
+        if (!mRig->LoadShow(MemoryGroup(2, 3) + CueGroup(2, 0, 0, 0, {{1, 65535}}) +
+                            CueGroup(2, 1, 0, 0, {{2, 65535}}) + CueGroup(2, 2, 0, 0, {{3, 65535}})))
+            return nullptr;
+        Memory* memory = Mem(2);
+        for (int cue = 0; cue < 3; ++cue)
+            memory->GetScene(cue)->SetName(QString(QChar('A' + cue)));
+        mRig->MoveFader(EngineRig::PlayFader(2), 65535);
+        for (int step = 0; step < lit; ++step)
+            memory->Go();
+        mRig->Tick(3);
+        return memory;
+    }
+
+    // Slots 1..3 of the frame on stage, "." for dark, "#" for full.
+    QString Stage()
+    {
+        mRig->Tick(3);
+        QString stage;
+        for (int slot = 0; slot < 3; ++slot) {
+            const int value = quint8(mRig->Frame().at(slot));
+            stage += value == 0 ? QLatin1Char('.') : value == 255 ? QLatin1Char('#') : QLatin1Char('~');
+        }
+        return stage;
+    }
+
 private slots:
     void init()
     {
@@ -246,6 +277,78 @@ private slots:
         QCOMPARE(memory->Name(), QString());
         gUndoStack.redo();
         QCOMPARE(memory->Name(), QStringLiteral("Intro"));
+    }
+
+    // The cue on stage moved, and the move undone or not: the running entry
+    // goes with the cue, so that GO moves on from the cue that is lit and
+    // the fader takes it down.
+    void movedLitCueStaysTheOneOnStage_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QString>("afterGo");
+        QTest::newRow("moved to the front") << false << "B A C" << "#..";
+        QTest::newRow("moved and moved back") << true << "A B C" << "..#";
+    }
+
+    void movedLitCueStaysTheOneOnStage()
+    {
+        QFETCH(bool, undo);
+        QFETCH(QString, names);
+        QFETCH(QString, afterGo);
+        Memory* memory = ThreeCuesLit(1);
+        QVERIFY(memory);
+        QCOMPARE(Stage(), QStringLiteral(".#."));
+        memory->MoveScene(1, 0);
+        if (undo)
+            gUndoStack.undo();
+        QCOMPARE(Names(memory), names);
+        QCOMPARE(memory->GetScene(memory->GetCurrentCue())->Name(), QStringLiteral("B"));
+        QCOMPARE(Stage(), QStringLiteral(".#."));
+        memory->Go();
+        QCOMPARE(Stage(), afterGo);
+        mRig->MoveFader(EngineRig::PlayFader(2), 0);
+        QCOMPARE(Stage(), QStringLiteral("..."));
+    }
+
+    // A cue deleted and the delete undone: the running entries name the
+    // cues they named before, so that the next GO moves on from the cue on
+    // stage; the lit cue itself comes back lit and current.
+    void undoneDeleteGivesBackTheCueOnStage_data()
+    {
+        QTest::addColumn<int>("lit");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("afterDelete");
+        QTest::addColumn<QString>("afterGo");
+        QTest::newRow("a cue below the lit one") << 2 << 0 << "..#" << "#..";
+        QTest::newRow("the lit cue itself") << 1 << 1 << "..." << "..#";
+        QTest::newRow("a cue above the lit one") << 0 << 2 << "#.." << ".#.";
+    }
+
+    void undoneDeleteGivesBackTheCueOnStage()
+    {
+        QFETCH(int, lit);
+        QFETCH(int, deleted);
+        QFETCH(QString, afterDelete);
+        QFETCH(QString, afterGo);
+        Memory* memory = ThreeCuesLit(lit);
+        QVERIFY(memory);
+        Scene* onStage = memory->GetScene(lit);
+        memory->DeleteScene(deleted);
+        QCOMPARE(Stage(), afterDelete);
+        gUndoStack.undo();
+        QCOMPARE(Names(memory), QStringLiteral("A B C"));
+        QCOMPARE(memory->RunningCues(), QList<WORD>{WORD(lit)});
+        QCOMPARE(memory->GetScene(memory->GetCurrentCue()), onStage);
+        QCOMPARE(Stage(), QString(3, QLatin1Char('.')).replace(lit, 1, QLatin1Char('#')));
+        memory->Go();
+        QCOMPARE(Stage(), afterGo);
+        mRig->MoveFader(EngineRig::PlayFader(2), 0);
+        QCOMPARE(Stage(), QStringLiteral("..."));
+
+        // Redo takes it out again as the first time.
+        gUndoStack.redo();
+        QCOMPARE(memory->CueCount(), 2);
     }
 
     // Delete, overwrite and move bring back the very cues they took.

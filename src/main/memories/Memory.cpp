@@ -214,6 +214,28 @@ void Memory::ShiftRunning(int above, int delta)
     }
 }
 
+void Memory::MoveRunning(int from, int to)
+{
+    const NeedTickOnExit mark(mNumber);
+    QMutexLocker lock(&mMutex);
+    for (WORD& entry : mRunning) {
+        const int index = entry;
+        if (index == from)
+            entry = WORD(to);
+        else if (from < to && index > from && index <= to)
+            entry = WORD(index - 1);
+        else if (from > to && index >= to && index < from)
+            entry = WORD(index + 1);
+    }
+}
+
+void Memory::PrependRunning(WORD cue)
+{
+    const NeedTickOnExit mark(mNumber);
+    QMutexLocker lock(&mMutex);
+    mRunning.prepend(cue);
+}
+
 void Memory::RemoveRunning(WORD cue)
 {
     const NeedTickOnExit mark(mNumber);
@@ -293,7 +315,9 @@ void Memory::DeleteScene(int cue)
     locks.Store().List();
     if (mCues.size() < 2 || cue < 0 || cue >= mCues.size())
         return;
-    RemoveRunning(WORD(cue));
+    // The command takes the cue out of the running list itself, under the
+    // locks held here, once it has noted how the cue ran: its undo gives
+    // that back.
     gUndoStack.push(new UndoDeleteScene(mNumber, WORD(cue)));
 }
 

@@ -121,6 +121,11 @@ public:
     void AppendRunning(WORD cue);
     // Adds delta to every running entry above index.
     void ShiftRunning(int above, int delta);
+    // The running entries follow a cue moved from one place to another:
+    // the moved cue's entries go with it, those between close up behind.
+    void MoveRunning(int from, int to);
+    // Puts an entry back as the oldest (a cue still fading out).
+    void PrependRunning(WORD cue);
 
     // --- Settings ---------------------------------------------------------
     bool IsChase() const { return mIsChase; }

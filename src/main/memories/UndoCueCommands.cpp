@@ -189,6 +189,8 @@ void UndoDeleteScene::redo()
             memory->Renumber();
             return;
         }
+        const QList<WORD> running = memory->RunningCues();
+        mRan = !running.contains(mCue) ? eNotRunning : running.last() == mCue ? eCurrent : eFadingOut;
         memory->RemoveRunning(mCue);
         mRemoved = memory->TakeCueAt(mCue);
         DisconnectStop(mRemoved, memory);
@@ -202,10 +204,35 @@ void UndoDeleteScene::undo()
     Memory* memory = gMemoryStore.GetMemory(mMemNum);
     if (!memory || !mRemoved)
         return;
-    QMutexLocker listLock(&Memory::ListMutex());
-    memory->InsertCue(mCue, mRemoved);
-    ConnectStop(mRemoved, memory);
-    mRemoved = nullptr;
+    Scene* current = nullptr;
+    {
+        QMutexLocker listLock(&Memory::ListMutex());
+        memory->InsertCue(mCue, mRemoved);
+        ConnectStop(mRemoved, memory);
+        // The entries the delete moved down name their own cues again.
+        memory->ShiftRunning(int(mCue) - 1, 1);
+        if (mRan == eCurrent) {
+            // Entries that show nothing (cue 0 stood in while nothing ran)
+            // would light with the next fader move: they go.
+            for (WORD cue : memory->RunningCues()) {
+                const Scene* scene = memory->GetScene(cue);
+                if (!scene || (scene->GetMasterLevel() == 0 && !scene->IsFading()))
+                    memory->RemoveRunning(cue);
+            }
+            memory->AppendRunning(mCue);
+            current = mRemoved;
+        } else if (mRan == eFadingOut) {
+            memory->PrependRunning(mCue);
+        }
+        mRemoved = nullptr;
+    }
+    // Back on stage at the memory's level, its effects with it: outside the
+    // cue lists' lock.
+    const WORD level = memory->GetLevel();
+    if (current && level != 0) {
+        current->StartFade(level, 0);
+        memory->TakeControl(true);
+    }
 }
 
 // --- Overwrite ---------------------------------------------------------------------------
@@ -288,6 +315,7 @@ void UndoMoveScene::redo()
                 .arg(Memory::Label(mMemory->Number()), mMemory->GetScene(mFrom)->Name())
                 .arg(mTo + 1));
     mMemory->InsertCue(mTo, mMemory->TakeCueAt(mFrom));
+    mMemory->MoveRunning(mFrom, mTo);
 }
 
 void UndoMoveScene::undo()
@@ -296,4 +324,5 @@ void UndoMoveScene::undo()
         return;
     QMutexLocker listLock(&Memory::ListMutex());
     mMemory->InsertCue(mFrom, mMemory->TakeCueAt(mTo));
+    mMemory->MoveRunning(mTo, mFrom);
 }

@@ -51,7 +51,10 @@ private:
     bool mHeld = false;
 };
 
-// A cue taken out of the memory with that number.
+// A cue taken out of the memory with that number. The running entries
+// above it move down with the list; undo moves them back and gives the cue
+// back its place among them: the current cue comes back current (and lit
+// when the memory plays), one still fading out goes on fading.
 class UndoDeleteScene : public QUndoCommand
 {
 public:
@@ -62,9 +65,18 @@ public:
     void redo() override;
 
 private:
+    // How the cue ran when the redo took it out.
+    enum E_Ran
+    {
+        eNotRunning,
+        eFadingOut,
+        eCurrent
+    };
+
     const WORD mMemNum;
     const WORD mCue;
     Scene* mRemoved = nullptr;
+    E_Ran mRan = eNotRunning;
 };
 
 // The first running cue of the memory with that number recorded anew from
@@ -89,8 +101,9 @@ private:
     bool mNewHeld = true;
 };
 
-// A cue moved to another place in the list; the running cues stay as they
-// are.
+// A cue moved to another place in the list. The running entries follow the
+// cues they name, so that the cue on stage stays the one a GO or the fader
+// moves on from.
 class UndoMoveScene : public QUndoCommand
 {
 public:
