@@ -225,6 +225,35 @@ private slots:
         QCOMPARE(mScreen->mGotos, QList<E_PageId>{eRecordPage});
     }
 
+    // A second key while one is held cancels the hold: the held key's
+    // memory is not overwritten, whatever the second key holds (a key on a
+    // memory holds anew for itself, a free key starts nothing).
+    void secondKeyCancelsTheHold_data()
+    {
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("holdsAnew");
+        QTest::newRow("a free key") << 8 << false;
+        QTest::newRow("a key on a memory") << 2 << true;
+    }
+
+    void secondKeyCancelsTheHold()
+    {
+        QFETCH(int, second);
+        QFETCH(bool, holdsAnew);
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->Patch(1, EngineRig::eDimmer, 1));
+        RecordWith(QByteArray(1, 0));
+        Scene* held = Mem(4)->GetScene(0);
+        gMemoryStore.OnPlayBtnDown(4);
+        QVERIFY(mHold->IsActive());
+        gMemoryStore.OnPlayBtnDown(BYTE(second));
+        QCOMPARE(mHold->IsActive(), holdsAnew);
+        mHold->Expire();
+        QCOMPARE(Mem(4)->GetScene(0), held);
+        QVERIFY(!Mem(4)->GetScene(0)->IsUsed(0));
+        QVERIFY(!TopText().contains(QStringLiteral("P1-M5")));
+    }
+
     // Recording onto a number that holds a memory displaces it; undo brings
     // it back, redo the recorded one, each the same object.
     void undoOfARecordOntoAnOccupiedNumber()
@@ -395,6 +424,24 @@ private slots:
         mRig->Tick();
         gUndoStack.clear();
         mRig->Tick();
+    }
+
+    // A copy chosen and left by going to another page is dropped with
+    // record mode: the next RECORD and a free key record the stage.
+    void pageChangeDropsTheCopy()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        gMemoryStore.SelectMemory(4);
+        QCOMPARE(gMemoryStore.CopySource(), WORD(4));
+        gMemoryStore.OnGuiPageChange(ePatchPage);
+        QVERIFY(!gMemoryStore.IsRecordMode());
+        QCOMPARE(gMemoryStore.CopySource(), MemoryStore::cNoMemory);
+
+        gMemoryStore.OnGuiPageChange(eHomePage);
+        RecordWith(QByteArray(1, 0));
+        Key(8);
+        QCOMPARE(TopText(), QStringLiteral("Record Memory P1-M9"));
+        QVERIFY(Mem(8)->GetScene(0)->IsUsed(0));
     }
 
     // Onto a memory that exists the copy asks first; No drops the source.

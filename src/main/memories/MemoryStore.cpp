@@ -355,6 +355,10 @@ void MemoryStore::OnGuiPageChange(int pageId)
 {
     if (pageId != eHomePage && pageId != eSelectPage && mRecordMode) {
         mRecordMode = false;
+        // A copy chosen and left this way must not stay armed: the next
+        // RECORD would copy it instead of recording the stage, and nothing
+        // on the surface would show it.
+        mCopySource = cNoMemory;
         gHwApi.SetPlayLedsBlink(QByteArray());
         gHwApi.SetLed(eLedRecord, false);
         mWidgetFlags.recordMode = false;
@@ -402,6 +406,10 @@ void MemoryStore::OnPageBtnUp(E_DeviceType device)
 
 void MemoryStore::OnPlayBtnDown(BYTE playBtn)
 {
+    // A second key while one is held is no hold: the first key's memory
+    // must not be overwritten for it.
+    if (mRecordHold)
+        mRecordHold->Stop();
     if (mPageHeld[0] || mPageHeld[1] || mPageHeld[2])
         return;
     if (mRecordMode) {
