@@ -2,6 +2,8 @@
 #include "EffectsRig.h"
 #include "EngineRig.h"
 #include "FixtureCtrl.h"
+#include "Memory.h"
+#include "MemoryStore.h"
 #include "Scene.h"
 #include "TestMain.h"
 
@@ -290,7 +292,72 @@ private slots:
         QVERIFY(!animation.IsRunning()); // not in the scene's list
         animation.Start(true);
         QVERIFY(animation.IsRunning());
-        QCOMPARE(animation.TimerInterval(), 1000);
+        QCOMPARE(animation.TimerInterval(), 666);
+    }
+
+    // The live speed and the hold of a cue's animation outlast every start
+    // of its cue (each fader pull, each chase step): it goes on at the
+    // speed the speed page shows until the operator resets it.
+    void liveSpeedAndHoldOutlastTheCuesRestart_data()
+    {
+        QTest::addColumn<bool>("chase");
+        QTest::newRow("the fader pulled down and up again") << false;
+        QTest::newRow("the chase stepping away and back") << true;
+    }
+
+    void liveSpeedAndHoldOutlastTheCuesRestart()
+    {
+        QFETCH(bool, chase);
+        QVERIFY(PatchRow(*mRig, Repeat(2, EngineRig::eDimmer)));
+        const QString animated = QStringLiteral(
+            "Channel1_Level=65535\nChannel2_Level=65535\nNumAnimations=1\nAnimation0_Type=1\n"
+            "Animation0_Speed=60\nAnimation0_Active=false\nAnimation0_NumCh=2\nAnimation0_Channel0=0\n"
+            "Animation0_Channel0_value=65535\nAnimation0_Channel1=1\nAnimation0_Channel1_value=0\n");
+        QVERIFY(mRig->LoadShow(QStringLiteral("[Memory0]\nIsChase=%1\nChaseBpm=480\nXfade=0\nNumScenes=2\n"
+                                              "[Memory0-Cue0]\n")
+                                   .arg(chase ? QStringLiteral("true") : QStringLiteral("false")) +
+                               animated + QStringLiteral("[Memory0-Cue1]\nChannel1_Level=30000\n")));
+        Memory* memory = gMemoryStore.GetMemory(0);
+        Scene* cue = memory->GetScene(0);
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(1));
+        Animation* animation = cue->AnimationAt(0);
+        QVERIFY(animation->IsRunning());
+        QCOMPARE(animation->TimerInterval(), 1000);
+
+        // Its cue goes dark (the effects stop) and shows again (they start).
+        QSignalSpy stops(cue, &Scene::Stopped);
+        const auto restart = [&]() {
+            const int before = stops.size();
+            if (!chase) {
+                mRig->MoveFader(EngineRig::PlayFader(0), 0);
+                mRig->Tick(2);
+                mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+            }
+            for (int tick = 0; tick < 40 && (stops.size() == before || cue->GetMasterLevel() == 0); ++tick)
+                mRig->Tick(1);
+            return stops.size() > before && cue->GetMasterLevel() != 0;
+        };
+
+        QVERIFY(animation->AdjustSpeed(100, true));
+        QCOMPARE(animation->TimerInterval(), 500);
+        QVERIFY(restart());
+        QVERIFY(animation->IsRunning());
+        QCOMPARE(animation->TimerInterval(), 500);
+        QVERIFY(animation->IsSpeedModified());
+
+        animation->SetHold(true);
+        QVERIFY(!animation->IsRunning());
+        QVERIFY(restart());
+        QVERIFY(!animation->IsRunning());
+        animation->SetHold(false);
+        QVERIFY(animation->IsRunning());
+        QCOMPARE(animation->TimerInterval(), 500);
+
+        animation->ResetSpeed();
+        QVERIFY(restart());
+        QCOMPARE(animation->TimerInterval(), 1000);
+        QVERIFY(!animation->IsSpeedModified());
     }
 
     void crossFadeAdjustmentScalesEveryStep()

@@ -128,6 +128,17 @@ int Animation::NominalIntervalMs() const
     return int(60000.0 / double(qMax(cMinSpeed, mParams.Speed)));
 }
 
+int Animation::LiveIntervalMs() const
+{
+    const int sum = mSpeedPercent + mSpeedOffset;
+    if (sum <= 0)
+        return 0;
+    if (sum == 100)
+        return NominalIntervalMs();
+    const float nominal = float(60000.0 / double(qMax(cMinSpeed, mParams.Speed)));
+    return int(qMin(double(nominal) * 100.0 / double(sum), double(cMaxIntervalMs)));
+}
+
 void Animation::ComputeFadeFraction()
 {
     mFadeFraction = float(double(float(mParams.FadeTime)) / (60000.0 / double(qMax(cMinSpeed, mParams.Speed))));
@@ -261,6 +272,7 @@ void Animation::Start(bool takeValues)
     if (mTimerOn)
         return;
     WORD count = 0;
+    int interval = 0;
     {
         QMutexLocker lock(&Mutex());
         mPass = 1;
@@ -276,10 +288,15 @@ void Animation::Start(bool takeValues)
         mRandomOrder = mParams.channels;
         for (int i = 0; i < mValues.size(); ++i)
             SetChannelValue(BYTE(mParams.channels.at(i)), mValues.at(i));
-        SetInterval(NominalIntervalMs());
+        // Its cue starts it again at every chase step and fader pull: the
+        // live speed and the hold the speed page set stay with it.
+        interval = LiveIntervalMs();
+        if (interval > 0)
+            SetInterval(interval);
         count = mParams.Count;
     }
-    SwitchTimer(true);
+    if (interval > 0)
+        SwitchTimer(true);
     if (count != 0)
         emit AnimateCyclesLeft(mId, WORD(count - mCyclesDone));
 }
@@ -353,8 +370,10 @@ void Animation::Modify(const T_AnimateParams& wanted)
             mRandomOrder = mParams.channels;
             mPass = qMin<int>(mPass, mParams.channels.size());
         }
-        if (wasActive && p.Active && newSpeed)
-            SetInterval(NominalIntervalMs());
+        // At the live speed, as every other re-time.
+        const int interval = LiveIntervalMs();
+        if (wasActive && p.Active && newSpeed && interval > 0)
+            SetInterval(interval);
         if (wasActive && p.Active && newSpeed && mTimerOn)
             emit StartTimer();
     }
@@ -500,9 +519,7 @@ void Animation::UpdateTimer(bool force)
         QMutexLocker lock(&Mutex());
         sum = mSpeedPercent + mSpeedOffset;
         if (sum > 0) {
-            const float nominal = float(60000.0 / double(qMax(cMinSpeed, mParams.Speed)));
-            const double scaled = double(nominal) * 100.0 / double(sum);
-            const int interval = int(qMin(scaled, double(cMaxIntervalMs)));
+            const int interval = LiveIntervalMs();
             if (force || qAbs(interval - mInterval) > 50) {
                 SetInterval(interval);
                 restart = true;

@@ -123,6 +123,8 @@ private:
     QVariant ValueOf(BYTE ch) const;
     void ComputeFadeFraction();
     int NominalIntervalMs() const;
+    // The step interval at the live speed; 0 while held (no steps).
+    int LiveIntervalMs() const;
     void SetInterval(int ms);
     void SwitchTimer(bool on);
     void RandomStep(int count);
