@@ -12,6 +12,9 @@
 #include "TestMain.h"
 
 #include <QColor>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryFile>
 
 using namespace MemoryTestShows;
 
@@ -233,6 +236,65 @@ private slots:
         live->TakeAnimation(animation);
         delete animation;
         Verify("animated_dark_position", 9);
+    }
+
+    // The first cross-fade of a show starts from what the stage shows. The
+    // loaded show holds the moving head dark at pan 60 %, tilt 40 % and red
+    // in its live scene; a blue cue at 10 %, 90 % fades in over 20 ticks,
+    // a twentieth of the way a tick, from the head's place and colour, not
+    // from black at pan and tilt 0 (nor from where the last show left its
+    // mix).
+    void firstFadeAfterALoadStartsFromTheStage()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        // The live scene as the console's own save writes it.
+        FixtureCtrl* head = GetLiveScene()->GetFixture(0);
+        head->SetPosition(0, 60.0, 40.0);
+        head->SetColour(Qt::red, 0, true);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        {
+            QSettings show(file.fileName(), QSettings::IniFormat);
+            GetLiveScene()->Save(show, QStringLiteral("LiveScene"));
+        }
+        // Read by name: the settings replace the file they write.
+        QFile written(file.fileName());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString liveScene = QString::fromUtf8(written.readAll());
+        QVERIFY(liveScene.contains(QStringLiteral("Channel1_Pos")));
+        // Another show played before, its mix left elsewhere.
+        head->SetPosition(0, 90.0, 5.0);
+        head->SetColour(Qt::green, 0, true);
+        mRig->MoveFader(EngineRig::LiveMasterFader(), 65535);
+        mRig->MoveFader(EngineRig::LiveFader(0), 65535);
+        QVERIFY(mRig->Tick(2));
+        mRig->MoveFader(EngineRig::LiveFader(0), 0);
+
+        QVERIFY(mRig->LoadShow(liveScene + MemoryGroup(0, 1) + CueGroup(0, 0, 1000, 1000, {{1, 65535}}) +
+                               Key(1, "Colour", Rgb(Qt::blue))));
+        Cue(0, 0)->GetFixture(0)->SetPosition(0, 10.0, 90.0);
+        QVERIFY(mRig->Tick(2));
+        const auto slot = [this](int index) { return int(quint8(mRig->Frame().at(index))); };
+        // Dark, where the loaded show holds it.
+        QCOMPARE(slot(0), 0);
+        QCOMPARE(slot(1), 255);
+        QCOMPARE(slot(2), 0);
+        QCOMPARE(slot(4), int(0.6 * 65535) >> 8);
+        QCOMPARE(slot(6), int(0.4 * 65535) >> 8);
+
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(1));
+        // Two steps of twenty (the fade's first step comes at once): red and
+        // the head's place, a tenth of the way on.
+        QVERIFY2(slot(1) >= 225 && slot(2) == 0 && slot(3) <= 30,
+                 qPrintable(QStringLiteral("colour %1 %2 %3").arg(slot(1)).arg(slot(2)).arg(slot(3))));
+        QVERIFY2(qAbs(slot(4) - 140) <= 3 && qAbs(slot(6) - 115) <= 3,
+                 qPrintable(QStringLiteral("pan %1 tilt %2").arg(slot(4)).arg(slot(6))));
+        QVERIFY(mRig->Tick(25));
+        QCOMPARE(slot(0), 255);
+        QCOMPARE(slot(3), 255);
+        QCOMPARE(slot(4), int(0.1 * 65535) >> 8);
+        QCOMPARE(slot(6), int(0.9 * 65535) >> 8);
     }
 
     // The neutral outputs: an unpatched channel leaves its slots at 0, and a

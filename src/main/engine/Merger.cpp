@@ -910,6 +910,10 @@ void Merger::ConnectLiveScene()
         fixture->SetColour(live->GetColour(BYTE(ch)), 0, false);
         const QPointF position = live->GetPosition(BYTE(ch));
         fixture->SetPosition(0, position.x(), position.y());
+        // The first cross-fade of the show starts from what the stage shows,
+        // not from black at pan and tilt 0 (or the last show's last mix).
+        mLastColour[ch] = output->GetColour(BYTE(ch));
+        mLastPosition[ch] = output->GetPosition(BYTE(ch));
     }
     mFlash.clear();
     if (!mLiveConnected) {

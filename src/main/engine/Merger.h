@@ -259,8 +259,8 @@ private:
     T_Stack mColour[cNumChannels];
     T_Stack mPosition[cNumChannels];
     QMap<QString, T_AttributeOwners> mAttributes[cNumChannels];
-    // The starting points of the colour and position mixes; they outlive
-    // shows.
+    // The starting points of the colour and position mixes; a new show
+    // starts them from its output.
     QColor mLastColour[cNumChannels];
     QPointF mLastPosition[cNumChannels];
     // Filled by NoteAnimatedPositions at the start of each merge, read by
