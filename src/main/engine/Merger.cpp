@@ -289,7 +289,7 @@ void Merger::MergeIntensity(BYTE ch)
             // is up and no intensity animation darkens it; an owner whose
             // level on the channel is 0 stays and pulls the output down by
             // its share (the live scene only while it is on top).
-            if (scene->IsIntensityAnimated(ch) ||
+            if (scene->LeavesIntensityStack(ch) ||
                 (scene->IsLiveScene() && (stack.isEmpty() || stack.last() != scene))) {
                 stack.removeOne(scene);
                 continue;

@@ -618,7 +618,7 @@ void Scene::GetDmx(BYTE ch, T_FixtureDmx& out) const
         mFixtures[ch]->GetDmx(out, mMaster);
 }
 
-bool Scene::IsIntensityAnimated(BYTE ch) const
+bool Scene::LeavesIntensityStack(BYTE ch) const
 {
     if (!IsUsed(ch) || mMaster == 0)
         return true;

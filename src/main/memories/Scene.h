@@ -178,7 +178,12 @@ public:
     static WORD MixAttribute(WORD below, WORD own, bool snap, double master);
     // The channel's DMX slice at the master level; count 0 unless active.
     void GetDmx(BYTE ch, T_FixtureDmx& out) const;
-    bool IsIntensityAnimated(BYTE ch) const;
+    // Whether the merge takes this scene off the channel's intensity stack
+    // while it gives the channel no light: when the channel is unused or the
+    // master is 0, or when the channel's own level is up and no intensity
+    // animation lists it. A scene whose level there is 0, or whose intensity
+    // animation darkens it for a step, stays and pulls the output down.
+    bool LeavesIntensityStack(BYTE ch) const;
     // Bit ch: a running step animation of this scene, of any type, lists the
     // channel. Takes the scene's lock, then the animations' lock (rank 5 and
     // after it, EngineLocks.h): never call it holding the patch or output lock.
