@@ -1,11 +1,15 @@
+#include "Animation.h"
 #include "EngineRig.h"
+#include "FixtureCtrl.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
 #include "RtThread.h"
 #include "Scene.h"
+#include "Shape.h"
 #include "TestMain.h"
 
+#include <QSet>
 #include <QSignalSpy>
 
 using namespace MemoryTestShows;
@@ -19,14 +23,73 @@ class EngineTickTest : public EngineRigTest
 
     static QString Golden(const char* name) { return QStringLiteral(TESSRA_GOLDEN_DIR "/%1.frames").arg(name); }
 
-    // Dimmers on channels 1..3 at slots 1..3, an RGB par on channel 4 at 5..8.
+    // Dimmers on channels 1..3 at slots 1..3, an RGB par on channel 4 at
+    // 5..8, a moving head on channel 5 at 9..17.
     bool PatchRig()
     {
         for (int ch = 0; ch < 3; ++ch) {
             if (!mRig->Patch(ch, EngineRig::eDimmer, ch))
                 return false;
         }
-        return mRig->Patch(3, EngineRig::eRgbPar, 4);
+        return mRig->Patch(3, EngineRig::eRgbPar, 4) && mRig->Patch(4, EngineRig::eSpot, 8);
+    }
+
+    // Memories whose cues carry effects: a cue list (6) with an intensity
+    // animation over the dimmers on its first cue, and a chase (7) with a
+    // shape on the moving head on its first cue and a colour animation on
+    // the par and the head on its second. The effects start and stop with
+    // their cues; the chase is held still by its live speed for a while.
+    static QString EffectsShow()
+    {
+        return MemoryGroup(6, 2) + CueGroup(6, 0, 200, 200, {{1, 65535}, {2, 30000}, {3, 10000}}) +
+               CueGroup(6, 1, 0, 400, {{5, 65535}}) + MemoryGroup(7, 2, true, 120, 50) +
+               CueGroup(7, 0, 0, 0, {{5, 50000}}) + CueGroup(7, 1, 0, 0, {{4, 65535}, {5, 65535}});
+    }
+
+    static void AddEffects()
+    {
+        // So slow that their own timers never fire in a run: the script
+        // steps the running ones.
+        T_AnimateParams intensity;
+        intensity.Type = T_AnimateParams::eIntensity;
+        intensity.Speed = Animation::cMinSpeed;
+        intensity.FadeTime = 80;
+        intensity.channels = QByteArray("\x00\x01\x02", 3);
+        Scene* cue = gMemoryStore.GetMemory(6)->GetScene(0);
+        cue->AppendAnimation(new Animation(6, cue, intensity));
+
+        T_ShapeParams ellipse;
+        ellipse.Speed = 1000;
+        ellipse.ExtX = ellipse.ExtY = 20;
+        ellipse.channels = QByteArray(1, char(4));
+        cue = gMemoryStore.GetMemory(7)->GetScene(0);
+        cue->AppendShape(new Shape(7, cue, ellipse));
+
+        T_AnimateParams colour;
+        colour.Type = T_AnimateParams::eColour;
+        colour.Direction = T_AnimateParams::eReverse;
+        colour.Speed = Animation::cMinSpeed;
+        colour.FadeTime = 120;
+        colour.channels = QByteArray("\x03\x04", 2);
+        cue = gMemoryStore.GetMemory(7)->GetScene(1);
+        cue->GetFixture(3)->SetColour(Qt::red, 0, true);
+        cue->GetFixture(4)->SetColour(Qt::blue, 0, true);
+        cue->AppendAnimation(new Animation(7, cue, colour));
+    }
+
+    // The steps the animations' timers would take: every running one.
+    static void StepAnimations()
+    {
+        for (WORD number : {6, 7}) {
+            Memory* memory = gMemoryStore.GetMemory(number);
+            for (int i = 0; i < memory->CueCount(); ++i) {
+                Scene* cue = memory->GetScene(i);
+                for (int a = 0; a < cue->AnimationCount(); ++a) {
+                    if (cue->AnimationAt(a)->IsRunning())
+                        cue->AnimationAt(a)->TimerEvent();
+                }
+            }
+        }
     }
 
     // A show with a cue list (0), a running chase (1), a chase left at 0
@@ -58,17 +121,20 @@ class EngineTickTest : public EngineRigTest
             for (int i = 0; i < memory->CueCount(); ++i) {
                 Scene* scene = memory->GetScene(i);
                 state += QStringLiteral("c%1:%2%3 ").arg(i).arg(scene->GetMasterLevel()).arg(scene->IsFading() ? "f" : "");
-                for (int ch = 0; ch < 4; ++ch)
+                for (int ch = 0; ch < 5; ++ch)
                     state += QStringLiteral("%1,").arg(scene->GetOutputLevel(BYTE(ch), false));
             }
         }
         return state;
     }
 
-    // Plays BusyShow for a scripted while; the frames, the reported scene
-    // changes and the state after every tick. Besides the playing memories
-    // the script changes resting ones (the chase left at 0, a cue list
-    // taken down, a memory entered mid-show), whose next tick must see it.
+    // Plays BusyShow with EffectsShow for a scripted while; the frames, the
+    // reported scene changes and the state after every tick. Besides the
+    // playing memories the script changes resting ones (the chase left at
+    // 0, a cue list taken down, a memory entered mid-show), whose next tick
+    // must see it, and it wakes scenes by their effects: animations that
+    // step and stop with their cues, a shape moving in the tick, a chase
+    // held still by its live speed and an animation held by its own.
     struct T_Run
     {
         QList<QByteArray> frames;
@@ -99,12 +165,44 @@ class EngineTickTest : public EngineRigTest
     {
         mRig->Reset();
         T_Run run;
-        if (!PatchRig() || !mRig->LoadShow(BusyShow()))
+        if (!PatchRig() || !mRig->LoadShow(BusyShow() + EffectsShow()))
             return run;
+        AddEffects();
         Memory* restingChase = gMemoryStore.GetMemory(2);
+        Memory* effectsChase = gMemoryStore.GetMemory(7);
+        Animation* heldAnimation = gMemoryStore.GetMemory(6)->GetScene(0)->AnimationAt(0);
         Memory* copy = nullptr;
         for (int tick = 0; tick < cBusyShowTicks; ++tick) {
+            if (tick % 3 == 0)
+                StepAnimations();
             switch (tick) {
+            case 5:
+                mRig->MoveFader(EngineRig::PlayFader(6), 65535);
+                mRig->MoveFader(EngineRig::PlayFader(7), 65535);
+                break;
+            case 33:
+                gMemoryStore.GetMemory(6)->Go();
+                break;
+            case 48:
+                gMemoryStore.GetMemory(6)->Go();
+                heldAnimation->SetHold(true);
+                break;
+            case 55:
+                // Held still on whichever cue it stands.
+                effectsChase->AdjustSpeed(true, -100.0f);
+                break;
+            case 70:
+                heldAnimation->SetHold(false);
+                break;
+            case 95:
+                effectsChase->ResetSpeed();
+                break;
+            case 170:
+                mRig->MoveFader(EngineRig::PlayFader(6), 0);
+                break;
+            case 210:
+                mRig->MoveFader(EngineRig::PlayFader(7), 0);
+                break;
             case 2:
                 mRig->MoveFader(EngineRig::PlayFader(0), 65535);
                 mRig->MoveFader(EngineRig::PlayFader(1), 65535);
@@ -262,6 +360,18 @@ private slots:
         // The run is not idle: the frames change and scenes report.
         QVERIFY(everything.frames.first() != everything.frames.last());
         QVERIFY(everything.changes.size() > 10);
+        // The effects played: the shape moved the head (pan, slot 13), the
+        // animations rotated the dimmers' levels (slot 1) and the colours
+        // (the par's red, slot 6).
+        const auto values = [&everything](int slot) {
+            QSet<int> seen;
+            for (const QByteArray& frame : everything.frames)
+                seen.insert(quint8(frame.at(slot)));
+            return seen.size();
+        };
+        QVERIFY(values(12) > 10);
+        QVERIFY(values(0) > 10);
+        QVERIFY(values(5) > 3);
         QCOMPARE(skipping.frames, everything.frames);
         QCOMPARE(skipping.states, everything.states);
         QVERIFY(skipping.changes == everything.changes);
