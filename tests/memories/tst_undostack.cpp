@@ -1,106 +1,184 @@
+#include "EngineRig.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "MemoryTestShows.h"
 #include "Scene.h"
+#include "Show.h"
 #include "TestMain.h"
 #include "UndoDefaultFadeTime.h"
 #include "UndoFlashLevel.h"
 #include "UndoStack.h"
 
-// The conventions of the global undo stack that every command follows.
-class UndoStackTest : public QObject
+#include <QScopedPointer>
+#include <QSignalSpy>
+
+using namespace MemoryTestShows;
+
+// The conventions of the global undo stack as the console's own commands
+// keep them: the show counts as changed exactly while a step is done (and
+// says so when that turns), pushing applies the edit, a new edit drops the
+// undone steps, a macro is one step undone newest first, nothing is dropped
+// for want of room, and a run of one setting leaves one step.
+//
+// The show: memory 0, a cue list of two cues, unnamed (P1-M1).
+class UndoStackTest : public EngineRigTest
 {
     Q_OBJECT
 
-    // Logs its redo and undo, so that the order of a macro shows.
-    class LogCommand : public QUndoCommand
+    QScopedPointer<Show> mShow;
+    QScopedPointer<QSignalSpy> mChanged;
+
+    static Memory* Mem() { return gMemoryStore.GetMemory(0); }
+
+    // The last changed flag the show announced; none yet: -1.
+    int Announced() const { return mChanged->isEmpty() ? -1 : int(mChanged->last().at(0).toBool()); }
+
+    static QString TopText()
     {
-    public:
-        LogCommand(QStringList* log, const QString& name)
-            : mLog(log)
-            , mName(name)
-        {
-            setText(name);
-        }
-        void redo() override { mLog->append(QStringLiteral("redo ") + mName); }
-        void undo() override { mLog->append(QStringLiteral("undo ") + mName); }
-
-    private:
-        QStringList* mLog;
-        QString mName;
-    };
-
-    QStringList mLog;
-
-    // The show counts as changed exactly while a command is done.
-    static bool ShowChanged() { return gUndoStack.index() > 0; }
+        const int index = gUndoStack.index();
+        return index > 0 ? gUndoStack.text(index - 1) : QString();
+    }
 
 private slots:
     void init()
     {
-        gUndoStack.clear();
-        mLog.clear();
+        mRig->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 2) + CueGroup(0, 0, 0, 0, {{1, 65535}}) +
+                               CueGroup(0, 1, 0, 0, {{1, 30000}})));
         Scene::StoreFlashLevel(65535);
         Scene::StoreDefaultFadeTime(2000);
+        gUndoStack.clear();
+        mShow.reset(new Show(QString()));
+        mChanged.reset(new QSignalSpy(mShow.data(), &Show::ShowChanged));
     }
 
-    void undoAndRedoOnAnEmptyStackChangeNothing()
+    void cleanup()
+    {
+        mChanged.reset();
+        mShow.reset();
+    }
+
+    // Undo and redo with nothing done change nothing; a save to the show's
+    // own file (which clears the stack) leaves nothing to undo and the show
+    // unchanged.
+    void emptyOrClearedStackLeavesTheShowUnchanged()
     {
         gUndoStack.undo();
         gUndoStack.redo();
         QCOMPARE(gUndoStack.count(), 0);
-        QVERIFY(!ShowChanged());
-        QVERIFY(gUndoStack.isClean());
-    }
+        QVERIFY(!mShow->IsChanged());
+        QCOMPARE(Announced(), -1);
 
-    void pushRunsRedoAndCleanMeansUnchanged()
-    {
-        gUndoStack.push(new LogCommand(&mLog, QStringLiteral("a")));
-        QCOMPARE(mLog, QStringList{"redo a"});
-        QVERIFY(ShowChanged());
-        QVERIFY(!gUndoStack.isClean());
+        Mem()->Rename(QStringLiteral("Intro"));
+        QVERIFY(mShow->IsChanged());
+        QCOMPARE(Announced(), 1);
+        gUndoStack.clear();
+        QVERIFY(!mShow->IsChanged());
+        QCOMPARE(Announced(), 0);
         gUndoStack.undo();
-        QVERIFY(!ShowChanged());
-        QVERIFY(gUndoStack.isClean());
         gUndoStack.redo();
-        gUndoStack.clear(); // a save to the show's own file
-        QVERIFY(!ShowChanged());
-        QVERIFY(gUndoStack.isClean());
+        QCOMPARE(Mem()->Name(), QStringLiteral("Intro"));
+        QVERIFY(!mShow->IsChanged());
     }
 
+    // The push applies the edit (its redo runs), the step carries its text,
+    // and the show is changed exactly while the step is done; a filter
+    // change is a step with an empty text and changes the show all the same.
+    void anEditAppliesAtOnceAndChangesTheShow_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chase speed") << 0 << "Set chase speed for Memory P1-M1 to 120 BPM";
+        QTest::newRow("rename") << 1 << "Rename Memory 'P1-M1' to 'Intro'";
+        QTest::newRow("filter") << 2 << "";
+    }
+
+    void anEditAppliesAtOnceAndChangesTheShow()
+    {
+        QFETCH(int, edit);
+        QFETCH(QString, text);
+        const auto edited = [edit]() {
+            return edit == 0 ? Mem()->ChaseBpm() == 120
+                             : edit == 1 ? Mem()->Name() == QLatin1String("Intro")
+                                         : Mem()->GetFilter(Memory::eFilterColour);
+        };
+        if (edit == 0)
+            Mem()->SetChaseBpm(120, true);
+        else if (edit == 1)
+            Mem()->Rename(QStringLiteral("Intro"));
+        else
+            Mem()->SetFilter(Memory::eFilterColour, true);
+        QVERIFY(edited());
+        QCOMPARE(gUndoStack.count(), 1);
+        QCOMPARE(TopText(), text);
+        QVERIFY(mShow->IsChanged());
+        QCOMPARE(Announced(), 1);
+
+        gUndoStack.undo();
+        QVERIFY(!edited());
+        QVERIFY(!mShow->IsChanged());
+        QCOMPARE(Announced(), 0);
+        gUndoStack.redo();
+        QVERIFY(edited());
+        QCOMPARE(Announced(), 1);
+    }
+
+    // An edit after an undo drops the undone step for good.
     void newEditDropsTheUndoneStep()
     {
-        gUndoStack.push(new LogCommand(&mLog, QStringLiteral("a")));
-        gUndoStack.push(new LogCommand(&mLog, QStringLiteral("b")));
+        Mem()->Rename(QStringLiteral("Intro"));
+        Mem()->SetChaseBpm(120, true);
         gUndoStack.undo();
-        gUndoStack.push(new LogCommand(&mLog, QStringLiteral("c")));
-        mLog.clear();
+        Mem()->SetXfade(50, true);
         gUndoStack.redo();
-        QVERIFY(mLog.isEmpty());
+        QCOMPARE(Mem()->ChaseBpm(), WORD(60));
         QCOMPARE(gUndoStack.count(), 2);
-        QCOMPARE(gUndoStack.text(1), QStringLiteral("c"));
+        QCOMPARE(gUndoStack.text(0), QStringLiteral("Rename Memory 'P1-M1' to 'Intro'"));
+        QCOMPARE(gUndoStack.text(1), QStringLiteral("Set chase cross-fade for Memory P1-M1 to 50%"));
     }
 
+    // A group edit, as the memory-edit page makes one, is one step with the
+    // macro's text: the show changes when it closes, one undo reverts every
+    // child newest first (so that two changes of one setting end at the
+    // value before both) and redo applies them oldest first.
     void macroIsOneStepUndoneNewestFirst()
     {
-        gUndoStack.beginMacro(QStringLiteral("Colour of 3 channels"));
-        for (const char* name : {"ch1", "ch2", "ch3"})
-            gUndoStack.push(new LogCommand(&mLog, QLatin1String(name)));
-        QCOMPARE(gUndoStack.index(), 0); // the position moves when the macro closes
+        gUndoStack.beginMacro(QStringLiteral("Edit Memory P1-M1"));
+        Mem()->SetChaseBpm(120, true);
+        Mem()->SetChaseBpm(240, true);
+        Mem()->Rename(QStringLiteral("Intro"));
+        QCOMPARE(Mem()->ChaseBpm(), WORD(240));
+        QVERIFY(!mShow->IsChanged());
         gUndoStack.endMacro();
+        QVERIFY(mShow->IsChanged());
+        QCOMPARE(Announced(), 1);
         QCOMPARE(gUndoStack.count(), 1);
-        QCOMPARE(gUndoStack.text(0), QStringLiteral("Colour of 3 channels"));
-        mLog.clear();
+        QCOMPARE(gUndoStack.text(0), QStringLiteral("Edit Memory P1-M1"));
+        QCOMPARE(gUndoStack.command(0)->childCount(), 3);
+
         gUndoStack.undo();
-        QCOMPARE(mLog, (QStringList{"undo ch3", "undo ch2", "undo ch1"}));
-        mLog.clear();
+        QCOMPARE(Mem()->ChaseBpm(), WORD(60));
+        QVERIFY(Mem()->Name().isEmpty());
+        QVERIFY(!mShow->IsChanged());
         gUndoStack.redo();
-        QCOMPARE(mLog, (QStringList{"redo ch1", "redo ch2", "redo ch3"}));
+        QCOMPARE(Mem()->ChaseBpm(), WORD(240));
+        QCOMPARE(Mem()->Name(), QStringLiteral("Intro"));
     }
 
-    void manyPushesKeepEveryStep()
+    // No undo limit: every step of a long session stays, and undoing them
+    // all returns the show to where it started, unchanged.
+    void manyEditsKeepEveryStep()
     {
-        for (int i = 0; i < 2000; ++i)
-            gUndoStack.push(new LogCommand(&mLog, QString::number(i)));
-        QCOMPARE(gUndoStack.count(), 2000);
-        QCOMPARE(gUndoStack.text(0), QStringLiteral("0"));
+        const int edits = 1000;
+        for (int i = 0; i < edits; ++i)
+            Mem()->Rename(QStringLiteral("Name %1").arg(i));
+        QCOMPARE(gUndoStack.count(), edits);
+        QCOMPARE(gUndoStack.text(0), QStringLiteral("Rename Memory 'P1-M1' to 'Name 0'"));
+        while (gUndoStack.canUndo())
+            gUndoStack.undo();
+        QVERIFY(Mem()->Name().isEmpty());
+        QVERIFY(!mShow->IsChanged());
     }
 
     void aRunOfFlashLevelChangesIsOneStep()
@@ -116,7 +194,7 @@ private slots:
         // Another edit in between ends the run.
         gUndoStack.clear();
         Scene::SetFlashLevel(100);
-        gUndoStack.push(new LogCommand(&mLog, QStringLiteral("other")));
+        Mem()->SetChaseBpm(120, true);
         Scene::SetFlashLevel(200);
         QCOMPARE(gUndoStack.count(), 3);
     }
