@@ -2,6 +2,8 @@
 
 #include "AppsDlg.h"
 #include "ClearDlg.h"
+#include "ColourPickDlg.h"
+#include "ColourSelDlg.h"
 #include "FileDlg.h"
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
@@ -18,4 +20,6 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eClearPage, [](QWidget* parent) { return new ClearDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
+    gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });
+    gGuiNavigator.RegisterPage(eColourSelPage, [](QWidget* parent) { return new ColourSelDlg(parent); });
 }
