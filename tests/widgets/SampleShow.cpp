@@ -1,11 +1,14 @@
 #include "SampleShow.h"
 
+#include "ColourPickDlg.h"
 #include "FixtureLibrary.h"
+#include "GuiNavigator.h"
 #include "MainFrame.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "PatchStore.h"
 #include "Scene.h"
+#include "Selection.h"
 #include "Show.h"
 
 #include <QSettings>
@@ -211,6 +214,30 @@ QString AddMemories()
     }
     return QString();
 }
+// Colours for the colour pages: each head its own live colour (the rings
+// over the colour picker's field), and the picker's recent colours (its
+// swatches), which the show file keeps.
+QString AddColours()
+{
+    Scene* live = GetLiveScene();
+    const QColor heads[] = {QColor::fromHsv(210, 220, 255), QColor::fromHsv(30, 170, 255),
+                            QColor::fromHsv(300, 90, 255)};
+    BYTE channel = cFirstHead;
+    for (const QColor& colour : heads) {
+        gSelection.SetSelection(QByteArray(1, char(channel++)));
+        live->NewColour(colour, eModifyPress, eFanOff);
+        live->NewColour(colour, eModifyRelease, eFanOff);
+    }
+    gSelection.Clear();
+    auto* picker = qobject_cast<ColourPickDlg*>(gGuiNavigator.GetPage(eColourPickPage));
+    if (!picker)
+        return QStringLiteral("the console has no colour picker page");
+    QList<QColor> recent;
+    for (int i = 0; i < 7; ++i)
+        recent << QColor::fromHsv((i * 47 + 10) % 360, 255 - i * 25, 255);
+    picker->SetRecentColours(recent);
+    return QString();
+}
 } // namespace
 
 namespace SampleShow
@@ -227,6 +254,8 @@ QString Make(MainFrame* console, const QString& path)
         why = AddMemories();
     if (why.isEmpty())
         why = AddLiveEffects();
+    if (why.isEmpty())
+        why = AddColours();
     if (!why.isEmpty())
         return why;
     if (!show->SaveAs(path))

@@ -12,8 +12,9 @@ class MainFrame;
 // Head (12ch)", the same nine slots plus "Gobo", "Prism" and "Zoom"); on
 // page 1 a cue list of three cues, a chase of four steps and a single look;
 // in the live scene an intensity animation over the six dimmers and an
-// ellipse shape on the first two heads. The console then loads the file it
-// wrote. Empty string on success, otherwise why it failed.
+// ellipse shape on the first two heads; each head a colour of its own, and
+// seven recent colours on the colour picker page. The console then loads
+// the file it wrote. Empty string on success, otherwise why it failed.
 namespace SampleShow
 {
 QString Make(MainFrame* console, const QString& path);
