@@ -5,6 +5,8 @@ splash-valmora.png (800 x 480): the dark console background with three
 beams of light falling from lamps on a truss onto a stage edge, in the style
 sheet's accent blue and a warm white.
 main-icon.png (92 x 92, with alpha): a dark rounded panel with one blue beam.
+link.png (32 x 32, with alpha): two chain links across the diagonal, the
+sign of universes that follow each other.
 Only the standard library is used.
 
 Usage: make_images.py <output folder>
@@ -102,7 +104,35 @@ def icon(folder):
     write_png(os.path.join(folder, "main-icon.png"), size, size, rows, True)
 
 
+def link(folder):
+    size, samples = 32, 4
+    colour = (230, 230, 230)
+
+    def ring(px, py, ax, ay, bx, by, radius, half):
+        """Whether (px, py) lies on the outline of a capsule from a to b."""
+        dx, dy = bx - ax, by - ay
+        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+        d = math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+        return abs(d - radius) <= half
+
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            hits = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    px = x + (sx + 0.5) / samples
+                    py = y + (sy + 0.5) / samples
+                    if ring(px, py, 7, 25, 14, 18, 5, 1.4) or ring(px, py, 18, 14, 25, 7, 5, 1.4):
+                        hits += 1
+            row.extend(colour + (int(round(255 * hits / (samples * samples))),))
+        rows.append(row)
+    write_png(os.path.join(folder, "link.png"), size, size, rows, True)
+
+
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     splash(out)
     icon(out)
+    link(out)

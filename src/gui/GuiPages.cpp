@@ -9,6 +9,8 @@
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "SelectDlg.h"
+#include "StreamingDlg.h"
+#include "ViewIODlg.h"
 
 void RegisterGuiPages()
 {
@@ -22,4 +24,6 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
     gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });
     gGuiNavigator.RegisterPage(eColourSelPage, [](QWidget* parent) { return new ColourSelDlg(parent); });
+    gGuiNavigator.RegisterPage(eStreamingPage, [](QWidget* parent) { return new StreamingDlg(parent); });
+    gGuiNavigator.RegisterPage(eViewIOPage, [](QWidget* parent) { return new ViewIODlg(parent); });
 }

@@ -105,9 +105,11 @@ def rate(times):
     return (len(times) - 1) / (times[-1] - times[0])
 
 
-def decode_with_tshark(ns, workdir):
-    capture = os.path.join(workdir, "console.pcapng")
-    tshark = subprocess.Popen(ns.cmd(ns.peer, "tshark", "-q", "-i", "peer0", "-w", capture, "-a", "duration:9"),
+def capture_on_peer(ns, capture, seconds):
+    """Starts tshark writing what reaches the peer side for seconds and
+    returns once it captures."""
+    tshark = subprocess.Popen(ns.cmd(ns.peer, "tshark", "-q", "-i", "peer0", "-w", capture, "-a",
+                                     "duration:%d" % seconds),
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     # tshark says on stderr when it captures.
     deadline = time.monotonic() + 20
@@ -117,6 +119,12 @@ def decode_with_tshark(ns, workdir):
         if not line and tshark.poll() is not None:
             break
     check("Capturing on" in line, "tshark captures on the peer side")
+    return tshark
+
+
+def decode_with_tshark(ns, workdir):
+    capture = os.path.join(workdir, "console.pcapng")
+    tshark = capture_on_peer(ns, capture, 9)
     node = subprocess.run(ns.cmd(ns.console, NODE, "--seconds", "5.5", "--artnet-out", "--sacn-out", "--wing1"),
                           capture_output=True, text=True, timeout=60)
     check(node.returncode == 0, "streaming_node sends Art-Net and sACN on eth0 (%s)" % node.stderr.strip())
