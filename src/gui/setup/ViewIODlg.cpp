@@ -84,7 +84,8 @@ void ViewIODlg::showEvent(QShowEvent* event)
     QTableWidget* table = ui->table;
     QHeaderView* columns = table->horizontalHeader();
     QHeaderView* rows = table->verticalHeader();
-    const QString headerStyle = QStringLiteral("QHeaderView:section { font-size: 7pt; }");
+    // The console's padding would leave no room for three digits in a header.
+    const QString headerStyle = QStringLiteral("QHeaderView::section { font-size: 7pt; padding: 0px; }");
     columns->setStyleSheet(headerStyle);
     rows->setStyleSheet(headerStyle);
     columns->setFixedHeight(cColumnHeaderHeight);
