@@ -1,6 +1,7 @@
 #include "FormGeometry.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -66,6 +67,21 @@ QString TextFault(const QWidget* widget)
         return QStringLiteral("text needs %1, has %2").arg(Size(hint), Size(widget->size()));
     return QString();
 }
+
+// The part of the form a widget can be seen in: a scroll area shows its
+// contents through its viewport only, so what lies outside the viewport is
+// scrolled out of sight, not off the screen. The whole form when no scroll
+// area holds the widget.
+QRect VisibleArea(const QWidget* widget, QWidget* form)
+{
+    QRect area = form->rect();
+    for (const QWidget* up = widget->parentWidget(); up && up != form; up = up->parentWidget()) {
+        const auto* scroll = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
+        if (scroll && scroll->viewport() == up)
+            area &= QRect(up->mapTo(form, QPoint(0, 0)), up->size());
+    }
+    return area;
+}
 } // namespace
 
 bool UseConsoleStyleSheet(QString* why)
@@ -92,7 +108,9 @@ QStringList Problems(QWidget* form, const QRect& screen)
         const bool isButton = qobject_cast<QAbstractButton*>(widget) != nullptr;
         if ((!isButton && !qobject_cast<QLabel*>(widget)) || !widget->isVisibleTo(form))
             continue;
-        const QRect onForm(widget->mapTo(form, QPoint(0, 0)), widget->size());
+        const QRect onForm = QRect(widget->mapTo(form, QPoint(0, 0)), widget->size()) & VisibleArea(widget, form);
+        if (onForm.isEmpty())
+            continue; // scrolled out of sight
         const QString name = Name(widget);
         if (!widget->parentWidget()->rect().contains(widget->geometry()))
             problems << QStringLiteral("%1 %2 reaches outside its parent %3")

@@ -10,8 +10,9 @@ class QWidget;
 // The check every form of the console passes: laid out at its real size
 // under the console's own style sheet, no two visible buttons overlap and no
 // label lies over a button, every visible button and label lies inside its
-// parent and inside the screen, and every such text fits its widget. Page
-// tests run it on each page form.
+// parent and inside the screen, and every such text fits its widget. Inside
+// a scroll area only the part its viewport shows counts. Page tests run it
+// on each page form.
 namespace FormGeometry
 {
 // Puts the console's style sheet (the resource ":/stylesheet") on the
