@@ -1,14 +1,17 @@
 #include "GuiPages.h"
 
+#include "AnimateDlg.h"
 #include "AppsDlg.h"
 #include "ClearDlg.h"
 #include "ColourPickDlg.h"
 #include "ColourSelDlg.h"
+#include "EffectParams.h"
 #include "FileDlg.h"
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "SelectDlg.h"
+#include "ShapeDlg.h"
 #include "StreamingDlg.h"
 #include "ViewIODlg.h"
 
@@ -26,4 +29,12 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eColourSelPage, [](QWidget* parent) { return new ColourSelDlg(parent); });
     gGuiNavigator.RegisterPage(eStreamingPage, [](QWidget* parent) { return new StreamingDlg(parent); });
     gGuiNavigator.RegisterPage(eViewIOPage, [](QWidget* parent) { return new ViewIODlg(parent); });
+    // One animate page class, built once per type of animation.
+    gGuiNavigator.RegisterPage(eAnimateIntensityPage,
+                               [](QWidget* parent) { return new AnimateDlg(parent, T_AnimateParams::eIntensity); });
+    gGuiNavigator.RegisterPage(eAnimateColourPage,
+                               [](QWidget* parent) { return new AnimateDlg(parent, T_AnimateParams::eColour); });
+    gGuiNavigator.RegisterPage(eAnimatePositionPage,
+                               [](QWidget* parent) { return new AnimateDlg(parent, T_AnimateParams::ePosition); });
+    gGuiNavigator.RegisterPage(eShapePage, [](QWidget* parent) { return new ShapeDlg(parent); });
 }
