@@ -109,6 +109,19 @@ QColor LiveWidget::OutlineColour(const QColor& colour)
                             std::min(1.0, colour.blueF() * factor));
 }
 
+int LiveWidget::TextPointSize(int width)
+{
+    return width > 42 ? 9 : width > 37 ? 8 : width > 32 ? 7 : 6;
+}
+
+QRect LiveWidget::DotRect(int width, double pan, double tilt)
+{
+    const double k = 100.0 / width;
+    const int a = static_cast<int>(tilt / k + 2);
+    const int b = static_cast<int>((100.0 - pan) / k + 2);
+    return QRect(width - b, width - a, 4, 4);
+}
+
 QByteArray LiveWidget::ShownState() const
 {
     const T_TileOutput out = ReadOutput(mIndex);
@@ -136,7 +149,7 @@ void LiveWidget::paintEvent(QPaintEvent*)
 
     if (mShowText) {
         QFont font = painter.font();
-        font.setPointSize(w > 42 ? 9 : w > 37 ? 8 : w > 32 ? 7 : 6);
+        font.setPointSize(TextPointSize(w));
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(QRect(0, w + 2, w, 13), Qt::AlignHCenter | Qt::AlignTop, LevelText(mIndex + 1, level));
@@ -162,12 +175,9 @@ void LiveWidget::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(1, 1, w - 1, w - 1), 3, 3);
 
     if (out.hasPosition && w > 0) {
-        const double k = 100.0 / w;
-        const int a = static_cast<int>(out.tilt / k + 2);
-        const int b = static_cast<int>((100.0 - out.pan) / k + 2);
         painter.setPen(QPen(Qt::black));
         painter.setBrush(outline);
-        painter.drawEllipse(QRect(w - b, w - a, 4, 4));
+        painter.drawEllipse(DotRect(w, out.pan, out.tilt));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 class OneShotTimer;
@@ -46,6 +47,12 @@ public:
     // The outline colour: the colour brightened until its largest component
     // is full.
     static QColor OutlineColour(const QColor& colour);
+    // The point size of the text under a square of width + 1 pixels: 9 at
+    // the default size and above, down to 6 at the smallest zoom.
+    static int TextPointSize(int width);
+    // Where the pan/tilt dot goes in a square of width + 1 pixels: pan 0 at
+    // the left, 100 at the right; tilt 0 at the bottom, 100 at the top.
+    static QRect DotRect(int width, double pan, double tilt);
 
 signals:
     void startEditMode();

@@ -1,0 +1,3 @@
+#include "GuiState.h"
+
+T_GuiState gGuiState;

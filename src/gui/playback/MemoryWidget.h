@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QListWidget>
+
+class Memory;
+class RepeatingTimer;
+
+// One playback slot of the Home page: the memory on that playback of the
+// device the page shows (its name in the device's colour, grey while the
+// fader still holds another page), its cues with their master levels and the
+// current cue on top, and the chase and speed state below. In record mode
+// every slot blinks a red frame and a touch acts as the slot's playback key;
+// outside it a tap opens the memory editor on the memory.
+class MemoryWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr BYTE cNoIndex = 30;
+    static constexpr int cNumSlots = 10;
+    static constexpr int cBlinkMs = 400;
+    static constexpr int cWidth = 81;
+    static constexpr int cHeight = 125;
+    static constexpr int cTop = 300;
+
+    explicit MemoryWidget(QWidget* parent = nullptr);
+    ~MemoryWidget() override;
+
+    // Places the slot in the row of ten (0..9, left to right); the last one
+    // also runs the record-mode blink of all ten. Other indexes are ignored.
+    void SetIndex(BYTE index);
+    BYTE Index() const { return mIndex; }
+
+    // Shows the memory of this slot for the device whose playbacks the Home
+    // page shows; true when the slot shows a cue list.
+    bool Refresh(E_DeviceType device);
+
+    WORD MemNum() const { return mMemNum; }
+    Memory* ShownMemory() const { return mShownMemory; }
+    bool OtherPage() const { return mOtherPage; }
+    QColor DeviceColour() const { return mDeviceColour; }
+    QString Title() const { return mTitle; }
+    QString StatusText() const { return mStatusText; }
+    QListWidget* CueList() { return &mCueList; }
+    // The surface or wing key of the same playback as the slot.
+    int PlaybackKeyId() const;
+
+    // The record-mode blink (slot 9 only; null on the others). Tests hand in
+    // a timer they fire by hand.
+    RepeatingTimer* BlinkTimer() const { return mBlink; }
+    void SetBlinkTimer(RepeatingTimer* timer);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OnBlink();
+    void Press();
+    void Release();
+    void FillCueList();
+    void UpdateTexts();
+
+    BYTE mIndex = cNoIndex;
+    QString mStatusText = QStringLiteral(" ");
+    QListWidget mCueList;
+    WORD mMemNum = 0;
+    QColor mDeviceColour;
+    Memory* mShownMemory = nullptr;
+    bool mOtherPage = false;
+    QString mTitle;
+    RepeatingTimer* mBlink = nullptr;
+};

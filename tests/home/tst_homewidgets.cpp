@@ -1,0 +1,390 @@
+#include "CueData.h"
+#include "EngineRig.h"
+#include "FakeWings.h"
+#include "FixtureCtrl.h"
+#include "GuiNavigator.h"
+#include "GuiState.h"
+#include "HwApi.h"
+#include "LiveWidget.h"
+#include "ManualTimer.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "MemoryWidget.h"
+#include "Merger.h"
+#include "Scene.h"
+#include "TestMain.h"
+
+#include <QListWidget>
+#include <QSignalSpy>
+
+// The rig tile and the playback slot on their own, over the engine's memory
+// store and output scene.
+class HomeWidgetsTest : public EngineRigTest
+{
+    Q_OBJECT
+
+public:
+    HomeWidgetsTest() { Q_INIT_RESOURCE(tessra); }
+
+    // A memory group of the show file with cues named "<number>-<cue>".
+    static QString MemoryIni(int number, int cues, bool chase = false)
+    {
+        QString ini = QStringLiteral("[Memory%1]\nNumScenes=%2\nIsChase=%3\n")
+                          .arg(number)
+                          .arg(cues)
+                          .arg(chase ? QStringLiteral("true") : QStringLiteral("false"));
+        for (int cue = 0; cue < cues; ++cue)
+            ini += QStringLiteral("[Memory%1-Cue%2]\nName=%1-%2\n").arg(number).arg(cue);
+        return ini;
+    }
+
+    static QColor PixelOf(QWidget* widget, const QPoint& at) { return widget->grab().toImage().pixelColor(at); }
+
+    static bool IsRed(const QColor& c) { return c.red() > 180 && c.green() < 60 && c.blue() < 60; }
+
+private slots:
+    void init()
+    {
+        mRig->Reset();
+        WingCtrlTest::Reset();
+        gMemoryStore.mWidgetFlags = MemoryStore::T_WidgetFlags();
+        gGuiState = T_GuiState();
+        gGuiNavigator.GotoPage(eHomePage); // no pages: only the page asked for
+    }
+
+    // --- Rig tile ------------------------------------------------------------
+
+    void tileGrid()
+    {
+        QWidget frame;
+        frame.resize(800, 258);
+        for (int n = 0; n < 48; ++n) {
+            LiveWidget tile(&frame);
+            tile.SetIndex(n);
+            QCOMPARE(tile.geometry(), QRect((n % 12) * 67 + 8, (n / 12) * 65 + 5, 44, 58));
+            QVERIFY(frame.rect().contains(tile.geometry()));
+        }
+    }
+
+    void tileZoom_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("points");
+        const int points[] = {6, 7, 8, 9, 9, 9, 9, 9};
+        for (int zoom = 1; zoom <= 8; ++zoom) {
+            const int grow = 5 * (zoom - 4);
+            QTest::newRow(qPrintable(QStringLiteral("zoom %1").arg(zoom)))
+                << zoom << QSize(44 + grow, 58 + grow) << points[zoom - 1];
+        }
+    }
+
+    // Zoom steps from the default size, about the top-left corner; the text
+    // shrinks with the tile.
+    void tileZoom()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QSize, size);
+        QFETCH(int, points);
+        LiveWidget tile;
+        tile.SetIndex(13);
+        const QPoint corner = tile.pos();
+        for (int z = 4; z < zoom; ++z)
+            tile.ZoomIn();
+        for (int z = 4; z > zoom; --z)
+            tile.ZoomOut();
+        QCOMPARE(tile.size(), size);
+        QCOMPARE(tile.pos(), corner);
+        QCOMPARE(LiveWidget::TextPointSize(tile.width() - 1), points);
+    }
+
+    // A patched channel whose output is (nearly) black: a white dotted
+    // outline on the dark base, whatever its level.
+    void nearBlackTile()
+    {
+        QVERIFY(mRig->Patch(2, EngineRig::eRgbPar, 0));
+        Scene* output = gMerger.OutputScene();
+        output->SetUsed(2, true);
+        FixtureCtrl* fixture = output->GetFixture(2);
+        QVERIFY(fixture);
+        fixture->SetLevel(65535, 0);
+        fixture->SetColour(QColor(10, 5, 5), 0, false);
+        LiveWidget tile;
+        tile.SetIndex(2);
+        const QImage image = tile.grab().toImage();
+        QCOMPARE(image.pixelColor(22, 22), QColor(35, 31, 32)); // the base, not the colour
+        int white = 0;
+        int dark = 0;
+        for (int x = 6; x < 38; ++x) {
+            const QColor c = image.pixelColor(x, 1);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++white;
+            else if (c.red() < 100)
+                ++dark;
+        }
+        QVERIFY2(white > 4 && dark > 4, qPrintable(QStringLiteral("%1 white, %2 dark").arg(white).arg(dark)));
+        output->SetUsed(2, false);
+    }
+
+    // Pan 0 is the left edge, tilt 100 the top; the other way round the
+    // bottom right.
+    void tileDot()
+    {
+        const int w = 43;
+        QCOMPARE(LiveWidget::DotRect(w, 0, 100).topLeft(), QPoint(-2, -2));
+        QCOMPARE(LiveWidget::DotRect(w, 100, 0).topLeft(), QPoint(w - 2, w - 2));
+        const QRect centre = LiveWidget::DotRect(w, 50, 50);
+        QVERIFY(qAbs(centre.center().x() - w / 2) <= 1);
+        QVERIFY(qAbs(centre.center().y() - w / 2) <= 1);
+    }
+
+    // --- Playback slot ---------------------------------------------------------
+
+    // Which memory a slot shows: the one on its fader's held page, else the
+    // one on the device's current page.
+    void slotChoosesItsMemory()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(3, 1) + MemoryIni(154, 1)));
+        MemoryWidget console;
+        console.SetIndex(3);
+        QVERIFY(console.Refresh(eSurface));
+        QCOMPARE(int(console.MemNum()), 3);
+        QCOMPARE(console.Title(), QStringLiteral("P1-M4"));
+        QCOMPARE(console.DeviceColour(), QColor(224, 6, 19));
+        QVERIFY(!console.OtherPage());
+        QCOMPARE(console.ShownMemory(), gMemoryStore.GetMemory(3));
+
+        // Wing 1: fader of slot 4 holds page 2 (memory 124, missing), the
+        // wing shows page 5 (memory 154).
+        WingCtrlTest::SetConnected(0, true);
+        gMemoryStore.HoldSlotFor(124);
+        gMemoryStore.SetPage(5, eWing1);
+        QCOMPARE(int(gMemoryStore.GetSlotPage(14)), 2);
+        MemoryWidget wing;
+        wing.SetIndex(4);
+        QVERIFY(wing.Refresh(eWing1));
+        QCOMPARE(int(wing.MemNum()), 154);
+        QCOMPARE(wing.ShownMemory(), gMemoryStore.GetMemory(154));
+        QVERIFY(wing.OtherPage());
+        QCOMPARE(wing.DeviceColour(), QColor(0, 153, 0));
+        QCOMPARE(PixelOf(&wing, QPoint(5, 6)), QColor(92, 92, 92)); // grey title band
+        console.SetIndex(3);
+        QVERIFY(console.Refresh(eSurface));
+        QVERIFY(IsRed(PixelOf(&console, QPoint(5, 6))));
+
+        // Nothing on either page: an empty slot that still names the playback.
+        MemoryWidget empty;
+        empty.SetIndex(5);
+        QVERIFY(!empty.Refresh(eWing1));
+        QVERIFY(!empty.ShownMemory());
+        QCOMPARE(int(empty.MemNum()), 155);
+        QVERIFY(empty.CueList()->isHidden());
+    }
+
+    void slotIndex()
+    {
+        MemoryWidget slot;
+        slot.SetIndex(10);
+        QCOMPARE(int(slot.Index()), int(MemoryWidget::cNoIndex));
+        QVERIFY(!slot.BlinkTimer());
+        slot.SetIndex(2);
+        QCOMPARE(slot.pos(), QPoint(160, 300));
+        QVERIFY(!slot.BlinkTimer());
+        MemoryWidget last;
+        last.SetIndex(9);
+        QCOMPARE(last.geometry(), QRect(720, 300, 80, 125));
+        QVERIFY(last.BlinkTimer() && last.BlinkTimer()->IsActive());
+    }
+
+    // The playback key a touch in record mode presses.
+    void slotKeyIds_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("key");
+        QTest::newRow("console slot 0") << int(eSurface) << 0 << 100;
+        QTest::newRow("wing 1 slot 3") << int(eWing1) << 3 << 113;
+        QTest::newRow("wing 2 slot 9") << int(eWing2) << 9 << 129;
+    }
+
+    void slotKeyIds()
+    {
+        QFETCH(int, device);
+        QFETCH(int, index);
+        QFETCH(int, key);
+        MemoryWidget slot;
+        slot.SetIndex(BYTE(index));
+        slot.Refresh(E_DeviceType(device));
+        QCOMPARE(slot.PlaybackKeyId(), key);
+
+        gMemoryStore.mWidgetFlags.recordMode = true;
+        QSignalSpy down(&gHwApi, &HwApi::BtnDown);
+        QSignalSpy up(&gHwApi, &HwApi::BtnUp);
+        QTest::mousePress(&slot, Qt::LeftButton);
+        QTest::mouseRelease(&slot, Qt::LeftButton);
+        QCOMPARE(down.count(), 1);
+        QCOMPARE(down.first().first().toInt(), key);
+        QCOMPARE(up.count(), 1);
+        QCOMPARE(up.first().first().toInt(), key);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+    }
+
+    void slotStatus_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("changeSpeed");
+        QTest::addColumn<bool>("pause");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("one cue") << MemoryIni(0, 1) << false << false << "";
+        QTest::newRow("two cues") << MemoryIni(0, 2) << false << false << "List";
+        QTest::newRow("two cues, one faster") << MemoryIni(0, 2) << true << false << "List >";
+        QTest::newRow("one cue, faster") << MemoryIni(0, 1) << true << false << " >";
+        QTest::newRow("chase") << MemoryIni(0, 3, true) << false << false << "Chase";
+        QTest::newRow("paused chase, faster") << MemoryIni(0, 3, true) << true << true << "Chase > ||";
+    }
+
+    void slotStatus()
+    {
+        QFETCH(QString, ini);
+        QFETCH(bool, changeSpeed);
+        QFETCH(bool, pause);
+        QFETCH(QString, status);
+        QVERIFY(mRig->LoadShow(ini));
+        Memory* memory = gMemoryStore.GetMemory(0);
+        if (changeSpeed) {
+            if (memory->IsChase())
+                QVERIFY(memory->AdjustSpeed(true, 50.0f));
+            else
+                memory->GetScene(memory->CueCount() - 1)->SetSpeed(150);
+        }
+        memory->SetPaused(pause);
+        MemoryWidget slot;
+        slot.SetIndex(0);
+        QVERIFY(slot.Refresh(eSurface));
+        QCOMPARE(slot.StatusText(), status);
+    }
+
+    // The cue rows: level bars, the current cue grey and scrolled to the top.
+    void slotCueRows()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(7, 12)));
+        Memory* memory = gMemoryStore.GetMemory(7);
+        memory->GoToCue(6);
+        memory->GetScene(0)->StartFade(32767, 0);
+        memory->GetScene(2)->StartFade(65535, 4000);
+        QWidget page;
+        page.resize(800, 480);
+        MemoryWidget slot(&page);
+        slot.SetIndex(7);
+        QVERIFY(slot.Refresh(eSurface));
+        QListWidget* list = slot.CueList();
+        QCOMPARE(list->count(), 12);
+        const T_CueData first = list->item(0)->data(Qt::DisplayRole).value<T_CueData>();
+        QCOMPARE(int(first.Level), 49);
+        QCOMPARE(first.Name, QStringLiteral("7-0"));
+        QVERIFY(!first.IsCurrent);
+        QVERIFY(list->item(2)->data(Qt::DisplayRole).value<T_CueData>().IsFading);
+        QVERIFY(list->item(6)->data(Qt::DisplayRole).value<T_CueData>().IsCurrent);
+
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(list->visualItemRect(list->item(6)).top(), 0);
+        const QImage rows = list->viewport()->grab().toImage();
+        const QRect current = list->visualItemRect(list->item(6));
+        QCOMPARE(rows.pixelColor(current.right() - 2, current.center().y()), QColor(Qt::gray));
+
+        // The first row's bar: red up to 49 % of the row, the slot's ground after.
+        list->scrollToTop();
+        const QImage top = list->viewport()->grab().toImage();
+        const QRect row = list->visualItemRect(list->item(0));
+        const int bar = 49 * row.width() / 100;
+        QVERIFY(IsRed(top.pixelColor(bar - 1, row.bottom() - 1)));
+        QCOMPARE(top.pixelColor(bar + 1, row.bottom() - 1), QColor(71, 71, 71)); // odd slot
+    }
+
+    // In record mode all ten slots, empty ones too, blink a red frame 400 ms
+    // on, 400 ms off, together; out of record mode the phase rests.
+    void recordFrameBlinks()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(1, 1)));
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0)); // record mode wants a patch
+        QWidget page;
+        QList<MemoryWidget*> row;
+        for (int i = 0; i < 10; ++i) {
+            row.append(new MemoryWidget(&page));
+            row.last()->SetIndex(BYTE(i));
+            row.last()->Refresh(eSurface);
+        }
+        auto* blink = new ManualRepeatingTimer(MemoryWidget::cBlinkMs);
+        row.last()->SetBlinkTimer(blink);
+        QCOMPARE(blink->Interval(), 400);
+        QVERIFY(blink->IsActive());
+
+        const auto framed = [&row]() {
+            int red = 0;
+            for (MemoryWidget* slot : row)
+                red += IsRed(PixelOf(slot, QPoint(0, 60))) ? 1 : 0;
+            return red;
+        };
+        QCOMPARE(framed(), 0);
+        gMemoryStore.OnRecordBtnUp(); // record mode on
+        QVERIFY(gMemoryStore.mWidgetFlags.recordMode);
+        const bool start = gGuiState.BlinkPhase;
+        QCOMPARE(framed(), start ? 10 : 0);
+        blink->Fire();
+        QCOMPARE(framed(), start ? 0 : 10);
+        blink->Fire();
+        QCOMPARE(framed(), start ? 10 : 0);
+        gMemoryStore.OnRecordBtnUp(); // off
+        blink->Fire(3);
+        QCOMPARE(gGuiState.BlinkPhase, start);
+        QCOMPARE(framed(), 0);
+    }
+
+    // Outside record mode a tap on a slot with a memory opens the memory
+    // editor on it; on an empty slot nothing happens. A touch through the
+    // cue list counts as a touch on the slot.
+    void tapOpensTheEditor()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(12, 2)));
+        gMemoryStore.SetPage(1, eSurface);
+        MemoryWidget empty;
+        empty.SetIndex(3);
+        empty.Refresh(eSurface);
+        QTest::mouseClick(&empty, Qt::LeftButton);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+        QCOMPARE(int(gGuiState.EditMemory), int(T_GuiState::cNoMemory));
+
+        MemoryWidget slot;
+        slot.SetIndex(2);
+        QVERIFY(slot.Refresh(eSurface));
+        QTest::mouseClick(slot.CueList()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+        QCOMPARE(int(gGuiState.EditMemory), 12);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+    }
+
+    // Record mode switched while a finger rests on a slot: its release
+    // opens nothing.
+    void recordModeUnderTheFinger()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(4, 1)));
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        MemoryWidget slot;
+        slot.SetIndex(4);
+        QVERIFY(slot.Refresh(eSurface));
+        QTest::mousePress(&slot, Qt::LeftButton);
+        gMemoryStore.OnRecordBtnUp();
+        QVERIFY(gMemoryStore.IsRecordMode());
+        gMemoryStore.OnRecordBtnUp();
+        QVERIFY(!gMemoryStore.IsRecordMode());
+        QTest::mouseRelease(&slot, Qt::LeftButton);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+        QCOMPARE(int(gGuiState.EditMemory), int(T_GuiState::cNoMemory));
+        // The next tap is an ordinary one again.
+        QTest::mouseClick(&slot, Qt::LeftButton);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+    }
+};
+
+TESSRA_TEST_MAIN(HomeWidgetsTest)
+#include "tst_homewidgets.moc"
