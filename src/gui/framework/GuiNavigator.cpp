@@ -406,8 +406,10 @@ void GuiNavigator::Slide(E_PageId fromPage, bool forward)
     mInAnimation->setStartValue(QPoint(forward ? width : -width, 0));
     mInAnimation->setEndValue(QPoint(0, 0));
 
+    // Home restarts its refresh when it is shown again; Home sliding onto
+    // itself stays on screen, so its refresh must keep running.
     VexaDlgBase* home = mPages.value(eHomePage);
-    if ((arriving != home && leaving == home) || (arriving == home && mStartupSlideDone))
+    if ((arriving != home && leaving == home) || (arriving == home && mStartupSlideDone && !home->isVisible()))
         emit StopHomeRefresh();
 
     arriving->ShowDlg();
