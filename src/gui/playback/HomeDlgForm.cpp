@@ -49,8 +49,7 @@ QPushButton* ToolButton(QWidget* parent, const char* name, int x, const char* ic
     button->setAutoDefault(false);
     button->setStyleSheet(QStringLiteral("background:rgb(87, 87, 87);"));
     button->setIcon(QIcon(QLatin1String(icon)));
-    if (iconSize > 0)
-        button->setIconSize(QSize(iconSize, iconSize));
+    button->setIconSize(QSize(iconSize, iconSize));
     return button;
 }
 
@@ -110,11 +109,11 @@ void Ui_HomeDlg::setupUi(QWidget* page)
     lblMemoryHint->raise();
 
     btnRestore = ToolButton(page, "btnRestore", 290, ":/images/grid", 22);
-    btnZoomIn = ToolButton(page, "btnZoomIn", 350, ":/images/zoom_in", 0);
+    btnZoomIn = ToolButton(page, "btnZoomIn", 350, ":/images/zoom_in", 22);
     QFont bold = btnZoomIn->font();
     bold.setBold(true);
     btnZoomIn->setFont(bold);
-    btnZoomOut = ToolButton(page, "btnZoomOut", 410, ":/images/zoom_out", 0);
+    btnZoomOut = ToolButton(page, "btnZoomOut", 410, ":/images/zoom_out", 22);
     btnSave = ToolButton(page, "btnSave", 470, ":/images/tick", 20);
     btnDiscard = ToolButton(page, "btnDiscard", 530, ":/images/close", 20);
     for (QPushButton* button : {btnSave, btnDiscard}) {

@@ -236,7 +236,9 @@ void MemoryWidget::paintEvent(QPaintEvent*)
         const QRect title(QPoint(0, 0), QPoint(cWidth - 3, cBandHeight - 1));
         painter.drawRect(title);
         painter.setPen(Qt::white);
-        painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, mTitle);
+        // A long name keeps its start readable.
+        const QString shown = painter.fontMetrics().elidedText(mTitle, Qt::ElideRight, title.width() - 2);
+        painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, shown);
         painter.setPen(grey);
         painter.setBrush(grey);
         const QRect status(QPoint(0, cStatusTop), QPoint(cWidth - 2, cHeight - 1));
@@ -250,8 +252,10 @@ void MemoryWidget::paintEvent(QPaintEvent*)
         painter.drawRect(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)));
     }
     if (gMemoryStore.mWidgetFlags.recordMode && gGuiState.BlinkPhase) {
-        painter.setPen(QPen(PlaybackColours::Console(), 3));
+        // All three pixels of the frame inside the slot.
+        const int pen = 3;
+        painter.setPen(QPen(PlaybackColours::Console(), pen));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1)));
+        painter.drawRect(QRectF(pen / 2.0, pen / 2.0, width() - pen, height() - pen));
     }
 }
