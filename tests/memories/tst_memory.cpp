@@ -68,6 +68,38 @@ private slots:
         QCOMPARE(int(chase->FadeTimeMs()), fadeMs);
     }
 
+    // Whether a live speed change was taken: a preview answers whether the
+    // whole step fits the range, a commit whether the speed is still inside
+    // it, so that the speed page blocks its strip at either end.
+    void chaseSpeedAnswers_data()
+    {
+        QTest::addColumn<float>("start");
+        QTest::addColumn<float>("delta");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("stepMs");
+        QTest::newRow("preview inside") << 100.0f << 100.0f << false << true << 500;
+        QTest::newRow("preview past the top") << 9950.0f << 100.0f << false << false << 10;
+        QTest::newRow("preview past zero") << 100.0f << -200.0f << false << false << 0;
+        QTest::newRow("commit inside") << 100.0f << -50.0f << true << true << 2000;
+        QTest::newRow("commit to the top") << 9950.0f << 100.0f << true << false << 10;
+        QTest::newRow("commit to zero") << 100.0f << -100.0f << true << false << 0;
+    }
+
+    void chaseSpeedAnswers()
+    {
+        QFETCH(float, start);
+        QFETCH(float, delta);
+        QFETCH(bool, commit);
+        QFETCH(bool, taken);
+        QFETCH(int, stepMs);
+        Memory* chase = Load(TwoCueChase(60, 100));
+        QVERIFY(chase);
+        chase->AdjustSpeed(true, start - 100.0f);
+        QCOMPARE(chase->AdjustSpeed(commit, delta), taken);
+        QCOMPARE(int(chase->StepTimeMs()), stepMs);
+    }
+
     void chaseStepsEveryTwentySixTicksAtSixtyBpm()
     {
         Memory* chase = Load(TwoCueChase(60, 100));

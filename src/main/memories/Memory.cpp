@@ -413,12 +413,14 @@ bool Memory::AdjustSpeed(bool commit, float delta)
         const float speed = qBound(0.0f, mLiveSpeed + delta, cMaxSpeed);
         mLiveSpeed = speed;
         mSpeedAdjust = 0.0f;
-        return speed > 0.1f;
+        // At either end a further step that way changes nothing: the live
+        // speed page blocks its strip on this answer.
+        return speed > 0.1f && speed < cMaxSpeed - 0.1f;
     }
     const float liveSpeed = mLiveSpeed;
     const float adjust = qBound(-liveSpeed, delta, cMaxSpeed - liveSpeed);
     mSpeedAdjust = adjust;
-    return adjust - delta < 0.1f;
+    return std::fabs(adjust - delta) < 0.1f;
 }
 
 void Memory::ResetSpeed()
