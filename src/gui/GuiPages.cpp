@@ -14,6 +14,8 @@
 #include "ShapeDlg.h"
 #include "StreamingDlg.h"
 #include "ViewIODlg.h"
+#include "LiveSpeedDlg.h"
+#include "UndoDlg.h"
 
 void RegisterGuiPages()
 {
@@ -23,6 +25,7 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eAppsPage, [](QWidget* parent) { return new AppsDlg(parent); });
     gGuiNavigator.RegisterPage(eSelectPage, [](QWidget* parent) { return new SelectDlg(parent); });
     gGuiNavigator.RegisterPage(eClearPage, [](QWidget* parent) { return new ClearDlg(parent); });
+    gGuiNavigator.RegisterPage(eUndoPage, [](QWidget* parent) { return new UndoDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
     gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });
@@ -37,4 +40,5 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eAnimatePositionPage,
                                [](QWidget* parent) { return new AnimateDlg(parent, T_AnimateParams::ePosition); });
     gGuiNavigator.RegisterPage(eShapePage, [](QWidget* parent) { return new ShapeDlg(parent); });
+    gGuiNavigator.RegisterPage(eLiveSpeedPage, [](QWidget* parent) { return new LiveSpeedDlg(parent); });
 }
