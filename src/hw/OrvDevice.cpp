@@ -267,6 +267,7 @@ void OrvDevice::Disconnect()
     ClosePort();
     mConnected = false;
     mIdentified = false;
+    mRxHeld = 0;  // a message cut by the disconnect never completes
     {
         QMutexLocker lock(&mRecordMutex);
         mSerialNumber = cNoSerial;
@@ -505,13 +506,12 @@ void OrvDevice::Read()
     for (;;) {
         {
             QMutexLocker lock(&mPortMutex);
-            got = mPort.Read(mRxBuf, sizeof mRxBuf);
+            got = mPort.Read(mRxRaw + mRxHeld, LinkProtocol::cRxBufferSize);
         }
         if (got <= 0)
             break;
         mSilenceCount = mSilenceTurns;
-        mEncrypt.Decode(mRxBuf, quint16(got));
-        ParseRx(quint16(got));
+        TakeReceived(quint16(got));
     }
     if (got < 0)
         return;  // the port is closed; the loop disconnects on its next turn
@@ -523,10 +523,43 @@ void OrvDevice::Read()
     Disconnect();
 }
 
-void OrvDevice::ParseRx(quint16 length)
+void OrvDevice::TakeReceived(quint16 got)
+{
+    using namespace LinkProtocol;
+    quint16 total = quint16(mRxHeld + got);
+    const auto decipher = [this](quint16 length) {
+        std::memcpy(mRxBuf, mRxRaw, length);
+        const quint16 whole = quint16(length - length % cBlockSize);
+        mEncrypt.Decode(mRxBuf, whole);
+        return whole;
+    };
+    quint16 whole = decipher(total);
+    // The bytes kept from the last read only count when they and the new
+    // ones make a message start; otherwise they were noise, and the new read
+    // is parsed on its own from its first byte.
+    if (mRxHeld != 0 && whole != 0 && !StartsMessage(mRxBuf)) {
+        std::memmove(mRxRaw, mRxRaw + mRxHeld, got);
+        mRxHeld = 0;
+        total = got;
+        whole = decipher(total);
+    }
+    const quint16 used = ParseRx(whole, true);
+    // What is left is the start of a message still arriving (or a part of a
+    // block too short to decipher): it waits, still enciphered, for the rest.
+    mRxHeld = quint16(total - used);
+    std::memmove(mRxRaw, mRxRaw + used, mRxHeld);
+}
+
+bool OrvDevice::StartsMessage(const BYTE* message)
+{
+    return message[0] == LinkProtocol::cStartByte && IsRxCommand(message[1]) &&
+           (GetU16(message + 2) & LinkProtocol::cLengthMask) < LinkProtocol::cMaxRxLength;
+}
+
+quint16 OrvDevice::ParseRx(quint16 length, bool moreToCome)
 {
     if (length == 0)
-        return;
+        return 0;
     const QString name = Name();
     bool logged = false;  // one line per run of bad blocks
     quint16 pos = 0;
@@ -563,21 +596,32 @@ void OrvDevice::ParseRx(quint16 length)
             pos = quint16(pos + cBlockSize);
             continue;
         }
+        // A block inside the claimed message (as far as it is there) that
+        // starts a message itself wins: the claimed one was a corrupt header.
+        const auto restartWithin = [message](int end) {
+            for (int offset = cBlockSize; offset <= 512 && offset < end; offset += cBlockSize) {
+                if (message[offset] == cStartByte && IsRxCommand(message[offset + 1]))
+                    return offset;
+            }
+            return 0;
+        };
+        // A board sends each message with its padding, so a message is
+        // whole only with all its blocks; the rest of one still arriving
+        // comes with the next read.
+        if (moreToCome && RoundedSize(payloadLength + cHeaderSize) > left) {
+            const int restart = restartWithin(qMin<int>(payloadLength + cHeaderSize, left));
+            if (restart == 0)
+                return pos;
+            pos = quint16(pos + restart);
+            continue;
+        }
         if (payloadLength + cHeaderSize > left) {
             LogMsg(QStringLiteral("Message too short. Expected %1, have %2.").arg(payloadLength).arg(left));
-            return;
+            return length;
         }
         PutU16(message + 2, payloadLength);
 
-        // A block inside the claimed message that starts a message itself
-        // wins: the claimed one was a corrupt header.
-        int restart = 0;
-        for (int offset = cBlockSize; offset <= 512 && payloadLength + cHeaderSize > offset; offset += cBlockSize) {
-            if (message[offset] == cStartByte && IsRxCommand(message[offset + 1])) {
-                restart = offset;
-                break;
-            }
-        }
+        const int restart = restartWithin(payloadLength + cHeaderSize);
         if (restart != 0) {
             pos = quint16(pos + restart);
             continue;
@@ -592,17 +636,19 @@ void OrvDevice::ParseRx(quint16 length)
         }
         mSilenceCount = mSilenceTurns;
         if (left < used)
-            return;
+            return length;
         pos = quint16(pos + used);
         logged = false;
     }
+    // Past the end after skipping a bad block at a partial end: all used.
+    return qMin(pos, length);
 }
 
 void OrvDevice::ParseReceived(const QByteArray& bytes)
 {
-    const int length = qMin(bytes.size(), int(sizeof mRxBuf));
+    const int length = qMin(bytes.size(), LinkProtocol::cRxBufferSize);
     std::memcpy(mRxBuf, bytes.constData(), size_t(length));
-    ParseRx(quint16(length));
+    ParseRx(quint16(length), false);
 }
 
 quint16 OrvDevice::ProcRxCmd(BYTE* message)

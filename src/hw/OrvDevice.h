@@ -104,7 +104,14 @@ public:
 
     // Receiving (device thread).
     void Read();
-    void ParseRx(quint16 length);
+    // Adds got bytes, read into mRxRaw after the held ones, deciphers and
+    // parses what is whole and holds back the rest.
+    void TakeReceived(quint16 got);
+    // Parses the first length bytes of mRxBuf; returns how many were used.
+    // With moreToCome a message not yet whole ends the parse at its start
+    // (it waits for the next read); without, it is dropped as too short.
+    quint16 ParseRx(quint16 length, bool moreToCome);
+    static bool StartsMessage(const BYTE* message);
     // Parses bytes as if one read from the port had deciphered them (tests
     // and the fuzz driver); at most a receive buffer's worth is taken.
     void ParseReceived(const QByteArray& bytes);
@@ -214,7 +221,12 @@ private:
     std::atomic<bool> mLedsDirty{true};
     mutable QMutex mLedMutex;
 
-    BYTE mRxBuf[LinkProtocol::cRxBufferSize] = {};
+    // Enciphered bytes as read, starting with the mRxHeld bytes kept from
+    // earlier reads (a message still arriving), and their deciphered copy.
+    // One read of a whole receive buffer fits after the longest held part.
+    BYTE mRxRaw[2 * LinkProtocol::cRxBufferSize] = {};
+    BYTE mRxBuf[2 * LinkProtocol::cRxBufferSize] = {};
+    quint16 mRxHeld = 0;
     Encrypt mEncrypt;
     BYTE mFrame[LinkProtocol::cMaxFrameSize + 1] = {};
 

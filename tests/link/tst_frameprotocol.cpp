@@ -485,18 +485,73 @@ private slots:
         QCOMPARE(down.at(0).at(0).toInt(), 101);
     }
 
-    void messageCutByTheReadIsDropped()
+    // A serial line delivers what it has: a message may come in pieces,
+    // each taken by a read of its own, and is still taken whole.
+    void messageCutByTheReadIsJoined_data()
     {
+        QTest::addColumn<QList<int>>("cuts");
+        QTest::newRow("inside the first block") << QList<int>{30};
+        QTest::newRow("after the header") << QList<int>{2};
+        QTest::newRow("at a block edge") << QList<int>{64};
+        QTest::newRow("three pieces") << QList<int>{10, 100};
+        QTest::newRow("across both messages") << QList<int>{100, 150, 200};
+        QTest::newRow("byte by byte at the join") << QList<int>{127, 128, 129, 130};
+    }
+
+    void messageCutByTheReadIsJoined()
+    {
+        QFETCH(QList<int>, cuts);
         Link link(eSurface);
         LogWatch log;
         QSignalSpy down(&gHwApi, &HwApi::BtnDown);
-        const QByteArray surface = FakeBoard::Encipher(FakeBoard::Surface16(Keys(0x80), {}));
-        link.board.SendRaw(surface.left(64));
-        QVERIFY(link.ReadUntil([&] { return log.Count("Message too short.") == 1; }));
-        QVERIFY(log.Matching("Message too short.").value(0).endsWith("Message too short. Expected 90, have 64."));
-        link.board.SendRaw(surface.mid(64));
-        QVERIFY(link.ReadUntil([&] { return log.Count("ParseRx: Bad start code") == 1; }));
-        QCOMPARE(down.count(), 0);
+        QSignalSpy up(&gHwApi, &HwApi::BtnUp);
+        const QByteArray stream = FakeBoard::Encipher(FakeBoard::Surface16(Keys(0x80), {}) +
+                                                      FakeBoard::Surface16(Keys(0x00), {}));
+        int from = 0;
+        for (const int cut : cuts + QList<int>{stream.size()}) {
+            link.board.SendRaw(stream.mid(from, cut - from));
+            from = cut;
+            // A pause, so that each piece is a read of its own.
+            QTest::qWait(10);
+            link.device.Read();
+        }
+        QVERIFY(link.ReadUntil([&] { return up.count() == 1; }));
+        QCOMPARE(down.count(), 1);
+        QCOMPARE(down.at(0).at(0).toInt(), 101);
+        QCOMPARE(log.Count("Message too short."), 0);
+        QCOMPARE(log.Count("ParseRx: Bad"), 0);
+    }
+
+    // Noise between two messages, in writes of its own, costs nothing of the
+    // messages around it.
+    void noiseBetweenMessagesIsSkipped_data()
+    {
+        QTest::addColumn<QByteArray>("noise");
+        QTest::newRow("one byte") << QByteArray(1, char(0x55));
+        QTest::newRow("part of a block") << QByteArray(37, char(0xA5));
+        QTest::newRow("one block") << QByteArray(64, 'x');
+        QTest::newRow("blocks and a part") << QByteArray(200, char(0x3C));
+        QTest::newRow("a start code") << QByteArray("Us\x10\x00", 4);
+    }
+
+    void noiseBetweenMessagesIsSkipped()
+    {
+        QFETCH(QByteArray, noise);
+        Link link(eSurface);
+        QSignalSpy down(&gHwApi, &HwApi::BtnDown);
+        QSignalSpy up(&gHwApi, &HwApi::BtnUp);
+        const auto send = [&](const QByteArray& bytes) {
+            link.board.SendRaw(bytes);
+            QTest::qWait(10);
+            link.device.Read();
+        };
+        send(FakeBoard::Encipher(FakeBoard::Surface16(Keys(0x80), {})));
+        send(noise);
+        send(FakeBoard::Encipher(FakeBoard::Surface16(Keys(0x00), {})));
+        send(noise);
+        send(FakeBoard::Encipher(FakeBoard::Surface16(Keys(0x80), {})));
+        QVERIFY(link.ReadUntil([&] { return down.count() == 2; }));
+        QCOMPARE(up.count(), 1);
     }
 
     void badBlocksAreLoggedOncePerRun()
