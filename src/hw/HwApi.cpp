@@ -125,7 +125,9 @@ void HwApi::WatchMarker(bool on)
     const QString marker = Platform::Get().PowerFailMarkerPath();
     const QString folder = QFileInfo(marker).absolutePath();
     if (!on) {
-        if (mMarkerWatch)
+        // Called on every tick while the timer runs: only a watch that is
+        // there is taken away (Qt warns about an empty list each time).
+        if (mMarkerWatch && !mMarkerWatch->directories().isEmpty())
             mMarkerWatch->removePaths(mMarkerWatch->directories());
         return;
     }
@@ -138,8 +140,10 @@ void HwApi::WatchMarker(bool on)
                 CheckPower();
         });
     }
-    if (!mMarkerWatch->directories().contains(folder)) {
-        mMarkerWatch->removePaths(mMarkerWatch->directories());
+    const QStringList watched = mMarkerWatch->directories();
+    if (!watched.contains(folder)) {
+        if (!watched.isEmpty())
+            mMarkerWatch->removePaths(watched);
         mMarkerWatch->addPath(folder);
     }
     // One that came before the watch.

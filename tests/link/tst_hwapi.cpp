@@ -1,5 +1,6 @@
 #include "FakeWings.h"
 #include "HwApi.h"
+#include "MessageLog.h"
 #include "OrvDevice.h"
 #include "Platform.h"
 #include "TestMain.h"
@@ -349,10 +350,20 @@ private slots:
     {
         QSignalSpy fails(&gHwApi, &HwApi::PowerFail);
         QSignalSpy goods(&gHwApi, &HwApi::PowerGood);
+        // Watching and unwatching the marker's folder happen only on a
+        // change: Qt warns of every empty list it is given.
+        MessageLog messages;
         gHwApi.Init();
         QCOMPARE(gHwApi.mTimerId, -1);
         gHwApi.AddLedViewer();
         QVERIFY(gHwApi.mTimerId != -1);
+        // A running timer has nothing to unwatch: its ticks say nothing.
+        const int before = messages.Lines().size();
+        for (int tick = 0; tick < 25; ++tick) {
+            QTimerEvent event(gHwApi.mTimerId);
+            QCoreApplication::sendEvent(&gHwApi, &event);
+        }
+        QCOMPARE(messages.Lines().mid(before), QStringList());
         gHwApi.RemoveLedViewer();
         QCOMPARE(gHwApi.mTimerId, -1);
 
@@ -365,6 +376,7 @@ private slots:
         QTRY_COMPARE(gHwApi.mTimerId, -1);
         QCOMPARE(fails.count(), 1);
         gHwApi.Close();
+        QCOMPARE(messages.Count("QFileSystemWatcher"), 0);
     }
 
     void touchIsPassedOn()
