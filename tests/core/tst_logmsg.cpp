@@ -19,8 +19,30 @@ private:
         return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // threads threads at once, each logging lines numbered lines.
+    static void LogFromThreads(int threads, int lines)
+    {
+        QList<QThread*> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers << QThread::create([t, lines] {
+                for (int i = 0; i < lines; ++i)
+                    LogMsg("[Thread%d] line %04d %s", t, i, "abcdefghijklmnopqrstuvwxyz0123456789");
+            });
+            workers.last()->start();
+        }
+        for (QThread* worker : qAsConst(workers)) {
+            QVERIFY(worker->wait(60000));
+            delete worker;
+        }
+    }
+
 private slots:
-    void init() { QFile::remove(LogFilePath()); }
+    void init()
+    {
+        QFile::remove(LogFilePath());
+        QFile::remove(PreviousLogFilePath());
+    }
+    void cleanup() { SetLogFileLimit(0); }
 
     void writesOneDatedLineInTheTemporaryFolder()
     {
@@ -76,22 +98,45 @@ private slots:
     {
         const int threads = 8;
         const int linesPerThread = 200;
-        QList<QThread*> workers;
-        for (int t = 0; t < threads; ++t) {
-            workers << QThread::create([t] {
-                for (int i = 0; i < linesPerThread; ++i)
-                    LogMsg("[Thread%d] line %04d %s", t, i, "abcdefghijklmnopqrstuvwxyz0123456789");
-            });
-            workers.last()->start();
-        }
-        for (QThread* worker : qAsConst(workers)) {
-            QVERIFY(worker->wait(60000));
-            delete worker;
-        }
+        LogFromThreads(threads, linesPerThread);
         const QStringList lines = LogLines();
         QCOMPARE(lines.size(), threads * linesPerThread);
         const QRegularExpression whole(QStringLiteral(
             "^\\S.*-\\d\\d:\\d\\d:\\d\\d \\[Thread\\d\\] line \\d{4} abcdefghijklmnopqrstuvwxyz0123456789$"));
+        for (const QString& line : lines)
+            QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
+    }
+
+    // A flood of log lines (bad datagrams, a babbling board) keeps the log
+    // and its one previous file near the limit, with every line whole.
+    void fullLogBecomesThePreviousOne_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("eight threads") << 8;
+    }
+
+    void fullLogBecomesThePreviousOne()
+    {
+        QFETCH(int, threads);
+        QCOMPARE(PreviousLogFilePath(), QDir::tempPath() + "/Tessra.log.1");
+        const qint64 limit = 4000;
+        SetLogFileLimit(limit);
+        LogFromThreads(threads, 500);
+        LogMsg(QStringLiteral("[Test] last"));
+        // A line is some 90 bytes; each thread may add one after its size check
+        // and one more through the file it still holds open.
+        const qint64 slack = 200 * (threads + 1);
+        QVERIFY2(QFile(LogFilePath()).size() <= limit + slack, qPrintable(QString::number(QFile(LogFilePath()).size())));
+        QFile previous(PreviousLogFilePath());
+        QVERIFY(previous.size() > limit);
+        QVERIFY2(previous.size() <= limit + slack, qPrintable(QString::number(previous.size())));
+        QVERIFY(LogLines().last().endsWith("[Test] last"));
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        const QRegularExpression whole(QStringLiteral("^\\S.*-\\d\\d:\\d\\d:\\d\\d \\[(Thread\\d\\] line \\d{4} "
+                                                      "abcdefghijklmnopqrstuvwxyz0123456789|Test\\] last)$"));
+        const QStringList lines =
+            LogLines() + QString::fromLatin1(previous.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines)
             QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
     }

@@ -4,20 +4,52 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
 #include <QtDebug>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace
 {
 const int cFormatBufferSize = 300;
+// The log lives in the temporary folder, which is memory on the board: a
+// flood of bad input must not fill it.
+const qint64 cDefaultLogLimit = 4 * 1024 * 1024;
+std::atomic<qint64> sLogLimit{cDefaultLogLimit};
+
+// Moves a log past its limit aside as the one previous file, replacing the
+// one before. Once per full log however many threads see it full: each
+// looks at the file again under the lock.
+void RotateWhenFull(const QString& path)
+{
+    static QMutex rotation;
+    QMutexLocker lock(&rotation);
+    if (QFileInfo(path).size() <= sLogLimit)
+        return;
+    const QString previous = PreviousLogFilePath();
+    QFile::remove(previous);
+    QFile::rename(path, previous);
 }
+} // namespace
 
 QString LogFilePath()
 {
     // Without a temporary folder the log is lost rather than put elsewhere.
     return TempFilePath(QStringLiteral("Tessra.log"));
+}
+
+QString PreviousLogFilePath()
+{
+    const QString path = LogFilePath();
+    return path.isEmpty() ? path : path + QStringLiteral(".1");
+}
+
+void SetLogFileLimit(qint64 bytes)
+{
+    sLogLimit = bytes > 0 ? bytes : cDefaultLogLimit;
 }
 
 void LogMsg(const QString& text)
@@ -32,7 +64,10 @@ void LogMsg(const QString& text)
                              now.time().toString(Qt::TextDate) + QLatin1Char(' ') + text +
                              QLatin1Char('\n');
         file.write(line.toLatin1());
+        const qint64 size = file.size();
         file.close();
+        if (size > sLogLimit)
+            RotateWhenFull(path);
     }
     qWarning().noquote() << text;
 }
