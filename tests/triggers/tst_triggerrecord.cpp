@@ -272,6 +272,20 @@ private slots:
             << "[Triggers]\nNumItems=1\nEvent0_Name=n\nEvent0_Type=1\nEvent0_Action=0\nEvent0_Memory=0\n"
                "Event0_Level=356\nEvent0_Message=X\nEvent0_Port=9023\nEvent0_Active=true\n"
             << QStringList{"n"} << QList<bool>{false} << QList<int>{0};
+        // Cut to 16 bits, 65536 would be memory 0 and 65536 + 1 cue 1, both of which exist.
+        const QString numbered = "[Triggers]\nNumItems=1\nEvent0_Name=n\nEvent0_Type=1\nEvent0_Action=0\n"
+                                 "Event0_Memory=%1\nEvent0_Scene=%2\nEvent0_Message=X\nEvent0_Port=9024\n"
+                                 "Event0_Active=true\n";
+        QTest::newRow("memory in range") << numbered.arg(0).arg(1) << QStringList{"n"} << QList<bool>{true}
+                                         << QList<int>{0};
+        QTest::newRow("memory past 16 bits") << numbered.arg(65536).arg(1) << QStringList{"n"}
+                                             << QList<bool>{false} << QList<int>{0};
+        QTest::newRow("cue past 16 bits") << numbered.arg(0).arg(65537) << QStringList{"n"} << QList<bool>{false}
+                                          << QList<int>{0};
+        QTest::newRow("negative cue") << numbered.arg(0).arg(-65535) << QStringList{"n"} << QList<bool>{false}
+                                      << QList<int>{0};
+        QTest::newRow("cue not a number") << numbered.arg(0).arg("one") << QStringList{"n"}
+                                          << QList<bool>{false} << QList<int>{0};
         QTest::newRow("no group") << QString("[Other]\nx=1\n") << QStringList{} << QList<bool>{} << QList<int>{};
     }
 

@@ -52,6 +52,21 @@ quint32 ReadUnsigned(const QSettings& settings, const QString& key, qint64 fallb
     return quint32(value);
 }
 
+// A stored memory or cue number: -1 (and a missing key) is "none"; a value
+// outside 0..65535 is "none" too and clears *fits.
+WORD ReadWordOrNone(const QSettings& settings, const QString& key, bool* fits)
+{
+    bool ok = false;
+    const qint64 value = settings.value(key, -1).toLongLong(&ok);
+    if (ok && value == -1)
+        return T_Trigger::cNone;
+    if (!ok || value < 0 || value > qint64(T_Trigger::cNone)) {
+        *fits = false;
+        return T_Trigger::cNone;
+    }
+    return WORD(value);
+}
+
 // An IPv4 peer of a dual-stack server in its plain dotted form.
 QString PeerText(const QHostAddress& address)
 {
@@ -336,9 +351,12 @@ void Triggers::Load(QSettings& settings)
         t.Contact = int(ReadUnsigned(settings, Key(i, "Contact"), 0, 255, 255));
         t.GpiMode = int(ReadUnsigned(settings, Key(i, "GpiMode"), 0, 255, 255));
         t.PanicOffInput = int(ReadUnsigned(settings, Key(i, "PanicOffInput"), T_Trigger::cNoContact, 255, 255));
-        // -1, the old mark of "none", is held as 65535.
-        t.Memory = WORD(settings.value(Key(i, "Memory"), -1).toInt());
-        t.Scene = WORD(settings.value(Key(i, "Scene"), -1).toInt());
+        // -1, the old mark of "none", is held as 65535. A number that does not
+        // fit is kept as "none" and its trigger loads inactive: cut down to 16
+        // bits it would name some other memory or cue.
+        bool numbersFit = true;
+        t.Memory = ReadWordOrNone(settings, Key(i, "Memory"), &numbersFit);
+        t.Scene = ReadWordOrNone(settings, Key(i, "Scene"), &numbersFit);
         t.AllCuesOff = settings.value(Key(i, "AllCuesOff"), false).toBool();
         t.Level = BYTE(ReadUnsigned(settings, Key(i, "Level"), 100, 255, 255));
         t.FadeTime = ReadUnsigned(settings, Key(i, "FadeTime"), 2000, 0xFFFFFFFFu, 0xFFFFFFFFu);
@@ -351,7 +369,7 @@ void Triggers::Load(QSettings& settings)
         if (t.Action != eActionPlayMemory)
             t.AllCuesOff = false;
         // A wing memory stays wanted while its wing is still to connect.
-        if (!Check(t, eMemoryMayComeLater, nullptr))
+        if (!numbersFit || !Check(t, eMemoryMayComeLater, nullptr))
             t.Active = false;
         AppendEntry(t, mNextId++);
     }
