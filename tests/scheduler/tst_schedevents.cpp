@@ -79,14 +79,15 @@ class SchedEventsTest : public EngineRigTest
     QScopedPointer<SteppedClock> mClock;
     QScopedPointer<Scheduler> mScheduler;
 
-    // The clock at a console time of a console in zone +1 (with the
-    // European rules when dst is set).
-    void StartAt(const QDateTime& local, bool dst = false)
+    // The clock at a console time of a console in zone +1, or another whole
+    // hour (with the European rules when dst is set).
+    void StartAt(const QDateTime& local, bool dst = false, int zone = 1)
     {
         mScheduler.reset(new Scheduler);
-        mClock.reset(new SteppedClock(local.addSecs(-3600)));
+        mClock.reset(new SteppedClock(local.addSecs(-3600 * zone)));
         mScheduler->SetClock(mClock.data());
-        mScheduler->SetTimeSettings({"", "1", dst ? "3.5.6/2:00:00" : "", dst ? "10.5.6/3:00:00" : ""});
+        mScheduler->SetTimeSettings(
+            {"", QString::number(zone), dst ? "3.5.6/2:00:00" : "", dst ? "10.5.6/3:00:00" : ""});
         if (dst)
             mClock->Set(mScheduler->LocalToUtc(local));
         QCOMPARE(Wall(mScheduler->CurrentDateTime()), local);
@@ -195,21 +196,81 @@ private slots:
             QCOMPARE(LogCount(logged), before + 1);
     }
 
-    void sunsetWithoutLocationFiresAtOnceOnlyOnce()
+    // A day without a sun time (no location, midnight sun, polar night) has
+    // no event: nothing fires at once, nothing is armed for it.
+    void noSunTimeNeverFires_data()
     {
-        SysSettings::GetInstance()->SaveLocation(NAN, NAN);
-        StartAt(Local(2024, 6, 5, 12));
-        T_SchedEvent dusk = Event("no place", {eWed, eThu});
+        QTest::addColumn<float>("latitude");
+        QTest::addColumn<float>("longitude");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("sunrise");
+        QTest::newRow("no location") << float(NAN) << float(NAN) << Local(2024, 6, 5, 12) << false;
+        QTest::newRow("midnight sun, sunset") << 69.65f << 18.96f << Local(2024, 6, 20, 12) << false;
+        QTest::newRow("midnight sun, sunrise") << 69.65f << 18.96f << Local(2024, 6, 20, 12) << true;
+        QTest::newRow("polar night, sunrise") << 69.65f << 18.96f << Local(2024, 12, 20, 12) << true;
+    }
+    void noSunTimeNeverFires()
+    {
+        QFETCH(float, latitude);
+        QFETCH(float, longitude);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, sunrise);
+        SysSettings::GetInstance()->SaveLocation(latitude, longitude);
+        StartAt(now);
+        T_SchedEvent sun = Event("no sun", {eMon, eTue, eWed, eThu, eFri, eSat, eSun});
+        sun.Sunrise = sunrise;
+        sun.Sunset = !sunrise;
+        mScheduler->StoreEvent(sun);
+        QVERIFY(!mScheduler->IsArmed(0));
+        mClock->Advance(0);
+        RunUntilLocal(now.addDays(3));
+        QCOMPARE(Fired("no sun"), 0);
+    }
+
+    // Far north in June the sunset falls after midnight: each day's sunset
+    // fires once, just after that midnight, and storing the event at noon
+    // does not fire it.
+    void sunsetAfterMidnightFiresEveryDay()
+    {
+        SysSettings::GetInstance()->SaveLocation(64.15f, -21.94f);
+        StartAt(Local(2024, 6, 20, 12), false, 0);
+        const T_Location place{64.15f, -21.94f};
+        T_SchedEvent dusk = Event("midnight dusk", {eMon, eTue, eWed, eThu, eFri, eSat, eSun});
         dusk.Sunset = true;
         mScheduler->StoreEvent(dusk);
+        const QDateTime first = SunEventOn(QDate(2024, 6, 20), 0, place, false);
+        QCOMPARE(first.date(), QDate(2024, 6, 21));
         QVERIFY(mScheduler->IsArmed(0));
+        QCOMPARE(Wall(mScheduler->ArmedTime(0)), first);
         mClock->Advance(0);
-        QCOMPARE(Fired("no place"), 1);
-        QVERIFY(!mScheduler->IsArmed(0));
-        mScheduler->Rescan();
-        QVERIFY(!mScheduler->IsArmed(0));
-        RunUntilLocal(Local(2024, 6, 5, 23, 59, 59));
-        QCOMPARE(Fired("no place"), 1);
+        QCOMPARE(Fired("midnight dusk"), 0);
+        for (int day = 20; day <= 28; ++day) {
+            const QDateTime sunset = SunEventOn(QDate(2024, 6, day), 0, place, false);
+            RunUntilLocal(sunset.addSecs(-1));
+            QCOMPARE(Fired("midnight dusk"), day - 20);
+            RunUntilLocal(sunset);
+            QCOMPARE(Fired("midnight dusk"), day - 19);
+        }
+        RunUntilLocal(Local(2024, 6, 29, 12));
+        QCOMPARE(Fired("midnight dusk"), 9);
+    }
+
+    // Only the days set count: the sunset of a Thursday after midnight
+    // fires on Friday morning, Friday's own does not.
+    void sunsetAfterMidnightBelongsToItsDay()
+    {
+        SysSettings::GetInstance()->SaveLocation(64.15f, -21.94f);
+        // 20 June 2024 is a Thursday.
+        StartAt(Local(2024, 6, 20, 12), false, 0);
+        T_SchedEvent dusk = Event("thursday dusk", {eThu});
+        dusk.Sunset = true;
+        mScheduler->StoreEvent(dusk);
+        RunUntilLocal(Local(2024, 6, 21, 0, 30));
+        QCOMPARE(Fired("thursday dusk"), 1);
+        RunUntilLocal(Local(2024, 6, 27, 12));
+        QCOMPARE(Fired("thursday dusk"), 1);
+        RunUntilLocal(Local(2024, 6, 28, 0, 30));
+        QCOMPARE(Fired("thursday dusk"), 2);
     }
 
     void sunsetPassedFiresOnceThatDay()

@@ -179,7 +179,8 @@ private slots:
 
     // North and south, whole-hour and half-hour zones (daylight saving in
     // the offset), near and beyond the polar circle: within two minutes of
-    // the ephemeris, and no time where it has none.
+    // the ephemeris, on the same date (a sunset after midnight on the next
+    // one), and no time where it has none.
     void agreesWithAnEphemeris()
     {
         struct T_Place
@@ -208,6 +209,24 @@ private slots:
             {"Tromso, midnight sun", 69.6492, 18.9553, 2, QDate(2024, 6, 21)},
             {"Tromso, polar night", 69.6492, 18.9553, 1, QDate(2024, 12, 21)},
             {"Ushuaia", -54.8019, -68.303, -3, QDate(2024, 12, 21)},
+            // Far north in June the sun sets after local midnight, on the
+            // next date; in December it barely rises.
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 6, 1)},
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 6, 10)},
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 6, 20)},
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 6, 21)},
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 6, 30)},
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 12, 1)},
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 12, 21)},
+            {"Reykjavik", 64.15, -21.94, 0, QDate(2024, 12, 31)},
+            {"Tromso, before the midnight sun", 69.65, 18.96, 2, QDate(2024, 5, 15)},
+            {"Tromso, midnight sun", 69.65, 18.96, 2, QDate(2024, 6, 1)},
+            {"Tromso, midnight sun", 69.65, 18.96, 2, QDate(2024, 6, 20)},
+            {"Tromso, midnight sun", 69.65, 18.96, 2, QDate(2024, 6, 30)},
+            {"Tromso, before the polar night", 69.65, 18.96, 1, QDate(2024, 11, 25)},
+            {"Tromso, polar night", 69.65, 18.96, 1, QDate(2024, 12, 1)},
+            {"Tromso, polar night", 69.65, 18.96, 1, QDate(2024, 12, 21)},
+            {"Tromso, polar night", 69.65, 18.96, 1, QDate(2024, 12, 31)},
         };
         QString input;
         for (const T_Place& place : places)
@@ -236,12 +255,14 @@ private slots:
             QCOMPARE(refs.size(), 2);
             for (int which = 0; which < 2; ++which) {
                 const bool sunrise = which == 0;
-                const QTime got = Sun(place.latitude, place.longitude, place.zone, place.date, sunrise);
-                const QTime want = QTime::fromString(refs[which], QStringLiteral("hh:mm:ss"));
+                const T_Location location{float(place.latitude), float(place.longitude)};
+                const QDateTime got = SunEventOn(place.date, int(place.zone * 3600), location, sunrise);
+                QDateTime want = QDateTime::fromString(refs[which], Qt::ISODate);
+                want.setTimeSpec(Qt::UTC);
                 const QString what = QStringLiteral("%1 %2 %3: got %4, reference %5")
                                          .arg(QString::fromLatin1(place.name), place.date.toString(Qt::ISODate),
                                               sunrise ? QStringLiteral("sunrise") : QStringLiteral("sunset"),
-                                              got.toString(), refs[which]);
+                                              got.toString(Qt::ISODate), refs[which]);
                 QVERIFY2(got.isValid() == want.isValid(), qPrintable(what));
                 if (!want.isValid()) {
                     ++withoutSun;
@@ -251,7 +272,7 @@ private slots:
             }
         }
         // Midnight sun and polar night are in the table.
-        QCOMPARE(withoutSun, 4);
+        QCOMPARE(withoutSun, 16);
     }
 };
 

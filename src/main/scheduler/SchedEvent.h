@@ -33,5 +33,6 @@ struct T_SchedEvent
     // Run-time only, never saved or copied out of the scheduler.
     int Timer = 0;     // the clock's timer handle while armed
     QDateTime ArmedAt; // console time of the occurrence armed
-    QDate FiredOn;     // the console date of the occurrence last fired
+    QDate ArmedFor;    // the day the armed occurrence belongs to (a sunset after midnight: the day before)
+    QDate FiredOn;     // the day of the occurrence last fired
 };

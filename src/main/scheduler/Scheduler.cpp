@@ -231,6 +231,7 @@ T_SchedEvent Scheduler::GetEvent(int index) const
     T_SchedEvent copy = *mEvents.at(index);
     copy.Timer = 0;
     copy.ArmedAt = QDateTime();
+    copy.ArmedFor = QDate();
     copy.FiredOn = QDate();
     return copy;
 }
@@ -355,18 +356,34 @@ void Scheduler::ArmEvent(T_SchedEvent* event, E_Arming arming)
     QDateTime target;
     bool atOnce = false;
 
+    QDate day = today; // the day whose occurrence is armed
     if (event->Sunrise || event->Sunset) {
-        if (!event->Days[today.dayOfWeek() - 1])
-            return;
-        if (!stored && event->FiredOn == today)
-            return;
-        const QTime sun =
-            SunTimeOn(today, UtcOffsetSecsAt(nowUtc), SysSettings::GetInstance()->Location(), event->Sunrise);
-        if (sun.isValid())
-            target = QDateTime(today, sun, Qt::UTC).addSecs(qint64(event->Offset) * 60);
-        if (!target.isValid() || LocalToUtc(target) < nowUtc) {
-            // Passed today, or no sunrise or sunset to wait for.
-            if (!stored)
+        // The sun days whose events may still come: yesterday's sunset may
+        // fall after midnight, tomorrow's sunrise before it. The earliest
+        // still ahead is armed; a sun that does not rise or set that day
+        // has no event, and nothing is fired for it.
+        const T_Location location = SysSettings::GetInstance()->Location();
+        const int offsetSecs = UtcOffsetSecsAt(nowUtc);
+        bool todayPassed = false;
+        for (const QDate& candidate : {today.addDays(-1), today, today.addDays(1)}) {
+            if (!event->Days[candidate.dayOfWeek() - 1] || (!stored && event->FiredOn == candidate))
+                continue;
+            const QDateTime at = SunEventOn(candidate, offsetSecs, location, event->Sunrise);
+            if (!at.isValid() || (candidate > today && at.date() > today))
+                continue;
+            const QDateTime occurrence = at.addSecs(qint64(event->Offset) * 60);
+            if (LocalToUtc(occurrence) < nowUtc) {
+                todayPassed = todayPassed || candidate == today;
+                continue;
+            }
+            if (!target.isValid() || occurrence < target) {
+                target = occurrence;
+                day = candidate;
+            }
+        }
+        if (!target.isValid()) {
+            // Stored after today's sunrise or sunset: that one is due now.
+            if (!stored || !todayPassed)
                 return;
             atOnce = true;
         }
@@ -411,6 +428,7 @@ void Scheduler::ArmEvent(T_SchedEvent* event, E_Arming arming)
                .arg(secs)
                .arg(now.toString(Qt::TextDate), targetLocal.toString(Qt::TextDate)));
     event->ArmedAt = targetLocal;
+    event->ArmedFor = (event->Sunrise || event->Sunset) ? day : targetLocal.date();
     event->Timer = mClock->StartTimer(ms, [this, id = event->Id] { OnEventTime(id); });
 }
 
@@ -421,7 +439,7 @@ void Scheduler::OnEventTime(int id)
         return;
     T_SchedEvent* event = mEvents.at(index);
     event->Timer = 0;
-    event->FiredOn = event->ArmedAt.date();
+    event->FiredOn = event->ArmedFor;
     FireEvent(index);
     ArmEvent(event, E_Arming::eOnClock);
 }
