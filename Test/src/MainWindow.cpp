@@ -674,6 +674,10 @@ void MainWindow::DrawTouch()
     mTouchPicture.fill(Qt::white);
     {
         QPainter painter(&mTouchPicture);
+        // Touches come in window (screen) coordinates, and the grid is
+        // numbered in them: drawn where the label sits, a good panel's
+        // cross-hair lies under the finger.
+        painter.translate(mUi->lblTouch->mapFrom(this, QPoint(0, 0)));
         painter.setPen(QPen(Qt::gray, 1, Qt::DashLine));
         for (int y = 50; y <= 450; y += 50) {
             painter.drawLine(0, y, cTouchSize.width(), y);

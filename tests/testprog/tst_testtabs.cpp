@@ -1,5 +1,6 @@
 #include "DeviceMaps.h"
 #include "FakeBoard.h"
+#include "FormGeometry.h"
 #include "HwApi.h"
 #include "Mocks.h"
 #include "SimLedBtn.h"
@@ -484,42 +485,92 @@ private slots:
         Sync();
     }
 
+    // The tab checks a panel's calibration: the cross-hair and the grid are
+    // drawn where the window's points lie on screen, so a touch at (x, y)
+    // shows its lines through (x, y) of the window.
+    void theCrossHairFollowsTheTouch_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("100, 200") << QPoint(100, 200);
+        QTest::newRow("near the top left") << QPoint(40, 12);
+        QTest::newRow("near the bottom right") << QPoint(780, 440);
+    }
     void theCrossHairFollowsTheTouch()
     {
+        QFETCH(QPoint, at);
         Hold();
         Tabs()->setCurrentIndex(MainWindow::eTabTouch);
-        mWindow->DrawTouch();
         auto* touch = W<QLabel>("lblTouch");
-        const auto textArea = [touch] {
-            const QImage image = Picture(touch).toImage().copy(700, 0, 100, 20);
+        // The picture's pixel under a point of the window.
+        const auto under = [&](QPoint inWindow) { return touch->mapFrom(mWindow, inWindow); };
+        const auto textArea = [&] {
+            const QImage image = Picture(touch).toImage().copy(QRect(under(QPoint(700, 2)), QSize(100, 20)));
             int dark = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
                     dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
             return dark;
         };
-        QCOMPARE(textArea(), 0);
-
         T_TouchEvent tev;
-        tev.type = 1;
-        tev.x = 100;
-        tev.y = 200;
+        tev.type = 0;
         mWindow->OnTouchEvent(tev);
         mWindow->DrawTouch();
-        QCOMPARE(PictureColour(touch, QPoint(100, 333)), QColor(Qt::black));
-        QCOMPARE(PictureColour(touch, QPoint(333, 200)), QColor(Qt::black));
-        QCOMPARE(PictureColour(touch, QPoint(333, 333)), QColor(Qt::white));
+        QCOMPARE(textArea(), 0);
+        // The grid is numbered in window points: its (dashed) line 250 lies
+        // there, between the lines 300 and 350 across it (and their numbers).
+        const auto inkBetweenLines = [&](int x) {
+            int ink = 0;
+            for (int y = 310; y <= 340; ++y)
+                ink += PictureColour(touch, under(QPoint(x, y))) != QColor(Qt::white) ? 1 : 0;
+            return ink;
+        };
+        QVERIFY(inkBetweenLines(250) > 0);
+        QCOMPARE(inkBetweenLines(249), 0);
+        QCOMPARE(inkBetweenLines(251), 0);
+
+        tev.type = 1;
+        tev.x = WORD(at.x());
+        tev.y = WORD(at.y());
+        mWindow->OnTouchEvent(tev);
+        mWindow->DrawTouch();
+        const QPoint away(at.x() < 400 ? 333 : 233, at.y() < 240 ? 333 : 133);
+        QCOMPARE(PictureColour(touch, under(QPoint(at.x(), away.y()))), QColor(Qt::black));
+        QCOMPARE(PictureColour(touch, under(QPoint(away.x(), at.y()))), QColor(Qt::black));
+        QCOMPARE(PictureColour(touch, under(QPoint(at.x() + 1, away.y()))), QColor(Qt::white));
+        QCOMPARE(PictureColour(touch, under(QPoint(away.x(), at.y() + 1))), QColor(Qt::white));
+        QCOMPARE(PictureColour(touch, under(away)), QColor(Qt::white));
         QVERIFY(textArea() > 0);
 
         // A release of type 0 takes the cross-hair away.
         tev.type = 0;
         mWindow->OnTouchEvent(tev);
         mWindow->DrawTouch();
-        // The grid lines at x 100 and y 200 are left, grey and dashed.
-        QVERIFY(PictureColour(touch, QPoint(333, 200)) != QColor(Qt::black));
-        QVERIFY(PictureColour(touch, QPoint(100, 333)) != QColor(Qt::black));
+        QVERIFY(PictureColour(touch, under(QPoint(at.x(), away.y()))) != QColor(Qt::black));
         QCOMPARE(textArea(), 0);
         Release();
+    }
+
+    // The pictures of the surface and the wing fit the 800 x 480 screen:
+    // nothing reaches past the window's right edge or under its status bar.
+    void tabsFitTheScreen_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Surface") << int(MainWindow::eTabSurface);
+        QTest::newRow("Wing") << int(MainWindow::eTabWing);
+        QTest::newRow("Status") << int(MainWindow::eTabStatus);
+        QTest::newRow("DMX") << int(MainWindow::eTabDmx);
+    }
+    void tabsFitTheScreen()
+    {
+        QFETCH(int, tab);
+        QCOMPARE(mWindow->size(), QSize(800, 480));
+        Tabs()->setCurrentIndex(tab);
+        QWidget* page = Tabs()->widget(tab);
+        QWidget* central = mWindow->centralWidget();
+        // What the operator sees of the page: inside the page, above the
+        // status bar and inside the window.
+        const QRect seen = QRect(page->mapFrom(central, QPoint(0, 0)), central->size()) & page->rect();
+        FormGeometry::Verify(page, seen);
     }
 
     // A wing alone ------------------------------------------------------------

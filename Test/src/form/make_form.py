@@ -82,17 +82,21 @@ class Node:
 
 
 class Item:
-    """A layout cell: (row, column) in a grid, or the next place in a box."""
+    """A layout cell: (row, column) in a grid, spanning columns, or the next
+    place in a box."""
 
-    def __init__(self, node, row=None, column=None):
+    def __init__(self, node, row=None, column=None, colspan=1):
         self.node = node
         self.row = row
         self.column = column
+        self.colspan = colspan
 
     def xml(self, out, depth):
         pad = " " * depth
         if self.row is None:
             out.append("%s<item>" % pad)
+        elif self.colspan > 1:
+            out.append('%s<item row="%d" column="%d" colspan="%d">' % (pad, self.row, self.column, self.colspan))
         else:
             out.append('%s<item row="%d" column="%d">' % (pad, self.row, self.column))
         self.node.xml(out, depth + 1)
@@ -110,7 +114,8 @@ def layout(cls, name, items, spacing=6, margin=11):
 
 
 def grid(name, cells, margin=11):
-    return layout("QGridLayout", name, [Item(node, row, column) for (row, column), node in cells], margin=margin)
+    """cells: ((row, column), node) or ((row, column, colspan), node)."""
+    return layout("QGridLayout", name, [Item(node, *place) for place, node in cells], margin=margin)
 
 
 # Common widget kinds -----------------------------------------------------------
@@ -265,12 +270,12 @@ def status_page():
         Item(push_button("btnExit", "&Exit", ("shortcut", string("E")))),
     ], spacing=18, margin=0)
     return page("tabStatus", "Status", [
-        widget("QGroupBox", "groupBox", [geometry(10, 10, 211, 131), ("title", string("Connection"))], [connection]),
+        widget("QGroupBox", "groupBox", [geometry(10, 10, 211, 138), ("title", string("Connection"))], [connection]),
         widget("QGroupBox", "groupBox_2", [geometry(20, 150, 281, 261), ("title", string("Information"))],
                [information]),
         group("groupBox_4", (230, 10, 341, 131), "USB Devices", [usb_list]),
         widget("QWidget", "layoutWidget", [geometry(630, 20, 131, 131)], [buttons]),
-        label("label", "Backlight", geometry(341, 191, 64, 17)),
+        label("label", "Backlight", geometry(331, 191, 74, 17)),
         widget("QSlider", "sliderBacklight", [
             geometry(430, 170, 281, 60),
             ("maximum", number(100)),
@@ -289,12 +294,12 @@ def dmx_page():
     yellow = ("styleSheet", string("background-color:yellow;"))
     return page("tabDmx", "DMX", [
         group("grpDmxTx", (10, 10, 751, 131), "Send", [
-            check_box("chkDmxTxOn", (20, 20, 97, 22), "&Activate", "A", checked=True),
-            check_box("chkDmxChase", (140, 20, 97, 22), "Run &Chase", "C", checked=True),
+            check_box("chkDmxTxOn", (20, 20, 110, 26), "&Activate", "A", checked=True),
+            check_box("chkDmxChase", (140, 20, 110, 26), "Run &Chase", "C", checked=True),
             label("lblTxView", "", geometry(20, 50, 512, 71), yellow),
         ]),
         group("grpDmxRx", (0, 150, 761, 141), "Receive", [
-            check_box("chkRxSniff", (30, 30, 97, 22), "&Sniff", "S"),
+            check_box("chkRxSniff", (30, 28, 110, 26), "&Sniff", "S"),
             label("lblRxView", "", geometry(30, 60, 512, 71), yellow),
         ]),
         group("grpRDM", (0, 310, 761, 141), "RDM", [
@@ -325,7 +330,7 @@ def surface_page():
     live_cells.append(((1, 12), label("label_9", "", ("sizePolicy", size_policy("Maximum", "Preferred")))))
     play_cells = [
         ((0, 0), led_button("btnRecord", ("styleSheet", string("")))),
-        ((0, 1), fixed_key_label("label_35", "Rec")),
+        ((0, 1, 2), fixed_key_label("label_35", "Rec")),
         ((0, 8), fixed_key_label("label_38", "Pg")),
         ((0, 9), led_button("btnPage", ("styleSheet", string("")))),
     ]
@@ -355,8 +360,8 @@ def surface_page():
                    ("default", boolean(False))),
         led_button("btnUndo", geometry(340, 290, 101, 28), ("text", string("&Undo"))),
         led_button("btnSelect", geometry(340, 240, 101, 27), ("text", string("&Select"))),
-        widget("QWidget", "layoutWidget1", [geometry(340, 420, 321, 33)], [soft_keys]),
-        widget("QWidget", "layoutWidget2", [geometry(700, 230, 88, 211)], [masters]),
+        widget("QWidget", "layoutWidget1", [geometry(340, 414, 321, 33)], [soft_keys]),
+        widget("QWidget", "layoutWidget2", [geometry(680, 230, 88, 211)], [masters]),
         push_button("btnLedsOn", "All Leds O&n", geometry(460, 270, 99, 27), blue),
         push_button("btnLedsOff", "All Leds O&ff", geometry(460, 300, 99, 27), blue),
         push_button("btnChase", "&LedChase", geometry(460, 330, 99, 27), ("checkable", boolean(True)), blue),
@@ -383,7 +388,7 @@ def wing_page():
         fixed_key_label("label_56", "View"),
         wing_key("btnViewWing"),
     ]
-    for node, place in zip(wing_keys, ((50, 30, 25, 14), (50, 50, 24, 23), (44, 123, 31, 21), (50, 150, 25, 23))):
+    for node, place in zip(wing_keys, ((50, 28, 25, 18), (50, 50, 24, 23), (40, 123, 39, 21), (50, 150, 25, 23))):
         node.props.insert(0, geometry(*place))
     return page("tabWing", "Wing", [
         frame("frmLiveWing", (50, 0, 501, 221), grid("gridLayout_11", live_cells), points=9),
