@@ -290,6 +290,54 @@ private slots:
         QCOMPARE(label.ScrollPosition(), -64);
     }
 
+    void descendersStayInside_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolling");
+        QTest::newRow("standing") << 700 << "Night" << false;
+        QTest::newRow("running") << Label().width() << "The Midsummer Night Gala, gypsy jig" << true;
+        QTest::newRow("running, larger font") << Label().width() << "Night: jugglery, gypsy jig" << true;
+    }
+
+    // "Night" keeps the tail of its g: the label draws the whole line, as
+    // much ink as the same label with room to spare above and below.
+    void descendersStayInside()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QFETCH(bool, scrolling);
+        const auto ink = [&](int extraHeight) {
+            OrvScrollText label(&mRig->Window);
+            label.SetTimer(new ManualTimer(OrvScrollText::cStepMs));
+            if (QString(QTest::currentDataTag()).contains("larger")) {
+                QFont larger = label.font();
+                larger.setPointSize(larger.pointSize() * 2);
+                label.setFont(larger);
+            }
+            label.setAutoFillBackground(true);
+            QPalette palette = label.palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            palette.setColor(QPalette::WindowText, Qt::black);
+            label.setPalette(palette);
+            label.show();
+            label.setFixedHeight(label.height() + extraHeight);
+            label.resize(width, label.height());
+            label.setText(text);
+            if (label.IsScrolling() != scrolling)
+                return -1;
+            const QImage image = label.grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    dark += 255 - qGray(image.pixel(x, y));
+            return dark;
+        };
+        const int fitted = ink(0);
+        QVERIFY(fitted > 0);
+        QCOMPARE(fitted, ink(20));
+    }
+
     void edgesFade_data()
     {
         QTest::addColumn<int>("width");

@@ -84,6 +84,19 @@ void OrvScrollText::OnTimeout()
     update();
 }
 
+void OrvScrollText::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // A font set later (a page's own, a style sheet's) gets a line of its
+    // height, as the one of the constructor.
+    if (event->type() == QEvent::FontChange) {
+        setFixedHeight(fontMetrics().height());
+        mLeftMargin = height() / 3;
+        UpdateText();
+        update();
+    }
+}
+
 void OrvScrollText::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
@@ -116,7 +129,8 @@ void OrvScrollText::paintEvent(QPaintEvent* event)
         QPainter painter(&mBuffer);
         painter.setPen(palette().color(foregroundRole()));
         painter.setFont(font());
-        const int y = (height() - mCycleSize.height()) / 2 + 2;
+        // The whole line, descenders included, inside the label.
+        const int y = (height() - mCycleSize.height()) / 2;
         for (int x = mLeftMargin - std::max(mScrollPos, 0); x <= width() - 1 && mCycleSize.width() > 0;
              x += mCycleSize.width())
             painter.drawStaticText(x + 2, y, mRendered);
