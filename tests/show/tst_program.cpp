@@ -48,6 +48,12 @@ class ProgramTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(Steps().contains(QStringLiteral("Initialising Live cue...")), 60000);
     }
 
+    static void SetLastShow(const QString& path)
+    {
+        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Show/last_show"), path);
+    }
+
     void Stop(QProcess& program)
     {
         program.terminate();
@@ -101,10 +107,7 @@ private slots:
         QVERIFY(QDir().mkpath(ShowsPath()));
         const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
         SaveShowWithFlash(show ? gig : gig + QStringLiteral(".sav"), 1234);
-        {
-            QSettings ini(IniFilePath(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("Show/last_show"), gig);
-        }
+        SetLastShow(gig);
         QProcess program;
         Start(program);
         QVERIFY(Steps().contains(QStringLiteral("Loading show gig.kvt...")));
@@ -114,6 +117,36 @@ private slots:
         // its power-fail copy, for the next start.
         if (!show)
             QVERIFY(QFile::exists(gig + QStringLiteral(".sav")));
+    }
+
+    // A last show that needs a word to the operator (cut short, or only its
+    // previous version left) does not stop the start-up behind the splash:
+    // the console comes up, and ends when asked to while the word waits.
+    void startUpWithALoadWarning_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("show cut short") << true << "gig.kvt";
+        QTest::newRow("only its previous version") << false << "gig.kvt.bak";
+    }
+
+    void startUpWithALoadWarning()
+    {
+        QFETCH(bool, cut);
+        QFETCH(QString, read);
+        QVERIFY(QDir().mkpath(ShowsPath()));
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        if (cut) {
+            SaveShowWithFlash(gig, 1234);
+            WriteText(gig, ReadAll(gig).left(200));
+        } else {
+            WriteWholeShow(gig + QStringLiteral(".bak"), 1234);
+        }
+        SetLastShow(gig);
+        QProcess program;
+        Start(program);
+        QVERIFY(Log().contains(QStringLiteral("[Show] Loading ") + ShowsPath() + read));
+        Stop(program);
     }
 };
 

@@ -155,7 +155,7 @@ private slots:
     }
 
     // The power-fail copy wins over the show when it is whole; reading it
-    // makes the show changed and removes the copy.
+    // makes the show changed, and the copy stays until the show is saved.
     void loadPrefersWholePowerFailCopy_data()
     {
         QTest::addColumn<bool>("showExists");
@@ -163,8 +163,8 @@ private slots:
         QTest::addColumn<int>("flash");
         QTest::addColumn<bool>("changed");
         QTest::addColumn<bool>("copyLeft");
-        QTest::newRow("whole copy") << true << true << 2 << true << false;
-        QTest::newRow("copy without show") << false << true << 2 << true << false;
+        QTest::newRow("whole copy") << true << true << 2 << true << true;
+        QTest::newRow("copy without show") << false << true << 2 << true << true;
         QTest::newRow("cut copy") << true << false << 1 << false << true;
         QTest::newRow("cut copy, nothing else") << false << false << 2 << true << true;
     }
@@ -196,6 +196,35 @@ private slots:
         if (changed)
             QCOMPARE(gUndoStack.text(0), QStringLiteral("Recovery from power failure"));
         QCOMPARE(QFile::exists(path + ".sav"), copyLeft);
+    }
+
+    // A recovered show is lost to nothing: a second cut before a save
+    // brings back the same copy; a save (under any name) retires it.
+    void recoveredShowSurvivesASecondCut_data()
+    {
+        QTest::addColumn<QString>("savedAs");
+        QTest::newRow("saved in place") << "gig.kvt";
+        QTest::newRow("saved under another name") << "other.kvt";
+    }
+    void recoveredShowSurvivesASecondCut()
+    {
+        QFETCH(QString, savedAs);
+        const QString path = ShowsPath() + "gig.kvt";
+        SaveShowWithFlash(path, 1);
+        SaveShowWithFlash(path + ".sav", 2);
+        for (int start = 0; start < 2; ++start) {
+            gUndoStack.clear();
+            Scene::StoreFlashLevel(0);
+            Show show{QString()};
+            QVERIFY(show.Load(path));
+            QCOMPARE(int(Scene::GetFlashLevel()), 2);
+            QVERIFY(show.IsChanged());
+            QVERIFY(QFile::exists(path + ".sav"));
+        }
+        Show show{QString()};
+        QVERIFY(show.Load(path));
+        QVERIFY(show.SaveAs(ShowsPath() + savedAs));
+        QVERIFY(!QFile::exists(path + ".sav"));
     }
 
     // A save cut short after moving the show aside leaves only its previous

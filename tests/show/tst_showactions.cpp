@@ -232,6 +232,29 @@ private slots:
         QVERIFY(QDir().mkpath(ShowsPath()));
     }
 
+    // A show read back from its power-fail copy keeps the copy until the
+    // operator saves it or gives it up.
+    void recoveredShowCopyAtQuit_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("copyLeft");
+        QTest::newRow("cancel") << int(eMsgCancel) << true;
+        QTest::newRow("no") << int(eMsgNo) << false;
+        QTest::newRow("yes") << int(eMsgYesOk) << false;
+    }
+    void recoveredShowCopyAtQuit()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, copyLeft);
+        SaveShowWithFlash(mGig, 1);
+        SaveShowWithFlash(mGig + ".sav", 2);
+        QVERIFY(mFrame->LoadLastShow(mGig));
+        QCOMPARE(Flash(), 2);
+        Answer("Show File Changed", {answer});
+        mFrame->OnAction(eActionQuit);
+        QCOMPARE(QFile::exists(mGig + ".sav"), copyLeft);
+    }
+
     // The save question that every action leaving the show asks, here on
     // quitting: Cancel keeps the console running; No quits without saving;
     // Yes saves, and a save that does not happen keeps it running.
@@ -353,7 +376,9 @@ private slots:
         QCOMPARE(mPageOffers, QStringList{"gig.kvt"});
         QCOMPARE(mFrame->CurrentShowPath(true), mGig);
         QCOMPARE(Flash(), flash);
-        QVERIFY(!QFile::exists(mGig + ".sav"));
+        // A cut show is read from its whole power-fail copy, which stays
+        // until the show is saved.
+        QCOMPARE(QFile::exists(mGig + ".sav"), cut);
         QCOMPARE(QFile::exists(mGig + ".bak"), backupLeft);
         QCOMPARE(mFrame->CurrentShow()->IsChanged(), cut);
     }

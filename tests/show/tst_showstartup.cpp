@@ -99,7 +99,12 @@ private slots:
         QCOMPARE(mFrame->CurrentShowPath(true), mGig);
         QVERIFY(mFrame->CurrentShow()->IsChanged());
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
-        QVERIFY(!QFile::exists(mGig + ".sav"));
+        // Kept until a save: a second cut before it brings the same show back.
+        QVERIFY(QFile::exists(mGig + ".sav"));
+        Scene::StoreFlashLevel(0);
+        QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
+        QCOMPARE(int(Scene::GetFlashLevel()), 20);
+        QVERIFY(mFrame->CurrentShow()->IsChanged());
     }
 
     void unnamedCopyAtStartUp()
@@ -111,6 +116,13 @@ private slots:
         QCOMPARE(mFrame->CurrentShowPath(true), QString());
         QVERIFY(mFrame->CurrentShow()->IsChanged());
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - <new show>*"));
+        QVERIFY(QFile::exists(Show::UnNamedShowPath()));
+        // A second cut before a save: the same show again.
+        Scene::StoreFlashLevel(0);
+        QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
+        QCOMPARE(int(Scene::GetFlashLevel()), 30);
+        // Saved under a name: the copy has served.
+        QVERIFY(mFrame->CurrentShow()->SaveAs(mGig));
         QVERIFY(!QFile::exists(Show::UnNamedShowPath()));
     }
 
@@ -124,7 +136,7 @@ private slots:
         QCOMPARE(int(Scene::GetFlashLevel()), 31);
         QCOMPARE(mFrame->CurrentShowPath(true), QString());
         QVERIFY(mFrame->CurrentShow()->IsChanged());
-        QVERIFY(!QFile::exists(Show::UnNamedShowPath()));
+        QVERIFY(QFile::exists(Show::UnNamedShowPath()));
     }
 
     // Undoing the recovery of a show that has no saved file would empty

@@ -143,9 +143,10 @@ bool MainFrame::LoadLastShow(const QString& path)
     const QString unnamedCopy = Show::UnNamedShowPath();
     const QString show = (path.isEmpty() && QFileInfo::exists(unnamedCopy)) ? unnamedCopy : path;
     const bool loaded = LoadShow(show, true);
-    // When the copy was loaded its content lives on in the show, which
-    // counts as changed; otherwise a newer show has replaced it.
-    QFile::remove(unnamedCopy);
+    // A copy that was loaded stays until the show is saved, so that a
+    // second cut brings it back again; otherwise a newer show has replaced it.
+    if (show != unnamedCopy)
+        QFile::remove(unnamedCopy);
     return loaded;
 }
 
@@ -183,6 +184,9 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     if (showFile.isEmpty())
         gGuiNavigator.RestoreRigView();
     ReplaceShow(new Show(showFile, this));
+    // A message waiting during the start-up would sit under the splash, with
+    // no touch connected yet: it comes once the start-up is through.
+    mShow->SetWarnLater(mStarting);
     const bool loaded = mShow->Init();
     UpdateTitle();
     gGuiNavigator.ClearBusy();
@@ -220,7 +224,10 @@ bool MainFrame::CheckSaveChanges()
             // Failed, or the operator left the name page: the action waits.
             if (mShow->IsChanged())
                 return false;
-        } else if (answer != eMsgNo) {
+        } else if (answer == eMsgNo) {
+            // Given up: a recovered show's copy must not come back.
+            mShow->DiscardRecoveryCopy();
+        } else {
             return false;
         }
     }
@@ -662,8 +669,14 @@ void MainFrame::showEvent(QShowEvent* event)
     mStarting = true;
     ConsoleStartUp::Run(this);
     mStarting = false;
-    if (mQuitPending)
+    if (mQuitPending) {
         QuitWithoutQuestion();
+        return;
+    }
+    // After this event, on a screen that can be touched; a quit still ends
+    // the console while the message waits.
+    if (mShow && !mShow->LoadWarning().isEmpty())
+        QTimer::singleShot(0, mShow, &Show::TellLoadWarning);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)

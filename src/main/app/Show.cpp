@@ -133,9 +133,15 @@ bool Show::Init(QString* why)
     gSelection.Clear();
     engine->mPaused = false;
     // Told once the output runs again: the operator may take a while.
+    if (!mWarnLater)
+        TellLoadWarning();
+    return true;
+}
+
+void Show::TellLoadWarning()
+{
     if (!mLoadWarning.isEmpty())
         gGuiNavigator.Error(tr("Show Load"), mLoadWarning);
-    return true;
 }
 
 void Show::ClearComponents()
@@ -238,13 +244,15 @@ bool Show::Load(const QString& path)
     // A power-fail copy, the unnamed copy, the previous version standing in
     // for a show that is gone or cut short, or a file that is not whole: the
     // show counts as changed until it is saved. A whole copy goes now; every
-    // other file stays until a save has written a whole show.
+    // file read stays until a save has written a whole show.
     const QString copy = path + cPowerFailExtension;
     const bool fromCopy = file == copy || SamePath(path, UnNamedShowPath());
     if (fromCopy || file != path || !warning.isEmpty())
         gUndoStack.push(new UndoShowRecovery);
-    if (file == copy && warning.isEmpty())
-        QFile::remove(copy);
+    // The copy stays until the show is saved (or the operator gives it up):
+    // a second cut before that must bring back the same show again.
+    if (fromCopy)
+        mRecoveryCopy = file;
     if (!warning.isEmpty())
         mLoadWarning = warning;
     gGuiNavigator.ClearBusy();
@@ -442,8 +450,19 @@ bool Show::SaveAs(const QString& path)
         // The unnamed show's power-fail copy is older than the show now.
         if (wasUnnamed)
             QFile::remove(UnNamedShowPath());
+        // So is the copy the show was recovered from, whatever its name.
+        DiscardRecoveryCopy();
     }
     return saved;
+}
+
+void Show::DiscardRecoveryCopy()
+{
+    if (mRecoveryCopy.isEmpty())
+        return;
+    LogMsg(QStringLiteral("[Show] Power-fail copy %1 no longer needed").arg(QDir::cleanPath(mRecoveryCopy)));
+    QFile::remove(mRecoveryCopy);
+    mRecoveryCopy.clear();
 }
 
 bool Show::Export(const QString& destination)

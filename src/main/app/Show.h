@@ -47,6 +47,12 @@ public:
     bool IsChanged() const;
     bool IsInitialised() const { return mInitialised; }
     QString LoadWarning() const { return mLoadWarning; }
+    // Init tells the operator what the load warned of (a cut file, a
+    // previous version read instead) in a message that waits for an answer;
+    // with later set it leaves that to the caller, who calls TellLoadWarning
+    // once the screen can be touched (the console's start-up).
+    void SetWarnLater(bool later) { mWarnLater = later; }
+    void TellLoadWarning();
 
     static bool IsRemotePath(const QString& path);
     // Where a show without a name leaves its power-fail copy.
@@ -63,6 +69,9 @@ public:
     // "UnNamedShow.sav", then recorded as the last show), which the next
     // load takes up; failures are only logged. Nothing for an unchanged show.
     void SaveRecoveryCopy();
+    // The power-fail copy this show was read from, kept until the show is
+    // saved: removed when the operator gives the recovered show up.
+    void DiscardRecoveryCopy();
 
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its
@@ -97,6 +106,9 @@ private:
     // (cut short, replaced by its previous version); shown by Init once the
     // engine runs again.
     QString mLoadWarning;
+    bool mWarnLater = false;
+    // The power-fail copy (or unnamed show's copy) the show was read from.
+    QString mRecoveryCopy;
     // Set during the power-fail save: failures are logged, never put in a
     // box that would wait for the operator while the supply dies.
     bool mPanicSaving = false;
