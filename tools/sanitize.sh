@@ -1,10 +1,14 @@
 #!/bin/bash
-# Runs a label of the suite under the sanitizers, each in a build folder of
+# Runs labels of the suite under the sanitizers, each in a build folder of
 # its own: the thread sanitizer (build-tsan/) and the address and
-# undefined-behaviour sanitizers with the leak checker (build-asan/). Only the
-# test programs of the label are built. Any report fails the run.
+# undefined-behaviour sanitizers with the leak checker (build-asan/). Any
+# report fails the run.
 #   tools/sanitize.sh [thread|address|all] [label]     default: all engine
-# TESSRA_JOBS limits the compile jobs, as for tools/build.sh.
+# The label is a ctest label expression, e.g. '^(core|show)$' for two.
+# What the label's tests run is built (their programs, the console program,
+# the peer programs of the scripted tests); compiles go through ccache as in
+# tools/build.sh.
+# TESSRA_JOBS limits the compile and test jobs, as for tools/build.sh.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 which="${1:-all}"
@@ -15,8 +19,10 @@ case "$which" in
     all) kinds=(thread address) ;;
     *) echo "usage: tools/sanitize.sh [thread|address|all] [label]" >&2; exit 2 ;;
 esac
+jobs="${TESSRA_JOBS:-$(nproc)}"
 
 "$root/tools/setup.sh"
+source "$root/tools/compiler-cache.sh"
 status=0
 for kind in "${kinds[@]}"; do
     case "$kind" in
@@ -25,13 +31,33 @@ for kind in "${kinds[@]}"; do
     esac
     echo "== $kind sanitizer, label $label, in $build"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSRA_SANITIZE="$kind" \
-        -DTESSRA_BUILD_BENCH=OFF >/dev/null
-    mapfile -t targets < <(cd "$build" && ctest -N -L "$label" | sed -n 's/^ *Test *#[0-9]*: *//p')
+        -DTESSRA_BUILD_BENCH=OFF "${compiler_cache[@]}" >/dev/null
+    # What the label's tests need built: their own programs, the programs
+    # their commands start (a peer beside a script) and the files they
+    # require (the console program).
+    mapfile -t targets < <(cd "$build" && ctest --show-only=json-v1 -L "$label" | python3 -c '
+import json, os, sys
+build = os.path.realpath(sys.argv[1])
+needed = set()
+for test in json.load(sys.stdin)["tests"]:
+    needed.add(test["name"])
+    files = list(test.get("command") or [])
+    for prop in test.get("properties", []):
+        if prop["name"] == "REQUIRED_FILES":
+            files += prop["value"]
+    for path in files:
+        if os.path.realpath(path).startswith(build + "/"):
+            needed.add(os.path.basename(path))
+print("\n".join(sorted(needed)))
+' "$build")
     if [ ${#targets[@]} -eq 0 ]; then
         echo "no test has the label $label" >&2
         exit 2
     fi
-    cmake --build "$build" --parallel "${TESSRA_JOBS:-$(nproc)}" --target "${targets[@]}"
+    # Only names that are targets: a test run by a script is named apart.
+    mapfile -t known < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
+    mapfile -t targets < <(printf '%s\n' "${targets[@]}" | grep -Fxf <(printf '%s\n' "${known[@]}"))
+    cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
     # As tools/run-tests.sh: a private network namespace, only loopback.
     if [ "$(id -u)" -eq 0 ]; then
         isolate=(unshare --net --mount --propagation private)
@@ -43,7 +69,7 @@ for kind in "${kinds[@]}"; do
         ip link set lo up
         export TESSRA_PRIVATE_NETNS=1 QT_QPA_PLATFORM=offscreen
         cd "$0"
-        exec ctest --output-on-failure --parallel 3 --timeout 600 -L "$1"
-    ' "$build" "$label" || status=1
+        exec ctest --output-on-failure --parallel "$2" --timeout 600 -L "$1"
+    ' "$build" "$label" "$jobs" || status=1
 done
 exit $status
