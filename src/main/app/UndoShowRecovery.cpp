@@ -40,6 +40,9 @@ void UndoShowRecovery::undo()
     // running this very command: it waits until the undo has returned.
     QTimer::singleShot(0, frame, [frame] {
         gGuiNavigator.SetBusy(true);
+        // Given up for the show as saved: its copy must not load again.
+        if (Show* show = frame->CurrentShow())
+            show->DiscardRecoveryCopy();
         frame->ReloadShow();
         gGuiNavigator.ClearBusy();
         emit gGuiNavigator.GoBack();
