@@ -4,7 +4,10 @@
 minus, plus: the step buttons beside encoder strips and value fields.
 revert: a circular arrow turning back, for the reset buttons.
 pause, play: two bars and a triangle.
-Each comes twice: light for an enabled button, and with the suffix
+center: cross hairs in a ring, for the button that sends heads home.
+flip-pan, flip-tilt: a double arrow across a dotted mirror line, sideways
+and upright, for the axis flips.
+Each of the step, revert, pause and play icons comes twice: light for an enabled button, and with the suffix
 "-disabled" in the grey of disabled text, so that a disabled button reads as
 one at a glance. Only the standard library is used.
 
@@ -83,6 +86,29 @@ def play(x, y):
     return in_triangle(x, y, (9, 5), (9, 27), (26, 16))
 
 
+def center(x, y):
+    cx, cy = 16.0, 16.0
+    r = math.hypot(x - cx, y - cy)
+    ring = 8.5 <= r <= 11.0
+    dot = r <= 2.5
+    # The hairs stop short of the middle and reach past the ring.
+    hairs = (in_box(x, y, 15, 2, 17, 12) or in_box(x, y, 15, 20, 17, 30) or in_box(x, y, 2, 15, 12, 17)
+             or in_box(x, y, 20, 15, 30, 17))
+    return ring or dot or hairs
+
+
+def flip_pan(x, y):
+    arrows = (in_box(x, y, 7, 15, 25, 17) or in_triangle(x, y, (2, 16), (9, 9), (9, 23))
+              or in_triangle(x, y, (30, 16), (23, 9), (23, 23)))
+    # The mirror line, dotted.
+    mirror = 15 <= x <= 17 and int(y) % 4 < 2 and not (12 <= y <= 20)
+    return arrows or mirror
+
+
+def flip_tilt(x, y):
+    return flip_pan(y, x)
+
+
 def draw(shape, colour):
     rows = []
     for y in range(SIZE):
@@ -103,3 +129,6 @@ if __name__ == "__main__":
     for name, shape in (("minus", minus), ("plus", plus), ("revert", revert), ("pause", pause), ("play", play)):
         write_png(os.path.join(out, name + ".png"), draw(shape, ENABLED))
         write_png(os.path.join(out, name + "-disabled.png"), draw(shape, DISABLED))
+    # Never disabled.
+    for name, shape in (("center", center), ("flip-pan", flip_pan), ("flip-tilt", flip_tilt)):
+        write_png(os.path.join(out, name + ".png"), draw(shape, ENABLED))

@@ -2,14 +2,17 @@
 
 #include "AnimateDlg.h"
 #include "AppsDlg.h"
+#include "AttribDlg.h"
 #include "ClearDlg.h"
 #include "ColourPickDlg.h"
 #include "ColourSelDlg.h"
+#include "ColourSlidersDlg.h"
 #include "EffectParams.h"
 #include "FileDlg.h"
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
+#include "PanTiltDlg.h"
 #include "SelectDlg.h"
 #include "ShapeDlg.h"
 #include "StreamingDlg.h"
@@ -30,6 +33,9 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
     gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });
     gGuiNavigator.RegisterPage(eColourSelPage, [](QWidget* parent) { return new ColourSelDlg(parent); });
+    gGuiNavigator.RegisterPage(eColourSlidersPage, [](QWidget* parent) { return new ColourSlidersDlg(parent); });
+    gGuiNavigator.RegisterPage(eAttribPage, [](QWidget* parent) { return new AttribDlg(parent); });
+    gGuiNavigator.RegisterPage(ePanTiltPage, [](QWidget* parent) { return new PanTiltDlg(parent); });
     gGuiNavigator.RegisterPage(eStreamingPage, [](QWidget* parent) { return new StreamingDlg(parent); });
     gGuiNavigator.RegisterPage(eViewIOPage, [](QWidget* parent) { return new ViewIODlg(parent); });
     // One animate page class, built once per type of animation.

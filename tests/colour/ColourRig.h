@@ -1,12 +1,15 @@
 #pragma once
 
+#include "AttribDlg.h"
 #include "ColourPicker.h"
 #include "ColourPickDlg.h"
 #include "ColourSelDlg.h"
+#include "ColourSlidersDlg.h"
 #include "EngineRig.h"
 #include "FixtureLibrary.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
+#include "PanTiltDlg.h"
 #include "PatchRig.h"
 #include "TouchRig.h"
 
@@ -15,7 +18,8 @@
 #include <QPoint>
 
 // The colour pages as the console runs them, over the engine rig: the page
-// manager builds the two colour pages (every other page a stand-in) into the
+// manager builds the colour family's pages (the colour picker, gels, colour
+// sliders, attribute and pan/tilt pages; every other page a stand-in) into the
 // touch rig's window, so that touches take the console's touch road and the
 // message boxes come up as pages the operator answers. The rig's library
 // gains an RGBW wash for the "White" that a pick sets.
@@ -54,6 +58,9 @@ inline void StartPages(TouchRig* touch)
     frame->show();
     gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });
     gGuiNavigator.RegisterPage(eColourSelPage, [](QWidget* parent) { return new ColourSelDlg(parent); });
+    gGuiNavigator.RegisterPage(eColourSlidersPage, [](QWidget* parent) { return new ColourSlidersDlg(parent); });
+    gGuiNavigator.RegisterPage(eAttribPage, [](QWidget* parent) { return new AttribDlg(parent); });
+    gGuiNavigator.RegisterPage(ePanTiltPage, [](QWidget* parent) { return new PanTiltDlg(parent); });
     gGuiNavigator.CreatePages(frame, frame->layout());
     gGuiNavigator.GotoPage(eHomePage);
     WaitIdle();
@@ -98,15 +105,17 @@ inline QColor ColourAt(const ColourPicker* field, const QPoint& fieldPoint)
 } // namespace ColourRig
 
 // The ground of a colour page test: the engine rig with the wash in its
-// library, the touch rig's window with the pages, and the slides on the
-// test's clock. The test's initTestCase calls StartRig, its
-// cleanupTestCase StopRig.
+// library (and any further types of the main library the test gives), the
+// touch rig's window with the pages, a page's end of the touch in progress
+// taken as the console's window takes it, and the slides on the test's
+// clock. The test's initTestCase calls StartRig, its cleanupTestCase
+// StopRig.
 class ColourPageTest : public QObject
 {
 protected:
-    void StartRig()
+    void StartRig(const QString& moreLibraryRows = QString())
     {
-        QVERIFY(EngineRig::Start());
+        QVERIFY(EngineRig::Start(moreLibraryRows));
         mRig.reset(new EngineRig);
         RegisterSharedMetaTypes();
         InitGuiResources();
@@ -114,11 +123,15 @@ protected:
         QTRY_VERIFY(ColourRig::AddWash());
         mTouch = new TouchRig;
         QVERIFY(mTouch->Exposed);
+        TouchRig* touch = mTouch;
+        mTouchRelease = QObject::connect(&gGuiNavigator, &GuiNavigator::TouchReleaseRequest,
+                                         [touch] { touch->SendRelease(); });
         ColourRig::StartPages(mTouch);
     }
 
     void StopRig()
     {
+        QObject::disconnect(mTouchRelease);
         gGuiNavigator.DeletePages();
         delete mTouch;
         mTouch = nullptr;
@@ -129,4 +142,5 @@ protected:
     TestAnimationClock mClock;
     QScopedPointer<EngineRig> mRig;
     TouchRig* mTouch = nullptr;
+    QMetaObject::Connection mTouchRelease;
 };

@@ -1,5 +1,7 @@
 #include "ProgramPageVisits.h"
 
+#include "Selection.h"
+
 namespace ProgramPageVisits
 {
 QList<T_PageVisit> Table()
@@ -18,8 +20,10 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eSelectPage),
         T_PageVisit::Shown(eColourPickPage),
         T_PageVisit::Shown(eColourSelPage),
-        T_PageVisit::Shown(ePanTiltPage),
-        T_PageVisit::Shown(eAttribPage),
+        // The sample show's heads: channels 9 and 10 RGBW movers, 11 the beam
+        // head with gobo, prism and zoom.
+        T_PageVisit::Shown(ePanTiltPage, [] { gSelection.SetSelection(QByteArray("\x08\x09", 2)); }),
+        T_PageVisit::Shown(eAttribPage, [] { gSelection.SetSelection(QByteArray(1, char(10))); }),
         T_PageVisit::Shown(eAboutPage),
         T_PageVisit::Shown(eMsgBoxPage),
         T_PageVisit::Shown(eAnimateIntensityPage),
@@ -33,7 +37,7 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(ePinEntryPage),
         T_PageVisit::Shown(eServicePage),
         T_PageVisit::Shown(eMemEditPage),
-        T_PageVisit::Shown(eColourSlidersPage),
+        T_PageVisit::Shown(eColourSlidersPage, [] { gSelection.SetSelection(QByteArray(1, char(8))); }),
         T_PageVisit::Shown(eShapePage),
         T_PageVisit::Shown(eRecordPage),
         T_PageVisit::Shown(eLanguagePage),

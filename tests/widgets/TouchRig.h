@@ -40,6 +40,9 @@ public:
     void Move(const QWidget* widget, const QPoint& local) { Move(At(widget, local)); }
     void Release(const QWidget* widget, const QPoint& local) { Release(At(widget, local)); }
 
+    // The release the console's window sends when a page ends the touch.
+    void SendRelease() { mTouch.SendRelease(); }
+
     void Report(BYTE type, const QPoint& at, BYTE reserved = 0)
     {
         T_TouchEvent touch;

@@ -626,6 +626,11 @@ void GuiNavigator::ClearBusy()
     SetBusy(false);
 }
 
+void GuiNavigator::SendTouchRelease()
+{
+    emit TouchReleaseRequest();
+}
+
 void GuiNavigator::SetUndoStack(QUndoStack* stack)
 {
     mUndoStack = stack;

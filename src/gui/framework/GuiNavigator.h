@@ -81,6 +81,12 @@ public:
     void SetBusy(bool busy);
     void ClearBusy();
 
+    // Ends the touch in progress: a page about to delete the widgets under
+    // the finger lets a slider being dragged report its release first. The
+    // top-level window, which turns the surface's touches into mouse
+    // events, follows TouchReleaseRequest.
+    void SendTouchRelease();
+
     // The show file's GUI groups, by the pages that own them, in this
     // order: the colour picker's "RecentColours", then the Home page's
     // "RigView". Pages that do not exist (yet) write and read nothing.
@@ -117,6 +123,7 @@ signals:
     void ClearLiveFlashes();
     // The Home page stops its refresh timer (it restarts it when shown).
     void StopHomeRefresh();
+    void TouchReleaseRequest();
 
 public slots:
     void OnNavBtn();

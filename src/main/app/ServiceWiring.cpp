@@ -219,6 +219,8 @@ void ConnectTouchToWindow(MainFrame* frame)
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     QObject::connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, frame, &MainFrame::OnPageChange,
                      Qt::UniqueConnection);
+    QObject::connect(&gGuiNavigator, &GuiNavigator::TouchReleaseRequest, frame, &MainFrame::SendTouchRelease,
+                     Qt::UniqueConnection);
 }
 
 void InstallStreaming()

@@ -29,7 +29,7 @@ const int cFootprints[] = {9, 4, 1};
 const int cFaderIds = HwApi::cNumFaderIds;
 } // namespace
 
-bool EngineRig::Start()
+bool EngineRig::Start(const QString& moreRows)
 {
     const QString rows = QStringLiteral(
         "INSERT INTO version VALUES('test');\n"
@@ -41,7 +41,7 @@ bool EngineRig::Start()
         "(2,'Intensity',1,-1,0,0,255,0),(2,'Red',2,-1,0,0,255,0),(2,'Green',3,-1,0,0,255,0),"
         "(2,'Blue',4,-1,0,0,255,0),"
         "(3,'Intensity',1,-1,0,0,255,0);\n");
-    return PatchRig::StartWith(rows, QString());
+    return PatchRig::StartWith(rows + moreRows, QString());
 }
 
 void EngineRig::Stop()

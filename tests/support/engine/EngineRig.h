@@ -66,7 +66,9 @@ public:
     static int LiveFader(int ch) { return 2 + ch; }
     static int PlayFader(int slot) { return 50 + slot; }
 
-    static bool Start();
+    // moreRows: further SQL statements for the main library (fixtures,
+    // attributes, features) beside the rig's three types.
+    static bool Start(const QString& moreRows = QString());
     static void Stop();
 
     EngineRig();
