@@ -1,6 +1,7 @@
 #include "ArtNetPlugin.h"
 #include "DmxViewWidget.h"
 #include "FakeBoard.h"
+#include "FinalOutput.h"
 #include "FixtureFiles.h"
 #include "FixtureLibrary.h"
 #include "GuiNavigator.h"
@@ -16,6 +17,7 @@
 #include "Streaming.h"
 #include "TestMain.h"
 #include "Types.h"
+#include "UndoStack.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +132,21 @@ private slots:
         mBoard->MoveFader(2, 0);
         QTRY_COMPARE(BoardSlot1(), 0);
         QTRY_COMPARE(CellIntensity(), 0);
+    }
+
+    // The streaming page's DMX-input override switch reaches the final
+    // output as the console wires it: on, the frame holds only the surface's
+    // universe (no wings here); off, all three again.
+    void dmxInputOverrideSwitchCutsTheFinalFrame()
+    {
+        FinalOutput* output = FinalOutput::GetInstance();
+        Streaming* streaming = Streaming::GetInstance();
+        QTRY_COMPARE(output->GetDmx().size(), FinalOutput::cFrameSlots);
+        streaming->SetDmxOverride(true);
+        QTRY_COMPARE(output->GetDmx().size(), FinalOutput::cUniverseSlots);
+        gUndoStack.undo();
+        QTRY_COMPARE(output->GetDmx().size(), FinalOutput::cFrameSlots);
+        gUndoStack.clear();
     }
 
     // Last: the network output lives in the engine thread that sends its

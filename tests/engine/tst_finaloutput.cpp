@@ -113,6 +113,36 @@ private slots:
         QCOMPARE(mOut->GetOverrideSource(1), FinalOutput::eNoSource);
     }
 
+    // Data during a fade-out restarts the timer; when it runs out after the
+    // universe went idle, the next override must still stay on.
+    void staleTimeOutLeavesTheNextOverrideOn_data()
+    {
+        QTest::addColumn<bool>("sacn");
+        QTest::newRow("Art-Net") << false;
+        QTest::newRow("sACN") << true;
+    }
+
+    void staleTimeOutLeavesTheNextOverrideOn()
+    {
+        QFETCH(bool, sacn);
+        const auto send = [this, sacn](const QByteArray& data) {
+            return sacn ? mOut->SetSacnData(0, data) : mOut->SetArtNetData(0, data);
+        };
+        QVERIFY(send(QByteArray(512, char(200))));
+        Run(30, 7);
+        mOut->TimeOut(0);
+        Run(10, 7);
+        QVERIFY(send(QByteArray(512, char(200))));  // during the fade-out
+        Run(15, 7);
+        QCOMPARE(mOut->GetOverrideSource(0), FinalOutput::eNoSource);
+        mOut->TimeOut(0);  // the timer that packet restarted
+        QCOMPARE(Run(2, 7), QList<int>({100, 100}));
+
+        QVERIFY(send(QByteArray(512, char(200))));
+        QCOMPARE(Run(25, 7), Fade(200, 100, FadeInShares()));
+        QCOMPARE(Run(30, 7), QVector<int>(30, 200).toList());
+    }
+
     void sacnAfterArtNetTakesOverWithoutFadingInAgain()
     {
         QVERIFY(mOut->SetArtNetData(0, QByteArray(512, char(200))));

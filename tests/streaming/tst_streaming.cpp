@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "UndoStack.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -271,6 +272,12 @@ private slots:
     {
         Rig rig;
         Streaming& s = *rig.streaming;
+        // Only an active input's data reach the final output.
+        s.OnArtNetInData(12, QByteArray("abc"));
+        s.OnSACNInData(11, QByteArray("xyz"), 100);
+        QVERIFY(rig.host.artNetData.isEmpty() && rig.host.sacnData.isEmpty());
+        s.OnStartArtNetIn();
+        s.OnStartSACNIn();
         s.OnArtNetInData(12, QByteArray("abc"));
         s.OnArtNetInData(13, QByteArray("abc"));
         s.OnSACNInData(11, QByteArray("xyz"), 100);
@@ -281,7 +288,6 @@ private slots:
         QCOMPARE(rig.host.sacnData[0].first, 0);
 
         // End to end on the fake socket: a peer's sACN universe 12.
-        s.OnStartSACNIn();
         rig.io.LastSocket()->Deliver(E131Codec(QByteArray(16, 'p')).buildDmxPacket(0x50000000 | 12, "levels"),
                                      QHostAddress(QStringLiteral("2.0.0.9")));
         QCOMPARE(rig.host.sacnData.size(), 2);
@@ -428,10 +434,102 @@ private slots:
         QVERIFY(s.DmxOverride());
         QCOMPARE(handed.size(), 1);
         QCOMPARE(gUndoStack.count(), 0);
-        // Loading opens nothing: that waits for the next restart.
-        QCOMPARE(s.SacnOutLine(), -1);
-        s.Restart();
+        // The loaded show's output runs at once, not only after a restart.
         QVERIFY(s.SacnOutLine() >= 0);
+        QVERIFY(s.IsSacnOutActive());
+    }
+
+    static void WriteNetwork(const QString& path, bool artNetOut, bool artNetIn, bool sacnOut, bool sacnIn)
+    {
+        QSettings file(path, QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("Network"));
+        file.setValue(QStringLiteral("ArtNetOut"), artNetOut);
+        file.setValue(QStringLiteral("ArtNetIn"), artNetIn);
+        file.setValue(QStringLiteral("sACNOut"), sacnOut);
+        file.setValue(QStringLiteral("sACNIn"), sacnIn);
+        file.setValue(QStringLiteral("ArtNetInUni1"), artNetIn ? 40 : 10);
+        file.endGroup();
+    }
+
+    // Every load leaves the lines as the loaded show says: what it enables
+    // runs, sends and receives; what it does not is closed, and its input no
+    // longer reaches the final output.
+    void EveryLoadSetsTheLines_data()
+    {
+        QTest::addColumn<QList<bool>>("first");
+        QTest::addColumn<QList<bool>>("second");
+        const QList<bool> all{true, true, true, true};
+        const QList<bool> none{false, false, false, false};
+        const QList<bool> outputs{true, false, true, false};
+        const QList<bool> inputs{false, true, false, true};
+        QTest::newRow("nothing, then everything") << none << all;
+        QTest::newRow("everything, then nothing") << all << none;
+        QTest::newRow("outputs, then inputs") << outputs << inputs;
+        QTest::newRow("inputs, then outputs") << inputs << outputs;
+        QTest::newRow("everything twice") << all << all;
+    }
+
+    void EveryLoadSetsTheLines()
+    {
+        QFETCH(QList<bool>, first);
+        QFETCH(QList<bool>, second);
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        for (const QList<bool>& show : {first, second}) {
+            const QString path = ShowPath(QStringLiteral("lines.kvt"));
+            QFile::remove(path);
+            WriteNetwork(path, show[0], show[1], show[2], show[3]);
+            QSettings file(path, QSettings::IniFormat);
+            s.Load(file);
+        }
+        QCOMPARE(s.IsArtNetOutActive(), second[0]);
+        QCOMPARE(s.IsArtNetInActive(), second[1]);
+        QCOMPARE(s.IsSacnOutActive(), second[2]);
+        QCOMPARE(s.IsSacnInActive(), second[3]);
+        QCOMPARE(s.ArtNetOutLine() >= 0, second[0]);
+        QCOMPARE(s.SacnOutLine() >= 0, second[2]);
+
+        rig.ClearSent();
+        rig.host.frame = Frame(512, 9);
+        s.OnRtTick();
+        QCOMPARE(rig.ArtNetUniverses(), second[0] ? QList<quint16>{0} : QList<quint16>());
+        QCOMPARE(rig.SacnUniverses(), second[2] ? QList<quint16>{1} : QList<quint16>());
+
+        // A peer sends on both shows' input universes: only the loaded
+        // show's active input is let through.
+        const QHostAddress peer(QStringLiteral("2.0.0.9"));
+        for (auto* socket : rig.io.LiveSockets()) {
+            for (quint16 universe : {quint16(10), quint16(40)})
+                socket->Deliver(ArtNetCodec().buildDmx(universe, QByteArray(3, 'a')), peer);
+            socket->Deliver(E131Codec(QByteArray(16, 'p')).buildDmxPacket(0x64000000 | 10, "levels"), peer);
+        }
+        QCOMPARE(rig.host.artNetData.isEmpty(), !second[1]);
+        QCOMPARE(rig.host.sacnData.isEmpty(), !second[3]);
+        // Straight from the plugins: an inactive direction's data stays out.
+        rig.host.artNetData.clear();
+        rig.host.sacnData.clear();
+        s.OnArtNetInData(40, QByteArray("abc"));
+        s.OnSACNInData(10, QByteArray("xyz"), 100);
+        QCOMPARE(rig.host.artNetData.size(), second[1] ? 1 : 0);
+        QCOMPARE(rig.host.sacnData.size(), second[3] ? 1 : 0);
+    }
+
+    // An output the next show keeps on goes on through the load on the same
+    // line: no gap in the packets.
+    void OutputKeptThroughALoadKeepsItsLine()
+    {
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        const QString path = ShowPath(QStringLiteral("keep.kvt"));
+        WriteNetwork(path, true, false, true, false);
+        QSettings file(path, QSettings::IniFormat);
+        s.Load(file);
+        auto* artNet = s.ArtNet()->controller(uint(s.ArtNetOutLine()));
+        QVERIFY(artNet);
+        const int sockets = rig.io.LiveSockets().size();
+        s.Load(file);
+        QCOMPARE(s.ArtNet()->controller(uint(s.ArtNetOutLine())), artNet);
+        QCOMPARE(rig.io.LiveSockets().size(), sockets);
     }
 
     void SaveWritesActiveState()

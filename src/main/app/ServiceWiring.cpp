@@ -5,6 +5,7 @@
 #include "ConsoleStreamingHost.h"
 #include "EngineLocks.h"
 #include "Failure.h"
+#include "FinalOutput.h"
 #include "FileTransferServer.h"
 #include "FixtureCtrl.h"
 #include "GuiNavigator.h"
@@ -249,6 +250,17 @@ void InstallStreaming()
     QObject::connect(network, &Network::IpAddressChange, streaming, &Streaming::Restart, Qt::UniqueConnection);
     QObject::connect(Triggers::GetInstance(), &Triggers::SetPanicMode, streaming, &Streaming::OnSetPanicMode,
                      Qt::UniqueConnection);
+    // The DMX-input override switch of the loaded show and of the streaming
+    // page decides how far the final frame reaches (the connected boards
+    // only). The final output keeps it in an atomic flag, so it is handed
+    // over at once from whichever thread switches it.
+    FinalOutput* output = FinalOutput::GetInstance();
+    static QMetaObject::Connection sDmxOverride;
+    QObject::disconnect(sDmxOverride);
+    sDmxOverride = QObject::connect(
+        streaming, &Streaming::DmxInOverrideEnable, output, [output](bool on) { output->OnDmxOverrideEnable(on); },
+        Qt::DirectConnection);
+    output->OnDmxOverrideEnable(streaming->DmxOverride());
     // First in every tick, before the merge: the network carries the
     // previous tick's final frame, at the tick's deadline.
     QObject::connect(RtThread::GetInstance(), &RtThread::RtTick, streaming, &Streaming::OnRtTick,

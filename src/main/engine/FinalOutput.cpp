@@ -145,6 +145,9 @@ bool FinalOutput::SetNetData(int universe, const QByteArray& data, E_Source sour
         if (u.source == eNoSource || u.source == eDmxInput) {
             LogMsg(QStringLiteral("[FinalOutput] ArtNet/sACN Universe %1 fade in.").arg(universe));
             u.fadeIn = cFadeTicks;
+            // A time-out left over from the override before must not end
+            // this one as soon as it has faded in.
+            u.fadeOut = 0;
             u.mask = QByteArray(cMaskBytes, char(0xFF));
         }
         u.data = data;
@@ -195,9 +198,16 @@ void FinalOutput::TimeOut(int universe)
 {
     if (universe < 0 || universe >= cNumUniverses)
         return;
+    {
+        QMutexLocker lock(&mDataMutex);
+        // Data that came during the last fade-out restarted the timer of a
+        // universe that has gone idle since: nothing is left to fade out.
+        T_Universe& u = mUniverses[universe];
+        if (u.source == eNoSource)
+            return;
+        u.fadeOut = cFadeTicks;
+    }
     LogMsg(QStringLiteral("[FinalOutput] Universe %1 DMX override timeout. Fade out started.").arg(universe));
-    QMutexLocker lock(&mDataMutex);
-    mUniverses[universe].fadeOut = cFadeTicks;
 }
 
 void FinalOutput::StartTimers()

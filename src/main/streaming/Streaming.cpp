@@ -93,6 +93,7 @@ Streaming::Streaming(StreamingHost* host, StreamIo* io)
     connect(this, &Streaming::ArtNetInUni, this, &Streaming::OnArtNetInUni);
     connect(this, &Streaming::SACNOutUni, this, &Streaming::OnSACNOutUni);
     connect(this, &Streaming::SACNInUni, this, &Streaming::OnSACNInUni);
+    connect(this, &Streaming::Loaded, this, &Streaming::OnLoaded);
     emit Init();
 }
 
@@ -331,6 +332,9 @@ void Streaming::Load(QSettings& settings)
     UndoDmxOverride(this, settings.value(QStringLiteral("DmxOverrideEnable"), false).toBool()).redo();
     settings.endGroup();
     mLoaded = true;
+    // The flags now say what the show wants; the lines of the previous show
+    // are still open until the engine thread has brought them in line.
+    emit Loaded();
 }
 
 void Streaming::Save(QSettings& settings) const
@@ -592,6 +596,10 @@ void Streaming::OnArtNetInUni(WORD uni1, WORD uni2, WORD uni3)
 
 void Streaming::OnArtNetInData(quint16 universe, QByteArray data)
 {
+    // A line closes in the engine thread a moment after its direction was
+    // switched off (a show load): what still arrives on it is not let in.
+    if (!IsArtNetInActive())
+        return;
     int index = -1;
     {
         QMutexLocker lock(&mArtNetMutex);
@@ -718,6 +726,8 @@ void Streaming::OnSACNInUni(DWORD uni1, DWORD uni2, DWORD uni3)
 void Streaming::OnSACNInData(uint universe, const QByteArray& data, uchar priority)
 {
     Q_UNUSED(priority)
+    if (!IsSacnInActive())
+        return;
     int index = -1;
     {
         QMutexLocker lock(&mSacnMutex);
@@ -728,4 +738,70 @@ void Streaming::OnSACNInData(uint universe, const QByteArray& data, uchar priori
     }
     if (index >= 0)
         mHost->SetSacnData(index, data);
+}
+
+// ---- Show load ----
+
+void Streaming::OnLoaded()
+{
+    const bool artNetOut = mArtNetOutEnabled;
+    const bool artNetIn = mArtNetInEnabled;
+    const bool sacnOut = mSacnOutEnabled;
+    const bool sacnIn = mSacnInEnabled;
+    {
+        QMutexLocker lock(&mArtNetMutex);
+        ApplyArtNetLocked(artNetOut, artNetIn);
+    }
+    {
+        QMutexLocker lock(&mSacnMutex);
+        ApplySacnLocked(sacnOut, sacnIn);
+    }
+    emit ConfigChanged();
+}
+
+// An output that stays on keeps its line, so that the network carries the
+// frame through a load without a gap; an input is opened again, on the
+// loaded universes.
+void Streaming::ApplyArtNetLocked(bool output, bool input)
+{
+    if (!mArtNet)
+        return;
+    if (mArtNetInLine >= 0)
+        mArtNet->closeInput(uint(mArtNetInLine));
+    mArtNetInLine = -1;
+    mArtNetInEnabled = false;
+    const bool keepOutput = output && mArtNetOutLine >= 0;
+    if (!keepOutput) {
+        if (mArtNetOutLine >= 0)
+            mArtNet->closeOutput(uint(mArtNetOutLine));
+        mArtNetOutLine = -1;
+        mArtNetOutEnabled = false;
+        mArtNetFailed = false;
+        if (output)
+            StartArtNetOutLocked();
+    }
+    if (input)
+        StartArtNetInLocked();
+}
+
+void Streaming::ApplySacnLocked(bool output, bool input)
+{
+    if (!mSacn)
+        return;
+    if (mSacnInLine >= 0)
+        mSacn->closeInput(uint(mSacnInLine));
+    mSacnInLine = -1;
+    mSacnInEnabled = false;
+    const bool keepOutput = output && mSacnOutLine >= 0;
+    if (!keepOutput) {
+        if (mSacnOutLine >= 0)
+            mSacn->closeOutput(uint(mSacnOutLine));
+        mSacnOutLine = -1;
+        mSacnOutEnabled = false;
+        mSacnFailed = false;
+        if (output)
+            StartSacnOutLocked();
+    }
+    if (input)
+        StartSacnInLocked();
 }

@@ -120,6 +120,9 @@ signals:
     void StopSACNIn();
     void SACNInUni(DWORD uni1, DWORD uni2, DWORD uni3);
     void DmxInOverrideEnable(bool enableOrDisable);
+    // Load has read a show's configuration; its lines follow in the engine
+    // thread.
+    void Loaded();
 
 public slots:
     void Restart();
@@ -145,6 +148,9 @@ public slots:
     void OnStopSACNIn();
     void OnSACNInUni(DWORD uni1, DWORD uni2, DWORD uni3);
     void OnSACNInData(uint universe, const QByteArray& data, uchar priority);
+    // Brings the open lines in line with the loaded configuration: every
+    // enabled direction runs on the loaded universes, every other is closed.
+    void OnLoaded();
 
 private:
     using ArtNetSet = std::array<WORD, 3>;
@@ -164,6 +170,8 @@ private:
     void StopSacnOutLocked();
     void StartSacnInLocked();
     void StopSacnInLocked();
+    void ApplyArtNetLocked(bool output, bool input);
+    void ApplySacnLocked(bool output, bool input);
 
     StreamingHost* mHost;
     StreamIo* mIo;
