@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -198,7 +199,7 @@ private slots:
 
     void uploadStoresTheShowAndTheServerLoadsIt()
     {
-        const QByteArray show = Show(2500);
+        const QByteArray show = WholeShow("Padding=" + QByteArray(2400, 'p') + "\n");
         const QString local = QDir::temp().filePath("to-send.kvt");
         QVERIFY(WriteFile(local, show));
         QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
@@ -246,9 +247,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("request with its data") << QByteArray("Save, c.kvt, 5hello") << "c.kvt" << QByteArray("hello");
-        QTest::newRow("data starting with a letter")
-            << QByteArray("Save, d.kvt, 6[Show]") << "d.kvt" << QByteArray("[Show]");
+        const QByteArray show = WholeShow();
+        const QByteArray size = QByteArray::number(show.size());
+        QTest::newRow("request with its data") << "Save, c.kvt, " + size + show << "c.kvt" << show;
+        QTest::newRow("name with a leading slash") << "Save, /d.kvt, " + size + show << "d.kvt" << show;
+        QTest::newRow("line break in name") << "Save, \n, " + size + show << "" << QByteArray();
+        QTest::newRow("control character in name") << "Save, a\x1b.kvt, " + size + show << "" << QByteArray();
+        QTest::newRow("more than announced, a name after it")
+            << "Save, e.kvt, " + QByteArray::number(show.size() - 2) + show << "" << QByteArray();
         QTest::newRow("separator in name") << QByteArray("Save, a:::b.kvt, 2hi") << "" << QByteArray();
         QTest::newRow("parent") << QByteArray("Save, ../up.kvt, 2hi") << "" << QByteArray();
         QTest::newRow("absolute") << QByteArray("Save, //tmp/abs.kvt, 2hi") << "" << QByteArray();
@@ -274,13 +280,128 @@ private slots:
         }
     }
 
+    // A received file that is not a whole show is neither stored nor
+    // loaded: the show the console has stays as it is, and the sender and
+    // the log hear why.
+    void serverRefusesWhatIsNoWholeShow_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray show = WholeShow();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("noise") << Show(1 << 20);
+        QTest::newRow("cut short") << show.left(show.size() - 3);
+        QTest::newRow("end marker of another length") << show + "Padding=x\n";
+        QTest::newRow("no version") << QByteArray("[ZZ_FileEnd]\nSize=19\n");
+    }
+
+    void serverRefusesWhatIsNoWholeShow()
+    {
+        QFETCH(QByteArray, file);
+        const QByteArray good = WholeShow("FlashLevel=100\n");
+        QVERIFY(WriteFile(mShows + "/show.kvt", good));
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+        const QByteArray answer = RawExchange("Save, show.kvt, " + QByteArray::number(file.size()) + file);
+        QCOMPARE(answer, QByteArray(32, '0'));
+        QCOMPARE(ReadFile(mShows + "/show.kvt"), good);
+        QCOMPARE(QDir(mShows).entryList(QDir::Files), QStringList{"show.kvt"});
+        QVERIFY(load.isEmpty());
+        QVERIFY(ReadLog().contains("[FileTransfer] Received file 'show.kvt' not stored: not a whole show"));
+    }
+
+    // A whole show replaces the file, which stays as its ".bak".
+    void replacedShowStaysAsItsBackup()
+    {
+        const QByteArray before = WholeShow("FlashLevel=100\n");
+        const QByteArray after = WholeShow("FlashLevel=200\n");
+        QVERIFY(WriteFile(mShows + "/show.kvt", before));
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+        QCOMPARE(RawExchange("Save, show.kvt, " + QByteArray::number(after.size()) + after), Md5Hex(after));
+        QCOMPARE(ReadFile(mShows + "/show.kvt"), after);
+        QCOMPARE(ReadFile(mShows + "/show.kvt.bak"), before);
+        QCOMPARE(load.size(), 1);
+    }
+
+    // Bytes after a finished Save are no new request: they are dropped, the
+    // connection closes and nothing more is stored or loaded.
+    void bytesBeyondTheAnnouncedSizeAreDropped()
+    {
+        const QByteArray show = WholeShow();
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+        QTcpSocket socket;
+        socket.connectToHost(cHost, mServer->Port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("Save, a.kvt, " + QByteArray::number(show.size()));
+        socket.flush();
+        QTRY_VERIFY(mServer->findChildren<QTcpSocket*>().size() > 0);
+        socket.write(show);
+        QTRY_COMPARE(socket.bytesAvailable(), qint64(32));
+        QCOMPARE(socket.readAll(), Md5Hex(show));
+        socket.write(WholeShow("FlashLevel=5\n"));
+        socket.write("\n");
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(QDir(mShows).entryList(QDir::Files), QStringList{"a.kvt"});
+        QCOMPARE(ReadFile(mShows + "/a.kvt"), show);
+        QCOMPARE(load.size(), 1);
+    }
+
+    // A show in a sub-folder goes there and comes back byte for byte; a
+    // folder that is not there stores nothing.
+    void showInASubFolderRoundTrips_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("sub-folder") << "sub/a.kvt";
+        QTest::newRow("sub-folder, leading slash") << "/sub/a.kvt";
+        QTest::newRow("two levels") << "sub/inner/a.kvt";
+    }
+
+    void showInASubFolderRoundTrips()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir().mkpath(mShows + "/sub/inner"));
+        const QByteArray show = WholeShow("Padding=" + QByteArray(3000, 'q') + "\n");
+        const QString local = QDir::temp().filePath("to-send.kvt");
+        QVERIFY(WriteFile(local, show));
+        QString why;
+        QVERIFY2(mClient->Upload(cHost, name, local, &why), qPrintable(why));
+        QString stored = name;
+        if (stored.startsWith('/'))
+            stored.remove(0, 1);
+        QCOMPARE(ReadFile(mShows + "/" + stored), show);
+        const QString fetched = QDir::temp().filePath("fetched.kvt");
+        QVERIFY2(mClient->Download(cHost, name, fetched, &why), qPrintable(why));
+        QCOMPARE(ReadFile(fetched), show);
+
+        QVERIFY(!mClient->Upload(cHost, "missing/a.kvt", local, &why));
+        QVERIFY(!QFileInfo::exists(mShows + "/missing"));
+    }
+
+    // Idle connections never pile up: each new one takes the place of the
+    // one before, so the server holds one descriptor however many come.
+    void idleConnectionsDoNotPileUp()
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 50; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(cHost, mServer->Port());
+            QVERIFY(idle.back()->waitForConnected(5000));
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY(mServer->findChildren<QTcpSocket*>().size() <= 1);
+        for (size_t i = 0; i + 1 < idle.size(); ++i)
+            QTRY_COMPARE(idle.at(i)->state(), QAbstractSocket::UnconnectedState);
+        // The server still serves.
+        const QByteArray show = WholeShow();
+        QCOMPARE(RawExchange("Save, after.kvt, " + QByteArray::number(show.size()) + show), Md5Hex(show));
+    }
+
     void serverCannotStore()
     {
         // The name is taken by a folder: storing fails, the answer says so.
         QVERIFY(QDir(mShows).mkdir("taken.kvt"));
-        QCOMPARE(RawExchange("Save, taken.kvt, 2hi"), QByteArray(32, '0'));
+        const QByteArray show = WholeShow();
+        QCOMPARE(RawExchange("Save, taken.kvt, " + QByteArray::number(show.size()) + show), QByteArray(32, '0'));
         const QString local = QDir::temp().filePath("to-send.kvt");
-        QVERIFY(WriteFile(local, Show(10)));
+        QVERIFY(WriteFile(local, show));
         QVERIFY(!mClient->Upload(cHost, "taken.kvt", local));
     }
 

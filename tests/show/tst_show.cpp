@@ -4,16 +4,20 @@
 #include "HwApi.h"
 #include "Paths.h"
 #include "ReadOnlyFolder.h"
+#include "RemoteNode.h"
 #include "RtThread.h"
 #include "ShowFiles.h"
 #include "ShowFileNames.h"
 #include "SysSettings.h"
 #include "TestMain.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 // The show file: writing with its end marker and backup, reading (and the
 // power-fail copy it prefers), a show's start, and the power-fail save.
@@ -302,6 +306,36 @@ private slots:
         QVERIFY(mBoxes.first().startsWith("Remote Show Load|Failed to load remote show /gig.kvt"));
         QCOMPARE(show.FileName(true), QString());
         QVERIFY(!RtThread::GetInstance()->mPaused);
+    }
+
+    // While the remote show is on its way the engine keeps ticking: only the
+    // local load of what arrived pauses it. (A stand-in for the other
+    // console on this machine's transfer port.)
+    void remoteShowIsFetchedWhileTheEngineRuns()
+    {
+        QByteArray file = "[General]\nVersion=v12858\nFlashLevel=321\n\n[ZZ_FileEnd]\nSize=";
+        file += QByteArray::number(file.size() + 3) + "\n";
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost, FileTransferServer::cPort));
+        QList<bool> pausedWhileServing;
+        connect(&other, &QTcpServer::newConnection, &other, [&] {
+            QTcpSocket* peer = other.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+                peer->readAll();
+                pausedWhileServing << RtThread::GetInstance()->mPaused;
+                peer->write(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex() + file);
+                peer->disconnectFromHost();
+            });
+        });
+        Scene::StoreFlashLevel(5);
+        Show show(":::127.0.0.1:::SHOWS:::/remote.kvt");
+        QVERIFY(show.Init());
+        QCOMPARE(pausedWhileServing, QList<bool>{false});
+        QCOMPARE(int(Scene::GetFlashLevel()), 321);
+        QCOMPARE(gRemoteShowNode, QStringLiteral("127.0.0.1"));
+        QVERIFY(!RtThread::GetInstance()->mPaused);
+        gRemoteShowNode.clear();
+        gRemoteShowFile.clear();
     }
 
     void initRefusesMalformedRemotePath()

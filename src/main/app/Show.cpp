@@ -39,6 +39,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 const QString cShowExtension = QStringLiteral(".kvt");
@@ -96,6 +98,10 @@ bool Show::Init(QString* why)
         gGuiNavigator.Error(tr("Show Error"), tr("Show already initialised."));
         return Fail(why, tr("Show already initialised."));
     }
+    // A remote show is fetched while the current one still plays: the
+    // network may take many seconds, and receivers drop a silent source.
+    const bool remote = !mShowPath.isEmpty() && IsRemotePath(mShowPath);
+    const bool fetched = remote && FetchRemoteShow();
     RtThread* engine = RtThread::GetInstance();
     engine->mPaused = true;
     // A tick that had already started runs to its end.
@@ -109,8 +115,7 @@ bool Show::Init(QString* why)
         mInitialised = true;
         SysSettings::GetInstance()->SetLastShow(QString());
     } else {
-        const bool remote = IsRemotePath(mShowPath);
-        const bool loaded = remote ? LoadRemoteShow() : Load(mShowPath);
+        const bool loaded = remote ? fetched && LoadFetchedShow() : Load(mShowPath);
         if (!loaded) {
             const QString reason = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
             LogMsg(QStringLiteral("[Show] ") + reason);
@@ -265,6 +270,11 @@ bool Show::Load(const QString& path)
 
 bool Show::LoadRemoteShow()
 {
+    return FetchRemoteShow() && LoadFetchedShow();
+}
+
+bool Show::FetchRemoteShow()
+{
     QString node, folder, file;
     if (!IsRemotePath(mShowPath) || !SplitRemotePath(mShowPath, node, folder, file))
         return false;
@@ -276,17 +286,27 @@ bool Show::LoadRemoteShow()
     QString why;
     const bool received = client->Download(node, file, download, &why);
     if (received) {
-        gRemoteShowNode = node;
-        gRemoteShowFile = file;
-        LogMsg(QStringLiteral("[Show] Remote show received. Loading."));
-        Load(download);
-        VexaProtocol::GetInstance()->RequestTime(node);
+        mFetchedPath = download;
+        mFetchedNode = node;
+        mFetchedFile = file;
     } else {
         LogMsg(QStringLiteral("[Show] Load Remote Error: ") + why);
         gGuiNavigator.Error(tr("Remote Show Load"), (tr("Failed to load remote show ") + file).toHtmlEscaped());
     }
     gGuiNavigator.ClearBusy();
     return received;
+}
+
+bool Show::LoadFetchedShow()
+{
+    if (mFetchedPath.isEmpty())
+        return false;
+    gRemoteShowNode = mFetchedNode;
+    gRemoteShowFile = mFetchedFile;
+    LogMsg(QStringLiteral("[Show] Remote show received. Loading."));
+    Load(std::exchange(mFetchedPath, QString()));
+    VexaProtocol::GetInstance()->RequestTime(mFetchedNode);
+    return true;
 }
 
 qint64 Show::EndMarkerSize(qint64 provisionalLength)
@@ -570,17 +590,5 @@ bool Show::SplitRemotePath(const QString& path, QString& node, QString& folder, 
 
 bool Show::IsSuspectFile(const QString& path, qint64 fileLength)
 {
-    QSettings show(path, QSettings::IniFormat);
-    QString version = show.value(QStringLiteral("Version")).toString();
-    if (version.isEmpty())
-        return true;
-    if (version.startsWith(QLatin1Char('v')))
-        version.remove(0, 1);
-    const qint64 build = version.toLongLong();  // not a number: 0
-    if (build >= cFirstBuildWithEndMarker)
-        return show.value(EndKey()).toLongLong() != fileLength;
-    const QString dhcp = show.value(QStringLiteral("Network/IsDhcp")).toString();
-    const bool networkWhole = dhcp == QLatin1String("false") || dhcp == QLatin1String("true");
-    const bool rigViewWhole = show.value(QStringLiteral("RigView/Zoom"), -1).toInt() != -1;
-    return !(networkWhole && rigViewWhole);
+    return !ShowFileCheck::IsWhole(path, fileLength);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShowFileCheck.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,10 +17,10 @@ class Show : public QObject
     Q_OBJECT
 
 public:
-    static constexpr const char* cEndGroup = "ZZ_FileEnd";
-    static constexpr const char* cEndKey = "Size";
+    static constexpr const char* cEndGroup = ShowFileCheck::cEndGroup;
+    static constexpr const char* cEndKey = ShowFileCheck::cEndKey;
     // Files from this build on carry the end marker.
-    static const int cFirstBuildWithEndMarker = 8493;
+    static const int cFirstBuildWithEndMarker = ShowFileCheck::cFirstBuildWithEndMarker;
 
     // path: a local show file, a remote show path or "" for a new show.
     explicit Show(const QString& path, QObject* parent = nullptr);
@@ -32,6 +34,7 @@ public:
     // Reads a local file (or its power-fail copy) into every component;
     // false when neither exists.
     bool Load(const QString& path);
+    // Fetches the remote show of the show path and loads it.
     bool LoadRemoteShow();
     // Writes a show file; a path without ".kvt" or ".sav" gets ".kvt".
     bool Save(QString& path);
@@ -99,6 +102,10 @@ private:
     // Splits a remote path into node, folder and file; false when it does
     // not have exactly four parts.
     static bool SplitRemotePath(const QString& path, QString& node, QString& folder, QString& file);
+    // The two halves of a remote load: the fetch over the network, while
+    // the engine still runs, and the local load of what arrived.
+    bool FetchRemoteShow();
+    bool LoadFetchedShow();
 
     QString mShowPath;
     bool mInitialised = false;
@@ -109,6 +116,11 @@ private:
     bool mWarnLater = false;
     // The power-fail copy (or unnamed show's copy) the show was read from.
     QString mRecoveryCopy;
+    // The remote show fetched and not loaded yet: where it arrived, and its
+    // console and file.
+    QString mFetchedPath;
+    QString mFetchedNode;
+    QString mFetchedFile;
     // Set during the power-fail save: failures are logged, never put in a
     // box that would wait for the operator while the supply dies.
     bool mPanicSaving = false;

@@ -73,3 +73,28 @@ QStringList FindFirmwareImage(const QString& folder, bool checkVersion)
     }
     return kept;
 }
+
+QString LogQuote(const QString& text, int maxChars)
+{
+    QString quoted;
+    for (const QChar c : text) {
+        if (quoted.size() >= maxChars) {
+            quoted += QStringLiteral("...");
+            break;
+        }
+        if (c == QLatin1Char('\n'))
+            quoted += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            quoted += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\t'))
+            quoted += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\\'))
+            quoted += QStringLiteral("\\\\");
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                 c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            quoted += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            quoted += c;
+    }
+    return quoted;
+}

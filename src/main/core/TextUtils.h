@@ -12,3 +12,8 @@ QString ReadTextFile(const QString& path);
 // Names (not paths) of the firmware images in folder. With checkVersion the
 // images below the version in the data folder's "min_version" are left out.
 QStringList FindFirmwareImage(const QString& folder, bool checkVersion);
+
+// Text from outside the console made safe to quote in a log line: control
+// characters written as \n, \r, \t or \xNN (so no peer can forge a line),
+// a backslash doubled, and cut to maxChars with "...".
+QString LogQuote(const QString& text, int maxChars = 120);

@@ -124,10 +124,7 @@ bool FileTransferClient::Upload(const QString& host, const QString& name, const 
     mDigest.clear();
     LogMsg(QStringLiteral("[FileTransfer] Uploading ") + name);
 
-    QString plain = name;
-    if (plain.startsWith(QLatin1Char('/')))
-        plain.remove(0, 1);
-    if (!ShowsFolder::IsPlainName(plain)) {
+    if (!ShowsFolder::IsTransferName(name)) {
         mUploading = false;
         SetWhy(why, tr("Not a file name another console can store: %1").arg(name));
         return false;

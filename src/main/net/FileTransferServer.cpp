@@ -1,17 +1,22 @@
 #include "FileTransferServer.h"
 
+#include "Failure.h"
 #include "FileTransferRequest.h"
 #include "LogMsg.h"
 #include "Paths.h"
+#include "ShowFileCheck.h"
 #include "ShowsFolder.h"
+#include "TextUtils.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 
 namespace
 {
@@ -34,16 +39,20 @@ bool IsOwnAddress(const QHostAddress& peer)
     return own.contains(address);
 }
 
-// The shows-folder path of a transfer name (one leading "/" allowed), or "".
+// The shows-folder path of a transfer name ("a.kvt", "/a.kvt", "sub/a.kvt"),
+// or "".
 QString ShowPath(const QString& name)
 {
-    QString plain = name;
-    if (plain.startsWith(QLatin1Char('/')))
-        plain.remove(0, 1);
     QString absolute;
-    if (!ShowsFolder::IsPlainName(plain) || !ShowsFolder::Resolve(plain, &absolute))
+    if (!ShowsFolder::IsTransferName(name) || !ShowsFolder::Resolve(name, &absolute))
         return QString();
     return absolute;
+}
+
+// Peer text in the log: quoted, control characters escaped, kept short.
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('\'') + LogQuote(text) + QLatin1Char('\'');
 }
 }  // namespace
 
@@ -100,6 +109,7 @@ bool FileTransferServer::IsSelf(const QHostAddress& peer) const
 
 void FileTransferServer::Reset()
 {
+    mState = eWaitingForRequest;
     mFileName.clear();
     mHead.clear();
     mReceived.clear();
@@ -128,7 +138,15 @@ void FileTransferServer::OnReadyRead()
 {
     if (!mSocket)
         return;
-    if (!mFileName.isEmpty()) {
+    if (mState == eAnswered) {
+        // Bytes beyond a Save are not another request: dropped, and the
+        // peer that sends them is let go.
+        mSocket->readAll();
+        LogMsg(QStringLiteral("[FileTransfer] Data after a finished save dropped; connection closed"));
+        Close();
+        return;
+    }
+    if (mState == eReceiving) {
         mReceived += mSocket->readAll();
         if (mReceived.size() >= mExpectedSize)
             FinishSave();
@@ -146,8 +164,7 @@ void FileTransferServer::OnReadyRead()
         if (mHead.startsWith("Save, "))
             Answer(cFailedDigest);
         mHead.clear();
-        mSocket->disconnect(this);
-        mSocket->disconnectFromHost();
+        Close();
         return;
     }
     if (request.kind == FileTransferRequest::eLoad) {
@@ -156,6 +173,7 @@ void FileTransferServer::OnReadyRead()
         SendFile(request.name);
         return;
     }
+    mState = eReceiving;
     mFileName = request.name;
     mExpectedSize = request.size;
     mReceived = mHead.mid(request.length);
@@ -172,17 +190,28 @@ void FileTransferServer::Answer(const QByteArray& digest)
     mSocket->flush();
 }
 
+void FileTransferServer::Close()
+{
+    if (!mSocket)
+        return;
+    mSocket->disconnect(this);
+    mSocket->disconnectFromHost();
+}
+
 void FileTransferServer::FinishSave()
 {
     const QString name = mFileName;
     const QByteArray data = mReceived;
     // Whatever happens, this request is over; more bytes are not a request.
-    mFileName = QStringLiteral("\n");
+    mState = eAnswered;
     mReceived.clear();
 
     if (data.size() != mExpectedSize) {
-        LogMsg(QStringLiteral("[FileTransfer] Received more than announced for '%1'").arg(name));
+        // The announced size is what the sender meant to send: anything
+        // beyond it makes the whole upload suspect.
+        LogMsg(QStringLiteral("[FileTransfer] Received more than announced for %1; refused").arg(Quoted(name)));
         Answer(cFailedDigest);
+        Close();
         return;
     }
     // A console saving to itself would overwrite its own file with itself:
@@ -192,20 +221,44 @@ void FileTransferServer::FinishSave()
         Answer(cFailedDigest);
         return;
     }
-    const QString path = ShowPath(name);
-    if (path.isEmpty()) {
-        LogMsg(QStringLiteral("[FileTransfer] Refused to store '%1'").arg(name));
-        Answer(cFailedDigest);
-        return;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    QString path;
+    QString why;
+    if (!Store(name, data, &path, &why)) {
+        LogMsg(QStringLiteral("[FileTransfer] Received file %1 not stored: ").arg(Quoted(name)) + why);
         Answer(cFailedDigest);
         return;
     }
     LogMsg(QStringLiteral("[FileTransfer] Saved received file to '%1'").arg(path));
     emit LoadShow(path, false);
     Answer(Md5Hex(data));
+}
+
+// Only a whole show replaces a file, and the file it replaces stays as its
+// ".bak", as a local save leaves it: a sender can neither slip the console a
+// fragment to load nor leave it without the show it had.
+bool FileTransferServer::Store(const QString& name, const QByteArray& data, QString* path, QString* why)
+{
+    *path = ShowPath(name);
+    if (path->isEmpty())
+        return Fail(why, QStringLiteral("not a name inside the shows folder"));
+    QTemporaryFile received(QDir::temp().filePath(QStringLiteral("received-XXXXXX.kvt")));
+    if (!received.open() || received.write(data) != data.size() || !received.flush())
+        return Fail(why, QStringLiteral("cannot check it"));
+    QString broken;
+    if (!ShowFileCheck::IsWhole(received.fileName(), data.size(), &broken))
+        return Fail(why, QStringLiteral("not a whole show (") + broken + QLatin1Char(')'));
+    received.close();
+
+    const QString backup = *path + QStringLiteral(".bak");
+    if (QFileInfo(*path).isFile()) {
+        QFile::remove(backup);
+        if (!QFile::copy(*path, backup))
+            return Fail(why, QStringLiteral("cannot keep the file it replaces as ") + backup);
+    }
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return Fail(why, QStringLiteral("cannot write ") + *path);
+    return true;
 }
 
 void FileTransferServer::SendFile(const QString& name)
@@ -215,7 +268,7 @@ void FileTransferServer::SendFile(const QString& name)
     QFile file(path);
     // A name that is refused or a file that cannot be read sends nothing.
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        LogMsg(QStringLiteral("[FileTransfer] Cannot send '%1'").arg(name));
+        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1").arg(Quoted(name)));
         return;
     }
     const QByteArray data = file.readAll();

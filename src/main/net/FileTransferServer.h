@@ -14,9 +14,11 @@ class QTcpSocket;
 // The console's side of show-file transfer on TCP port 11111. A Load sends
 // a file with its MD5 digest first (32 lower-case hex digits); a Save
 // receives a file, stores it in the shows folder and answers with the digest
-// of what it stored, or 32 "0" when it stored nothing. One connection is
-// served at a time; a new one replaces it. Names are plain file names inside
-// the shows folder; a Load may also name one of the console's log files.
+// of what it stored, or 32 "0" when it stored nothing. Only a whole show (its
+// end marker checked as a local load does) is stored, the file it replaces
+// kept as its ".bak", and loaded. One connection is served at a time; a new
+// one replaces it. Names are paths inside the shows folder ("a.kvt",
+// "sub/a.kvt"); a Load may also name one of the console's log files.
 // GUI thread.
 class FileTransferServer : public QObject
 {
@@ -53,7 +55,16 @@ public slots:
     void OnDisconnected();
 
 private:
+    enum E_State
+    {
+        eWaitingForRequest,
+        eReceiving,
+        eAnswered  // a Save is over: what still arrives is no request
+    };
+
     void Reset();
+    bool Store(const QString& name, const QByteArray& data, QString* path, QString* why);
+    void Close();
     void SendFile(const QString& name);
     void FinishSave();
     void Answer(const QByteArray& digest);
@@ -61,7 +72,8 @@ private:
 
     QTcpServer* mServer;
     QPointer<QTcpSocket> mSocket;
-    // The request being served; empty while waiting for one.
+    E_State mState = eWaitingForRequest;
+    // The Save being received.
     QString mFileName;
     QByteArray mHead;
     QByteArray mReceived;

@@ -57,9 +57,27 @@ bool Resolve(const QString& peerPath, QString* absolute)
 
 bool IsPlainName(const QString& name)
 {
+    // A control character would forge lines wherever the name is written.
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0)) &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
            !name.contains(QStringLiteral(", ")) && !name.contains(QStringLiteral(":::"));
+}
+
+bool IsTransferName(const QString& name)
+{
+    QString relative = name;
+    if (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (!IsPlainName(part))
+            return false;
+    }
+    return true;
 }
 
 bool IsShowFile(const QString& name)

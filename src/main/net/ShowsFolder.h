@@ -14,9 +14,14 @@ namespace ShowsFolder
 // refused or the shows folder does not exist.
 bool Resolve(const QString& peerPath, QString* absolute);
 // A plain file name (no folder part) that may be stored in the shows folder:
-// not empty, no "/", no "\", no zero byte, not "." or "..", and neither ", "
-// nor ":::", which would break the transfer request or a remote show path.
+// not empty, no "/", no "\", no control character, not "." or "..", and
+// neither ", " nor ":::", which would break the transfer request or a remote
+// show path.
 bool IsPlainName(const QString& name);
+// A file's path relative to the shows folder as a remote show path carries
+// it ("sub/a.kvt", "/a.kvt"): one leading "/" allowed, then plain names
+// joined by single "/".
+bool IsTransferName(const QString& name);
 // True when the name is a show file's (ends in ".kvt").
 bool IsShowFile(const QString& name);
 }  // namespace ShowsFolder

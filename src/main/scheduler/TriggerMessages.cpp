@@ -1,5 +1,7 @@
 #include "TriggerMessages.h"
 
+#include "TextUtils.h"
+
 #include <QStringList>
 
 namespace
@@ -30,27 +32,7 @@ QString TriggerMessages::ReceivedText(const QByteArray& bytes)
 
 QString TriggerMessages::LogQuote(const QString& text)
 {
-    QString quoted;
-    for (const QChar c : text) {
-        if (quoted.size() >= cMaxLoggedChars) {
-            quoted += QStringLiteral("...");
-            break;
-        }
-        if (c == QLatin1Char('\n'))
-            quoted += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r'))
-            quoted += QStringLiteral("\\r");
-        else if (c == QLatin1Char('\t'))
-            quoted += QStringLiteral("\\t");
-        else if (c == QLatin1Char('\\'))
-            quoted += QStringLiteral("\\\\");
-        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-                 c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            quoted += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            quoted += c;
-    }
-    return quoted;
+    return ::LogQuote(text, cMaxLoggedChars);
 }
 
 TriggerMessages::E_OscParse TriggerMessages::ParsePlayMemory(const QString& text, T_PlayMemory* fields)

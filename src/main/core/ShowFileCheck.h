@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Whether a show file is whole: files of newer builds end with a marker
+// holding the file's exact length; older ones must at least hold the groups
+// that such builds always wrote last. A file cut short by a pulled stick, a
+// failing supply or a broken transfer, or one that is no show at all, fails.
+namespace ShowFileCheck
+{
+constexpr const char* cEndGroup = "ZZ_FileEnd";
+constexpr const char* cEndKey = "Size";
+// Files from this build on carry the end marker.
+constexpr int cFirstBuildWithEndMarker = 8493;
+
+// path is read as a show; fileLength is the length the file should have
+// (the one it was copied from, for a copy). why, when given, gets the
+// reason a file is not whole, for the log.
+bool IsWhole(const QString& path, qint64 fileLength, QString* why = nullptr);
+}  // namespace ShowFileCheck
