@@ -1,4 +1,5 @@
 #include "Network.h"
+#include "PeerLogLimiter.h"
 #include "ProtocolFakes.h"
 #include "RemoteCodec.h"
 #include "RemoteNode.h"
@@ -38,6 +39,15 @@ private:
     QString mShows;
 
     FakeDatagramSocket* Socket() const { return mIo.LastSocket(); }
+    // The running window of the peer log limit.
+    FakeIntervalTimer* WindowTimer() const
+    {
+        for (const auto& timer : mIo.timers) {
+            if (timer && timer->active && timer->intervalMs == PeerLogLimiter::cWindowMs)
+                return timer.data();
+        }
+        return nullptr;
+    }
 
     // Delivers one datagram from the peer and returns what was answered.
     QList<QStringList> Exchange(const QStringList& fields, const QHostAddress& from = cPeer)
@@ -264,8 +274,103 @@ private slots:
         QTest::newRow("leading slash") << "/Tour" << true;
         QTest::newRow("plain") << "Tour" << true;
         QTest::newRow("comma") << "Tour, 1" << false;
+        QTest::newRow("line break") << "Tour\n" << false;
         QTest::newRow("two levels") << "Tour/Leg" << false;
     }
+
+    // One level inside a folder that is there, never beyond the bound.
+    void mkDirInsideAFolderAndBounded()
+    {
+        QDir shows(mShows);
+        QVERIFY(shows.mkdir("Base"));
+        Exchange({"Tessra", "MkDir", "Req", "Base/Leg"});
+        Exchange({"Tessra", "MkDir", "Req", "/Base/Leg2"});
+        QVERIFY(shows.exists("Base/Leg") && shows.exists("Base/Leg2"));
+
+        for (int i = 3; i < VexaProtocol::cMaxFolders; ++i)
+            QVERIFY(shows.mkdir(QStringLiteral("f%1").arg(i)));
+        Exchange({"Tessra", "MkDir", "Req", "one-too-many"});
+        QVERIFY(!shows.exists("one-too-many"));
+        Exchange({"Tessra", "MkDir", "Req", "Base/one-too-many"});
+        QVERIFY(!shows.exists("Base/one-too-many"));
+    }
+
+    // However many shows there are, the answer is one datagram, and its
+    // last file entry says it was cut.
+    void showListFitsOneDatagram()
+    {
+        QDir shows(mShows);
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(shows.mkdir(QStringLiteral("folder-%1").arg(i, 2, 10, QLatin1Char('0'))));
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(WriteFile(shows.filePath(QStringLiteral("a-show-with-a-long-name-%1.kvt").arg(i, 4, 10,
+                                                                                              QLatin1Char('0'))),
+                              "show"));
+        Socket()->sent.clear();
+        Socket()->Deliver(Datagram({"Tessra", "ShowList", "Req", ""}), cPeer);
+        QCOMPARE(Socket()->sent.size(), 1);
+        const QByteArray sent = Socket()->sent.first().data;
+        QVERIFY(sent.size() <= VexaProtocol::cMaxDatagramBytes);
+        const QStringList answer = RemoteCodec::SplitDatagram(sent);
+        QCOMPARE(answer.size(), 6);
+        QCOMPARE(answer.at(4).split(';').size(), 40);
+        const QStringList files = answer.at(5).split(';');
+        QVERIFY(files.size() > 100 && files.size() < 3000);
+        QCOMPARE(files.last(), QStringLiteral("..."));
+        QCOMPARE(files.first(), QStringLiteral("a-show-with-a-long-name-0000.kvt"));
+    }
+
+    // What a datagram holds never starts a line of its own in the log.
+    void peerTextCannotForgeLogLines()
+    {
+        Exchange({"Tessra", "Nonsense\n2026-01-01 00:00:00 [Show] forged"});
+        Exchange({"Tessra", "Network", "Req", "IsDhcp = true\r\n[Show] forged too\n"});
+        const QByteArray log = ReadLog();
+        QVERIFY(!log.contains("\n2026-01-01 00:00:00 [Show] forged"));
+        QVERIFY(!log.contains("\n[Show] forged too"));
+        QVERIFY(log.contains("Nonsense\\n2026-01-01"));
+        QVERIFY(log.contains("IsDhcp = true\\r\\n[Show] forged too"));
+    }
+
+    // A flood of bad datagrams writes a bounded number of lines a window,
+    // then one line with the count of those left out.
+    void peerLogLinesAreBounded()
+    {
+        for (int i = 0; i < 100; ++i)
+            Socket()->Deliver(QByteArray("Other:::x"), cPeer);
+        const QByteArray log = ReadLog();
+        QCOMPARE(log.count("Received an invalid message."), PeerLogLimiter::cLinesPerWindow);
+        FakeIntervalTimer* window = WindowTimer();
+        QVERIFY(window);
+        QCOMPARE(window->intervalMs, PeerLogLimiter::cWindowMs);
+        window->Fire();
+        QVERIFY(ReadLog().contains(QStringLiteral("[VexaProtocol] %1 log lines caused by other hosts suppressed")
+                                       .arg(100 - PeerLogLimiter::cLinesPerWindow)
+                                       .toLatin1()));
+        // The next window logs again; a quiet one ends the watch.
+        Socket()->Deliver(QByteArray("Other:::x"), cPeer);
+        QCOMPARE(ReadLog().count("Received an invalid message."), PeerLogLimiter::cLinesPerWindow + 1);
+        window->Fire();
+        QVERIFY(window->active);
+        window->Fire();
+        QVERIFY(!window->active);
+    }
+
+    // The same settings answer again and again is applied once a window.
+    void repeatedSettingsAnswerAppliedOnce()
+    {
+        QSignalSpy received(SysSettings::GetInstance(), &SysSettings::RemoteWiFiSettings);
+        const QStringList answer{"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = House\nPassword = \n"};
+        for (int i = 0; i < 5; ++i)
+            Exchange(answer);
+        QCOMPARE(received.size(), 1);
+        Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = Venue\nPassword = \n"});
+        QCOMPARE(received.size(), 2);
+        WindowTimer()->Fire();
+        Exchange(answer);
+        QCOMPARE(received.size(), 3);
+    }
+
 
     void mkDirMakesOneFolder()
     {
@@ -328,25 +433,37 @@ private slots:
         QVERIFY(settings->ApplyWiFi(own, false));
         const QString key = settings->StoredWiFi().Password;
 
+        // The own password stays here: the answer carries the block of "",
+        // which a peer deciphers as "" (not as 64 bytes of garbage).
+        QString emptyBlock;
+        QVERIFY(RemoteCodec::EncipherPassword(QString(), &emptyBlock));
         const QList<QStringList> answer = Exchange({"Tessra", "WiFi", "Req"});
         QCOMPARE(answer.size(), 1);
-        QCOMPARE(answer.first().at(3), QStringLiteral("Mode = 2\nSSID = House\nPassword = \nStaticIp = \n"
-                                                      "Netmask = \nChannel = 0\n"));
+        QCOMPARE(answer.first().at(3), QStringLiteral("Mode = 2\nSSID = House\nPassword = %1\nStaticIp = \n"
+                                                      "Netmask = \nChannel = 0\n").arg(emptyBlock));
+        QCOMPARE(RemoteCodec::DecipherWiFiLines(answer.first().at(3).split('\n')).last(),
+                 QStringLiteral("Password = "));
 
-        // A push carries the settings meant for the other console, without
-        // their password.
+        // A push carries the settings meant for the other console with the
+        // password the operator typed for it, enciphered; never in the log.
         Socket()->sent.clear();
         T_WiFiParams pushed = own;
         pushed.Ssid = QStringLiteral("Venue");
+        pushed.Password = QStringLiteral("venue-words");
         mProtocol->SendWiFiSettings(QStringLiteral("2.0.0.9"), pushed);
         QCOMPARE(Socket()->sent.size(), 1);
-        QCOMPARE(RemoteCodec::SplitDatagram(Socket()->sent.first().data).mid(0, 3),
-                 (QStringList{"Tessra", "WiFi", "Resp"}));
-        QVERIFY(Socket()->sent.first().data.contains("SSID = Venue\nPassword = \n"));
-        QVERIFY(!ReadLog().contains("secret") && !ReadLog().contains(key.toLatin1()));
+        const QStringList push = RemoteCodec::SplitDatagram(Socket()->sent.first().data);
+        QCOMPARE(push.mid(0, 3), (QStringList{"Tessra", "WiFi", "Resp"}));
+        QVERIFY(push.at(3).contains("SSID = Venue\n"));
+        QCOMPARE(RemoteCodec::DecipherWiFiLines(push.at(3).split('\n')).last(), QStringLiteral("Password = venue-words"));
+        QVERIFY(!ReadLog().contains("secret") && !ReadLog().contains("venue-words") &&
+                !ReadLog().contains(key.toLatin1()));
 
-        // An empty password received keeps this console's.
+        // An empty password received, as an empty field or as the block of
+        // "", keeps this console's.
         Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = House\nPassword = \n"});
+        QCOMPARE(settings->StoredWiFi().Password, key);
+        Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = House\nPassword = " + emptyBlock + "\n"});
         QCOMPARE(settings->StoredWiFi().Password, key);
 
         // A password sent enciphered by an older peer is taken.
@@ -448,8 +565,9 @@ private slots:
     void socketErrorReopensAfterASecond()
     {
         FakeDatagramSocket* first = Socket();
+        const int timers = mIo.timers.size();
         emit first->errorOccurred(QAbstractSocket::SocketTimeoutError);
-        QCOMPARE(mIo.LastTimer(), nullptr);
+        QCOMPARE(mIo.timers.size(), timers);  // no retry
         first->bound = false;
         emit first->errorOccurred(QAbstractSocket::NetworkError);
         QVERIFY(ReadLog().contains("[VexaProtocol] Socket 1 error: fake failure"));

@@ -546,7 +546,8 @@ void SysSettings::ParseRemoteWiFi(const QStringList& settings)
         } else if (key == QLatin1String("SSID")) {
             params.Ssid = value;
         } else if (key == QLatin1String("Password")) {
-            // Passwords are never sent: an empty one leaves this console's.
+            // An empty password (the block of "" deciphers to it) leaves
+            // this console's.
             if (!value.isEmpty())
                 params.Password = value;
         } else if (key == QLatin1String("StaticIp")) {

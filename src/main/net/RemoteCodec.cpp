@@ -124,10 +124,15 @@ QString TimePayload(const T_TimeSettings& time, const QDateTime& utcNow, float l
            PayloadLine(QStringLiteral("Longitude"), QString::number(longitude, 'g', 6));
 }
 
-QString WiFiPayload(const T_WiFiParams& params)
+QString WiFiPayload(const T_WiFiParams& params, const QString& password)
 {
+    // A peer deciphers whatever it gets: an empty field would come out as
+    // 64 bytes of garbage, the block of "" comes out as "".
+    QString block;
+    if (!EncipherPassword(password, &block))
+        EncipherPassword(QString(), &block);
     return PayloadLine(QStringLiteral("Mode"), QString::number(params.Mode)) +
-           PayloadLine(QStringLiteral("SSID"), params.Ssid) + PayloadLine(QStringLiteral("Password"), QString()) +
+           PayloadLine(QStringLiteral("SSID"), params.Ssid) + PayloadLine(QStringLiteral("Password"), block) +
            PayloadLine(QStringLiteral("StaticIp"), params.StaticIp) +
            PayloadLine(QStringLiteral("Netmask"), params.Netmask) +
            PayloadLine(QStringLiteral("Channel"), QString::number(params.Channel));

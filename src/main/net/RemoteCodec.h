@@ -64,9 +64,11 @@ bool FromHex(const QString& text, QByteArray* bytes);
 
 QString NetworkPayload(const T_NetParams& params);
 QString TimePayload(const T_TimeSettings& time, const QDateTime& utcNow, float latitude, float longitude);
-// The Wi-Fi payload. The password never leaves the console: its field goes
-// out empty, which a receiver takes as "unchanged".
-QString WiFiPayload(const T_WiFiParams& params);
+// The Wi-Fi payload with password in its enciphered block. This console's
+// own password never leaves it: its answers carry the block of "", which a
+// receiver reads as "" and takes as "unchanged"; a push carries what the
+// operator typed. A password too long for the block goes out as "".
+QString WiFiPayload(const T_WiFiParams& params, const QString& password);
 QString SysInfoPayload(const SysInfoRecord& record, const QString& ethIp, const QString& wlanIp);
 // Reads a system-information payload over a copy of base.
 SysInfoRecord ParseSysInfo(const QStringList& lines, const SysInfoRecord& base);

@@ -5,6 +5,7 @@
 #include "LogMsg.h"
 #include "Network.h"
 #include "Paths.h"
+#include "PeerLogLimiter.h"
 #include "RemoteCodec.h"
 #include "RemoteDmxMask.h"
 #include "RemoteHost.h"
@@ -12,8 +13,10 @@
 #include "ShowsFolder.h"
 #include "StreamIo.h"
 #include "SysSettings.h"
+#include "TextUtils.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -27,6 +30,7 @@ bool sTrafficLog = true;
 const int cRetryMs = 1000;
 // The number of the protocol socket in its error line.
 const int cSocketNumber = 1;
+const int cLoggedChars = 80;
 
 // The traffic log never shows a password, not even enciphered.
 QString Loggable(const QString& text)
@@ -34,7 +38,8 @@ QString Loggable(const QString& text)
     static const QRegularExpression password(QStringLiteral("Password = [^\\n]*"));
     QString shown = text;
     shown.replace(password, QStringLiteral("Password = (hidden)"));
-    return LogExcerpt(shown);
+    // Cut, and with its line breaks escaped: no datagram forges a log line.
+    return LogQuote(shown, cLoggedChars);
 }
 
 QString Dotted(const QHostAddress& address)
@@ -61,9 +66,29 @@ VexaProtocol::VexaProtocol(StreamIo* io, QObject* parent)
     , mIo(io)
 {
     qRegisterMetaType<QAbstractSocket::SocketError>("SocketError");
+    mPeerLog = std::make_unique<PeerLogLimiter>(mIo->CreateTimer(this), QStringLiteral("[VexaProtocol] "));
+    mPeerLog->SetWindowEnd([this] { mApplied.clear(); });
 }
 
 VexaProtocol::~VexaProtocol() = default;
+
+void VexaProtocol::Log(const QString& line)
+{
+    if (mHandlingPeer)
+        mPeerLog->Log(line);
+    else
+        LogMsg(line);
+}
+
+bool VexaProtocol::IsNewAnswer(const QString& command, const QString& payload)
+{
+    mPeerLog->Touch();
+    const auto last = mApplied.constFind(command);
+    if (last != mApplied.constEnd() && last.value() == payload)
+        return false;
+    mApplied.insert(command, payload);
+    return true;
+}
 
 void VexaProtocol::InstallHost(RemoteHost* host)
 {
@@ -136,7 +161,7 @@ bool VexaProtocol::SendDatagram(const QHostAddress& address, const QString& text
     if (!mSocket->IsBound())
         return false;
     if (sTrafficLog)
-        LogMsg(QStringLiteral("[VexaProtocol] Tx: ") + Dotted(address) + QStringLiteral(" - ") + Loggable(text));
+        Log(QStringLiteral("[VexaProtocol] Tx: ") + Dotted(address) + QStringLiteral(" - ") + Loggable(text));
     QByteArray bytes = text.toLatin1();
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
@@ -170,14 +195,16 @@ void VexaProtocol::OnReceive()
 
 void VexaProtocol::HandleDatagram(const QByteArray& datagram, const QHostAddress& sender)
 {
+    mHandlingPeer = true;
+    const auto handled = qScopeGuard([this] { mHandlingPeer = false; });
     const QStringList fields = SplitDatagram(datagram);
     if (!IsProtocolMessage(fields)) {
-        LogMsg(QStringLiteral("[VexaProtocol] ERROR: Received an invalid message."));
+        Log(QStringLiteral("[VexaProtocol] ERROR: Received an invalid message."));
         return;
     }
     const QString& command = fields.at(1);
     if (sTrafficLog && command != cDmxData)
-        LogMsg(QStringLiteral("[VexaProtocol] Rx: ") + Dotted(sender) + QStringLiteral(" - ") +
+        Log(QStringLiteral("[VexaProtocol] Rx: ") + Dotted(sender) + QStringLiteral(" - ") +
                Loggable(fields.join(cSeparator)));
 
     if (command == cWhoIsThere || command == cIAmHere)
@@ -199,7 +226,7 @@ void VexaProtocol::HandleDatagram(const QByteArray& datagram, const QHostAddress
     else if (command == cSysInfo)
         OnSysInfo(sender, fields);
     else if (command != cCueInfo)
-        LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Command received."));
+        Log(QStringLiteral("[VexaProtocol] ERROR: Bad Command received."));
 }
 
 void VexaProtocol::OnError(QAbstractSocket::SocketError error)
@@ -294,6 +321,23 @@ void VexaProtocol::OnShowList(const QHostAddress& sender, const QStringList& fie
                 files << name;
         }
     }
+    // The answer must fit one datagram: files go first, then folders, and a
+    // last file entry "..." says the lists were cut.
+    const QString cutMark = QStringLiteral("...");
+    const auto size = [&](const QStringList& a, const QStringList& b) {
+        return QStringList{cProduct, cShowList, cResp, fields.at(3), JoinList(a), JoinList(b)}
+            .join(cSeparator)
+            .toLatin1()
+            .size();
+    };
+    if (size(folders, files) > cMaxDatagramBytes) {
+        while (!files.isEmpty() && size(folders, files + QStringList{cutMark}) > cMaxDatagramBytes)
+            files.removeLast();
+        while (!folders.isEmpty() && size(folders, files + QStringList{cutMark}) > cMaxDatagramBytes)
+            folders.removeLast();
+        files << cutMark;
+        Log(QStringLiteral("[VexaProtocol] Show list of '%1' cut to fit one datagram").arg(LogQuote(fields.at(3))));
+    }
     Answer(sender, {cProduct, cShowList, cResp, fields.at(3), JoinList(folders), JoinList(files)});
 }
 
@@ -323,9 +367,21 @@ void VexaProtocol::OnMkDir(const QStringList& fields)
     QString name = fields.at(3);
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
+    // One level inside a folder that is there; never beyond the bound, so
+    // that the shows folder's lists still fit a datagram.
     QString absolute;
-    if (!ShowsFolder::IsPlainName(name) || !ShowsFolder::Resolve(name, &absolute))
+    if (!ShowsFolder::IsTransferName(name) || !ShowsFolder::Resolve(name, &absolute))
         return;
+    int folders = 0;
+    QDirIterator it(ShowsPath(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext() && folders < cMaxFolders) {
+        it.next();
+        ++folders;
+    }
+    if (folders >= cMaxFolders) {
+        Log(QStringLiteral("[VexaProtocol] MkDir refused: the shows folder holds %1 folders").arg(cMaxFolders));
+        return;
+    }
     QDir().mkdir(absolute);
 }
 
@@ -339,10 +395,11 @@ void VexaProtocol::OnNetwork(const QHostAddress& sender, const QStringList& fiel
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        SysSettings::GetInstance()->OnRemoteNetSettings(Lines(fields.at(3)));
+        if (IsNewAnswer(cNetwork, fields.at(3)))
+            SysSettings::GetInstance()->OnRemoteNetSettings(Lines(fields.at(3)));
         return;
     }
-    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
+    Log(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
 }
 
 void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)
@@ -355,25 +412,30 @@ void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        settings->ApplyRemoteTime(Lines(fields.at(3)));
+        if (IsNewAnswer(cTime, fields.at(3)))
+            settings->ApplyRemoteTime(Lines(fields.at(3)));
         return;
     }
-    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Time Settings message"));
+    Log(QStringLiteral("[VexaProtocol] ERROR: Bad Time Settings message"));
 }
 
 void VexaProtocol::OnWiFi(const QHostAddress& sender, const QStringList& fields, const T_WiFiParams* pushed)
 {
     SysSettings* settings = SysSettings::GetInstance();
     if (fields.size() == 3 && fields.at(2) == cReq) {
+        // This console's own password stays here; a push carries the one the
+        // operator typed for the other console.
         const T_WiFiParams params = pushed ? *pushed : settings->WiFiSettings();
-        Answer(sender, {cProduct, cWiFi, cResp, WiFiPayload(params)});
+        Answer(sender, {cProduct, cWiFi, cResp, WiFiPayload(params, pushed ? pushed->Password : QString())});
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        settings->ParseRemoteWiFi(DecipherWiFiLines(Lines(fields.at(3))));
+        // Each apply runs the board's Wi-Fi script.
+        if (IsNewAnswer(cWiFi, fields.at(3)))
+            settings->ParseRemoteWiFi(DecipherWiFiLines(Lines(fields.at(3))));
         return;
     }
-    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad WiFi Settings message"));
+    Log(QStringLiteral("[VexaProtocol] ERROR: Bad WiFi Settings message"));
 }
 
 void VexaProtocol::OnSysInfo(const QHostAddress& sender, const QStringList& fields)
@@ -387,10 +449,11 @@ void VexaProtocol::OnSysInfo(const QHostAddress& sender, const QStringList& fiel
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        settings->SetModelInfo(ParseSysInfo(Lines(fields.at(3)), settings->ModelInfo()));
+        if (IsNewAnswer(cSysInfo, fields.at(3)))
+            settings->SetModelInfo(ParseSysInfo(Lines(fields.at(3)), settings->ModelInfo()));
         return;
     }
-    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad System Info message"));
+    Log(QStringLiteral("[VexaProtocol] ERROR: Bad System Info message"));
 }
 
 void VexaProtocol::OnDmxData(const QStringList& fields)

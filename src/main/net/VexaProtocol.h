@@ -3,13 +3,17 @@
 #include "WiFiParams.h"
 
 #include <QAbstractSocket>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class DatagramSocket;
 class IntervalTimer;
+class PeerLogLimiter;
 class RemoteHost;
 class StreamIo;
 
@@ -25,6 +29,12 @@ class VexaProtocol : public QObject
     Q_OBJECT
 
 public:
+    // Folders another host may have in the shows folder, sub-folders
+    // included: beyond them a remote MkDir makes none.
+    static const int cMaxFolders = 100;
+    // The longest datagram the protocol sends: a show list is cut to it.
+    static const int cMaxDatagramBytes = 60000;
+
     // The console's one protocol on the machine's sockets.
     static VexaProtocol* GetInstance();
     // A protocol on other sockets (tests pass fakes). No socket is opened
@@ -106,6 +116,12 @@ private:
     void OnSysInfo(const QHostAddress& sender, const QStringList& fields);
     void OnDmxData(const QStringList& fields);
     void Request(const QString& node, const QStringList& fields, int waitMs);
+    // A log line; while a received datagram is handled it counts against
+    // what other hosts may write to the log.
+    void Log(const QString& line);
+    // False for a settings answer equal to the last one applied of its
+    // command in the current log window: a repeated answer is applied once.
+    bool IsNewAnswer(const QString& command, const QString& payload);
     QString InterfaceAddress(const QString& name) const;
 
     StreamIo* mIo;
@@ -113,4 +129,7 @@ private:
     IntervalTimer* mRetry = nullptr;
     QString mInterface;
     QString mOwnAddress;
+    std::unique_ptr<PeerLogLimiter> mPeerLog;
+    bool mHandlingPeer = false;
+    QHash<QString, QString> mApplied;
 };

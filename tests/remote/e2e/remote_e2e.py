@@ -14,6 +14,7 @@ skipped, elsewhere).
 import ctypes
 import hashlib
 import os
+import re
 import select
 import shutil
 import socket
@@ -32,6 +33,16 @@ GROUP = "239.255.221.221"
 CLONE_NEWNET = 0x40000000
 
 failures = []
+
+
+def whole_show(body):
+    """A show file as a console writes it: version and an end marker with
+    its exact length."""
+    head = b"[General]\nVersion=v12858\n" + body + b"\n[ZZ_FileEnd]\nSize="
+    size = len(head) + 2
+    for _ in range(4):
+        size = len(head) + len(str(size)) + 1
+    return head + str(size).encode() + b"\n"
 
 
 def check(condition, what):
@@ -220,7 +231,10 @@ def main():
         when = ask(sock, ["Tessra", "Time", "Req"])
         check(when[3].startswith("TimeZone = +2\n") and "CurrentTime = " in when[3], "Time answered")
         wifi = ask(sock, ["Tessra", "WiFi", "Req"])
-        check("\nPassword = \n" in wifi[3], "WiFi answered without its password")
+        # Its own password stays: the field carries the enciphered block of
+        # "" (128 hex digits), which a peer reads as "".
+        check(re.search(r"\nPassword = [0-9a-f]{128}\n", wifi[3]) is not None,
+              "WiFi answered with the block of an empty password")
         info = ask(sock, ["Tessra", "SysInfo", "Req"])
         check("EthIp = %s\n" % CONSOLE in info[3], "SysInfo answered")
         ask(sock, ["Tessra", "DmxData", "Req", "ff" * 64, "7f" * 512], False)
@@ -241,11 +255,22 @@ def main():
         check((node.wait_for("loadshow ") or "").endswith("/a.kvt"), "the serving console offers its show to load")
         check(tcp(b"Load, ../outside.kvt, 0") == b"", "Load of a parent path sends nothing")
         check(tcp(b"Load, link.kvt, 0") == b"", "Load through a link sends nothing")
-        data = b"[General]\nVersion=1\n"
+        data = whole_show(b"FadeTime=2000\n")
         check(tcp(b"Save, sent.kvt, %d" % len(data) + data) == hashlib.md5(data).hexdigest().encode(),
               "Save with its request and data in one packet")
         with open(os.path.join(shows, "sent.kvt"), "rb") as handle:
             check(handle.read() == data, "Save stored the show")
+        fragment = b"[General]\nVersion=1\n"
+        check(tcp(b"Save, fragment.kvt, %d" % len(fragment) + fragment) == b"0" * 32,
+              "Save of a file that is no whole show refused")
+        check(not os.path.exists(os.path.join(shows, "fragment.kvt")), "nothing stored of it")
+        # A show in a sub-folder, there and back byte for byte.
+        deep = whole_show(b"Padding=" + b"d" * 3000 + b"\n")
+        check(tcp(b"Save, Tour/deep.kvt, %d" % len(deep) + deep) == hashlib.md5(deep).hexdigest().encode(),
+              "Save into a sub-folder")
+        got = tcp(b"Load, Tour/deep.kvt, 0")
+        check(got[:32] == hashlib.md5(deep).hexdigest().encode() and got[32:] == deep,
+              "Load from a sub-folder returns the same bytes")
         for bad in (b"Save, ../up.kvt, 2hi", b"Save, a:::b.kvt, 2hi", b"Save, big.kvt, 99999999",
                     b"Save, /" + outside.encode() + b", 2hi"):
             check(tcp(bad) in (b"", b"0" * 32), "refused: %r" % bad[:30])
