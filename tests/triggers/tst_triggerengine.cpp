@@ -4,6 +4,8 @@
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
+#include "LogMsg.h"
+#include "Paths.h"
 #include "Scene.h"
 #include "SceneChangeRelay.h"
 #include "TestMain.h"
@@ -16,7 +18,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QFile>
 #include <QUdpSocket>
+
+#include <memory>
+#include <vector>
 
 using namespace TriggerTestUtil;
 using namespace MemoryTestShows;
@@ -162,6 +168,45 @@ private slots:
             QCOMPARE(executed->last().at(1).toString(), QStringLiteral("127.0.0.1")); // never as an IPv6-mapped address
             client.disconnectFromHost();
         }
+    }
+
+    // Idle connections do not pile up: beyond the bound the longest idle
+    // one goes, the refusal is logged once, and the port keeps answering.
+    void tcpConnectionsAreBounded()
+    {
+        QVERIFY(triggers->StoreTrigger(Record("Go", eTriggerTcp, eActionAllCuesOff, "GO", 9007)));
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        const auto openOne = [&clients] {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            clients.back()->connectToHost(QHostAddress::LocalHost, 9007);
+            const bool up = clients.back()->waitForConnected(5000);
+            // The console accepts it before the next one comes.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            return up;
+        };
+        for (int i = 0; i < Triggers::cMaxTcpConnections; ++i)
+            QVERIFY(openOne());
+        // The first one sends: it is no longer the longest idle.
+        clients.front()->write("GO");
+        QTRY_COMPARE(executed->count(), 1);
+        const int extra = 8;
+        for (int i = 0; i < extra; ++i)
+            QVERIFY(openOne());
+        const auto connected = [&clients](int i) {
+            return clients.at(size_t(i))->state() == QAbstractSocket::ConnectedState;
+        };
+        for (int i = 1; i <= extra; ++i)
+            QTRY_VERIFY(!connected(i));
+        QVERIFY(connected(0));
+        for (int i = extra + 1; i < int(clients.size()); ++i)
+            QVERIFY(connected(i));
+        clients.back()->write("GO");
+        QTRY_COMPARE(executed->count(), 2);
+        QFile log(LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count(QStringLiteral("holds %1 connections").arg(Triggers::cMaxTcpConnections).toLatin1()),
+                 1);
     }
 
     // --- OSC PlayMemory ---------------------------------------------------------

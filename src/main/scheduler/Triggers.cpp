@@ -14,6 +14,8 @@
 #include "UndoTriggerStore.h"
 #include "Validators.h"
 
+#include <algorithm>
+
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QNetworkDatagram>
@@ -23,6 +25,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -34,6 +37,10 @@ const QString cCountKey = QStringLiteral("NumItems");
 // What one read of a TCP connection holds at most; a peer that sends more
 // is read in pieces of this size.
 constexpr qint64 cTcpReadBuffer = 65536;
+// On each trigger connection: when it last connected or sent (a count).
+constexpr const char* cActivityProperty = "tessraTriggerActivity";
+// On a trigger server: the connection limit has been logged.
+constexpr const char* cLimitLoggedProperty = "tessraTriggerLimitLogged";
 constexpr WORD cPlayableMemories = 300;
 
 QString Key(int index, const char* name)
@@ -477,9 +484,42 @@ void Triggers::OnTcpConnect()
         return;
     }
     while (QTcpSocket* connection = server->nextPendingConnection()) {
+        LimitConnections(server);
         connection->setReadBufferSize(cTcpReadBuffer);
+        connection->setProperty(cActivityProperty, ++mTcpActivity);
         connect(connection, &QTcpSocket::readyRead, this, &Triggers::OnReadyRead);
         connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
+    }
+}
+
+// Every connection holds a descriptor: idle ones without end would leave
+// none for the log, the show file or the next trigger.
+void Triggers::LimitConnections(QTcpServer* server)
+{
+    QList<QTcpSocket*> open;
+    for (QTcpSocket* connection : server->findChildren<QTcpSocket*>()) {
+        if (connection->state() != QAbstractSocket::UnconnectedState && connection->property(cActivityProperty).isValid())
+            open << connection;
+    }
+    if (open.size() < cMaxTcpConnections) {
+        server->setProperty(cLimitLoggedProperty, false);
+        return;
+    }
+    if (!server->property(cLimitLoggedProperty).toBool()) {
+        LogMsg(QStringLiteral("[Triggers] TCP port %1 holds %2 connections: the longest idle ones are closed")
+                   .arg(server->serverPort())
+                   .arg(cMaxTcpConnections));
+        server->setProperty(cLimitLoggedProperty, true);
+    }
+    std::sort(open.begin(), open.end(), [](QTcpSocket* a, QTcpSocket* b) {
+        return a->property(cActivityProperty).toULongLong() < b->property(cActivityProperty).toULongLong();
+    });
+    for (int i = 0; i <= open.size() - cMaxTcpConnections; ++i) {
+        QTcpSocket* idle = open.at(i);
+        idle->setProperty(cActivityProperty, QVariant());
+        disconnect(idle, nullptr, this, nullptr);
+        idle->abort();
+        idle->deleteLater();
     }
 }
 
@@ -506,6 +546,7 @@ void Triggers::ReadDatagrams(QUdpSocket* socket)
 
 void Triggers::ReadConnection(QTcpSocket* socket)
 {
+    socket->setProperty(cActivityProperty, ++mTcpActivity);
     const QByteArray bytes = socket->read(cTcpReadBuffer);
     Match(TriggerMessages::ReceivedText(bytes), PeerText(socket->peerAddress()));
 }

@@ -27,6 +27,10 @@ class Triggers : public QObject
     Q_OBJECT
 
 public:
+    // Connections one TCP trigger port keeps; a new one beyond them closes
+    // the one that has been idle longest.
+    static const int cMaxTcpConnections = 32;
+
     static Triggers* GetInstance();
     ~Triggers() override;
 
@@ -118,6 +122,7 @@ private:
     void Match(const QString& text, const QString& peer);
     void ReadDatagrams(class QUdpSocket* socket);
     void ReadConnection(class QTcpSocket* socket);
+    void LimitConnections(class QTcpServer* server);
     // The memory an action plays or steps; null (and logged) when missing.
     class Memory* TriggerMemory(const T_Trigger& trigger) const;
 
@@ -128,4 +133,5 @@ private:
 
     mutable QMutex mPanicMutex; // guards mPanicDmx: GUI thread writes, engine thread reads
     QByteArray mPanicDmx;
+    quint64 mTcpActivity = 0;  // stamps the trigger connections' activity
 };
