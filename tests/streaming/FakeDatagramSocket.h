@@ -58,6 +58,16 @@ public:
         joined.removeAll(group.toString());
         return true;
     }
+    bool JoinMulticastGroupOn(const QHostAddress& group, const QString& interfaceName) override
+    {
+        joinedOn << group.toString() + QLatin1Char('%') + interfaceName;
+        return JoinMulticastGroup(group);
+    }
+    bool LeaveMulticastGroupOn(const QHostAddress& group, const QString& interfaceName) override
+    {
+        joinedOn.removeAll(group.toString() + QLatin1Char('%') + interfaceName);
+        return LeaveMulticastGroup(group);
+    }
     bool DropFrom(const QHostAddress& sender, int offset, quint16 word) override
     {
         dropped = {sender, offset, word};
@@ -89,6 +99,8 @@ public:
         quint16 word = 0;
     } dropped;
     QStringList joined;
+    // The joins that named an interface: "group%interface".
+    QStringList joinedOn;
     QList<Sent> sent;
     QList<QPair<QByteArray, QHostAddress>> incoming;
 };

@@ -102,22 +102,128 @@ private slots:
         QVERIFY(!socket->HasPendingDatagrams());
     }
 
+    // Replies go out on a socket of their own (the first the node makes),
+    // never on the one the DMX goes out on.
     void ArtNetAnswersEveryPoll()
     {
         FakeStreamIo io;
         ArtNetController node(Entry(1), &io, nullptr);
         FakeDatagramSocket* socket = io.LastSocket();
+        FakeDatagramSocket* replies = io.sockets.first();
+        QVERIFY(replies != socket);
         const QByteArray poll = ArtNetCodec().buildPoll();
         socket->Deliver(poll, mPeer);
         socket->Deliver(poll, QHostAddress(QStringLiteral("::ffff:2.0.0.1")));  // our own, back
-        QCOMPARE(socket->sent.size(), 2);
+        QCOMPARE(replies->sent.size(), 2);
+        QVERIFY(socket->sent.isEmpty());
         QString why;
-        QVERIFY2(GoldenPacket::Matches(QStringLiteral("artpollreply-2.0.0.1.bin"), socket->sent[0].data, &why),
+        QVERIFY2(GoldenPacket::Matches(QStringLiteral("artpollreply-2.0.0.1.bin"), replies->sent[0].data, &why),
                  qPrintable(why));
-        QCOMPARE(socket->sent[0].to, mPeer);
-        QCOMPARE(socket->sent[0].port, ArtNetCodec::cPort);
+        QCOMPARE(replies->sent[0].to, mPeer);
+        QCOMPARE(replies->sent[0].port, ArtNetCodec::cPort);
         QCOMPARE(node.packetsSent(), quint64(2));
         QCOMPARE(node.packetsReceived(), quint64(2));
+    }
+
+    // Polls from addresses that never answer leave the DMX alone: replies
+    // that cannot go are dropped, a sender gets a few a window, and only so
+    // many senders are answered in one.
+    void ArtNetPollFloodLeavesTheDmxAlone()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        FakeDatagramSocket* replies = io.sockets.first();
+        const QByteArray poll = ArtNetCodec().buildPoll();
+        replies->failWrites = true;  // the reply socket's buffer is full
+        for (int i = 0; i < 1000; ++i)
+            socket->Deliver(poll, QHostAddress(QStringLiteral("2.1.%1.%2").arg(i / 250).arg(i % 250 + 1)));
+        node.sendDmx(0, QByteArray(512, 'x'));
+        QCOMPARE(socket->sent.size(), 1);
+        QCOMPARE(node.packetsSent(), quint64(1));
+
+        replies->failWrites = false;
+        FakeIntervalTimer* window = io.LastTimer();
+        QVERIFY(window && window->active);
+        QCOMPARE(window->intervalMs, ArtNetController::cReplyWindowMs);
+        window->Fire();
+        for (int i = 0; i < 10; ++i)
+            socket->Deliver(poll, mPeer);
+        QCOMPARE(replies->sent.size(), ArtNetController::cRepliesPerSender);
+        for (int i = 0; i < 1000; ++i)
+            socket->Deliver(poll, QHostAddress(QStringLiteral("2.1.%1.%2").arg(i / 250).arg(i % 250 + 1)));
+        QCOMPARE(replies->sent.size(), ArtNetController::cMaxRepliedSenders + 1);
+        window->Fire();
+        socket->Deliver(poll, mPeer);
+        QCOMPARE(replies->sent.size(), ArtNetController::cMaxRepliedSenders + 2);
+    }
+
+    // The replies announce the universes the node sends (input ports, SwIn)
+    // and takes in (output ports, SwOut), grouped by net and sub-net, as an
+    // Art-Net 4 controller that sends only to subscribers reads them.
+    void ArtNetRepliesAnnounceTheUniverses()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* replies = io.sockets.first();
+        node.sendDmx(0x0000, QByteArray());
+        node.sendDmx(0x0001, QByteArray());
+        node.addUniverse(0x000A);
+        node.addUniverse(0x0123);
+        io.LastSocket()->Deliver(ArtNetCodec().buildPoll(), mPeer);
+        QCOMPARE(replies->sent.size(), 2);
+        const QByteArray first = replies->sent[0].data;
+        const QByteArray second = replies->sent[1].data;
+        QCOMPARE(first.size(), ArtNetCodec::cPollReplySize);
+        const auto bytes = [](const QByteArray& reply, int offset, int count) {
+            return reply.mid(offset, count).toHex();
+        };
+        // Net 0, sub-net 0: sends 0 and 1, takes in 10.
+        QCOMPARE(bytes(first, 18, 2), QByteArray("0000"));
+        QCOMPARE(bytes(first, 172, 2), QByteArray("0003"));
+        QCOMPARE(bytes(first, 174, 4), QByteArray("40408000"));
+        QCOMPARE(bytes(first, 178, 4), QByteArray("80800000"));
+        QCOMPARE(bytes(first, 182, 4), QByteArray("00008000"));
+        QCOMPARE(bytes(first, 186, 4), QByteArray("00010000"));
+        QCOMPARE(bytes(first, 190, 4), QByteArray("00000a00"));
+        QCOMPARE(bytes(first, 211, 1), QByteArray("01"));
+        // Net 1, sub-net 2: takes in universe 3.
+        QCOMPARE(bytes(second, 18, 2), QByteArray("0102"));
+        QCOMPARE(bytes(second, 172, 2), QByteArray("0001"));
+        QCOMPARE(bytes(second, 174, 4), QByteArray("80000000"));
+        QCOMPARE(bytes(second, 190, 4), QByteArray("03000000"));
+        QCOMPARE(bytes(second, 211, 1), QByteArray("02"));
+        QCOMPARE(second.mid(26, 18), first.mid(26, 18));
+
+        // Closed again, the node answers as one without universes.
+        node.clearSentUniverses();
+        node.clearUniverses();
+        io.LastSocket()->Deliver(ArtNetCodec().buildPoll(), mPeer);
+        QString why;
+        QVERIFY2(GoldenPacket::Matches(QStringLiteral("artpollreply-2.0.0.1.bin"), replies->sent.last().data, &why),
+                 qPrintable(why));
+    }
+
+    // The node table keeps a bounded number of nodes, and a node that has
+    // stopped replying goes after a few polls.
+    void ArtNetNodeTableIsBounded()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        for (int i = 0; i < 2000; ++i)
+            socket->Deliver(Reply(QStringLiteral("N%1").arg(i)),
+                            QHostAddress(QStringLiteral("2.2.%1.%2").arg(i / 250).arg(i % 250 + 1)));
+        QCOMPARE(node.nodeCount(), ArtNetController::cMaxNodes);
+        node.startPolling();
+        socket->Deliver(Reply(QStringLiteral("Alive")), mPeer);
+        for (int poll = 0; poll < ArtNetController::cNodeAgePolls; ++poll) {
+            io.LastTimer()->Fire();
+            socket->Deliver(Reply(QStringLiteral("Alive")), mPeer);
+        }
+        io.LastTimer()->Fire();
+        QCOMPARE(node.nodeCount(), 1);
+        QCOMPARE(node.node(mPeer).first, QStringLiteral("Alive"));
     }
 
     void ArtNetSendsFullUniverses()
@@ -325,7 +431,7 @@ private slots:
 
         QCOMPARE(plugin.openOutput(mEth0), 0);
         QCOMPARE(plugin.openInput(mEth0), 0);
-        QCOMPARE(io.LiveSockets().size(), 1);
+        QCOMPARE(io.LiveSockets().size(), 2);  // one controller: its socket and its reply socket
         ArtNetController* controller = plugin.controller(0);
         QVERIFY(controller->isPolling());
         plugin.addInputUniverse(0, 0x0105);
@@ -367,6 +473,9 @@ private slots:
         QCOMPARE(plugin.openInput(mEth0), 0);
         QCOMPARE(io.LiveSockets().size(), 1);
         plugin.addInputUniverse(0, 12);
+        // The group is joined on the line's own interface: a fixed-address
+        // lighting network often has no route that would pick it.
+        QCOMPARE(io.LastSocket()->joinedOn, QStringList{QStringLiteral("239.255.0.12%eth0")});
         QSignalSpy received(&plugin, &sAcnPlugin::dmxDataRx);
         plugin.writeUniverse(0x0A000003, 0, QByteArray(2, 'x'));
         QCOMPARE(io.LastSocket()->sent.size(), 1);

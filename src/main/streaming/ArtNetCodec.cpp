@@ -26,11 +26,25 @@ enum E_ReplyOffset : int
     eReplyEsta = 24,
     eReplyShortName = 26,
     eReplyLongName = 44,
+    eReplyNetSwitch = 18,
+    eReplySubSwitch = 19,
     eReplyNumPorts = 172,
     eReplyPortTypes = 174,
+    eReplyGoodInput = 178,
+    eReplyGoodOutput = 182,
+    eReplySwIn = 186,
     eReplySwOut = 190,
-    eReplyMac = 201
+    eReplyMac = 201,
+    eReplyBindIndex = 211
 };
+
+constexpr int cPortsPerReply = 4;
+// PortTypes: the port outputs DMX512 from the network (the console takes
+// the universe in), or inputs it to the network (the console sends it).
+constexpr char cPortOutput = char(0x80);
+constexpr char cPortInput = char(0x40);
+// GoodInput / GoodOutput: data is being received / transmitted.
+constexpr char cPortActive = char(0x80);
 
 void PutOpCode(char* at, quint16 opCode)
 {
@@ -132,6 +146,64 @@ QByteArray ArtNetCodec::buildPollReply(const QString& lineAddress, const QString
     }
     PutParts(at + eReplyMac, 6, macText, QLatin1Char(':'), 16);
     return QByteArray(bytes.data(), cPollReplySize);
+}
+
+QList<QByteArray> ArtNetCodec::buildPollReplies(const QString& lineAddress, const QString& macText,
+                                                const QList<quint16>& sent, const QList<quint16>& received) const
+{
+    if (sent.isEmpty() && received.isEmpty())
+        return {buildPollReply(lineAddress, macText)};
+    struct Port
+    {
+        quint16 address;
+        bool input;  // an Art-Net input port: the console sends the universe
+    };
+    // Net and sub-net are one per reply: ports are grouped by them, in the
+    // order the universes come.
+    QList<QList<Port>> groups;
+    const auto add = [&groups](quint16 address, bool input) {
+        for (QList<Port>& group : groups) {
+            if (group.first().address >> 4 == address >> 4 && group.size() < cPortsPerReply) {
+                group.append({address, input});
+                return;
+            }
+        }
+        groups.append(QList<Port>{{address, input}});
+    };
+    for (quint16 address : sent)
+        add(address & 0x7FFF, true);
+    for (quint16 address : received)
+        add(address & 0x7FFF, false);
+
+    QList<QByteArray> replies;
+    for (int index = 0; index < groups.size(); ++index) {
+        const QList<Port>& group = groups.at(index);
+        QByteArray reply = buildPollReply(lineAddress, macText);
+        char* at = reply.data();
+        at[eReplyNetSwitch] = char(group.first().address >> 8);
+        at[eReplySubSwitch] = char((group.first().address >> 4) & 0x0F);
+        at[eReplyNumPorts] = 0;
+        at[eReplyNumPorts + 1] = char(group.size());
+        for (int port = 0; port < cPortsPerReply; ++port) {
+            at[eReplyPortTypes + port] = 0;
+            at[eReplySwOut + port] = 0;
+        }
+        for (int port = 0; port < group.size(); ++port) {
+            const Port& p = group.at(port);
+            const char universe = char(p.address & 0x0F);
+            at[eReplyPortTypes + port] = p.input ? cPortInput : cPortOutput;
+            if (p.input) {
+                at[eReplyGoodInput + port] = cPortActive;
+                at[eReplySwIn + port] = universe;
+            } else {
+                at[eReplyGoodOutput + port] = cPortActive;
+                at[eReplySwOut + port] = universe;
+            }
+        }
+        at[eReplyBindIndex] = char(index + 1);
+        replies.append(reply);
+    }
+    return replies;
 }
 
 bool ArtNetCodec::checkHeader(const QByteArray& datagram, quint16* opCode)

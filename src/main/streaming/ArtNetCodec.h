@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 // Builds and reads the Art-Net packets of the console's node: ArtPoll,
@@ -34,6 +35,13 @@ public:
     // universe's sequence number.
     QByteArray buildDmx(quint16 universe, const QByteArray& data);
     QByteArray buildPollReply(const QString& lineAddress, const QString& macText) const;
+    // The replies that announce the node's ports as Art-Net 4 controllers
+    // read them: sent are the universes the console sends (its input ports,
+    // SwIn), received those it takes in (its output ports, SwOut). Ports of
+    // one net and sub-net share a reply, four at most; each further reply
+    // has the next BindIndex. Without any universe: the one reply above.
+    QList<QByteArray> buildPollReplies(const QString& lineAddress, const QString& macText,
+                                       const QList<quint16>& sent, const QList<quint16>& received) const;
 
     // True for a datagram that starts with the Art-Net id; gives its OpCode.
     static bool checkHeader(const QByteArray& datagram, quint16* opCode);

@@ -30,8 +30,14 @@ ArtNetController::ArtNetController(const NetAddressEntry& entry, StreamIo* io, Q
     : QObject(parent)
     , mLineAddress(entry.address)
     , mIo(io)
+    , mReplySocket(io->CreateSocket(this))
     , mSocket(io->CreateSocket(this))
 {
+    // Sends only, from a port of the system's choosing: nothing arrives on
+    // it that the node's own socket would miss.
+    if (!mReplySocket->Bind(QHostAddress::AnyIPv4, 0))
+        qDebug() << "[ArtNet] Error: Unable to bind the reply socket.";
+
     if (mLineAddress.isLoopback()) {
         mBroadcastAddress = mLineAddress;
         mMacText = QStringLiteral("11:22:33:44:55:66");
@@ -63,6 +69,7 @@ ArtNetController::~ArtNetController()
 {
     clearUniverses();
     delete mSocket;
+    delete mReplySocket;
 }
 
 void ArtNetController::sendDmx(quint16 universe, const QByteArray& data)
@@ -74,6 +81,8 @@ void ArtNetController::sendDmx(quint16 universe, const QByteArray& data)
         payload = QByteArray(cDmxSlots, '\0');
         payload.replace(0, qMin(data.size(), cDmxSlots), data.constData(), qMin(data.size(), cDmxSlots));
     }
+    if (!mSentUniverses.contains(universe) && mSentUniverses.size() < cMaxSentUniverses)
+        mSentUniverses.append(universe);
     const QByteArray packet = mCodec.buildDmx(universe, payload);
     if (mSocket->WriteDatagram(packet, mBroadcastAddress, ArtNetCodec::cPort) == packet.size()) {
         ++mPacketsSent;
@@ -106,6 +115,8 @@ void ArtNetController::stopPolling()
 
 void ArtNetController::slotSendPoll()
 {
+    ++mPolls;
+    AgeNodes();
     const QByteArray packet = mCodec.buildPoll();
     if (mSocket->WriteDatagram(packet, mBroadcastAddress, ArtNetCodec::cPort) == packet.size()) {
         ++mPacketsSent;
@@ -135,7 +146,69 @@ bool ArtNetController::isBound() const
 
 QPair<QString, QString> ArtNetController::node(const QHostAddress& address) const
 {
-    return mNodes.value(AddressKey(address));
+    const T_Node node = mNodes.value(AddressKey(address));
+    return qMakePair(node.shortName, node.longName);
+}
+
+void ArtNetController::AgeNodes()
+{
+    for (auto it = mNodes.begin(); it != mNodes.end();) {
+        if (mPolls - it->lastPoll > quint64(cNodeAgePolls))
+            it = mNodes.erase(it);
+        else
+            ++it;
+    }
+}
+
+void ArtNetController::StoreNode(const QString& key, const QString& shortName, const QString& longName)
+{
+    if (!mNodes.contains(key) && mNodes.size() >= cMaxNodes) {
+        auto oldest = mNodes.begin();
+        for (auto it = mNodes.begin(); it != mNodes.end(); ++it) {
+            if (it->lastPoll < oldest->lastPoll)
+                oldest = it;
+        }
+        mNodes.erase(oldest);
+    }
+    mNodes.insert(key, T_Node{shortName, longName, mPolls});
+}
+
+void ArtNetController::ReplyToPoll(const QHostAddress& sender)
+{
+    // A flood of polls, from one sender or from many, is answered only in
+    // part: what the node sends never waits for it.
+    const QString key = AddressKey(sender);
+    auto replied = mRepliesThisWindow.find(key);
+    if (replied == mRepliesThisWindow.end()) {
+        if (mRepliesThisWindow.size() >= cMaxRepliedSenders)
+            return;
+        replied = mRepliesThisWindow.insert(key, 0);
+    }
+    if (replied.value() >= cRepliesPerSender)
+        return;
+    ++replied.value();
+    if (!mReplyWindow) {
+        mReplyWindow = mIo->CreateTimer(this);
+        connect(mReplyWindow, &IntervalTimer::timeout, this, [this] {
+            mRepliesThisWindow.clear();
+            mReplyWindow->Stop();
+        });
+    }
+    if (!mReplyWindow->IsActive())
+        mReplyWindow->Start(cReplyWindowMs);
+
+    QList<quint16> received;
+    {
+        QMutexLocker lock(&mUniverseMutex);
+        received = mInputUniverses;
+    }
+    const QList<QByteArray> replies =
+        mCodec.buildPollReplies(mLineAddress.toString(), mMacText, mSentUniverses, received);
+    for (const QByteArray& reply : replies) {
+        // A reply that cannot go at once is dropped, never waited for.
+        if (mReplySocket->WriteDatagram(reply, sender, ArtNetCodec::cPort) == reply.size())
+            ++mPacketsSent;
+    }
 }
 
 void ArtNetController::processPendingPackets()
@@ -155,13 +228,10 @@ void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAdd
         return;
     }
     switch (opCode) {
-    case ArtNetCodec::eOpPoll: {
-        const QByteArray reply = mCodec.buildPollReply(mLineAddress.toString(), mMacText);
-        mSocket->WriteDatagram(reply, sender, ArtNetCodec::cPort);
-        ++mPacketsSent;
+    case ArtNetCodec::eOpPoll:
+        ReplyToPoll(sender);
         ++mPacketsReceived;
         break;
-    }
     case ArtNetCodec::eOpPollReply: {
         QString shortName;
         QString longName;
@@ -169,7 +239,7 @@ void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAdd
             qWarning() << "[ArtNet] Bad ArtPollReply received";
             return;
         }
-        mNodes.insert(AddressKey(sender), qMakePair(shortName, longName));
+        StoreNode(AddressKey(sender), shortName, longName);
         ++mPacketsReceived;
         break;
     }

@@ -28,6 +28,17 @@ class ArtNetController : public QObject
 public:
     static constexpr int cPollIntervalMs = 5000;
     static constexpr int cDmxSlots = 512;
+    // The nodes kept: a node that has not replied to this many polls goes,
+    // and beyond cMaxNodes the longest silent one makes room.
+    static constexpr int cMaxNodes = 256;
+    static constexpr int cNodeAgePolls = 3;
+    // Polls answered per sender within one window, and the senders answered
+    // in one window: polls beyond them go unanswered.
+    static constexpr int cReplyWindowMs = 1000;
+    static constexpr int cRepliesPerSender = 2;
+    static constexpr int cMaxRepliedSenders = 256;
+    // The sent universes announced (the console sends three).
+    static constexpr int cMaxSentUniverses = 16;
 
     ArtNetController(const NetAddressEntry& entry, StreamIo* io, QObject* parent);
     ~ArtNetController() override;
@@ -39,6 +50,9 @@ public:
 
     void addUniverse(quint16 universe);
     void clearUniverses();
+    // The universes sendDmx has sent (announced in the poll replies) are
+    // forgotten when the output closes.
+    void clearSentUniverses() { mSentUniverses.clear(); }
 
     bool isBound() const;
     quint64 packetsSent() const { return mPacketsSent; }
@@ -61,7 +75,17 @@ signals:
     void dmxDataRx(uint universe, QByteArray dmxData);
 
 private:
+    struct T_Node
+    {
+        QString shortName;
+        QString longName;
+        quint64 lastPoll = 0;  // the poll it last answered
+    };
+
     void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender);
+    void ReplyToPoll(const QHostAddress& sender);
+    void StoreNode(const QString& key, const QString& shortName, const QString& longName);
+    void AgeNodes();
 
     QHostAddress mLineAddress;
     QHostAddress mBroadcastAddress;
@@ -69,12 +93,20 @@ private:
     quint64 mPacketsSent = 0;
     quint64 mPacketsReceived = 0;
     StreamIo* mIo;
+    // Poll replies leave on a socket of their own: a reply to an address
+    // that never answers ARP waits in the system on the sender's buffer, and
+    // must never fill the one the DMX goes out on.
+    DatagramSocket* mReplySocket;
     DatagramSocket* mSocket;
     ArtNetCodec mCodec;
-    QHash<QString, QPair<QString, QString>> mNodes;  // by the node's IPv4 address in text
-    QList<quint16> mInputUniverses;                  // appended and emptied under mUniverseMutex
+    QHash<QString, T_Node> mNodes;  // by the node's IPv4 address in text
+    quint64 mPolls = 0;             // polls sent
+    QList<quint16> mInputUniverses; // appended and emptied under mUniverseMutex
+    QList<quint16> mSentUniverses;
     QMutex mUniverseMutex;
     IntervalTimer* mPollTimer = nullptr;
+    IntervalTimer* mReplyWindow = nullptr;
+    QHash<QString, int> mRepliesThisWindow;  // by sender
 };
 
 // True for the text "Partial".

@@ -43,6 +43,8 @@ void ArtNetPlugin::closeOutput(uint number)
     if (!line)
         return;
     line->outputOpen = false;
+    if (line->controller)
+        line->controller->clearSentUniverses();
     if (!line->inputOpen && line->controller)
         line->controller->stopPolling();
     StreamLines<ArtNetController>::ReleaseIfUnused(line);

@@ -26,11 +26,16 @@ public:
     // Without an interface: the system chooses.
     virtual bool JoinMulticastGroup(const QHostAddress& group) = 0;
     virtual bool LeaveMulticastGroup(const QHostAddress& group) = 0;
-    // Joins on the one interface of that name.
+    // Joins on (leaves from) the one interface of that name.
     virtual bool JoinMulticastGroupOn(const QHostAddress& group, const QString& interfaceName)
     {
         Q_UNUSED(interfaceName)
         return JoinMulticastGroup(group);
+    }
+    virtual bool LeaveMulticastGroupOn(const QHostAddress& group, const QString& interfaceName)
+    {
+        Q_UNUSED(interfaceName)
+        return LeaveMulticastGroup(group);
     }
     // Blocks up to msecs for a datagram; true when one is pending.
     virtual bool WaitForReadyRead(int msecs)

@@ -25,9 +25,10 @@ bool SameHost(const QHostAddress& a, const QHostAddress& b)
 }  // namespace
 
 StreamAcnController::StreamAcnController(const QString& interfaceAddress, const QByteArray& cid, StreamIo* io,
-                                         QObject* parent)
+                                         QObject* parent, const QString& interfaceName)
     : QObject(parent)
     , mAddress(interfaceAddress)
+    , mInterfaceName(interfaceName)
     , mSocket(io->CreateSocket(this))
     , mCodec(cid)
 {
@@ -70,7 +71,9 @@ void StreamAcnController::joinInputUniverse(quint16 universe)
         connect(mSocket, &DatagramSocket::readyRead, this, &StreamAcnController::processPendingPackets,
                 Qt::UniqueConnection);
     const QHostAddress group = E131Codec::multicastGroup(universe);
-    if (!mSocket->JoinMulticastGroup(group))
+    const bool joined = mInterfaceName.isEmpty() ? mSocket->JoinMulticastGroup(group)
+                                                 : mSocket->JoinMulticastGroupOn(group, mInterfaceName);
+    if (!joined)
         qDebug() << "[sACN] Rx: Unable to join multicast group.";
     else
         qDebug() << "[sACN] Listening to universe" << universe << "on" << group.toString();
@@ -78,8 +81,13 @@ void StreamAcnController::joinInputUniverse(quint16 universe)
 
 void StreamAcnController::leaveInputUniverses()
 {
-    for (quint16 universe : qAsConst(mInputUniverses))
-        mSocket->LeaveMulticastGroup(E131Codec::multicastGroup(universe));
+    for (quint16 universe : qAsConst(mInputUniverses)) {
+        const QHostAddress group = E131Codec::multicastGroup(universe);
+        if (mInterfaceName.isEmpty())
+            mSocket->LeaveMulticastGroup(group);
+        else
+            mSocket->LeaveMulticastGroupOn(group, mInterfaceName);
+    }
     mInputUniverses.clear();
     disconnect(mSocket, &DatagramSocket::readyRead, this, &StreamAcnController::processPendingPackets);
 }

@@ -21,8 +21,12 @@ class StreamAcnController : public QObject
 public:
     static constexpr quint16 cMaxUniverse = 63998;
 
-    // cid: the console's 16-byte component identifier.
-    StreamAcnController(const QString& interfaceAddress, const QByteArray& cid, StreamIo* io, QObject* parent);
+    // cid: the console's 16-byte component identifier. interfaceName: the
+    // interface that holds the address, on which the input joins its groups
+    // (a fixed-address lighting network often has no route for them); ""
+    // lets the system choose.
+    StreamAcnController(const QString& interfaceAddress, const QByteArray& cid, StreamIo* io, QObject* parent,
+                        const QString& interfaceName = QString());
     ~StreamAcnController() override;
 
     // universeWord: priority in bits 24-31, universe in bits 0-15.
@@ -48,6 +52,7 @@ private:
     void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender);
 
     QHostAddress mAddress;
+    QString mInterfaceName;
     quint64 mPacketsSent = 0;
     quint64 mPacketsReceived = 0;
     DatagramSocket* mSocket;

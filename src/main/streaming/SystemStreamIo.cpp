@@ -85,6 +85,11 @@ public:
         const QNetworkInterface netInterface = QNetworkInterface::interfaceFromName(interfaceName);
         return netInterface.isValid() && mSocket->joinMulticastGroup(group, netInterface);
     }
+    bool LeaveMulticastGroupOn(const QHostAddress& group, const QString& interfaceName) override
+    {
+        const QNetworkInterface netInterface = QNetworkInterface::interfaceFromName(interfaceName);
+        return netInterface.isValid() && mSocket->leaveMulticastGroup(group, netInterface);
+    }
     bool WaitForReadyRead(int msecs) override
     {
         return mSocket->hasPendingDatagrams() || mSocket->waitForReadyRead(msecs);

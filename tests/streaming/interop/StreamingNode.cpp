@@ -5,14 +5,17 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QNetworkInterface>
+#include <QSettings>
 #include <QTimer>
 
 #include <cstdio>
 
 // The console's network output on its own, for the interop run: Streaming
 // on real sockets with a host that holds a known frame, ticked every 40 ms
-// like the engine does, for a given time. Received universes are printed as
-// "<protocol>-in <index> <hex slots>" lines, each distinct one once.
+// like the engine does, for a given time; or, with --show, the directions a
+// show file enables, loaded again mid-run with --reload-at. Received
+// universes are printed as "<protocol>-in <index> <hex slots>" lines, each
+// distinct one once.
 namespace
 {
 class NodeHost : public StreamingHost
@@ -65,7 +68,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption sacnIn(QStringLiteral("sacn-in"), QStringLiteral("Take sACN on universe."),
                                     QStringLiteral("universe"));
     const QCommandLineOption wing1(QStringLiteral("wing1"), QStringLiteral("Wing 1 connected: universe 2 too."));
-    parser.addOptions({seconds, artnetOut, sacnOut, artnetIn, sacnIn, wing1});
+    const QCommandLineOption show(QStringLiteral("show"), QStringLiteral("Load the show file's streaming settings."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption reloadAt(QStringLiteral("reload-at"),
+                                      QStringLiteral("Load the show again after this many seconds."),
+                                      QStringLiteral("s"));
+    parser.addOptions({seconds, artnetOut, sacnOut, artnetIn, sacnIn, wing1, show, reloadAt});
     parser.process(app);
 
     NodeHost host;
@@ -76,6 +84,22 @@ int main(int argc, char* argv[])
         host.frame[512 + i] = char(255 - (i & 0xFF));
     }
     Streaming streaming(&host, StreamIo::System());
+    // A show's "Network" group, loaded as the console loads a show: its
+    // lines open at once, and again (or stay open) at every later load.
+    const auto loadShow = [&streaming, &parser, &show]() {
+        QSettings file(parser.value(show), QSettings::IniFormat);
+        streaming.Load(file);
+    };
+    if (parser.isSet(show)) {
+        loadShow();
+        if (parser.isSet(reloadAt)) {
+            QTimer::singleShot(int(parser.value(reloadAt).toDouble() * 1000), &app, [&loadShow]() {
+                loadShow();
+                std::printf("reloaded\n");
+                std::fflush(stdout);
+            });
+        }
+    }
     if (parser.isSet(artnetIn)) {
         const WORD universe = WORD(parser.value(artnetIn).toUInt());
         streaming.OnArtNetInUni(universe, WORD(universe + 1), WORD(universe + 2));

@@ -6,10 +6,16 @@ interface is eth0 (2.0.0.1/8), and the peer side (2.0.0.2/8). The console
 side runs streaming_node, Streaming on real sockets ticked every 40 ms.
   1. tshark on the peer side decodes every packet the console sends, field by
      field, with its Art-Net and ACN dissectors, and counts the rates.
-  2. OLA's olad (as its own unprivileged user, its configuration in this
-     run's temporary folder) receives the console's output and reads back the
-     same levels over its /get_dmx page; then olad sends Art-Net and
-     ola_streaming_client sends sACN, and the console takes both as input.
+  2. A show loaded again mid-run keeps Art-Net and sACN at 25 packets a
+     second per universe, without a gap longer than the load.
+  3. 1,000 ArtPolls a second from on-link addresses that never answer ARP
+     leave the Art-Net output at 25 packets a second.
+  4. OLA's olad (as its own unprivileged user, its configuration in this
+     run's temporary folder, Art-Net sent only to the nodes that subscribe)
+     receives the console's output and reads back the same levels over its
+     /get_dmx page; then olad sends Art-Net and ola_streaming_client sends
+     sACN, and the console takes both as input; the sACN input also on a
+     console side without any multicast route.
 Runs only inside the test suite's private network namespace; exits 77
 (skipped) elsewhere or without the peers installed.
 """
@@ -17,6 +23,8 @@ import json
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -187,12 +195,84 @@ def decode_with_tshark(ns, workdir):
         check(False, "E1.31 payload readable")
 
 
+def max_gap(times):
+    return max((b - a for a, b in zip(times, times[1:])), default=0.0)
+
+
+def output_rates(capture, what):
+    """Rate and longest gap of ArtDmx universe 0 and E1.31 universe 1."""
+    art = [float(r[0]) for r in tshark_fields(capture, "artnet.header.opcode == 0x5000 && artnet.output.universe == 0",
+                                              ["frame.time_relative"])]
+    acn = [float(r[0]) for r in tshark_fields(capture, "udp.dstport == 5568 && ip.dst == 239.255.0.1",
+                                              ["frame.time_relative"])]
+    for name, times in (("Art-Net", art), ("sACN", acn)):
+        check(len(times) > 0 and 22 <= rate(times) <= 28, "%s %s at 25 a second (%.1f)" % (name, what, rate(times)))
+        check(max_gap(times) < 0.2, "%s %s without a gap (longest %.3f s)" % (name, what, max_gap(times)))
+
+
+def reload_keeps_output(ns, workdir):
+    show = os.path.join(workdir, "network.kvt")
+    with open(show, "w") as f:
+        f.write("[Network]\nArtNetOut=true\nsACNOut=true\n")
+    capture = os.path.join(workdir, "reload.pcapng")
+    tshark = capture_on_peer(ns, capture, 8)
+    node = subprocess.run(ns.cmd(ns.console, NODE, "--seconds", "5", "--show", show, "--reload-at", "2.5"),
+                          capture_output=True, text=True, timeout=60)
+    check(node.returncode == 0 and "reloaded" in node.stdout, "streaming_node loads a show and again mid-run")
+    tshark.wait(timeout=60)
+    output_rates(capture, "through a show load")
+
+
+def checksum(data):
+    total = sum(struct.unpack("!%dH" % (len(data) // 2), data))
+    total = (total >> 16) + (total & 0xFFFF)
+    total += total >> 16
+    return ~total & 0xFFFF
+
+
+def poll_flood(seconds, per_second):
+    """Runs in the peer namespace: ArtPolls to the console from on-link
+    addresses nobody holds (2.0.9.x, 2.0.10.x, ...), which never answer ARP."""
+    poll = b"Art-Net\x00\x00\x20\x00\x0e\x02\x00"
+    sender = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+    end = time.monotonic() + seconds
+    n = 0
+    while time.monotonic() < end:
+        source = "2.0.%d.%d" % (9 + (n // 250) % 4, n % 250 + 1)
+        udp = struct.pack("!HHHH", 6454, 6454, 8 + len(poll), 0) + poll
+        header = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), 0, 0, 64, 17, 0,
+                             socket.inet_aton(source), socket.inet_aton(CONSOLE))
+        header = header[:10] + struct.pack("!H", checksum(header)) + header[12:]
+        sender.sendto(header + udp, (CONSOLE, 0))
+        n += 1
+        time.sleep(max(0.0, (n / per_second) - (time.monotonic() - (end - seconds))))
+    return n
+
+
+def poll_flood_leaves_output(ns, workdir):
+    capture = os.path.join(workdir, "flood.pcapng")
+    tshark = capture_on_peer(ns, capture, 9)
+    node = subprocess.Popen(ns.cmd(ns.console, NODE, "--seconds", "6", "--artnet-out"),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    time.sleep(0.5)
+    flood = subprocess.run(ns.cmd(ns.peer, sys.executable, os.path.abspath(__file__), "--poll-flood", "5", "1000"),
+                           capture_output=True, text=True, timeout=60)
+    check(flood.returncode == 0, "1,000 ArtPolls a second from addresses without ARP (%s)" % flood.stdout.strip())
+    node.wait(timeout=60)
+    check(node.returncode == 0, "streaming_node sends through the poll flood (%s)" % node.stderr.strip())
+    tshark.wait(timeout=60)
+    art = [float(r[0]) for r in tshark_fields(capture, "artnet.header.opcode == 0x5000 && artnet.output.universe == 0",
+                                              ["frame.time_relative"])]
+    check(len(art) > 0 and 22 <= rate(art) <= 28, "Art-Net through the poll flood at 25 a second (%.1f)" % rate(art))
+    check(max_gap(art) < 0.2, "Art-Net through the poll flood without a gap (longest %.3f s)" % max_gap(art))
+
+
 def write_ola_config(folder):
     for plugin in OLA_PLUGINS_OFF:
         with open(os.path.join(folder, "ola-%s.conf" % plugin), "w") as f:
             f.write("enabled = false\n")
     with open(os.path.join(folder, "ola-artnet.conf"), "w") as f:
-        f.write("enabled = true\nip = %s\nalways_broadcast = true\nnet = 0\nsubnet = 0\n"
+        f.write("enabled = true\nip = %s\nalways_broadcast = false\nnet = 0\nsubnet = 0\n"
                 "output_ports = 4\nshort_name = peer\nlong_name = interop peer\nuse_limited_broadcast = false\n"
                 "use_loopback = false\n" % PEER)
     with open(os.path.join(folder, "ola-e131.conf"), "w") as f:
@@ -280,6 +360,11 @@ def interop_with_olad(ns, workdir):
                             "artnet-in 0 0b1621"), "the console takes olad's Art-Net as input")
         check(console_takes(ns, ["--sacn-in", "11"], ["ola_streaming_client", "-u", "11", "-d", "44,55,66"],
                             "sacn-in 0 2c3742"), "the console takes ola_streaming_client's sACN as input")
+        # The usual fixed-address lighting network: no gateway, no route for
+        # multicast. The input joins its groups on its own interface.
+        run(*ns.cmd(ns.console, "ip", "route", "del", "224.0.0.0/4"))
+        check(console_takes(ns, ["--sacn-in", "11"], ["ola_streaming_client", "-u", "11", "-d", "77,88,99"],
+                            "sacn-in 0 4d5863"), "the console takes sACN input without a multicast route")
     finally:
         stop(olad)
         log.close()
@@ -299,10 +384,15 @@ def main():
         os.environ["HOME"] = workdir
         os.environ["TMPDIR"] = workdir
         decode_with_tshark(ns, workdir)
+        reload_keeps_output(ns, workdir)
+        poll_flood_leaves_output(ns, workdir)
         interop_with_olad(ns, workdir)
     print("%d failed" % len(failures))
     return 1 if failures else 0
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--poll-flood":
+        print("%d polls sent" % poll_flood(float(sys.argv[2]), float(sys.argv[3])))
+        sys.exit(0)
     sys.exit(main())
