@@ -2,8 +2,10 @@
 # Long fuzz runs of the parsers that read bytes from outside the console
 # (Art-Net, sACN, the control-surface link's frames): builds the fuzz drivers
 # with clang's libFuzzer under the address and undefined-behaviour sanitizers
-# into build-fuzz/ and runs each for RUNS inputs (default one million) from
-# its seed packets. A crash leaves the input beside the build as crash-*.
+# into build-fuzz/, every library they call instrumented for coverage
+# (-fsanitize=fuzzer-no-link), and runs each for RUNS inputs (default one
+# million) from its seed packets. A crash leaves the input beside the build
+# as crash-*.
 #   tools/fuzz.sh [runs] [driver...]     drivers: artnet sacn linkframes remotetext transferrequest
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
