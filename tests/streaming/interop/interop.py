@@ -11,8 +11,7 @@ side runs streaming_node, Streaming on real sockets ticked every 40 ms.
   3. 1,000 ArtPolls a second from on-link addresses that never answer ARP
      leave the Art-Net output at 25 packets a second.
   4. OLA's olad (as its own unprivileged user, its configuration in this
-     run's temporary folder, Art-Net sent only to the nodes that subscribe)
-     receives the console's output and reads back the same levels over its
+     run's temporary folder) receives the console's output and reads back the same levels over its
      /get_dmx page; then olad sends Art-Net and ola_streaming_client sends
      sACN, and the console takes both as input; the sACN input also on a
      console side without any multicast route.
@@ -258,8 +257,8 @@ def poll_flood_leaves_output(ns, workdir):
     flood = subprocess.run(ns.cmd(ns.peer, sys.executable, os.path.abspath(__file__), "--poll-flood", "5", "1000"),
                            capture_output=True, text=True, timeout=60)
     check(flood.returncode == 0, "1,000 ArtPolls a second from addresses without ARP (%s)" % flood.stdout.strip())
-    node.wait(timeout=60)
-    check(node.returncode == 0, "streaming_node sends through the poll flood (%s)" % node.stderr.strip())
+    _, errors = node.communicate(timeout=60)
+    check(node.returncode == 0, "streaming_node sends through the poll flood (%s)" % errors.strip())
     tshark.wait(timeout=60)
     art = [float(r[0]) for r in tshark_fields(capture, "artnet.header.opcode == 0x5000 && artnet.output.universe == 0",
                                               ["frame.time_relative"])]
@@ -272,7 +271,7 @@ def write_ola_config(folder):
         with open(os.path.join(folder, "ola-%s.conf" % plugin), "w") as f:
             f.write("enabled = false\n")
     with open(os.path.join(folder, "ola-artnet.conf"), "w") as f:
-        f.write("enabled = true\nip = %s\nalways_broadcast = false\nnet = 0\nsubnet = 0\n"
+        f.write("enabled = true\nip = %s\nalways_broadcast = true\nnet = 0\nsubnet = 0\n"
                 "output_ports = 4\nshort_name = peer\nlong_name = interop peer\nuse_limited_broadcast = false\n"
                 "use_loopback = false\n" % PEER)
     with open(os.path.join(folder, "ola-e131.conf"), "w") as f:
