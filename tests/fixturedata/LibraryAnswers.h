@@ -34,7 +34,7 @@ inline QStringList Models(const QString& vendor)
 
 inline QStringList Search(const QString& text)
 {
-    return Answer(&FixtureLibrary::SearchResults, 0, [&] { emit gFixtureLibrary.ReqSearch(text); });
+    return Answer(&FixtureLibrary::SearchResults, 1, [&] { emit gFixtureLibrary.ReqSearch(text); });
 }
 
 inline QList<T_Attribute> Attributes(int id)

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// One undo macro for the lifetime of the scope: whatever the page pushes
+// One undo macro for the lifetime of the scope: whatever is pushed
 // inside it becomes one step of the history, closed also on an early return.
 class UndoMacroScope
 {
