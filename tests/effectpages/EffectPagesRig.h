@@ -5,17 +5,12 @@
 #include "EngineRig.h"
 #include "FixtureCtrl.h"
 #include "GuiNavigator.h"
-#include "GuiPages.h"
-#include "GuiTestFrame.h"
-#include "ManualTimer.h"
 #include "MsgBox.h"
-#include "OperatorAnswers.h"
+#include "PageTestBase.h"
 #include "PatchStore.h"
 #include "Scene.h"
 #include "Selection.h"
 #include "ShapeDlg.h"
-#include "TouchInjector.h"
-#include "UndoStack.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,11 +20,8 @@
 #include <QtTest>
 
 // The effect pages over the engine rig: the live scene, patch and ticks of
-// EngineRig, the program's pages built by the page manager in an 800x480
-// frame, slides on the test's animation clock, the UNDO double press on a
-// timer the test runs out. Touches go through the console's touch road into
-// the frame.
-class EffectPagesTest : public QObject
+// EngineRig, with the program's pages (PageTestBase).
+class EffectPagesTest : public PageTestBase
 {
     Q_OBJECT
 
@@ -38,21 +30,14 @@ protected:
     {
         QVERIFY(EngineRig::Start());
         mRig.reset(new EngineRig);
-        InitGuiResources();
         // The live scene as fixture control and the patch store reach it in the console.
         gPatchStore.SetLiveSceneSource([]() -> LiveSceneLink* { return GetLiveScene(); });
-        RegisterGuiPages();
-        mFrame = StartPages();
-        mDblPress = new ManualTimer(GuiNavigator::cDoublePressMs);
-        gGuiNavigator.SetDoublePressTimer(mDblPress);
-        gGuiNavigator.SetUndoStack(&gUndoStack);
-        mTouch.reset(new TouchInjector(mFrame));
+        StartPages();
     }
 
     void StopRig()
     {
-        mTouch.reset();
-        StopPages(mFrame);
+        StopPages();
         mRig.reset();
         EngineRig::Stop();
     }
@@ -60,10 +45,7 @@ protected:
     // Home on top, an empty show and an empty undo stack.
     void ResetRig()
     {
-        if (gGuiNavigator.CurrentPageId() != eHomePage) {
-            emit gGuiNavigator.GoHome();
-            QVERIFY(WaitIdle());
-        }
+        GoHome();
         mRig->Reset();
         gSelection.Clear();
         gSelection.SetMode(Selection::eModePatched);
@@ -110,22 +92,6 @@ protected:
         gGuiNavigator.OnUndo();
     }
 
-    // A tap through the console's touch road at a widget's own point.
-    void Tap(QWidget* widget, const QPoint& local)
-    {
-        Touch(1, widget, local);
-        Touch(0, widget, local);
-    }
-    void Touch(BYTE type, QWidget* widget, const QPoint& local)
-    {
-        const QPoint at = widget->mapTo(mFrame, local);
-        T_TouchEvent touch;
-        touch.type = type;
-        touch.x = WORD(at.x());
-        touch.y = WORD(at.y());
-        mTouch->Deliver(touch);
-    }
-
     // The point of a horizontal slider that stands for value.
     static QPoint SliderPoint(const QSlider* slider, int value)
     {
@@ -134,41 +100,5 @@ protected:
         return QPoint(x, slider->height() / 2);
     }
 
-    // The message page's text as the last box showed it.
-    static QString LastBoxText()
-    {
-        auto* box = gGuiNavigator.GetPage(eMsgBoxPage);
-        const auto* label = box ? box->findChild<QLabel*>(QStringLiteral("lblText")) : nullptr;
-        return label ? label->text() : QString();
-    }
-
-    // The operator has given every answer, and the slide back from the
-    // last box has ended.
-    static bool Answered(const OperatorAnswers& operatorAnswers)
-    {
-        return WaitIdle() && operatorAnswers.Pending() == 0 && operatorAnswers.Mismatches().isEmpty();
-    }
-
-    static QStringList Rows(const QListWidget* list)
-    {
-        QStringList rows;
-        for (int i = 0; i < list->count(); ++i)
-            rows << list->item(i)->text();
-        return rows;
-    }
-
-    template <typename T>
-    static T* Child(QWidget* page, const char* name)
-    {
-        T* child = page->findChild<T*>(QString::fromLatin1(name));
-        if (!child)
-            qWarning("no %s on the page", name);
-        return child;
-    }
-
-    TestAnimationClock mClock;
     QScopedPointer<EngineRig> mRig;
-    TestFrame* mFrame = nullptr;
-    ManualTimer* mDblPress = nullptr; // owned by the page manager
-    QScopedPointer<TouchInjector> mTouch;
 };
