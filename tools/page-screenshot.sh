@@ -11,6 +11,7 @@
 #   tools/page-screenshot.sh demo docs/screens/widgets-demo.png "w:2600"
 #   tools/page-screenshot.sh 23 docs/screens/pin-unlock.png "pin:unlock t:btn1 t:btn7"
 #   tools/page-screenshot.sh 0 home.png "wing:1:on kd:200 ku:200 k:rec ovr:0"
+#   tools/page-screenshot.sh 4 patch.png "wing:1:on k:nav g:4 t:btnDec10"
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_BUILD_DIR:-$root/build}"

@@ -7,6 +7,8 @@ sheet's accent blue and a warm white.
 main-icon.png (92 x 92, with alpha): a dark rounded panel with one blue beam.
 link.png (32 x 32, with alpha): two chain links across the diagonal, the
 sign of universes that follow each other.
+search.png (24 x 24, with alpha): a magnifying glass, the sign at the
+leading edge of a search field.
 Only the standard library is used.
 
 Usage: make_images.py <output folder>
@@ -104,17 +106,9 @@ def icon(folder):
     write_png(os.path.join(folder, "main-icon.png"), size, size, rows, True)
 
 
-def link(folder):
-    size, samples = 32, 4
-    colour = (230, 230, 230)
-
-    def ring(px, py, ax, ay, bx, by, radius, half):
-        """Whether (px, py) lies on the outline of a capsule from a to b."""
-        dx, dy = bx - ax, by - ay
-        t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-        d = math.hypot(px - (ax + t * dx), py - (ay + t * dy))
-        return abs(d - radius) <= half
-
+def draw_sign(folder, name, size, colour, covers, samples=4):
+    """A square sign in one colour whose alpha is the share of each pixel's
+    sample points that covers(px, py) hits."""
     rows = []
     for y in range(size):
         row = []
@@ -122,13 +116,35 @@ def link(folder):
             hits = 0
             for sy in range(samples):
                 for sx in range(samples):
-                    px = x + (sx + 0.5) / samples
-                    py = y + (sy + 0.5) / samples
-                    if ring(px, py, 7, 25, 14, 18, 5, 1.4) or ring(px, py, 18, 14, 25, 7, 5, 1.4):
+                    if covers(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
                         hits += 1
             row.extend(colour + (int(round(255 * hits / (samples * samples))),))
         rows.append(row)
-    write_png(os.path.join(folder, "link.png"), size, size, rows, True)
+    write_png(os.path.join(folder, name), size, size, rows, True)
+
+
+def on_segment(px, py, ax, ay, bx, by):
+    """Distance of (px, py) from the segment a-b."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def link(folder):
+    def ring(px, py, ax, ay, bx, by, radius, half):
+        """Whether (px, py) lies on the outline of a capsule from a to b."""
+        return abs(on_segment(px, py, ax, ay, bx, by) - radius) <= half
+
+    draw_sign(folder, "link.png", 32, (230, 230, 230),
+              lambda px, py: ring(px, py, 7, 25, 14, 18, 5, 1.4) or ring(px, py, 18, 14, 25, 7, 5, 1.4))
+
+
+def search(folder):
+    def on_glass(px, py):
+        """The lens ring at the top left and the handle towards the corner."""
+        return abs(math.hypot(px - 10, py - 10) - 6) <= 1.3 or on_segment(px, py, 14.5, 14.5, 20.5, 20.5) <= 1.8
+
+    draw_sign(folder, "search.png", 24, (200, 200, 200), on_glass)
 
 
 if __name__ == "__main__":
@@ -136,3 +152,4 @@ if __name__ == "__main__":
     splash(out)
     icon(out)
     link(out)
+    search(out)

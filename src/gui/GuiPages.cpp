@@ -13,9 +13,12 @@
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "PanTiltDlg.h"
+#include "PatchDlg.h"
+#include "PatchViewDlg.h"
 #include "SelectDlg.h"
 #include "ShapeDlg.h"
 #include "StreamingDlg.h"
+#include "UnpatchDlg.h"
 #include "ViewIODlg.h"
 #include "LiveSpeedDlg.h"
 #include "UndoDlg.h"
@@ -47,4 +50,7 @@ void RegisterGuiPages()
                                [](QWidget* parent) { return new AnimateDlg(parent, T_AnimateParams::ePosition); });
     gGuiNavigator.RegisterPage(eShapePage, [](QWidget* parent) { return new ShapeDlg(parent); });
     gGuiNavigator.RegisterPage(eLiveSpeedPage, [](QWidget* parent) { return new LiveSpeedDlg(parent); });
+    gGuiNavigator.RegisterPage(ePatchPage, [](QWidget* parent) { return new PatchDlg(parent); });
+    gGuiNavigator.RegisterPage(ePatchViewPage, [](QWidget* parent) { return new PatchViewDlg(parent); });
+    gGuiNavigator.RegisterPage(eUnpatchPage, [](QWidget* parent) { return new UnpatchDlg(parent); });
 }

@@ -59,6 +59,20 @@ bool Start()
     return StartWith(main, old) && FixtureLibrary::GetId(QStringLiteral("Acme"), QStringLiteral("Spot")) == cSpotId;
 }
 
+bool StartPageLibrary()
+{
+    if (!StartWith(FixtureFiles::PageLibraryRows(), QString()))
+        return false;
+    T_Attribute intensity;
+    intensity.name = QStringLiteral("Intensity");
+    intensity.channel = 1;
+    const QString make = QStringLiteral("Generic");
+    const QString model = QStringLiteral("Dimmer");
+    return FixtureLibrary::GetId(make, model + cCustomSuffix) == cPageCustomId ||
+           (FixtureLibrary::AddCustom(make, model, {intensity}) &&
+            FixtureLibrary::GetId(make, model + cCustomSuffix) == cPageCustomId);
+}
+
 void Stop()
 {
     Clear();

@@ -20,6 +20,17 @@ const int cDimmerId = 3;
 const int cLegacyId = 48001;
 
 bool Start();
+// The page library (FixtureFiles::PageLibraryRows) as the main library, and
+// in the custom library a "Generic" "Dimmer" of its own beside the main
+// library's. Ids of its types:
+const int cPageDimmerId = 1;  // Generic Dimmer: 1 slot
+const int cPageParId = 2;     // GENERIC RGB Par: 4 slots
+const int cPageFoggerId = 3;  // generic Fogger: 1 slot, "Fog"
+const int cPageSpotId = 4;    // Generic Spot 10ch: 10 slots
+const int cPageWashId = 5;    // Acme Wash 16ch: 16 slots
+const int cPageBlankId = 6;   // Acme Blank: no attributes, footprint 0
+const int cPageCustomId = 50000; // Generic Dimmer (custom): 1 slot
+bool StartPageLibrary();
 // Writes a main library with the given rows (and an old library when
 // oldRows is not empty), starts the library thread on them and wires the
 // live scene; false when a library cannot be written.

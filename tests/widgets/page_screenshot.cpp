@@ -30,6 +30,9 @@
 //                              period) or is gone
 //   "ovr:<universe>"           Art-Net data arrives for universe 0-2, so that
 //                              its input override runs
+//   "g:<id>"                   go to the page of that E_PageId, as the
+//                              page manager does when a page asks for it
+//                              (a page then shown anew reads the wings)
 //   "t:name"                   touch the middle of the widget of that object
 //                              name on the page on top or on the on-screen
 //                              keyboard (a field, a key, a keypad button)
@@ -186,6 +189,18 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
     }
     if (kind == QLatin1String("wing"))
         return SetWing(value, why);
+    if (kind == QLatin1String("g")) {
+        bool ok = false;
+        const int id = value.toInt(&ok);
+        if (!ok || id < 0 || id > cLastPageId) {
+            *why = QStringLiteral("no such page: ") + step;
+            return false;
+        }
+        gGuiNavigator.GotoPage(E_PageId(id));
+        // The next step finds the page at its place.
+        *waitMs = GuiNavigator::cSlideMs + 100;
+        return true;
+    }
     if (kind == QLatin1String("ovr")) {
         bool ok = false;
         const int universe = value.toInt(&ok);

@@ -1,0 +1,74 @@
+#include "AttributeTable.h"
+
+#include "FixtureLibrary.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace
+{
+constexpr quint16 cNoFineChannel = 65535;
+
+enum E_Column
+{
+    eColumnChannel = 0,
+    eColumnDefault = 1,
+    eColumnName = 2
+};
+} // namespace
+
+AttributeTable::AttributeTable(QTableWidget* table)
+    : QObject(table)
+    , mTable(table)
+{
+    mTable->setColumnCount(3);
+    SetHeaders();
+    mTable->verticalHeader()->setMinimumSectionSize(cRowHeight);
+    mTable->verticalHeader()->setDefaultSectionSize(cRowHeight);
+    mTable->horizontalHeader()->setSectionsClickable(true);
+    mTable->horizontalHeader()->setSortIndicatorShown(false);
+    connect(mTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &AttributeTable::OnHeaderTap);
+}
+
+void AttributeTable::SetHeaders()
+{
+    mTable->setHorizontalHeaderLabels({tr("Ch"), tr("Default"), tr("Name")});
+}
+
+void AttributeTable::Fill(const QList<T_Attribute>& attributes, int offset)
+{
+    mTable->clearContents();
+    mTable->setRowCount(attributes.size());
+    for (int row = 0; row < attributes.size(); ++row) {
+        const T_Attribute& attribute = attributes.at(row);
+        QString channel = QString::number(attribute.channel + offset);
+        if (quint16(attribute.fine_chan) != cNoFineChannel)
+            channel += QStringLiteral(",%1").arg(quint16(attribute.fine_chan) + offset);
+        const QString home = FixtureLibrary::IsIntensityName(attribute.name) ? QStringLiteral("---")
+                                                                            : QString::number(attribute.home);
+        mTable->setItem(row, eColumnChannel, new QTableWidgetItem(channel));
+        mTable->setItem(row, eColumnDefault, new QTableWidgetItem(home));
+        mTable->setItem(row, eColumnName, new QTableWidgetItem(attribute.name));
+        mTable->setRowHeight(row, cRowHeight);
+    }
+    mTable->resizeColumnToContents(eColumnChannel);
+    mTable->resizeColumnToContents(eColumnDefault);
+}
+
+void AttributeTable::ClearCells()
+{
+    mTable->clearContents();
+}
+
+void AttributeTable::Clear()
+{
+    mTable->clearContents();
+    mTable->setRowCount(0);
+}
+
+void AttributeTable::OnHeaderTap(int column)
+{
+    mOrder = (column == mSortColumn && mOrder == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    mSortColumn = column;
+    mTable->sortItems(column, mOrder);
+}

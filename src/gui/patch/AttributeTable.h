@@ -1,0 +1,43 @@
+#pragma once
+
+#include "FixtureAttribute.h"
+
+#include <QList>
+#include <QObject>
+
+class QTableWidget;
+
+// A fixture type's attributes in a three-column table ("Ch", "Default",
+// "Name"), one 17-pixel row per attribute in the order given. A tap on a
+// column header sorts by that column (a second tap on it turns the order
+// round); no sort indicator is shown and the rows are always written
+// unsorted, each attribute's cells in one row.
+class AttributeTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Attaches to table (which owns this object from then on) and gives it
+    // its headers.
+    explicit AttributeTable(QTableWidget* table);
+
+    // One row per attribute; offset is added to the channel and the fine
+    // channel (a fixture's start within its universe). "Default" reads "---"
+    // for the intensity names.
+    void Fill(const QList<T_Attribute>& attributes, int offset = 0);
+    // Empties the cells, keeping the rows.
+    void ClearCells();
+    // Empties the table: no rows left.
+    void Clear();
+    void SetHeaders();
+
+    static constexpr int cRowHeight = 17;
+
+private slots:
+    void OnHeaderTap(int column);
+
+private:
+    QTableWidget* mTable;
+    int mSortColumn = -1;
+    Qt::SortOrder mOrder = Qt::AscendingOrder;
+};

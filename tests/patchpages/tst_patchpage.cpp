@@ -1,0 +1,593 @@
+#include "FormGeometry.h"
+#include "PatchPagesRig.h"
+#include "ShowSeam.h"
+#include "TestMain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+// The patch page over the page library: the address block and its
+// universes, patching and unpatching the selected channels with their boxes
+// and undo steps, the search field and the lists of makes and models.
+class PatchPageTest : public PatchPagesTest
+{
+    Q_OBJECT
+
+    const QString cOwnMake = QStringLiteral("R&D <Lab>");
+    const QString cOwnModel = QStringLiteral("Par <i>");
+
+    static QLineEdit* Search() { return PatchChild<QLineEdit>("edtSearch"); }
+
+    static void SetWings(int wings)
+    {
+        WingCtrlTest::SetConnected(0, wings >= 1);
+        WingCtrlTest::SetConnected(1, wings >= 2);
+    }
+
+    // The patch page on top with that many wings.
+    void OpenWith(int wings)
+    {
+        SetWings(wings);
+        QVERIFY(Open(ePatchPage));
+    }
+
+    // Focus on the search field, as a tap on it gives.
+    void FocusSearch()
+    {
+        QApplication::setActiveWindow(mFrame);
+        Search()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(Search()->hasFocus());
+    }
+
+
+    // Types a whole search text at once and lets both libraries answer.
+    static void TypeSearch(const QString& text)
+    {
+        Search()->setText(text);
+        Settle();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(FormGeometry::UseConsoleStyleSheet(&why), qPrintable(why));
+        StartRig();
+        // A custom type of a make of its own, named as only an operator
+        // would name it.
+        T_Attribute intensity;
+        intensity.name = QStringLiteral("Intensity");
+        intensity.channel = 1;
+        QVERIFY(FixtureLibrary::AddCustom(cOwnMake, cOwnModel, {intensity}));
+    }
+    void cleanupTestCase() { StopRig(); }
+    void init() { ResetRig(); }
+
+    // --- Address block --------------------------------------------------------
+
+    void addressSteps_data()
+    {
+        QTest::addColumn<int>("wings");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("U1:512 +1, two universes") << 1 << 511 << "btnInc1" << "U2:1";
+        QTest::newRow("U1:512 +1, three universes") << 2 << 511 << "btnInc1" << "U2:1";
+        QTest::newRow("U1:512 +1, one universe") << 0 << 511 << "btnInc1" << "U1:1";
+        QTest::newRow("U1:1 -1, three universes") << 2 << 0 << "btnDec1" << "U3:512";
+        QTest::newRow("U1:1 -1, one universe") << 0 << 0 << "btnDec1" << "U1:512";
+        QTest::newRow("U1:505 +10") << 1 << 504 << "btnInc10" << "U2:3";
+        QTest::newRow("U2:5 -10") << 1 << 516 << "btnDec10" << "U1:507";
+        QTest::newRow("U3:512 +1 wraps") << 2 << 1535 << "btnInc1" << "U1:1";
+    }
+
+    void addressSteps()
+    {
+        QFETCH(int, wings);
+        QFETCH(int, start);
+        QFETCH(QString, button);
+        QFETCH(QString, fields);
+        OpenWith(wings);
+        Page()->SetDmxAddress(start);
+        Page()->findChild<QPushButton*>(button)->click();
+        QCOMPARE(Fields(), fields);
+    }
+
+    // The universe field offers the universes of the connected boards only.
+    void universeField_data()
+    {
+        QTest::addColumn<int>("wings");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("surface only") << 0 << 1 << false;
+        QTest::newRow("one wing") << 1 << 2 << true;
+        QTest::newRow("two wings") << 2 << 3 << true;
+    }
+
+    void universeField()
+    {
+        QFETCH(int, wings);
+        QFETCH(int, maximum);
+        QFETCH(bool, enabled);
+        OpenWith(wings);
+        auto* universe = PatchChild<QSpinBox>("spinDmxUniverse");
+        QCOMPARE(universe->maximum(), maximum);
+        QCOMPARE(universe->isEnabled(), enabled);
+    }
+
+    // A universe above those of the boards connected now starts at 1.
+    void universeAfterWingLeft()
+    {
+        OpenWith(2);
+        Page()->SetDmxAddress(1024 + 99);
+        QCOMPARE(Fields(), QStringLiteral("U3:100"));
+        GoHome();
+        OpenWith(0);
+        QCOMPARE(Fields(), QStringLiteral("U1:100"));
+    }
+
+    void universeColour()
+    {
+        OpenWith(2);
+        auto* universe = PatchChild<QSpinBox>("spinDmxUniverse");
+        Page()->SetDmxAddress(511);
+        Page()->OnDmxInc();
+        QCOMPARE(universe->styleSheet(), QStringLiteral("color:rgb(0,153,0)"));
+        Page()->OnUniverseInc();
+        QCOMPARE(universe->styleSheet(), QStringLiteral("color:rgb(5,119,250)"));
+        Page()->OnUniverseInc();
+        QCOMPARE(universe->styleSheet(), QStringLiteral("color:white"));
+    }
+
+    // A loaded show starts the page at U1:1, through one connection however
+    // often the page was shown.
+    void showLoadResets()
+    {
+        OpenWith(1);
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            GoHome();
+            QVERIFY(Open(ePatchPage));
+        }
+        Page()->SetDmxAddress(512 + 99);
+        auto* address = PatchChild<QSpinBox>("spinDmxAddr");
+        // Each reset sets the field to 1 from 5, so every connection counts.
+        int resets = 0;
+        const auto counter = connect(address, qOverload<int>(&QSpinBox::valueChanged), this, [&](int value) {
+            if (value == 1) {
+                ++resets;
+                address->setValue(5);
+            }
+        });
+        address->setValue(5);
+        emit ShowSeam::GetInstance()->ShowLoaded();
+        disconnect(counter);
+        QCOMPARE(resets, 1);
+        emit ShowSeam::GetInstance()->ShowLoaded();
+        QCOMPARE(Fields(), QStringLiteral("U1:1"));
+    }
+
+    // A shown page moves to the first free address at or after its own.
+    void showMovesToFreeAddress()
+    {
+        QVERIFY(Patch(0, QStringLiteral("Generic"), QStringLiteral("Spot 10ch"), 0));
+        OpenWith(0);
+        QCOMPARE(Fields(), QStringLiteral("U1:11"));
+    }
+
+    // --- Patch ----------------------------------------------------------------
+
+    // Three channels in selection order, one block each, one undo step.
+    void patchThreeChannels()
+    {
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Acme"), QStringLiteral("Wash 16ch")));
+        Select({2, 0, 1});
+        Page()->SetDmxAddress(0);
+        PatchChild<QPushButton>("btnPatch")->click();
+        QCOMPARE(Starts(2), QList<int>({0}));
+        QCOMPARE(Starts(0), QList<int>({16}));
+        QCOMPARE(Starts(1), QList<int>({32}));
+        QCOMPARE(gPatchStore.GetFootprint(1), WORD(16));
+        QCOMPARE(gUndoStack.count(), 1);
+        QCOMPARE(gUndoStack.text(0), QStringLiteral("Patch:3, 1, 2"));
+        QCOMPARE(Fields(), QStringLiteral("U1:49"));
+        // The selection stays lit; the next flash key starts a new one.
+        QCOMPARE(gSelection.GetSelected(), QByteArray("\x02\x00\x01", 3));
+        gUndoStack.undo();
+        for (int ch = 0; ch < 3; ++ch)
+            QVERIFY(!gPatchStore.IsPatched(BYTE(ch)));
+    }
+
+    void patchAtUniverseEnd_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("U1:500") << 499 << false;
+        QTest::newRow("U1:497") << 496 << true;
+    }
+
+    // A block must end inside its universe.
+    void patchAtUniverseEnd()
+    {
+        QFETCH(int, start);
+        QFETCH(bool, accepted);
+        OpenWith(1);
+        QVERIFY(ChooseType(QStringLiteral("Acme"), QStringLiteral("Wash 16ch")));
+        Select({0});
+        Page()->SetDmxAddress(start);
+        OperatorAnswers operatorAnswers;
+        if (!accepted)
+            operatorAnswers.Key(OperatorAnswers::eYes);
+        Page()->OnSoftBtn1();
+        QVERIFY(Answered(operatorAnswers));
+        QCOMPARE(gPatchStore.IsPatched(0), accepted);
+        if (accepted) {
+            QCOMPARE(Starts(0), QList<int>({496}));
+            return;
+        }
+        QCOMPARE(operatorAnswers.Asked(), QStringList({"Patch Error"}));
+        QCOMPARE(LastBoxText(), QStringLiteral("<br/>Incorrect DMX address selected.<br/>Cannot patch at DMX address "
+                                               "U1:500!<p><p>NOTE: Selection has been cleared."));
+        QVERIFY(gSelection.GetSelected().isEmpty());
+        QCOMPARE(gUndoStack.count(), 0);
+    }
+
+    // The type a channel holds adds a fixture; another type is refused,
+    // naming the one it holds as text.
+    void patchOntoPatchedChannel()
+    {
+        QVERIFY(Patch(3, cOwnMake, cOwnModel + cCustomSuffix, 100));
+        QVERIFY(Patch(4, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 0));
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Dimmer")));
+
+        Select({4});
+        Page()->SetDmxAddress(200);
+        Page()->OnBtnPatch();
+        QCOMPARE(Starts(4), QList<int>({0, 200}));
+        QCOMPARE(gUndoStack.count(), 1);
+
+        Select({3});
+        OperatorAnswers operatorAnswers;
+        operatorAnswers.Key(OperatorAnswers::eYes);
+        Page()->OnBtnPatch();
+        QVERIFY(Answered(operatorAnswers));
+        QCOMPARE(LastBoxText(), QStringLiteral("<br/>Fixture 4 is already patched with<br/><br/>"
+                                               "'R&amp;D &lt;Lab&gt;:Par &lt;i&gt; (custom)'."));
+        QCOMPARE(Starts(3), QList<int>({100}));
+        QCOMPARE(gSelection.GetSelected(), QByteArray("\x03", 1));
+        QCOMPARE(gUndoStack.count(), 1);
+    }
+
+    // A type without DMX channels is refused before anything is recorded.
+    void patchTypeWithoutChannels()
+    {
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Acme"), QStringLiteral("Blank")));
+        Select({0, 1});
+        OperatorAnswers operatorAnswers;
+        operatorAnswers.Key(OperatorAnswers::eYes);
+        Page()->OnBtnPatch();
+        QVERIFY(Answered(operatorAnswers));
+        QCOMPARE(operatorAnswers.Asked(), QStringList({"Patch Error"}));
+        QVERIFY(LastBoxText().contains(QStringLiteral("no DMX channels")));
+        QVERIFY(!gPatchStore.IsPatched(0));
+        QCOMPARE(gUndoStack.count(), 0);
+        QCOMPARE(Fields(), QStringLiteral("U1:1"));
+    }
+
+    // Without a selection the box asks for one; channels selected while it
+    // is up are patched when it closes.
+    void patchWithoutSelection_data()
+    {
+        QTest::addColumn<bool>("selectMeanwhile");
+        QTest::newRow("selected while the box is up") << true;
+        QTest::newRow("nothing selected") << false;
+    }
+
+    void patchWithoutSelection()
+    {
+        QFETCH(bool, selectMeanwhile);
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Dimmer")));
+        bool answered = false;
+        QString text;
+        WhenReady(
+            mFrame,
+            [] {
+                auto* box = qobject_cast<MsgBox*>(gGuiNavigator.GetPage(eMsgBoxPage));
+                return box && box->IsWaiting();
+            },
+            [&] {
+                text = LastBoxText();
+                if (selectMeanwhile)
+                    Select({5, 6});
+                answered = true;
+                gGuiNavigator.GetPage(eMsgBoxPage)->findChild<QPushButton*>(QStringLiteral("btnYes"))->click();
+            });
+        Page()->OnBtnPatch();
+        QVERIFY(answered);
+        QVERIFY(WaitIdle());
+        QCOMPARE(text, QStringLiteral("Please tap the Flash buttons of the yellow faders<br>to select where you want "
+                                      "to patch fixtures to."));
+        QCOMPARE(gGuiNavigator.CurrentPageId(), ePatchPage);
+        QCOMPARE(gPatchStore.IsPatched(5), selectMeanwhile);
+        QCOMPARE(gPatchStore.IsPatched(6), selectMeanwhile);
+        QCOMPARE(gUndoStack.count(), selectMeanwhile ? 1 : 0);
+        if (selectMeanwhile)
+            QCOMPARE(Starts(6), QList<int>({1}));
+    }
+
+    // In search mode the type is the current result's; with none there is
+    // nothing to patch.
+    void patchInSearchMode()
+    {
+        OpenWith(0);
+        Select({0});
+        FocusSearch();
+        QVERIFY(!PatchChild<QListWidget>("lstResults")->isHidden());
+        Page()->OnBtnPatch();
+        QVERIFY(!gPatchStore.IsPatched(0));
+        QCOMPARE(gUndoStack.count(), 0);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), ePatchPage);
+
+        TypeSearch(QStringLiteral("10ch"));
+        QCOMPARE(Rows(PatchChild<QListWidget>("lstResults")), QStringList({"Generic ::: Spot 10ch"}));
+        Page()->OnBtnPatch();
+        QCOMPARE(gPatchStore.GetModel(0), QStringLiteral("Spot 10ch"));
+        QCOMPARE(gPatchStore.GetFootprint(0), WORD(10));
+        QCOMPARE(Fields(), QStringLiteral("U1:11"));
+    }
+
+    // --- Unpatch --------------------------------------------------------------
+
+    // One channel with two fixtures goes to the partial unpatch page at once.
+    void unpatchMultiPatchedChannel()
+    {
+        QVERIFY(Patch(0, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 0));
+        QVERIFY(Patch(0, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 9));
+        OpenWith(0);
+        Select({0});
+        OperatorAnswers operatorAnswers;
+        Page()->OnSoftBtn2();
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eUnpatchPage);
+        QVERIFY(operatorAnswers.Asked().isEmpty());
+        QCOMPARE(Starts(0), QList<int>({0, 9}));
+    }
+
+    void unpatchWithMultiPatch_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("unpatched");
+        QTest::newRow("yes") << int(OperatorAnswers::eYes) << true;
+        QTest::newRow("no") << int(OperatorAnswers::eNo) << false;
+        QTest::newRow("left with NAV") << int(OperatorAnswers::eNav) << true;
+    }
+
+    // Several channels of which one is multi-patched: the operator is asked.
+    void unpatchWithMultiPatch()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, unpatched);
+        QVERIFY(Patch(0, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 0));
+        QVERIFY(Patch(0, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 9));
+        QVERIFY(Patch(1, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 4));
+        OpenWith(0);
+        Select({1, 0});
+        OperatorAnswers operatorAnswers;
+        operatorAnswers.SetDoublePressTimer(mDblPress);
+        operatorAnswers.Key(OperatorAnswers::E_Key(answer));
+        Page()->OnBtnUnpatch();
+        QVERIFY(Answered(operatorAnswers));
+        QCOMPARE(operatorAnswers.Asked(), QStringList({"Multi-unpatch"}));
+        QCOMPARE(LastBoxText(),
+                 QStringLiteral("Some fixtures in this selection are multi-patched.<br/>If you select 'Yes', all "
+                                "patches will be removed.<br/>If this is not what you want, please select 'No' to go "
+                                "back<br/><br/>If you wish to remove specific multi-patch, go back,<br/>select a single "
+                                "multi-patched fixture, and then tap Unpatch<br/>for more options."));
+        QCOMPARE(gGuiNavigator.CurrentPageId(), ePatchPage);
+        QCOMPARE(gPatchStore.IsPatched(0), !unpatched);
+        QCOMPARE(gPatchStore.IsPatched(1), !unpatched);
+        QCOMPARE(gUndoStack.count(), unpatched ? 1 : 0);
+        // The selection is kept either way.
+        QCOMPARE(gSelection.GetSelected(), QByteArray("\x01\x00", 2));
+    }
+
+    // Unpatched channels in the selection are passed over; the fields show
+    // the first address freed.
+    void unpatchMovesFields()
+    {
+        SetWings(2);
+        QVERIFY(Patch(0, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 1024));
+        QVERIFY(Patch(2, QStringLiteral("Generic"), QStringLiteral("Dimmer"), 512 + 99));
+        OpenWith(2);
+        Select({0, 1, 2});
+        OperatorAnswers operatorAnswers;
+        Page()->OnBtnUnpatch();
+        QVERIFY(operatorAnswers.Asked().isEmpty());
+        QVERIFY(!gPatchStore.IsPatched(0));
+        QVERIFY(!gPatchStore.IsPatched(2));
+        QCOMPARE(gUndoStack.count(), 1);
+        QCOMPARE(Fields(), QStringLiteral("U2:100"));
+    }
+
+    void unpatchNothingPatched()
+    {
+        OpenWith(0);
+        Select({7});
+        OperatorAnswers operatorAnswers;
+        operatorAnswers.Key(OperatorAnswers::eYes);
+        Page()->OnBtnUnpatch();
+        QVERIFY(Answered(operatorAnswers));
+        QCOMPARE(operatorAnswers.Asked(), QStringList({"Patch Error"}));
+        QCOMPARE(LastBoxText(), QStringLiteral("Please tap the Flash buttons of the yellow faders<br>to select "
+                                               "fixtures you want to unpatch."));
+        QCOMPARE(gUndoStack.count(), 0);
+    }
+
+    // --- Search and lists -----------------------------------------------------
+
+    void searchText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("custom");
+        QTest::newRow("word and cu") << "word cu" << "word cu" << "word%";
+        QTest::newRow("a letter of the mark") << "s" << "s" << "%";
+        QTest::newRow("star") << "word*" << "word%" << "word%";
+        QTest::newRow("question mark") << "d?m" << "d_m" << "d_m";
+        QTest::newRow("the mark typed") << "dim (custom)" << "dim (custom)" << "dim%";
+        QTest::newRow("quote") << "o'neil" << "o'neil" << "o'neil";
+    }
+
+    // What each library is asked for a typed text.
+    void searchText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, main);
+        QFETCH(QString, custom);
+        OpenWith(0);
+        FocusSearch();
+        QSignalSpy mainSpy(&gFixtureLibrary, &FixtureLibrary::ReqSearch);
+        QSignalSpy customSpy(&gCustomFxt, &FixtureLibrary::ReqSearch);
+        TypeSearch(typed);
+        QCOMPARE(mainSpy.count(), 1);
+        QCOMPARE(customSpy.count(), 1);
+        QCOMPARE(mainSpy.at(0).at(0).toString(), main);
+        QCOMPARE(customSpy.at(0).at(0).toString(), custom);
+    }
+
+    // Results of both libraries, the custom ones marked; the current one's
+    // attributes shown.
+    void searchResults()
+    {
+        OpenWith(0);
+        FocusSearch();
+        TypeSearch(QStringLiteral("dim"));
+        QCOMPARE(Rows(PatchChild<QListWidget>("lstResults")),
+                 QStringList({"Generic ::: Dimmer", "Generic ::: Dimmer (custom)"}));
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        QCOMPARE(info->pos(), QPoint(540, 164));
+        QVERIFY(PatchChild<QPushButton>("btnEdit")->isHidden());
+        QCOMPARE(Column(info, 2), QStringList({"Intensity"}));
+        QCOMPARE(Column(info, 1), QStringList({"---"}));
+        FormGeometry::Verify(Page(), QRect(0, 0, 800, 480));
+    }
+
+    // Emptying the field ends search mode and asks for the models again.
+    void searchCleared()
+    {
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")));
+        FocusSearch();
+        TypeSearch(QStringLiteral("wash"));
+        QSignalSpy models(&gFixtureLibrary, &FixtureLibrary::ReqModels);
+        TypeSearch(QString());
+        QVERIFY(PatchChild<QListWidget>("lstResults")->isHidden());
+        QVERIFY(!PatchChild<QListWidget>("lstVendor")->isHidden());
+        QVERIFY(!PatchChild<QPushButton>("btnEdit")->isHidden());
+        QCOMPARE(PatchChild<QTableWidget>("tblInfo")->pos(), QPoint(540, 120));
+        QCOMPARE(models.count(), 1);
+        QCOMPARE(models.at(0).at(0).toString(), QStringLiteral("Generic"));
+        // The type chosen before the search is chosen again.
+        QCOMPARE(PatchChild<QListWidget>("lstModels")->currentItem()->text(), QStringLiteral("Spot 10ch"));
+    }
+
+    // Leaving the page ends search mode.
+    void searchEndsOnLeaving()
+    {
+        OpenWith(0);
+        FocusSearch();
+        TypeSearch(QStringLiteral("wash"));
+        GoHome();
+        QVERIFY(Open(ePatchPage));
+        QVERIFY(Search()->text().isEmpty());
+        QVERIFY(PatchChild<QListWidget>("lstResults")->isHidden());
+    }
+
+    // The makes of the library, "Generic" once and first; the models of the
+    // make from both libraries, the custom ones marked.
+    void lists()
+    {
+        OpenWith(0);
+        QCOMPARE(Rows(PatchChild<QListWidget>("lstVendor")), QStringList({"Generic", "Acme", "R&D <Lab>"}));
+        QCOMPARE(PatchChild<QListWidget>("lstVendor")->currentItem()->text(), QStringLiteral("Generic"));
+        QCOMPARE(Rows(PatchChild<QListWidget>("lstModels")), QStringList({"Dimmer", "Spot 10ch", "Dimmer (custom)"}));
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")));
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        QCOMPARE(Column(info, 0), QStringList({"1", "2,3", "4,5", "6", "7", "8", "9", "10"}));
+        QCOMPARE(Column(info, 1), QStringList({"---", "32768", "32768", "0", "0", "0", "0", "128"}));
+        QCOMPARE(Column(info, 2).first(), QStringLiteral("Intensity"));
+        // The model chosen stays chosen from one showing to the next.
+        GoHome();
+        QVERIFY(Open(ePatchPage));
+        QCOMPARE(PatchChild<QListWidget>("lstModels")->currentItem()->text(), QStringLiteral("Spot 10ch"));
+        QCOMPARE(Column(info, 0).size(), 8);
+    }
+
+    void genericFirst_data()
+    {
+        QTest::addColumn<QStringList>("vendors");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("all three") << QStringList({"Acme", "generic", "Generic", "GENERIC", "Zed"})
+                                   << QStringList({"Generic", "Acme", "Zed"});
+        QTest::newRow("Generic and GENERIC") << QStringList({"Acme", "GENERIC", "Generic"})
+                                             << QStringList({"Generic", "Acme"});
+        QTest::newRow("without Generic") << QStringList({"Acme", "GENERIC", "generic"})
+                                         << QStringList({"generic", "GENERIC", "Acme"});
+        QTest::newRow("none") << QStringList({"Acme", "Zed"}) << QStringList({"Acme", "Zed"});
+    }
+
+    void genericFirst()
+    {
+        QFETCH(QStringList, vendors);
+        QFETCH(QStringList, shown);
+        OpenWith(0);
+        Page()->OnVendors(vendors);
+        QCOMPARE(Rows(PatchChild<QListWidget>("lstVendor")), shown);
+        Settle();
+    }
+
+    // Answers for a make, a model or a search left since are dropped.
+    void staleAnswers()
+    {
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Dimmer")));
+        auto* models = PatchChild<QListWidget>("lstModels");
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        const QStringList rows = Rows(models);
+
+        Page()->OnModels(QStringLiteral("Acme"), {QStringLiteral("Wash 16ch")});
+        Page()->OnCustomModels(QStringLiteral("Acme"), {QStringLiteral("Mine (custom)")});
+        QCOMPARE(Rows(models), rows);
+
+        T_Attribute other;
+        other.name = QStringLiteral("Zoom");
+        Page()->OnAttribs(PatchRig::cPageWashId, {other, other});
+        QCOMPARE(Column(info, 2), QStringList({"Intensity"}));
+
+        FocusSearch();
+        TypeSearch(QStringLiteral("spot"));
+        auto* results = PatchChild<QListWidget>("lstResults");
+        QCOMPARE(Rows(results), QStringList({"Generic ::: Spot 10ch"}));
+        emit gFixtureLibrary.SearchResults(QStringLiteral("dim"), {QStringLiteral("Generic ::: Dimmer")});
+        emit gCustomFxt.SearchResults(QStringLiteral("spo"), {QStringLiteral("Generic ::: Spo")});
+        QCOMPARE(Rows(results), QStringList({"Generic ::: Spot 10ch"}));
+    }
+
+    // The page as first shown, and in search mode.
+    void forms()
+    {
+        OpenWith(1);
+        FormGeometry::Verify(Page(), QRect(0, 0, 800, 480));
+        FocusSearch();
+        TypeSearch(QStringLiteral("a"));
+        FormGeometry::Verify(Page(), QRect(0, 0, 800, 480));
+    }
+};
+
+TESSRA_TEST_MAIN(PatchPageTest)
+#include "tst_patchpage.moc"
