@@ -23,6 +23,8 @@ UnpatchDlg::UnpatchDlg(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("UnpatchDlg"));
+    // Blank above a soft key that does nothing.
+    ui->btnSpare->setEnabled(false);
     EnableTouch();
     connect(ui->btnApply, SIGNAL(clicked(bool)), this, SLOT(OnBtnApply()));
     connect(ui->btnCancel, SIGNAL(clicked(bool)), this, SLOT(OnBtnCancel()));
