@@ -50,7 +50,7 @@ private slots:
         QVERIFY(settings->ApplyWiFi(params, true));
         gRemoteShowNode.clear();
         const QByteArray log = Log();
-        QVERIFY(log.contains("[VexaProtocol] Tx: 127.0.0.1 - Tessra:::WiFi:::Resp:::Mode = 2\nSSID = Venue\n"));
+        QVERIFY(log.contains("[VexaProtocol] Tx: 127.0.0.1 - Tessra:::WiFi:::Resp:::Mode = 2\\nSSID = Venue\\n"));
         QVERIFY(!log.contains("secret-words"));
     }
 };
