@@ -26,14 +26,14 @@ ENABLED = (235, 235, 235)
 DISABLED = (110, 106, 107)
 
 
-def write_png(path, rows):
+def write_png(path, rows, size=SIZE):
     raw = b"".join(b"\x00" + bytes(row) for row in rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
         out.write(chunk(b"IHDR", header))

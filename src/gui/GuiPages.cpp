@@ -19,6 +19,7 @@
 #include "ShapeDlg.h"
 #include "StreamingDlg.h"
 #include "UnpatchDlg.h"
+#include "ToolsDlg.h"
 #include "ViewIODlg.h"
 #include "LiveSpeedDlg.h"
 #include "UndoDlg.h"
@@ -32,6 +33,7 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eSelectPage, [](QWidget* parent) { return new SelectDlg(parent); });
     gGuiNavigator.RegisterPage(eClearPage, [](QWidget* parent) { return new ClearDlg(parent); });
     gGuiNavigator.RegisterPage(eUndoPage, [](QWidget* parent) { return new UndoDlg(parent); });
+    gGuiNavigator.RegisterPage(eToolsPage, [](QWidget* parent) { return new ToolsDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
     gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });

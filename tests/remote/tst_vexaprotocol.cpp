@@ -203,6 +203,11 @@ private slots:
                  (QList<QStringList>{{"Tessra", "ShowList", "Resp", "", "A;b", "x.kvt"}}));
         QCOMPARE(Exchange({"Tessra", "ShowList", "Req", "/A"}),
                  (QList<QStringList>{{"Tessra", "ShowList", "Resp", "/A", "", "in-a.kvt"}}));
+        // The top as consoles ask for it, and "." inside a path.
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", "."}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", ".", "A;b", "x.kvt"}}));
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", "./A"}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", "./A", "", "in-a.kvt"}}));
         QCOMPARE(Exchange({"Tessra", "ShowList", "Req", "missing"}),
                  (QList<QStringList>{{"Tessra", "ShowList", "Resp", "missing", "", ""}}));
 

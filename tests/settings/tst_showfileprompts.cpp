@@ -90,8 +90,8 @@ private slots:
             page->EnterName("Gala 2");
             page->Accept();
         });
-        QCOMPARE(ShowFileSaveDialogPath(mShows, "/elsewhere/Gala.kvt"), QDir(mShows).filePath("Gala 2.kvt"));
-        QCOMPARE(offered, QStringLiteral("Gala"));
+        QCOMPARE(ShowFileSaveDialogPath(mShows, "/elsewhere/Opera.kvt"), QDir(mShows).filePath("Gala 2.kvt"));
+        QCOMPARE(offered, QStringLiteral("Opera"));
     }
 
     void saveNameStaysInTheFolder_data()

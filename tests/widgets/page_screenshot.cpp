@@ -38,10 +38,20 @@
 //                              keyboard (a field, a key, a keypad button)
 //   "pin:unlock", "pin:set"    start a PIN prompt on the PIN page (page 23)
 //                              that waits while the script goes on
+//   "file:load", "file:save", "file:delete"
+//                              open the file page (page 7) as the window
+//                              does to load, save or delete a show; it waits
+//                              while the script goes on
+//   "usb:on", "usb:off"        the USB stick is there, or is pulled out
+//   "remote:consoles"          the file page's remote view (as if a network
+//                              interface ran), two consoles answering
+//   "remote:folder"            the first console entered, its top folder
+//                              listed
 //   "w:ms"                     wait
 // Run it through tools/page-screenshot.sh.
 #include "FakeWings.h"
 #include "FieldPage.h"
+#include "FileDlg.h"
 #include "FinalOutput.h"
 #include "FixtureLibrary.h"
 #include "GuiNavigator.h"
@@ -53,9 +63,11 @@
 #include "PinEntryDlg.h"
 #include "ProgramPageVisits.h"
 #include "SampleShow.h"
+#include "ShowFilePrompts.h"
 #include "TestAnimationClock.h"
 #include "TestSandbox.h"
 #include "TextUtils.h"
+#include "VexaProtocol.h"
 #include "Types.h"
 #include "VirtKbd.h"
 #include "WidgetDemoPage.h"
@@ -64,6 +76,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -141,6 +155,60 @@ bool SetWing(const QString& value, QString* why)
     else
         emit wings->WingOff(slot);
     return true;
+}
+
+// "file:<load|save|delete>": the file page's run, waiting in its own loop
+// while the script goes on.
+bool StartFileRun(const QString& value, QString* why)
+{
+    FileDlg* page = FileDlg::GetInstance();
+    const QStringList runs = {QStringLiteral("load"), QStringLiteral("save"), QStringLiteral("delete")};
+    if (!page || !runs.contains(value)) {
+        *why = QStringLiteral("no such file run: file:") + value;
+        return false;
+    }
+    QTimer::singleShot(0, page, [value, page] {
+        if (value == QLatin1String("load")) {
+            ShowFileDialogPath(ShowsPath(), QStringLiteral("kvt"));
+        } else if (value == QLatin1String("save")) {
+            ShowFileSaveDialogPath(ShowsPath(), QStringLiteral("Sample Show.kvt"));
+        } else {
+            gGuiNavigator.GotoPage(eFilePage);
+            page->Delete(ShowsPath(), QStringLiteral("kvt"));
+        }
+    });
+    return true;
+}
+
+// "remote:<consoles|folder>": what other consoles would answer the file
+// page's remote view.
+bool PlayRemote(const QString& value, QString* why)
+{
+    FileDlg* page = FileDlg::GetInstance();
+    auto* remote = page ? page->findChild<QPushButton*>(QStringLiteral("btnRemote")) : nullptr;
+    auto* list = page ? page->findChild<QListWidget*>(QStringLiteral("lstFiles")) : nullptr;
+    VexaProtocol* protocol = VexaProtocol::GetInstance();
+    if (!remote || !list) {
+        *why = QStringLiteral("no file page for remote:") + value;
+        return false;
+    }
+    if (value == QLatin1String("consoles")) {
+        remote->setEnabled(true);
+        remote->click();
+        emit protocol->Discovered(QStringLiteral("10.0.0.21"), QStringLiteral("Stage"), QStringLiteral("Gig.kvt"));
+        emit protocol->Discovered(QStringLiteral("10.0.0.22"), QStringLiteral("Balcony"),
+                                  QStringLiteral("Tour 2026.kvt"));
+        return true;
+    }
+    if (value == QLatin1String("folder") && list->count() > 0) {
+        page->OnSelectionChange(0);
+        page->OnItemPressed(list->item(0));
+        emit protocol->ShowList(QStringLiteral("10.0.0.21"), QStringLiteral("."), QStringLiteral("Rehearsals;Tour"),
+                                QStringLiteral("Gig.kvt;Matinee.kvt;Opening Night.kvt"));
+        return true;
+    }
+    *why = QStringLiteral("bad remote step: remote:") + value;
+    return false;
 }
 
 // One step of a script; false with the reason for a step it cannot read.
@@ -247,6 +315,20 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
         *waitMs = 1;
         return true;
     }
+    if (kind == QLatin1String("file")) {
+        *waitMs = 1;
+        return StartFileRun(value, why);
+    }
+    if (kind == QLatin1String("usb")) {
+        if (value == QLatin1String("on"))
+            return QDir().mkpath(UsbPath());
+        if (value == QLatin1String("off"))
+            return QDir(UsbPath()).removeRecursively();
+        *why = QStringLiteral("bad usb step: ") + step;
+        return false;
+    }
+    if (kind == QLatin1String("remote"))
+        return PlayRemote(value, why);
     const QStringList xy = value.split(QLatin1Char(','));
     bool okX = false;
     bool okY = false;

@@ -66,9 +66,9 @@ public:
     // Message boxes, GUI thread only; they wait in a local event loop.
     // kind is an E_MsgKind (an int, so that a bad kind from outside is
     // answered Cancel); the answer an E_MsgResult.
-    // The title is plain text; the text is rich text (line breaks as "<br>"),
-    // so a name from a show file, another console or the network goes into
-    // it through QString::toHtmlEscaped.
+    // The title is plain text, broken at "\n"; the text is rich text (line
+    // breaks as "<br>"), so a name from a show file, another console or the
+    // network goes into it through QString::toHtmlEscaped.
     // A question asked while another waits is answered Cancel at once and
     // leaves the waiting one on screen; an information or error box asked
     // meanwhile is shown after it.

@@ -106,9 +106,12 @@ void MsgBox::EndWait(int answer)
 
 void MsgBox::SetTexts(const QString& title, const QString& text)
 {
-    // A title is plain text; the text is rich text, and whoever puts a name
-    // from a show, another console or the network into it escapes that name.
-    ui->lblTitle->setText(QStringLiteral("<h2>") + title.toHtmlEscaped() + QStringLiteral("</h2>"));
+    // A title is plain text, broken where it holds a line break; the text
+    // is rich text, and whoever puts a name from a show, another console or
+    // the network into it escapes that name.
+    QString escaped = title.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    ui->lblTitle->setText(QStringLiteral("<h2>") + escaped + QStringLiteral("</h2>"));
     ui->lblText->setText(text);
 }
 

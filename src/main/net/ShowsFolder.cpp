@@ -24,10 +24,14 @@ bool Resolve(const QString& peerPath, QString* absolute)
     if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1Char('\\')) ||
         relative.contains(QChar(0)))
         return false;
-    const QStringList segments = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& segment : segments) {
-        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+    // "." stands for the folder itself: consoles ask for the top of the
+    // shows folder as ".". Only ".." could lead out.
+    QStringList segments;
+    for (const QString& segment : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String(".."))
             return false;
+        if (segment != QLatin1String("."))
+            segments << segment;
     }
     const QString root = QDir(ShowsPath()).canonicalPath();
     if (root.isEmpty())
