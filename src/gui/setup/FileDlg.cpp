@@ -376,6 +376,13 @@ void FileDlg::CancelWait()
     Cancel();
 }
 
+// NAV: the page manager takes the page away itself, so the run ends
+// without going back a second time; the page stays as it is for the slide.
+void FileDlg::reject()
+{
+    CancelWait();
+}
+
 bool FileDlg::CanGoBack()
 {
     return !ui->edtDirName->hasFocus();

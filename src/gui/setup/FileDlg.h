@@ -80,6 +80,7 @@ public:
     // Navigation took the page away while it waited: cancelled, and the
     // page does not go back a second time.
     void CancelWait() override;
+    void reject() override;
     bool CanGoBack() override;
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
