@@ -18,6 +18,8 @@
 #include "SelectDlg.h"
 #include "ShapeDlg.h"
 #include "StreamingDlg.h"
+#include "TriggerDlg.h"
+#include "TriggerEditDlg.h"
 #include "UnpatchDlg.h"
 #include "ToolsDlg.h"
 #include "ViewIODlg.h"
@@ -55,4 +57,6 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(ePatchPage, [](QWidget* parent) { return new PatchDlg(parent); });
     gGuiNavigator.RegisterPage(ePatchViewPage, [](QWidget* parent) { return new PatchViewDlg(parent); });
     gGuiNavigator.RegisterPage(eUnpatchPage, [](QWidget* parent) { return new UnpatchDlg(parent); });
+    gGuiNavigator.RegisterPage(eTriggerPage, [](QWidget* parent) { return new TriggerDlg(parent); });
+    gGuiNavigator.RegisterPage(eTriggerEditPage, [](QWidget* parent) { return new TriggerEditDlg(parent); });
 }

@@ -10,6 +10,7 @@
 #include "Scene.h"
 #include "Selection.h"
 #include "Show.h"
+#include "Triggers.h"
 
 #include <QSettings>
 #include <QTemporaryFile>
@@ -238,6 +239,42 @@ QString AddColours()
     picker->SetRecentColours(recent);
     return QString();
 }
+
+// Three remote triggers for the trigger pages: a UDP text playing the cue
+// list, a Cue Change report to a listener on this machine and the OSC Play
+// Memory trigger.
+QString AddTriggers()
+{
+    T_Trigger go;
+    go.Name = QStringLiteral("Band GO");
+    go.Type = eTriggerUdp;
+    go.Action = eActionPlayMemory;
+    go.GpiMode = eGpiLatch;
+    go.Memory = 0;
+    go.Scene = 1;
+    go.Level = 80;
+    go.FadeTime = 2500;
+    go.Port = 9001;
+    go.Message = QStringLiteral("GO\r");
+    T_Trigger report;
+    report.Name = QStringLiteral("Cue report");
+    report.Type = eTriggerUdp;
+    report.Action = eActionCueChange;
+    report.IpAddress = QStringLiteral("127.0.0.1");
+    report.Port = 7000;
+    report.Message = QStringLiteral("Tessra::CueInfo::$n::$p:$m:$c::l=$l%::t=$tms");
+    T_Trigger osc;
+    osc.Name = QStringLiteral("Desk OSC");
+    osc.Type = eTriggerOsc;
+    osc.Action = eActionPlayMemory;
+    osc.Port = 8000;
+    osc.Message = QStringLiteral("/PlayMemory/Page=$p/Memory=$m/Cue=$c/Level=$l/Fade=$t");
+    for (const T_Trigger& trigger : {go, report, osc}) {
+        if (!Triggers::GetInstance()->StoreTrigger(trigger))
+            return QStringLiteral("the trigger '%1' was refused").arg(trigger.Name);
+    }
+    return QString();
+}
 } // namespace
 
 namespace SampleShow
@@ -256,6 +293,8 @@ QString Make(MainFrame* console, const QString& path)
         why = AddLiveEffects();
     if (why.isEmpty())
         why = AddColours();
+    if (why.isEmpty())
+        why = AddTriggers();
     if (!why.isEmpty())
         return why;
     if (!show->SaveAs(path))

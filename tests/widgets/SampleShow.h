@@ -13,7 +13,8 @@ class MainFrame;
 // page 1 a cue list of three cues, a chase of four steps and a single look;
 // in the live scene an intensity animation over the six dimmers and an
 // ellipse shape on the first two heads; each head a colour of its own, and
-// seven recent colours on the colour picker page. The console then loads
+// seven recent colours on the colour picker page;
+// three remote triggers (UDP Play Memory, Cue Change, OSC Play Memory). The console then loads
 // the file it wrote. Empty string on success, otherwise why it failed.
 namespace SampleShow
 {

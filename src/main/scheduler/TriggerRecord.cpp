@@ -39,3 +39,12 @@ bool operator!=(const T_Trigger& a, const T_Trigger& b)
 {
     return !(a == b);
 }
+
+bool SameTriggerSettings(const T_Trigger& a, const T_Trigger& b)
+{
+    return a.Active == b.Active && a.Name == b.Name && a.Type == b.Type && a.Format == b.Format &&
+           a.Action == b.Action && a.GpiMode == b.GpiMode && a.Memory == b.Memory && a.Scene == b.Scene &&
+           a.Level == b.Level && a.FadeTime == b.FadeTime && a.Invert == b.Invert && a.Contact == b.Contact &&
+           a.PanicOn == b.PanicOn && a.AllCuesOff == b.AllCuesOff && a.PanicOffInput == b.PanicOffInput &&
+           a.Message == b.Message && a.IpAddress == b.IpAddress && a.Port == b.Port;
+}

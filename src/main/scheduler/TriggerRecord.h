@@ -93,3 +93,7 @@ struct T_Trigger
 // The editor's change check: the fields that matter for the action.
 bool operator==(const T_Trigger& a, const T_Trigger& b);
 bool operator!=(const T_Trigger& a, const T_Trigger& b);
+
+// Every field the show file keeps (what Settings() copies, Id aside): the
+// editor asks before it drops any change, a message or a port included.
+bool SameTriggerSettings(const T_Trigger& a, const T_Trigger& b);
