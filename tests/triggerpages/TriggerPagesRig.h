@@ -95,7 +95,7 @@ protected:
     }
 
     // A valid UDP Play Memory trigger on memory 0.
-    static T_Trigger Udp(const QString& name, WORD port = 9101, const QString& message = QStringLiteral("GO"))
+    static T_Trigger Udp(const QString& name, WORD port = 9401, const QString& message = QStringLiteral("GO"))
     {
         T_Trigger t = TriggerTestUtil::Record(name, eTriggerUdp, eActionPlayMemory, message, port);
         t.Memory = 0;

@@ -155,7 +155,7 @@ private slots:
         OpenNew();
         Field("edtLevel")->clear();
         QCOMPARE(int(Collected().Level), 0);
-        LoadOne({"Name=High", "Type=1", "Action=0", "Memory=0", "Scene=0", "Level=150", "Port=9101", "Message=GO",
+        LoadOne({"Name=High", "Type=1", "Action=0", "Memory=0", "Scene=0", "Level=150", "Port=9401", "Message=GO",
                  "Active=true"});
         OpenEdit(0);
         QCOMPARE(Field("edtLevel")->text(), QString());
@@ -165,7 +165,7 @@ private slots:
     // Carriage return and line feed show as tokens and collect back.
     void tokensRoundTrip()
     {
-        AddTriggers({Udp(QStringLiteral("Go"), 9101, QStringLiteral("GO\r\n"))});
+        AddTriggers({Udp(QStringLiteral("Go"), 9401, QStringLiteral("GO\r\n"))});
         OpenEdit(0);
         QCOMPARE(Message()->text(), QStringLiteral("GO<CR><LF>"));
         QCOMPARE(Collected().Message, QStringLiteral("GO\r\n"));
@@ -354,7 +354,7 @@ private slots:
     // A memory that is not listed is replaced by the first listed one.
     void unlistedMemoryLoadsFirst()
     {
-        LoadOne({"Name=Gone", "Type=1", "Action=0", "Memory=50", "Scene=3", "Level=50", "Port=9101", "Message=GO",
+        LoadOne({"Name=Gone", "Type=1", "Action=0", "Memory=50", "Scene=3", "Level=50", "Port=9401", "Message=GO",
                  "Active=true"});
         OpenEdit(0);
         QCOMPARE(Memories()->currentRow(), 0);
@@ -367,7 +367,7 @@ private slots:
     void messageKeptAfterCueChangeRecord()
     {
         T_Trigger info = TriggerTestUtil::Record(QStringLiteral("Info"), eTriggerUdp, eActionCueChange,
-                                                 QStringLiteral("report"), 9105);
+                                                 QStringLiteral("report"), 9405);
         info.IpAddress = QStringLiteral("127.0.0.1");
         AddTriggers({info, Udp(QStringLiteral("Go"))});
         OpenEdit(0);
@@ -385,7 +385,7 @@ private slots:
     void liveOverrideOffLoadsDisable()
     {
         T_Trigger t = TriggerTestUtil::Record(QStringLiteral("Ovr"), eTriggerUdp, eActionLiveOverride,
-                                              QStringLiteral("X"), 9103);
+                                              QStringLiteral("X"), 9403);
         t.PanicOn = false;
         AddTriggers({t});
         OpenEdit(0);
@@ -403,7 +403,7 @@ private slots:
         snapshot[1] = char(128);
         snapshot[511] = char(255);
         snapshot[512] = char(255);
-        LoadOne({"Name=Evac", "Type=1", "Action=3", "PanicOn=true", "Port=9106", "Message=EVAC", "Active=true"});
+        LoadOne({"Name=Evac", "Type=1", "Action=3", "PanicOn=true", "Port=9406", "Message=EVAC", "Active=true"});
         Triggers::GetInstance()->StorePanicDmx(snapshot);
         OpenEdit(0);
         QCOMPARE(ShownPage(), QStringLiteral("pgPanic"));
@@ -483,12 +483,12 @@ private slots:
     void secondOscPlayMemoryRefused()
     {
         T_Trigger osc = TriggerTestUtil::Record(QStringLiteral("Desk"), eTriggerOsc, eActionPlayMemory,
-                                                QStringLiteral("/x"), 9000);
+                                                QStringLiteral("/x"), 9460);
         osc.Active = false;
         AddTriggers({osc});
         OpenNew();
         Field("edtName")->setText(QStringLiteral("Second"));
-        Field("edtPort")->setText(QStringLiteral("9001"));
+        Field("edtPort")->setText(QStringLiteral("9461"));
         Click("btnOsc");
         OperatorAnswers answers;
         answers.Key(OperatorAnswers::eYes);
@@ -503,11 +503,11 @@ private slots:
         QVERIFY(WaitIdle());
         TriggerEditDlg::EditTrigger(0);
         QVERIFY(WaitIdle());
-        Field("edtPort")->setText(QStringLiteral("9002"));
+        Field("edtPort")->setText(QStringLiteral("9462"));
         Click("btnSave");
         QVERIFY(WaitIdle());
         QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerPage);
-        QCOMPARE(Triggers::GetInstance()->GetTrigger(0).Port, WORD(9002));
+        QCOMPARE(Triggers::GetInstance()->GetTrigger(0).Port, WORD(9462));
     }
 
     // A new trigger is one step "Add ..."; an edited one "Modify ...".
@@ -515,7 +515,7 @@ private slots:
     {
         OpenNew();
         Field("edtName")->setText(QStringLiteral("Go"));
-        Field("edtPort")->setText(QStringLiteral("9101"));
+        Field("edtPort")->setText(QStringLiteral("9401"));
         Message()->setText(QStringLiteral("GO"));
         Click("btnSave");
         QVERIFY(WaitIdle());
@@ -607,7 +607,7 @@ private slots:
     void untouchedTriggerLeaves()
     {
         AddTriggers({TriggerTestUtil::Record(QStringLiteral("Plain"), eTriggerTcp, eActionAllCuesOff,
-                                             QStringLiteral("OFF"), 9107)});
+                                             QStringLiteral("OFF"), 9407)});
         OpenEdit(0);
         Click("btnCancel");
         QVERIFY(WaitIdle());
@@ -624,7 +624,7 @@ private slots:
         QCOMPARE(Field("edtName")->text(), QString());
         QCOMPARE(Editor()->WorkingRecord().Id, id);
         Field("edtName")->setText(QStringLiteral("Again"));
-        Field("edtPort")->setText(QStringLiteral("9108"));
+        Field("edtPort")->setText(QStringLiteral("9408"));
         Message()->setText(QStringLiteral("AGAIN"));
         Editor()->OnSoftBtn2(); // nothing
         QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerEditPage);

@@ -80,7 +80,7 @@ private slots:
     // No removes nothing; the next showing selects the row above.
     void removeNoKeepsEverything()
     {
-        AddTriggers({Udp(QStringLiteral("One"), 9101), Udp(QStringLiteral("Two"), 9102)});
+        AddTriggers({Udp(QStringLiteral("One"), 9401), Udp(QStringLiteral("Two"), 9402)});
         QVERIFY(Open(eTriggerPage));
         SelectRow(1);
         OperatorAnswers answers;
@@ -148,28 +148,28 @@ private slots:
         T_Trigger t;
         switch (kind) {
         case 0:
-            t = TriggerTestUtil::Record(QStringLiteral("Osc"), eTriggerOsc, eActionPlayMemory, QStringLiteral("/x"), 9000);
+            t = TriggerTestUtil::Record(QStringLiteral("Osc"), eTriggerOsc, eActionPlayMemory, QStringLiteral("/x"), 9460);
             break;
         case 1:
-            t = TriggerTestUtil::Record(QStringLiteral("Tcp"), eTriggerTcp, eActionPlayMemory, QStringLiteral("GO"), 9102);
+            t = TriggerTestUtil::Record(QStringLiteral("Tcp"), eTriggerTcp, eActionPlayMemory, QStringLiteral("GO"), 9402);
             t.Memory = 1;
             t.Scene = 0;
             t.Level = 80;
             t.FadeTime = 2500;
             break;
         case 2:
-            t = TriggerTestUtil::Record(QStringLiteral("Ovr"), eTriggerUdp, eActionLiveOverride, QStringLiteral("AB"), 9103);
+            t = TriggerTestUtil::Record(QStringLiteral("Ovr"), eTriggerUdp, eActionLiveOverride, QStringLiteral("AB"), 9403);
             t.Format = eFormatHex;
             t.PanicOn = false;
             t.Active = false;
             break;
         case 3:
-            t = TriggerTestUtil::Record(QStringLiteral("Next"), eTriggerUdp, eActionNextCue, QStringLiteral("12"), 9104);
+            t = TriggerTestUtil::Record(QStringLiteral("Next"), eTriggerUdp, eActionNextCue, QStringLiteral("12"), 9404);
             t.Format = eFormatDec;
             t.Memory = 3;
             break;
         default:
-            t = TriggerTestUtil::Record(QStringLiteral("Info"), eTriggerUdp, eActionCueChange, QStringLiteral("x"), 9105);
+            t = TriggerTestUtil::Record(QStringLiteral("Info"), eTriggerUdp, eActionCueChange, QStringLiteral("x"), 9405);
             t.IpAddress = QStringLiteral("127.0.0.1");
             break;
         }
@@ -198,8 +198,8 @@ private slots:
     // The list with three triggers, as the operator first sees it.
     void formWithThreeTriggers()
     {
-        T_Trigger osc = TriggerTestUtil::Record(QStringLiteral("Desk OSC"), eTriggerOsc, eActionPlayMemory, QStringLiteral("/x"), 9000);
-        T_Trigger info = TriggerTestUtil::Record(QStringLiteral("Cue report"), eTriggerUdp, eActionCueChange, QStringLiteral("x"), 9105);
+        T_Trigger osc = TriggerTestUtil::Record(QStringLiteral("Desk OSC"), eTriggerOsc, eActionPlayMemory, QStringLiteral("/x"), 9460);
+        T_Trigger info = TriggerTestUtil::Record(QStringLiteral("Cue report"), eTriggerUdp, eActionCueChange, QStringLiteral("x"), 9405);
         info.IpAddress = QStringLiteral("127.0.0.1");
         AddTriggers({Udp(QStringLiteral("Band")), info, osc});
         QVERIFY(Open(eTriggerPage));
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerEditPage);
         QCOMPARE(Editor()->WorkingRecord().Id, -1);
         Ed<QLineEdit>("edtName")->setText(QStringLiteral("Two"));
-        Ed<QLineEdit>("edtPort")->setText(QStringLiteral("9102"));
+        Ed<QLineEdit>("edtPort")->setText(QStringLiteral("9402"));
         Ed<QLineEdit>("edtMessage")->setText(QStringLiteral("GO"));
         Editor()->OnSoftBtn1();
         QVERIFY(WaitIdle());
@@ -241,7 +241,7 @@ private slots:
         Button("btnAdd")->click();
         QVERIFY(WaitIdle());
         Ed<QLineEdit>("edtName")->setText(QStringLiteral("Stage door"));
-        Ed<QLineEdit>("edtPort")->setText(QStringLiteral("9131"));
+        Ed<QLineEdit>("edtPort")->setText(QStringLiteral("9431"));
         Ed<QLineEdit>("edtMessage")->setText(QStringLiteral("DOOR"));
         Ed<QPushButton>("btnSave")->click();
         QVERIFY(WaitIdle());
@@ -250,7 +250,7 @@ private slots:
 
         QSignalSpy executed(Triggers::GetInstance(), &Triggers::Executed);
         QProcess sender;
-        sender.start(nc, {QStringLiteral("-u"), QStringLiteral("-w1"), QStringLiteral("127.0.0.1"), QStringLiteral("9131")});
+        sender.start(nc, {QStringLiteral("-u"), QStringLiteral("-w1"), QStringLiteral("127.0.0.1"), QStringLiteral("9431")});
         QVERIFY(sender.waitForStarted());
         sender.write("DOOR");
         sender.closeWriteChannel();

@@ -254,20 +254,20 @@ QString AddTriggers()
     go.Scene = 1;
     go.Level = 80;
     go.FadeTime = 2500;
-    go.Port = 9001;
+    go.Port = 9471;
     go.Message = QStringLiteral("GO\r");
     T_Trigger report;
     report.Name = QStringLiteral("Cue report");
     report.Type = eTriggerUdp;
     report.Action = eActionCueChange;
     report.IpAddress = QStringLiteral("127.0.0.1");
-    report.Port = 7000;
+    report.Port = 9472;
     report.Message = QStringLiteral("Tessra::CueInfo::$n::$p:$m:$c::l=$l%::t=$tms");
     T_Trigger osc;
     osc.Name = QStringLiteral("Desk OSC");
     osc.Type = eTriggerOsc;
     osc.Action = eActionPlayMemory;
-    osc.Port = 8000;
+    osc.Port = 9470;
     osc.Message = QStringLiteral("/PlayMemory/Page=$p/Memory=$m/Cue=$c/Level=$l/Fade=$t");
     for (const T_Trigger& trigger : {go, report, osc}) {
         if (!Triggers::GetInstance()->StoreTrigger(trigger))
