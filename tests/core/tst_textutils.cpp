@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTextCodec>
 
 class TextUtilsTest : public QObject
 {
@@ -72,6 +74,12 @@ private slots:
         Touch(path, "line one\nline two\n");
         QCOMPARE(ReadTextFile(path), QStringLiteral("line one\nline two\n"));
         QCOMPARE(ReadTextFile(QDir::tempPath() + "/missing.txt"), QString());
+        // UTF-8 whatever the locale says.
+        QTextCodec* locale = QTextCodec::codecForLocale();
+        const auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+        Touch(path, "Fran\xc3\xa7ais \xe4\xb8\xad\xe6\x96\x87\n");
+        QCOMPARE(ReadTextFile(path), QStringLiteral(u"Fran\u00e7ais \u4e2d\u6587\n"));
     }
 
     void findFirmwareImage()
@@ -84,8 +92,8 @@ private slots:
 
         QStringList all = FindFirmwareImage(folder, false);
         all.sort();
-        QCOMPARE(all, QStringList({"valmora_v2.99.img", "valmora_v3.03.img", "valmora_v3.04.img",
-                                   "valmora_v3.10.img"}));
+        QCOMPARE(all,
+                 QStringList({"valmora_v2.99.img", "valmora_v3.03.img", "valmora_v3.04.img", "valmora_v3.10.img"}));
 
         // No "min_version": no lower bound.
         QCOMPARE(FindFirmwareImage(folder, true).size(), 4);

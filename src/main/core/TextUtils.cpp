@@ -29,6 +29,9 @@ QString ReadTextFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QTextStream stream(&file);
+    // Our texts (help pages in eight languages) are UTF-8 whatever the
+    // locale the console runs in; a byte-order mark still wins.
+    stream.setCodec("UTF-8");
     const QString text = stream.readAll();
     file.close();
     return text;
@@ -67,7 +70,7 @@ QStringList FindFirmwareImage(const QString& folder, bool checkVersion)
     QStringList kept;
     for (const QString& name : qAsConst(images)) {
         QString version = name.mid(prefix.length());
-        version.chop(4);  // ".img"
+        version.chop(4); // ".img"
         if (VersionValue(version) >= lowest)
             kept << name;
     }

@@ -6,7 +6,7 @@
 // A duration as the pages show it: "1:05.50 min", "59.99 sec", "0 sec".
 QString FormatTime(unsigned int ms);
 
-// The whole file as text, or "" when it cannot be opened.
+// The whole file as UTF-8 text, or "" when it cannot be opened.
 QString ReadTextFile(const QString& path);
 
 // Names (not paths) of the firmware images in folder. With checkVersion the
