@@ -15,6 +15,8 @@
 #include "PanTiltDlg.h"
 #include "PatchDlg.h"
 #include "PatchViewDlg.h"
+#include "LanguageDlg.h"
+#include "LicenseDlg.h"
 #include "SelectDlg.h"
 #include "ShapeDlg.h"
 #include "StreamingDlg.h"
@@ -59,4 +61,6 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eUnpatchPage, [](QWidget* parent) { return new UnpatchDlg(parent); });
     gGuiNavigator.RegisterPage(eTriggerPage, [](QWidget* parent) { return new TriggerDlg(parent); });
     gGuiNavigator.RegisterPage(eTriggerEditPage, [](QWidget* parent) { return new TriggerEditDlg(parent); });
+    gGuiNavigator.RegisterPage(eLanguagePage, [](QWidget* parent) { return new LanguageDlg(parent); });
+    gGuiNavigator.RegisterPage(eLicensePage, [](QWidget* parent) { return new LicenseDlg(parent); });
 }

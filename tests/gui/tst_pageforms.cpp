@@ -53,6 +53,16 @@ private slots:
         page->setVisible(shown);
     }
 
+    // The help page with one of the longest texts, the Home page's.
+    void helpPage()
+    {
+        gGuiNavigator.ShowHelp(eHomePage);
+        QVERIFY(WaitIdle());
+        FormGeometry::Verify(gGuiNavigator.GetPage(eHelpPage), cScreen);
+        emit gGuiNavigator.GoBack();
+        QVERIFY(WaitIdle());
+    }
+
     void messagePage_data()
     {
         QTest::addColumn<int>("kind");

@@ -47,6 +47,8 @@
 //                              interface ran), two consoles answering
 //   "remote:folder"            the first console entered, its top folder
 //                              listed
+//   "lang:<0-7>"               the language page chooses that help language
+//                              (also the three its flags cannot choose)
 //   "w:ms"                     wait
 // Run it through tools/page-screenshot.sh.
 #include "FakeWings.h"
@@ -302,6 +304,17 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
         const QPoint at = console->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
         Touch(console, 1, at);
         Touch(console, 0, at);
+        return true;
+    }
+    if (kind == QLatin1String("lang")) {
+        bool ok = false;
+        const int language = value.toInt(&ok);
+        VexaDlgBase* languagePage = gGuiNavigator.GetPage(eLanguagePage);
+        if (!ok || language < 0 || language > 7 || !languagePage ||
+            !QMetaObject::invokeMethod(languagePage, "SetLanguage", Q_ARG(int, language), Q_ARG(bool, true))) {
+            *why = QStringLiteral("no such language: ") + step;
+            return false;
+        }
         return true;
     }
     if (kind == QLatin1String("pin")) {

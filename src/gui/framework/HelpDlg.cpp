@@ -1,29 +1,33 @@
 #include "HelpDlg.h"
 
+#include "FlickCharm.h"
 #include "GuiNavigator.h"
+#include "HelpTexts.h"
 #include "HwApi.h"
-#include "StandInPage.h"
+#include "TextUtils.h"
+#include "ui_HelpDlg.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QDebug>
 
 HelpDlg::HelpDlg(QWidget* parent)
     : VexaDlgBase(eHelpPage, parent)
-    , mLabel(new QLabel(this))
+    , ui(new Ui_HelpDlg)
 {
-    setObjectName(QStringLiteral("HelpDlg"));
-    mLabel->setObjectName(QStringLiteral("lblHelp"));
-    mLabel->setAlignment(Qt::AlignCenter);
-    mLabel->setTextFormat(Qt::PlainText);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(mLabel);
+    ui->setupUi(this);
     EnableTouch();
+    gFlickCharm.Attach(ui->helpText);
+    connect(ui->helpText, SIGNAL(anchorClicked(QUrl)), this, SLOT(OnLink(QUrl)));
 }
 
-void HelpDlg::SetContext(E_PageId page, VexaDlgBase* /*languagePage*/)
+HelpDlg::~HelpDlg()
 {
-    // The language page matters once there are help texts to choose from.
+    delete ui;
+}
+
+void HelpDlg::SetContext(E_PageId page, VexaDlgBase* languagePage)
+{
     mContext = page;
+    mLanguagePage = languagePage;
     if (gGuiNavigator.CurrentPageId() == eHelpPage)
         Load(false);
 }
@@ -33,9 +37,14 @@ E_PageId HelpDlg::GetContext() const
     return mContext;
 }
 
+void HelpDlg::OnLink(QUrl link)
+{
+    qDebug() << "Hyperlink:" << link;
+}
+
 void HelpDlg::OnBtn(int btnId)
 {
-    if (btnId == 1)
+    if (btnId == HwApi::eKeyHelp)
         emit gGuiNavigator.GoBack();
 }
 
@@ -58,7 +67,10 @@ void HelpDlg::Load(bool fromShow)
         emit gGuiNavigator.GoBack();
         return;
     }
-    mLabel->setText(QStringLiteral("Help: ") + StandInPage::PageName(mContext));
+    // A topic the language lacks, or no language at all, leaves the page
+    // empty rather than showing another language.
+    const QString path = HelpTexts::ResourcePath(mContext, HelpTexts::StoredLanguage());
+    ui->helpText->setHtml(HelpTexts::Rewrite(ReadTextFile(path)));
     if (fromShow)
         connect(&gHwApi, SIGNAL(BtnDown(int)), this, SLOT(OnBtn(int)), Qt::UniqueConnection);
 }

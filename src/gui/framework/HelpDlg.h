@@ -2,17 +2,21 @@
 
 #include "VexaDlgBase.h"
 
-class QLabel;
+#include <QUrl>
 
-// The help page, reduced to what navigation relies on: it remembers the page
-// whose help it shows, goes back when asked for the message page's help, and
-// the HELP key closes it while it is shown. The help texts come later.
+class Ui_HelpDlg;
+
+// The help page: the help text of the page the operator came from, in the
+// help language kept by the language page. The text is read anew at every
+// showing, so a new language shows the next time help is opened; while the
+// page is shown the HELP key closes it.
 class HelpDlg : public VexaDlgBase
 {
     Q_OBJECT
 
 public:
     explicit HelpDlg(QWidget* parent);
+    ~HelpDlg() override;
 
     // The page whose help to show and the page that holds the language; while
     // the help page is on top the new help is shown at once.
@@ -20,6 +24,7 @@ public:
     E_PageId GetContext() const;
 
 public slots:
+    void OnLink(QUrl link);
     void OnBtn(int btnId);
     void reject() override;
 
@@ -30,6 +35,9 @@ protected:
 private:
     void Load(bool fromShow);
 
+    Ui_HelpDlg* ui;
     E_PageId mContext = eHomePage;
-    QLabel* mLabel;
+    // The language itself is read from the console settings, where the
+    // language page keeps it.
+    VexaDlgBase* mLanguagePage = nullptr;
 };
