@@ -78,7 +78,7 @@ private slots:
         QTextCodec* locale = QTextCodec::codecForLocale();
         const auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
         QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
-        Touch(path, "Fran\xc3\xa7ais \xe4\xb8\xad\xe6\x96\x87\n");
+        Touch(path, "Fran\xc3\xa7" "ais \xe4\xb8\xad\xe6\x96\x87\n");
         QCOMPARE(ReadTextFile(path), QStringLiteral(u"Fran\u00e7ais \u4e2d\u6587\n"));
     }
 

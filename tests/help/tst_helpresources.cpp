@@ -122,6 +122,7 @@ private slots:
         for (const char* icon : {"PageIcon", "BackIcon", "RecordIcon", "SelectIcon", "UndoIcon"})
             QTest::newRow(icon) << QStringLiteral(":/help/Icons/") + icon << QSize(32, 32);
         QTest::newRow("ViewIcon") << ":/images/ViewIcon" << QSize(32, 32);
+        QTest::newRow("tick") << ":/images/tick" << QSize(); // the Home page's own, at its size
         for (const char* flag : {"UKflag", "UKoffFlag", "FranceFlag", "FranceOffFlag", "GermanFlag", "GemanyOffFlag",
                                  "ItalyFlag", "ItalyOffFlag", "DenmarkFlag", "DenmarkOff", "China", "ChinaOff",
                                  "Netherlands", "NetherlandsOff", "Japan", "JapanOff"})
@@ -135,7 +136,8 @@ private slots:
         QFETCH(QSize, size);
         const QPixmap picture(resource);
         QVERIFY(!picture.isNull());
-        QCOMPARE(picture.size(), size);
+        if (size.isValid())
+            QCOMPARE(picture.size(), size);
     }
 
     void chineseFont()
