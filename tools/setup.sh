@@ -10,6 +10,8 @@ packages=(
     libbenchmark-dev
     # running the console without a display, screenshots; keys for the idle benchmark
     xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool
+    # Chinese and Japanese language names and help texts
+    fonts-droid-fallback
     # tests: namespaces and interfaces, SQLite files, protocol peers, WPA keys
     iproute2 util-linux sqlite3 python3 openssl wpasupplicant
     # tests: a firmware archive unpacked and deciphered as the board does
