@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <sys/ioctl.h>
+
 using namespace LinkProtocol;
 
 // The frames between the console and a board, both ways, with the device
@@ -41,6 +43,17 @@ private:
                     QTest::qWait(2);
             }
             return condition();
+        }
+        // Waits until the device's port holds at least this many unread
+        // bytes (the pty passes a write on in its own time).
+        bool WaitUnread(int bytes)
+        {
+            return QTest::qWaitFor(
+                [&] {
+                    int unread = 0;
+                    return ::ioctl(device.mPort.mFd.load(), FIONREAD, &unread) == 0 && unread >= bytes;
+                },
+                5000);
         }
         // Sends plain messages in one write and lets the device take them all.
         void Deliver(const QByteArray& plain, int messages = 1)
@@ -509,10 +522,12 @@ private slots:
                                                       FakeBoard::Surface16(Keys(0x00), {}));
         int from = 0;
         for (const int cut : cuts + QList<int>{stream.size()}) {
-            link.board.SendRaw(stream.mid(from, cut - from));
+            const QByteArray piece = stream.mid(from, cut - from);
+            link.board.SendRaw(piece);
             from = cut;
-            // A pause, so that each piece is a read of its own.
-            QTest::qWait(10);
+            // Each piece a read of its own: the read waits until the pty has
+            // handed the whole piece on, however loaded the machine is.
+            QVERIFY(link.WaitUnread(piece.size()));
             link.device.Read();
         }
         QVERIFY(link.ReadUntil([&] { return up.count() == 1; }));
@@ -542,7 +557,7 @@ private slots:
         QSignalSpy up(&gHwApi, &HwApi::BtnUp);
         const auto send = [&](const QByteArray& bytes) {
             link.board.SendRaw(bytes);
-            QTest::qWait(10);
+            QVERIFY(link.WaitUnread(bytes.size()));
             link.device.Read();
         };
         send(FakeBoard::Encipher(FakeBoard::Surface16(Keys(0x80), {})));
