@@ -9,7 +9,11 @@ flip-pan, flip-tilt: a double arrow across a dotted mirror line, sideways
 and upright, for the axis flips.
 Each of the step, revert, pause and play icons comes twice: light for an enabled button, and with the suffix
 "-disabled" in the grey of disabled text, so that a disabled button reads as
-one at a glance. Only the standard library is used.
+one at a glance.
+The memory editor's buttons come once, light (the toolkit greys them when
+disabled): left, right, move-up, move-down (arrows), jump (a triangle to a
+bar), random (two crossing arrows), duplicate (two sheets), edit (a pencil).
+Only the standard library is used.
 
 Usage: make_button_icons.py <output folder>
 """
@@ -78,6 +82,69 @@ def revert(x, y):
     return ring or head
 
 
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def on_stroke(x, y, points, width):
+    """A polyline drawn with a round pen."""
+    return any(segment_distance(x, y, *points[i], *points[i + 1]) <= width / 2 for i in range(len(points) - 1))
+
+
+def turned(shape, quarter_turns):
+    """The shape turned clockwise about the icon's centre."""
+    def inside(x, y):
+        for _ in range(quarter_turns):
+            x, y = y, SIZE - x
+        return shape(x, y)
+    return inside
+
+
+def right(x, y):
+    return in_box(x, y, 5, 14, 20, 18) or in_triangle(x, y, (18, 7), (18, 25), (28, 16))
+
+
+def left(x, y):
+    return right(SIZE - x, y)
+
+
+def move_up(x, y):
+    return turned(right, 3)(x, y)
+
+
+def move_down(x, y):
+    return turned(right, 1)(x, y)
+
+
+def jump(x, y):
+    return in_triangle(x, y, (5, 6), (5, 26), (21, 16)) or in_box(x, y, 23, 6, 27, 26)
+
+
+def random_arrows(x, y):
+    cross = on_stroke(x, y, [(4, 9), (10, 9), (20, 23), (23, 23)], 3) or \
+        on_stroke(x, y, [(4, 23), (10, 23), (20, 9), (23, 9)], 3)
+    heads = in_triangle(x, y, (22, 4), (22, 14), (29, 9)) or in_triangle(x, y, (22, 18), (22, 28), (29, 23))
+    return cross or heads
+
+
+def duplicate(x, y):
+    def outline(left_, top, right_, bottom):
+        return in_box(x, y, left_, top, right_, bottom) and not in_box(x, y, left_ + 2.5, top + 2.5, right_ - 2.5,
+                                                                       bottom - 2.5, 0.5)
+    front = outline(11, 11, 27, 28)
+    back = outline(5, 4, 21, 21) and not in_box(x, y, 11, 11, 27, 28)
+    return front or back
+
+
+def edit(x, y):
+    body = on_stroke(x, y, [(10.5, 21.5), (23, 9)], 6)
+    tip = in_triangle(x, y, (5, 27), (6.5, 19.5), (12.5, 25.5))
+    cap = segment_distance(x, y, 24.5, 7.5, 26.5, 5.5) <= 3
+    return body or tip or cap
+
+
 def pause(x, y):
     return in_box(x, y, 8, 6, 13, 26) or in_box(x, y, 19, 6, 24, 26)
 
@@ -129,6 +196,8 @@ if __name__ == "__main__":
     for name, shape in (("minus", minus), ("plus", plus), ("revert", revert), ("pause", pause), ("play", play)):
         write_png(os.path.join(out, name + ".png"), draw(shape, ENABLED))
         write_png(os.path.join(out, name + "-disabled.png"), draw(shape, DISABLED))
-    # Never disabled.
-    for name, shape in (("center", center), ("flip-pan", flip_pan), ("flip-tilt", flip_tilt)):
+    # Never disabled, or greyed by the toolkit.
+    for name, shape in (("center", center), ("flip-pan", flip_pan), ("flip-tilt", flip_tilt), ("left", left),
+                        ("right", right), ("move-up", move_up), ("move-down", move_down), ("jump", jump),
+                        ("random", random_arrows), ("duplicate", duplicate), ("edit", edit)):
         write_png(os.path.join(out, name + ".png"), draw(shape, ENABLED))

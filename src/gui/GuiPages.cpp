@@ -12,6 +12,8 @@
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
+#include "MemEditDlg.h"
+#include "RecordDlg.h"
 #include "PanTiltDlg.h"
 #include "PatchDlg.h"
 #include "PatchViewDlg.h"
@@ -38,6 +40,8 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eClearPage, [](QWidget* parent) { return new ClearDlg(parent); });
     gGuiNavigator.RegisterPage(eUndoPage, [](QWidget* parent) { return new UndoDlg(parent); });
     gGuiNavigator.RegisterPage(eToolsPage, [](QWidget* parent) { return new ToolsDlg(parent); });
+    gGuiNavigator.RegisterPage(eMemEditPage, [](QWidget* parent) { return new MemEditDlg(parent); });
+    gGuiNavigator.RegisterPage(eRecordPage, [](QWidget* parent) { return new RecordDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
     gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });

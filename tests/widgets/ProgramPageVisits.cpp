@@ -1,5 +1,6 @@
 #include "ProgramPageVisits.h"
 
+#include "MemEditDlg.h"
 #include "Selection.h"
 
 namespace ProgramPageVisits
@@ -36,7 +37,8 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eFxtEditPage),
         T_PageVisit::Shown(ePinEntryPage),
         T_PageVisit::Shown(eServicePage),
-        T_PageVisit::Shown(eMemEditPage),
+        // The editor opens only on a memory, as a playback slot's tap gives it.
+        T_PageVisit::Shown(eMemEditPage, [] { MemEditDlg::SetMemory(0); }),
         T_PageVisit::Shown(eColourSlidersPage, [] { gSelection.SetSelection(QByteArray(1, char(8))); }),
         T_PageVisit::Shown(eShapePage),
         T_PageVisit::Shown(eRecordPage),

@@ -5,6 +5,7 @@
 #include "GuiNavigator.h"
 #include "GuiState.h"
 #include "HwApi.h"
+#include "MemEditDlg.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "PlaybackColours.h"
@@ -217,8 +218,7 @@ void MemoryWidget::Release()
     }
     if (gMemoryStore.mWidgetFlags.skipEditorTap || !mShownMemory)
         return;
-    // The memory editor takes its memory from here until it has its own page.
-    gGuiState.EditMemory = mMemNum;
+    MemEditDlg::SetMemory(mMemNum);
     gGuiNavigator.GotoPage(eMemEditPage);
 }
 

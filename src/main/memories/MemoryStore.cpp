@@ -671,7 +671,7 @@ void MemoryStore::RecordToMemory(WORD target)
             eMsgYesNo, tr("Copy Memory"),
             tr("You have chosen to copy a memory to a location already taken by<br>an existing memory.<br><br>Are you "
                "sure you want to overwrite %1?<br>")
-                .arg(occupant->DisplayName(false)));
+                .arg(occupant->DisplayName(false).toHtmlEscaped()));
         if (answer != eMsgYesOk) {
             mCopySource = cNoMemory;
             return;
