@@ -69,6 +69,18 @@ private slots:
         QCOMPARE(gUndoStack.count(), 1);
     }
 
+    // A name longer than typing takes, from a show file, is shown whole and
+    // left as it is.
+    void longNameKeptWhole()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0}, false, QStringLiteral("Running lights"))));
+        OpenEditor(0);
+        QCOMPARE(Editor<QLineEdit>("edtMemName")->text(), QStringLiteral("Running lights"));
+        Back();
+        QCOMPARE(gUndoStack.count(), 0);
+        QCOMPARE(Mem(0)->Name(), QStringLiteral("Running lights"));
+    }
+
     // The speed follows the finger on the running chase; leaving makes one
     // step, and its undo goes back to the speed the page opened with.
     void speedDragIsLiveAndOneStep()

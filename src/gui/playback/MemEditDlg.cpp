@@ -26,6 +26,16 @@ const int cRowMargin = 12;
 const int cFadePage = 0;
 const int cChasePage = 1;
 const QString cMixedTimes = QStringLiteral("...");
+// What the name fields take when typing.
+const int cNameLength = 10;
+
+// A name into its field whole: a longer one from a show file is shown and
+// kept as it is, not cut to what typing takes (leaving would store the cut).
+void ShowName(QLineEdit* field, const QString& name)
+{
+    field->setMaxLength(std::max(cNameLength, int(name.size())));
+    field->setText(name);
+}
 
 // The name of a memory inside rich text: its own name as the operator typed
 // it, or the program's label with the coloured "WING" prefix of a wing.
@@ -46,6 +56,8 @@ MemEditDlg::MemEditDlg(QWidget* parent)
     ui->edtMemName->installEventFilter(this);
     ui->edtSceneName->installEventFilter(this);
     ui->lblCuelistChase->setStyleSheet(QStringLiteral("background-color:rgb(35, 31, 32);"));
+    // The caption sits on the tabs' frame, in front of it.
+    ui->lblCuelistChase->raise();
 
     connect(ui->btnDeleteMem, SIGNAL(clicked()), this, SLOT(OnBtnDelMemory()));
     connect(ui->btnChase, SIGNAL(clicked()), this, SLOT(OnBtnChase()));
@@ -155,7 +167,7 @@ void MemEditDlg::Show()
     QObject::disconnect(mSceneChange);
 
     if (Memory* memory = EditedMemory()) {
-        ui->edtMemName->setText(memory->DisplayName(false));
+        ShowName(ui->edtMemName, memory->DisplayName(false));
         ui->btnFilterI->setChecked(!memory->GetFilter(Memory::eFilterIntensity));
         ui->btnFilterC->setChecked(!memory->GetFilter(Memory::eFilterColour));
         ui->btnFilterP->setChecked(!memory->GetFilter(Memory::eFilterPosition));
@@ -516,7 +528,7 @@ void MemEditDlg::UpdateCueControls()
     ui->btnJumpTo->setEnabled(ui->lstCues->count() >= 2);
 
     if (single)
-        ui->edtSceneName->setText(single->Name());
+        ShowName(ui->edtSceneName, single->Name());
     const int row = rows.value(0, -1);
     const bool renamed = single && row < mStartName.size() && single->Name() != mStartName.at(row);
     ui->btnRename->setEnabled(renamed);
