@@ -303,18 +303,6 @@ QListWidgetItem* PatchDlg::NewItem(const QString& text, const QWidget* list) con
     return item;
 }
 
-void PatchDlg::PutGenericFirst(QStringList& vendors)
-{
-    const QString usual = QStringLiteral("Generic");
-    for (const QString& variant : {usual, QStringLiteral("GENERIC"), QStringLiteral("generic")}) {
-        if (!vendors.contains(variant))
-            continue;
-        vendors.removeOne(variant);
-        if (vendors.isEmpty() || vendors.first() != usual)
-            vendors.prepend(variant);
-    }
-}
-
 void PatchDlg::OnVendors(QStringList vendors)
 {
     if (!isVisible())
@@ -326,7 +314,7 @@ void PatchDlg::OnVendors(QStringList vendors)
     mManufacturer = manufacturer;
     mModel = model;
 
-    PutGenericFirst(vendors);
+    FixtureLibrary::PutGenericFirst(vendors);
     const int row = vendors.indexOf(manufacturer);
     for (const QString& vendor : vendors)
         ui->lstVendor->addItem(NewItem(vendor, ui->lstVendor));

@@ -78,9 +78,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The make first in the list of makes, in its usual spelling; the other
-    // spellings drop out while it is there.
-    static void PutGenericFirst(QStringList& vendors);
     // The text the custom library is asked with for a search text.
     static QString CustomSearchText(const QString& text);
 
