@@ -10,6 +10,7 @@
 #include "EffectParams.h"
 #include "FileDlg.h"
 #include "FwUpdateDlg.h"
+#include "FxtEdit.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "MemEditDlg.h"
@@ -67,4 +68,5 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eTriggerEditPage, [](QWidget* parent) { return new TriggerEditDlg(parent); });
     gGuiNavigator.RegisterPage(eLanguagePage, [](QWidget* parent) { return new LanguageDlg(parent); });
     gGuiNavigator.RegisterPage(eLicensePage, [](QWidget* parent) { return new LicenseDlg(parent); });
+    gGuiNavigator.RegisterPage(eFxtEditPage, [](QWidget* parent) { return new FxtEdit(parent); });
 }

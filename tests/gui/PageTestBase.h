@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QScopedPointer>
 #include <QStringList>
+#include <QTableWidget>
 #include <QtTest>
 
 // The ground of the tests of a family of pages: the program's pages built by
@@ -88,6 +89,17 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             rows << list->item(i)->text();
         return rows;
+    }
+
+    // The texts of one column of a table, row by row ("" for an empty cell).
+    static QStringList Column(const QTableWidget* table, int column)
+    {
+        QStringList cells;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem* item = table->item(row, column);
+            cells << (item ? item->text() : QString());
+        }
+        return cells;
     }
 
     template <typename T>

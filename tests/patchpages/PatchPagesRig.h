@@ -92,17 +92,6 @@ protected:
             .arg(PatchChild<QSpinBox>("spinDmxAddr")->value());
     }
 
-    // The texts of one column of a table, row by row ("" for an empty cell).
-    static QStringList Column(const QTableWidget* table, int column)
-    {
-        QStringList cells;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const QTableWidgetItem* item = table->item(row, column);
-            cells << (item ? item->text() : QString());
-        }
-        return cells;
-    }
-
     // Makes the row of that text current in a list of the patch page, as a
     // tap does, and lets the library answer.
     static bool Choose(const char* listName, const QString& text)
