@@ -21,8 +21,11 @@
 #include "LanguageDlg.h"
 #include "LicenseDlg.h"
 #include "SelectDlg.h"
+#include "ServiceDlg.h"
+#include "SetupDlg.h"
 #include "ShapeDlg.h"
 #include "StreamingDlg.h"
+#include "SystemDlg.h"
 #include "TriggerDlg.h"
 #include "TriggerEditDlg.h"
 #include "UnpatchDlg.h"
@@ -40,6 +43,9 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eSelectPage, [](QWidget* parent) { return new SelectDlg(parent); });
     gGuiNavigator.RegisterPage(eClearPage, [](QWidget* parent) { return new ClearDlg(parent); });
     gGuiNavigator.RegisterPage(eUndoPage, [](QWidget* parent) { return new UndoDlg(parent); });
+    gGuiNavigator.RegisterPage(eSetupPage, [](QWidget* parent) { return new SetupDlg(parent); });
+    gGuiNavigator.RegisterPage(eSystemPage, [](QWidget* parent) { return new SystemDlg(parent); });
+    gGuiNavigator.RegisterPage(eServicePage, [](QWidget* parent) { return new ServiceDlg(parent); });
     gGuiNavigator.RegisterPage(eToolsPage, [](QWidget* parent) { return new ToolsDlg(parent); });
     gGuiNavigator.RegisterPage(eMemEditPage, [](QWidget* parent) { return new MemEditDlg(parent); });
     gGuiNavigator.RegisterPage(eRecordPage, [](QWidget* parent) { return new RecordDlg(parent); });

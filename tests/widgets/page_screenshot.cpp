@@ -43,6 +43,10 @@
 //                              does to load, save or delete a show; it waits
 //                              while the script goes on
 //   "usb:on", "usb:off"        the USB stick is there, or is pulled out
+//   "default:on"               the show saved as the default show, no lock
+//   "net:static"               the wired network applied on the static
+//                              address 2.0.0.1/255.0.0.0 (the host build
+//                              only records the interface's restart)
 //   "remote:consoles"          the file page's remote view (as if a network
 //                              interface ran), two consoles answering
 //   "remote:folder"            the first console entered, its top folder
@@ -60,6 +64,7 @@
 #include "GuiTestFrame.h"
 #include "HwApi.h"
 #include "MainFrame.h"
+#include "Network.h"
 #include "Paths.h"
 #include "PageVisitor.h"
 #include "PinEntryDlg.h"
@@ -339,6 +344,16 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
             return QDir(UsbPath()).removeRecursively();
         *why = QStringLiteral("bad usb step: ") + step;
         return false;
+    }
+    if (kind == QLatin1String("default") && value == QLatin1String("on"))
+        return console->SaveDefaultShow(QString(), why);
+    if (kind == QLatin1String("net") && value == QLatin1String("static")) {
+        T_NetParams params = Network::GetInstance()->Params();
+        params.IsDhcp = false;
+        params.Address = QStringLiteral("2.0.0.1");
+        params.Netmask = QStringLiteral("255.0.0.0");
+        Network::GetInstance()->Reconfigure(params);
+        return true;
     }
     if (kind == QLatin1String("remote"))
         return PlayRemote(value, why);

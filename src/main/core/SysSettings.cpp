@@ -217,6 +217,55 @@ bool SysSettings::CheckDefaultShowPin(const QString& pin)
     return PinHash::Check(StoredPin(), pin);
 }
 
+namespace
+{
+// The console's default master PIN and service access code, kept as hashes
+// so that the program holds the digits of neither.
+const QString cMasterPinKey = QStringLiteral("Master_Pin");
+const QString cDefaultMasterPin = QStringLiteral(
+    "pbkdf2-sha256$20000$24a28baceeadc3355630877c86aaa75a$c10c1830e238b1958a70ab4bcf29f83f89867ae19f97ac88619f6ce03b0e8901");
+const QString cServiceCodeKey = QStringLiteral("Service_Code");
+const QString cDefaultServiceCode = QStringLiteral(
+    "pbkdf2-sha256$20000$2e7bd3fae26b6670e009b6c95f7a0ca9$9cd394cb8e1cb0a5d63748878b51df8dc2eed255100b2ea2ac2ee37cf64288b7");
+
+void StoreHash(const QString& key, const QString& pin)
+{
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
+    if (pin.isEmpty())
+        settings.remove(key);
+    else
+        settings.setValue(key, PinHash::Make(pin));
+    settings.sync();
+}
+
+bool CheckHash(const QString& key, const QString& fallback, const QString& pin)
+{
+    const ConsoleSettingsFile settings(ConsoleSettingsFile::eRead);
+    const QString stored = settings.value(key).toString();
+    return PinHash::Check(stored.isEmpty() ? fallback : stored, pin);
+}
+} // namespace
+
+void SysSettings::SetMasterPin(const QString& pin)
+{
+    StoreHash(cMasterPinKey, pin);
+}
+
+bool SysSettings::CheckMasterPin(const QString& pin)
+{
+    return CheckHash(cMasterPinKey, cDefaultMasterPin, pin);
+}
+
+void SysSettings::SetServiceCode(const QString& code)
+{
+    StoreHash(cServiceCodeKey, code);
+}
+
+bool SysSettings::CheckServiceCode(const QString& code)
+{
+    return CheckHash(cServiceCodeKey, cDefaultServiceCode, code);
+}
+
 void SysSettings::SetWingSerials(DWORD wing1, DWORD wing2)
 {
     ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);

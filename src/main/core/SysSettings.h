@@ -64,6 +64,14 @@ public:
     // True when pin is the default-show PIN (also for a file that still
     // holds the plain digits).
     static bool CheckDefaultShowPin(const QString& pin);
+    // The master PIN opens the default show's lock whatever its own PIN;
+    // the service access code opens the service page. Both are kept as
+    // salted hashes ("Master_Pin", "Service_Code"), with the console's
+    // defaults while none is set; an empty pin goes back to the default.
+    void SetMasterPin(const QString& pin);
+    static bool CheckMasterPin(const QString& pin);
+    void SetServiceCode(const QString& code);
+    static bool CheckServiceCode(const QString& code);
     void SetWingSerials(DWORD wing1, DWORD wing2);
     void SaveTime();
     // Stores and writes a valid location and returns true; anything else
