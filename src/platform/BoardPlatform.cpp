@@ -21,6 +21,9 @@ const int cPinLevelRegister = 13;
 const int cPullControlRegister = 37;
 const int cPullClockRegister = 38;
 const int cHighestPin = 53;
+// A program whose output the caller waits for (a Wi-Fi scan takes seconds)
+// is given up after this long, so the console never hangs on one.
+const int cOutputWaitMs = 30000;
 
 // The processor's peripheral base: from the "gpio" line of /proc/iomem, else
 // from the processor model in /proc/cpuinfo.
@@ -51,6 +54,22 @@ int BoardPlatform::RunScript(E_HostAction, const QString& lines, const QString& 
 int BoardPlatform::Execute(E_HostAction, const QString& program, const QStringList& arguments)
 {
     return QProcess::execute(program, arguments);
+}
+
+int BoardPlatform::ExecuteOutput(E_HostAction, const QString& program, const QStringList& arguments,
+                                 QByteArray* output)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(cOutputWaitMs)) {
+        LogMsg(QStringLiteral("%1 did not run: %2").arg(program, process.errorString()));
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 bool BoardPlatform::StartDetached(E_HostAction, const QString& program, const QStringList& arguments)

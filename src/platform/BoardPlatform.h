@@ -10,6 +10,8 @@ public:
 
     int RunScript(E_HostAction action, const QString& lines, const QString& scriptName) override;
     int Execute(E_HostAction action, const QString& program, const QStringList& arguments) override;
+    int ExecuteOutput(E_HostAction action, const QString& program, const QStringList& arguments,
+                      QByteArray* output) override;
     bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) override;
     QProcess* StartWatched(E_HostAction action, const QString& program, const QStringList& arguments) override;
     bool CarriesOutRequests() const override { return true; }

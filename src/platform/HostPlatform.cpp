@@ -31,6 +31,23 @@ int HostPlatform::Execute(E_HostAction action, const QString& program, const QSt
     return 0;
 }
 
+int HostPlatform::ExecuteOutput(E_HostAction action, const QString& program, const QStringList& arguments,
+                                QByteArray* output)
+{
+    RecordProgram(action, program, arguments);
+    QMutexLocker lock(&mMutex);
+    const T_Canned canned = mCanned.value(program);
+    if (output)
+        *output = canned.output;
+    return canned.exitCode;
+}
+
+void HostPlatform::SetCannedOutput(const QString& program, const QByteArray& output, int exitCode)
+{
+    QMutexLocker lock(&mMutex);
+    mCanned.insert(program, T_Canned{output, exitCode});
+}
+
 bool HostPlatform::StartDetached(E_HostAction action, const QString& program, const QStringList& arguments)
 {
     RecordProgram(action, program, arguments);

@@ -13,6 +13,8 @@ class HostPlatform : public Platform
 public:
     int RunScript(E_HostAction action, const QString& lines, const QString& scriptName) override;
     int Execute(E_HostAction action, const QString& program, const QStringList& arguments) override;
+    int ExecuteOutput(E_HostAction action, const QString& program, const QStringList& arguments,
+                      QByteArray* output) override;
     bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) override;
     QProcess* StartWatched(E_HostAction action, const QString& program, const QStringList& arguments) override;
     bool CarriesOutRequests() const override { return false; }
@@ -40,6 +42,9 @@ public:
     // The ports listed under these ids become ports.
     void SetSerialPorts(quint16 vendorId, quint16 productId, const QStringList& ports);
     void ClearSerialPorts();
+    // What ExecuteOutput answers for program from now on: output and
+    // exitCode. A program without canned output answers nothing and 0.
+    void SetCannedOutput(const QString& program, const QByteArray& output, int exitCode = 0);
 
 private:
     void Record(const T_HostRequest& request);
@@ -48,5 +53,11 @@ private:
 
     mutable QMutex mMutex;
     QHash<int, int> mGpioLevels;
+    struct T_Canned
+    {
+        QByteArray output;
+        int exitCode = 0;
+    };
+    QHash<QString, T_Canned> mCanned;
     QString mSystemRoot;
 };

@@ -42,6 +42,12 @@ public:
     virtual int RunScript(E_HostAction action, const QString& lines, const QString& scriptName) = 0;
     // Runs program with arguments, no shell, and waits; returns its exit code.
     virtual int Execute(E_HostAction action, const QString& program, const QStringList& arguments) = 0;
+    // Runs program with arguments, no shell, waits, and hands back what it
+    // wrote to its standard output in output; returns its exit code, -1 when
+    // it did not start or did not end in time. The host build records the
+    // request and answers with what a test canned for program.
+    virtual int ExecuteOutput(E_HostAction action, const QString& program, const QStringList& arguments,
+                              QByteArray* output) = 0;
     // Starts program detached; true when it started (or, on the host, was
     // recorded).
     virtual bool StartDetached(E_HostAction action, const QString& program, const QStringList& arguments) = 0;

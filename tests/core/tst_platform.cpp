@@ -1,3 +1,4 @@
+#include "BoardPlatform.h"
 #include "HostJournal.h"
 #include "HostPlatform.h"
 #include "LogMsg.h"
@@ -52,6 +53,34 @@ private slots:
         QFile log(LogFilePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("[Host] reboot run touch"));
+    }
+
+    // A program's output: canned on the host, the program's own on the
+    // board, where the arguments reach it as they are, no shell between.
+    void executeOutput()
+    {
+        auto& host = static_cast<HostPlatform&>(Platform::Get());
+        QByteArray output("left over");
+        QCOMPARE(host.ExecuteOutput(E_HostAction::WiFi, "iwlist", {"wlan0", "scan"}, &output), 0);
+        QVERIFY(output.isEmpty());
+        host.SetCannedOutput("iwlist", "ESSID:\"Stage\"\n", 2);
+        QCOMPARE(host.ExecuteOutput(E_HostAction::WiFi, "iwlist", {"wlan0", "scan"}, &output), 2);
+        QCOMPARE(output, QByteArray("ESSID:\"Stage\"\n"));
+        host.SetCannedOutput("iwlist", QByteArray());
+        const QList<T_HostRequest> scans = HostJournal::Instance().Entries(E_HostAction::WiFi);
+        QCOMPARE(scans.size(), 2);
+        QCOMPARE(scans[1].program, QStringLiteral("iwlist"));
+        QCOMPARE(scans[1].arguments, (QStringList{"wlan0", "scan"}));
+
+        BoardPlatform board;
+        const QString marker = QDir::tempPath() + "/must-not-exist";
+        const QString text = "$(touch " + marker + ");`touch " + marker + "`";
+        QCOMPARE(board.ExecuteOutput(E_HostAction::WiFi, "printf", {"%s|", text}, &output), 0);
+        QCOMPARE(output, (text + "|").toUtf8());
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(board.ExecuteOutput(E_HostAction::WiFi, "sh", {"-c", "printf out; exit 3"}, &output), 3);
+        QCOMPARE(output, QByteArray("out"));
+        QCOMPARE(board.ExecuteOutput(E_HostAction::WiFi, QDir::tempPath() + "/no-such-program", {}, &output), -1);
     }
 
     void boardInputsAreStandIns()

@@ -133,6 +133,35 @@ private slots:
         StopPages(frame);
     }
 
+    // A page the program does not build joins the others when asked for,
+    // once, and is opened and left as they are.
+    void aPageLeftOutCanBeAdded()
+    {
+        gGuiNavigator.RegisterPage(eTimePage, [](QWidget* parent) { return new ProbePage(eTimePage, parent); });
+        QVERIFY(!gGuiNavigator.AddPage(eTimePage, nullptr, nullptr));
+        TestFrame* frame = StartPages();
+        QCOMPARE(gGuiNavigator.GetPage(eTimePage)->GetPageId(), eHomePage);
+        QVERIFY(gGuiNavigator.AddPage(eTimePage, frame, frame->layout()));
+        QVERIFY(!gGuiNavigator.AddPage(eTimePage, frame, frame->layout()));
+        QVERIFY(!gGuiNavigator.AddPage(eHomePage, frame, frame->layout()));
+        gGuiNavigator.RegisterPage(eTimePage, nullptr);
+        VexaDlgBase* page = gGuiNavigator.GetPage(eTimePage);
+        QVERIFY(dynamic_cast<ProbePage*>(page));
+        QCOMPARE(page->parentWidget(), frame);
+        QCOMPARE(frame->layout()->count(), 38);
+        gGuiNavigator.GotoPage(eTimePage);
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eTimePage);
+        QVERIFY(page->isVisible());
+        emit gGuiNavigator.GoBack();
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+        int destroyed = 0;
+        connect(page, &QObject::destroyed, [&destroyed] { ++destroyed; });
+        StopPages(frame);
+        QCOMPARE(destroyed, 1);
+    }
+
     void deletingTwiceDeletesEachPageOnce()
     {
         TestFrame* frame = StartPages();

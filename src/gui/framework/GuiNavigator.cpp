@@ -154,6 +154,19 @@ void GuiNavigator::CreatePages(QWidget* frame, QLayout* layout)
     home->ShowDlg();
 }
 
+bool GuiNavigator::AddPage(E_PageId id, QWidget* frame, QLayout* layout)
+{
+    if (mPages.isEmpty() || mPages.contains(id))
+        return false;
+    VexaDlgBase* page = CreatePage(id, frame);
+    if (page->GetPageId() != id) {
+        delete page;
+        return false;
+    }
+    RegisterCreated(page, layout);
+    return true;
+}
+
 void GuiNavigator::RegisterCreated(VexaDlgBase* page, QLayout* layout)
 {
     const E_PageId id = page->GetPageId();

@@ -44,6 +44,12 @@ public:
     // tools, system, firmware-update and service pages to the frame's
     // OnAction(int); creates the busy label and shows the Home page.
     void CreatePages(QWidget* frame, QLayout* layout);
+    // Builds one page the program leaves out of its pages (with its
+    // registered constructor) beside those CreatePages built, with the same
+    // frame and layout, so that it is opened, left and covered by boxes as
+    // any page is: the pages the program does not reach yet, built by tests
+    // and tools. False when the pages do not exist or that id has its page.
+    bool AddPage(E_PageId id, QWidget* frame, QLayout* layout);
     // Deletes every page (ending any wait first) and undoes what CreatePages
     // connected; safe to call again.
     void DeletePages();

@@ -1,5 +1,7 @@
 #include "VirtKbd.h"
 
+#include <QEvent>
+
 #include "VexaDlgBase.h"
 #include "VirtKbdForm.h"
 
@@ -97,6 +99,14 @@ void VirtKbd::Hide()
 {
     if (sKeyboard)
         sKeyboard->HideKbd();
+}
+
+void VirtKbd::FollowFocus(QObject* field, const QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        Show(qobject_cast<QWidget*>(field));
+    else if (event->type() == QEvent::FocusOut)
+        Hide();
 }
 
 bool VirtKbd::IsVisible()

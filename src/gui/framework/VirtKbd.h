@@ -32,6 +32,9 @@ public:
     static void Hide();
     // True from the start of a slide up until a slide away has ended.
     static bool IsVisible();
+    // For a page's event filter on its text fields: the keyboard comes up
+    // when field takes the focus and goes when it loses it.
+    static void FollowFocus(QObject* field, const QEvent* event);
 
     void ShowFor(QWidget* field);
     void HideKbd();
