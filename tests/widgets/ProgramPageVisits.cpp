@@ -1,7 +1,14 @@
 #include "ProgramPageVisits.h"
 
+#include "HostPlatform.h"
 #include "MemEditDlg.h"
+#include "SchedEditDlg.h"
+#include "Scheduler.h"
+#include "SchedulerDlg.h"
 #include "Selection.h"
+#include "SysSettings.h"
+#include "TimeDlg.h"
+#include "WiFiDlg.h"
 
 namespace ProgramPageVisits
 {
@@ -45,10 +52,10 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eLanguagePage),
         T_PageVisit::Shown(eLiveSpeedPage),
         T_PageVisit::Shown(eUnpatchPage),
-        T_PageVisit::ShownAs(eSchedulerPage, eHomePage),
-        T_PageVisit::ShownAs(eSchedEditPage, eHomePage),
-        T_PageVisit::ShownAs(eTimePage, eHomePage),
-        T_PageVisit::ShownAs(eWiFiPage, eHomePage),
+        T_PageVisit::Shown(eSchedulerPage),
+        T_PageVisit::Shown(eSchedEditPage),
+        T_PageVisit::Shown(eTimePage),
+        T_PageVisit::Shown(eWiFiPage),
         T_PageVisit::Shown(eStreamingPage),
         T_PageVisit::Shown(eViewIOPage),
         T_PageVisit::Shown(eTriggerPage),
@@ -57,10 +64,105 @@ QList<T_PageVisit> Table()
     };
 }
 
+namespace
+{
+// Four events of the sample show's memories, one of each kind of time,
+// stored once however often a page is built.
+void AddSampleEvents()
+{
+    Scheduler* scheduler = Scheduler::GetInstance();
+    if (scheduler->NumEvents() > 0)
+        return;
+    T_SchedEvent opening;
+    opening.Name = QStringLiteral("Doors open");
+    opening.Memory = 0;
+    opening.Scene = 0;
+    opening.Time = QStringLiteral("19:30:00");
+    for (int day = 0; day < 5; ++day)
+        opening.Days[day] = true;
+    T_SchedEvent dusk;
+    dusk.Name = QStringLiteral("Facade at dusk");
+    dusk.Memory = 2;
+    dusk.Scene = 0;
+    dusk.Sunset = true;
+    dusk.Offset = -30;
+    for (int day = 0; day < 7; ++day)
+        dusk.Days[day] = true;
+    T_SchedEvent gala;
+    gala.Name = QStringLiteral("Gala chase");
+    gala.Memory = 1;
+    gala.Date = QStringLiteral("2026-Dec-31");
+    gala.Time = QStringLiteral("23:59:00");
+    T_SchedEvent night;
+    night.Name = QStringLiteral("Night off");
+    night.AllCuesOff = true;
+    night.Level = 0;
+    night.Time = QStringLiteral("01:00:00");
+    night.Days[5] = true;
+    night.Days[6] = true;
+    for (const T_SchedEvent& event : {opening, dusk, gala, night})
+        scheduler->StoreEvent(event);
+}
+
+// A network scan as the board's tool prints it.
+const QByteArray cSampleScan = QByteArrayLiteral("wlan0     Scan completed :\n"
+                                                 "          Cell 01 - Address: 02:11:22:33:44:01\n"
+                                                 "                    ESSID:\"Theatre Stage\"\n"
+                                                 "          Cell 02 - Address: 02:11:22:33:44:02\n"
+                                                 "                    ESSID:\"Foyer Guest\"\n"
+                                                 "          Cell 03 - Address: 02:11:22:33:44:03\n"
+                                                 "                    ESSID:\"\"\n"
+                                                 "          Cell 04 - Address: 02:11:22:33:44:04\n"
+                                                 "                    ESSID:\"Backstage Crew\"\n");
+} // namespace
+
 ExtraPageTable ExtraPages()
 {
     // {eSomePage, [](QWidget* parent) -> VexaDlgBase* { return new SomeDlg(parent); }},
     return {
+        {eSchedulerPage,
+         [](QWidget* parent) -> VexaDlgBase* {
+             AddSampleEvents();
+             return new SchedulerDlg(parent);
+         }},
+        // The dusk event in the editor, its sunset time at a location.
+        {eSchedEditPage,
+         [](QWidget* parent) -> VexaDlgBase* {
+             AddSampleEvents();
+             SysSettings::GetInstance()->SaveLocation(48.2f, 16.4f);
+             auto* page = new SchedEditDlg(parent);
+             page->SetRecord(Scheduler::GetInstance()->GetEvent(1));
+             return page;
+         }},
+        // Daylight saving from the last Sunday of March to the last of
+        // October, at a location.
+        {eTimePage,
+         [](QWidget* parent) -> VexaDlgBase* {
+             T_TimeSettings time;
+             time.TimeZone = QStringLiteral("1");
+             time.NtpAddress = QStringLiteral("192.168.1.10");
+             time.DstStart = QStringLiteral("3.5.6/02:00:00");
+             time.DstEnd = QStringLiteral("10.5.6/03:00:00");
+             Scheduler::GetInstance()->SetTimeSettings(time);
+             SysSettings::GetInstance()->SaveLocation(48.2f, 16.4f);
+             return new TimeDlg(parent);
+         }},
+        // A client of a stored network, with the networks of a scan.
+        {eWiFiPage,
+         [](QWidget* parent) -> VexaDlgBase* {
+             T_WiFiParams client;
+             client.Mode = eWiFiClient;
+             client.Ssid = QStringLiteral("Theatre Stage");
+             client.Password = QStringLiteral("stage-door-42");
+             client.StaticIp = QStringLiteral("192.168.1.60");
+             client.Netmask = QStringLiteral("255.255.255.0");
+             SysSettings::GetInstance()->ApplyWiFi(client, false);
+             if (auto* host = dynamic_cast<HostPlatform*>(&Platform::Get()))
+                 host->SetCannedOutput(QStringLiteral("iwlist"), cSampleScan);
+             auto* page = new WiFiDlg(parent);
+             page->OnBtnRefresh();
+             return page;
+         }},
     };
 }
 } // namespace ProgramPageVisits
