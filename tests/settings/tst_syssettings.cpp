@@ -149,12 +149,16 @@ private slots:
     {
         WriteFile(IniFilePath(), "[General]\nDefault_Show=1234\n");
         QVERIFY(SysSettings::HasDefaultShowPin());
-        QVERIFY(SysSettings::CheckDefaultShowPin("1234"));
+        // A wrong entry leaves the older file as it is.
         QVERIFY(!SysSettings::CheckDefaultShowPin("1235"));
         QVERIFY(!SysSettings::CheckDefaultShowPin("12345"));
-        SysSettings::GetInstance()->SetDefaultShowPin("1234");
-        QVERIFY(!IniBytes().contains("1234"));
+        QVERIFY(IniBytes().contains("Default_Show=1234"));
+        // The first right entry replaces the digits with a hash.
         QVERIFY(SysSettings::CheckDefaultShowPin("1234"));
+        QVERIFY(!IniBytes().contains("1234"));
+        QVERIFY(SysSettings::HasDefaultShowPin());
+        QVERIFY(SysSettings::CheckDefaultShowPin("1234"));
+        QVERIFY(!SysSettings::CheckDefaultShowPin("1235"));
     }
 
     void wingSerials_data()

@@ -214,7 +214,14 @@ bool SysSettings::HasDefaultShowPin()
 
 bool SysSettings::CheckDefaultShowPin(const QString& pin)
 {
-    return PinHash::Check(StoredPin(), pin);
+    const QString stored = StoredPin();
+    if (!PinHash::Check(stored, pin))
+        return false;
+    // An older settings file holds the digits themselves: the first right
+    // entry puts a hash in their place, so the file stops carrying the secret.
+    if (!PinHash::IsHash(stored))
+        GetInstance()->SetDefaultShowPin(pin);
+    return true;
 }
 
 namespace
