@@ -35,7 +35,10 @@ public:
     }
     qint64 WriteDatagram(const QByteArray& data, const QHostAddress& to, quint16 port) override
     {
-        if (failWrites)
+        // As a real socket: one bound to IPv4 sends to IPv4 addresses only
+        // (an IPv4-mapped IPv6 address included).
+        if (failWrites || (boundAddress == QHostAddress(QHostAddress::AnyIPv4) &&
+                           to.protocol() != QAbstractSocket::IPv4Protocol))
             return -1;
         sent.append({data, to, port});
         return data.size();

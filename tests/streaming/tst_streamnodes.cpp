@@ -65,6 +65,17 @@ private slots:
         QVERIFY(dropped.word != quint16(quint8(ArtNetCodec().buildPoll().at(dropped.offset)) << 8));
     }
 
+    // What the fake socket holds to: a socket bound to IPv4 cannot send to
+    // an IPv4-mapped IPv6 address, only to the plain one.
+    void SystemIpv4SocketSendsToPlainAddressesOnly()
+    {
+        QScopedPointer<DatagramSocket> socket(StreamIo::System()->CreateSocket(nullptr));
+        QVERIFY(socket->Bind(QHostAddress::AnyIPv4, 0));
+        const QByteArray data("x");
+        QCOMPARE(socket->WriteDatagram(data, QHostAddress(QStringLiteral("::ffff:127.0.0.1")), 16455), qint64(-1));
+        QCOMPARE(socket->WriteDatagram(data, QHostAddress(QStringLiteral("127.0.0.1")), 16455), qint64(1));
+    }
+
     // The system socket's filter on loopback: of the datagrams sent in this
     // order (own ArtDmx, a peer's ArtDmx, own ArtPoll, own datagram too short
     // for an OpCode) all but the first arrive, in order.
@@ -103,7 +114,9 @@ private slots:
     }
 
     // Replies go out on a socket of their own (the first the node makes),
-    // never on the one the DMX goes out on.
+    // never on the one the DMX goes out on. The node's dual-stack socket
+    // names an IPv4 sender by its IPv4-mapped address; the reply goes to the
+    // plain address, the only kind the IPv4 reply socket sends to.
     void ArtNetAnswersEveryPoll()
     {
         FakeStreamIo io;
@@ -111,8 +124,9 @@ private slots:
         FakeDatagramSocket* socket = io.LastSocket();
         FakeDatagramSocket* replies = io.sockets.first();
         QVERIFY(replies != socket);
+        QCOMPARE(replies->boundAddress, QHostAddress(QHostAddress::AnyIPv4));
         const QByteArray poll = ArtNetCodec().buildPoll();
-        socket->Deliver(poll, mPeer);
+        socket->Deliver(poll, QHostAddress(QStringLiteral("::ffff:2.0.0.9")));
         socket->Deliver(poll, QHostAddress(QStringLiteral("::ffff:2.0.0.1")));  // our own, back
         QCOMPARE(replies->sent.size(), 2);
         QVERIFY(socket->sent.isEmpty());

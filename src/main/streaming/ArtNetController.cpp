@@ -17,12 +17,18 @@ bool ReportOnce()
     return !sErrorReported.exchange(true);
 }
 
-// Senders come in as IPv4-mapped IPv6 addresses on the dual-stack socket.
-QString AddressKey(const QHostAddress& address)
+// Senders come in as IPv4-mapped IPv6 addresses on the dual-stack socket;
+// the IPv4 reply socket can send only to the plain IPv4 address.
+QHostAddress PlainAddress(const QHostAddress& address)
 {
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
+    return isV4 ? QHostAddress(v4) : address;
+}
+
+QString AddressKey(const QHostAddress& address)
+{
+    return PlainAddress(address).toString();
 }
 }  // namespace
 
@@ -206,7 +212,7 @@ void ArtNetController::ReplyToPoll(const QHostAddress& sender)
         mCodec.buildPollReplies(mLineAddress.toString(), mMacText, mSentUniverses, received);
     for (const QByteArray& reply : replies) {
         // A reply that cannot go at once is dropped, never waited for.
-        if (mReplySocket->WriteDatagram(reply, sender, ArtNetCodec::cPort) == reply.size())
+        if (mReplySocket->WriteDatagram(reply, PlainAddress(sender), ArtNetCodec::cPort) == reply.size())
             ++mPacketsSent;
     }
 }

@@ -11,7 +11,8 @@ side runs streaming_node, Streaming on real sockets ticked every 40 ms.
   3. 1,000 ArtPolls a second from on-link addresses that never answer ARP
      leave the Art-Net output at 25 packets a second.
   4. OLA's olad (as its own unprivileged user, its configuration in this
-     run's temporary folder) receives the console's output and reads back the same levels over its
+     run's temporary folder, Art-Net sent only to the nodes that subscribe)
+     receives the console's output and reads back the same levels over its
      /get_dmx page; then olad sends Art-Net and ola_streaming_client sends
      sACN, and the console takes both as input; the sACN input also on a
      console side without any multicast route.
@@ -36,6 +37,7 @@ SKIP = 77
 CONSOLE = "2.0.0.1"
 PEER = "2.0.0.2"
 TICK_RATE = 25.0
+OLA_POLL_SECONDS = 10
 OLA_PLUGINS_OFF = [
     "dummy", "espnet", "ftdidmx", "gpio", "karate", "kinet", "milinst", "opendmx", "openpixelcontrol", "osc",
     "pathport", "renard", "sandnet", "shownet", "spi", "stageprofi", "uartdmx", "usbdmx", "usbserial",
@@ -271,7 +273,7 @@ def write_ola_config(folder):
         with open(os.path.join(folder, "ola-%s.conf" % plugin), "w") as f:
             f.write("enabled = false\n")
     with open(os.path.join(folder, "ola-artnet.conf"), "w") as f:
-        f.write("enabled = true\nip = %s\nalways_broadcast = true\nnet = 0\nsubnet = 0\n"
+        f.write("enabled = true\nip = %s\nalways_broadcast = false\nnet = 0\nsubnet = 0\n"
                 "output_ports = 4\nshort_name = peer\nlong_name = interop peer\nuse_limited_broadcast = false\n"
                 "use_loopback = false\n" % PEER)
     with open(os.path.join(folder, "ola-e131.conf"), "w") as f:
@@ -294,17 +296,17 @@ def get_dmx(ns, universe):
     return json.loads(out).get("dmx", [])
 
 
-def console_takes(ns, node_args, sender, expected):
+def console_takes(ns, node_args, sender, expected, seconds=8):
     """Runs the node with an input open and sends from the peer side, again
     every half second (a peer sends a level once), until the node prints the
     expected line or the node's time is up."""
-    node = subprocess.Popen(ns.cmd(ns.console, NODE, "--seconds", "8", *node_args),
+    node = subprocess.Popen(ns.cmd(ns.console, NODE, "--seconds", str(seconds), *node_args),
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     lines = []
     reader = threading.Thread(target=lambda: lines.extend(node.stdout), daemon=True)
     reader.start()
     try:
-        deadline = time.monotonic() + 8
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline and node.poll() is None:
             subprocess.run(ns.cmd(ns.peer, *sender), capture_output=True)
             if any(expected in line for line in lines):
@@ -355,8 +357,12 @@ def interop_with_olad(ns, workdir):
         # universe 10), and sACN universe 11 from ola_streaming_client.
         run(*ns.cmd(ns.peer, "ola_patch", "-d", artnet, "-p", "0", "-u", "10"))
         run(*ns.cmd(ns.peer, "ola_patch", "-d", e131, "-p", "1", "-u", "11"))
+        # olad sends Art-Net only to the nodes whose ArtPollReply announces
+        # the universe; it polls when a port is patched and every 10 s, so
+        # the console, started after the patch, is heard from within 10 s.
         check(console_takes(ns, ["--artnet-in", "10"], ["ola_set_dmx", "-u", "10", "-d", "11,22,33"],
-                            "artnet-in 0 0b1621"), "the console takes olad's Art-Net as input")
+                            "artnet-in 0 0b1621", seconds=OLA_POLL_SECONDS + 3),
+              "the console takes olad's Art-Net (sent only to subscribers) as input")
         check(console_takes(ns, ["--sacn-in", "11"], ["ola_streaming_client", "-u", "11", "-d", "44,55,66"],
                             "sacn-in 0 2c3742"), "the console takes ola_streaming_client's sACN as input")
         # The usual fixed-address lighting network: no gateway, no route for
