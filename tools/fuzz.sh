@@ -4,22 +4,27 @@
 # with clang's libFuzzer under the address and undefined-behaviour sanitizers
 # into build-fuzz/, every library they call instrumented for coverage
 # (-fsanitize=fuzzer-no-link), and runs each for RUNS inputs (default one
-# million) from its seed packets. A crash leaves the input beside the build
-# as crash-*.
-#   tools/fuzz.sh [runs] [driver...]     drivers: artnet sacn linkframes remotetext transferrequest
+# million) from its seed packets, or for a time: RUNS as "300s" runs each
+# driver five minutes. A crash leaves the input beside the build as crash-*.
+#   tools/fuzz.sh [runs|seconds] [driver...]     drivers: artnet sacn linkframes remotetext transferrequest
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 runs="${1:-1000000}"
 shift || true
+case "$runs" in
+    *s) limit=(-runs=-1 -max_total_time="${runs%s}") ;;
+    *) limit=(-runs="$runs") ;;
+esac
 drivers=("$@")
 if [ ${#drivers[@]} -eq 0 ]; then
     drivers=(artnet sacn linkframes remotetext transferrequest)
 fi
 
 "$root/tools/setup.sh"
+source "$root/tools/compiler-cache.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTESSRA_SANITIZE=address -DTESSRA_FUZZ_ENGINE=libfuzzer -DTESSRA_BUILD_BENCH=OFF >/dev/null
+    -DTESSRA_SANITIZE=address -DTESSRA_FUZZ_ENGINE=libfuzzer -DTESSRA_BUILD_BENCH=OFF "${compiler_cache[@]}" >/dev/null
 targets=()
 for driver in "${drivers[@]}"; do
     targets+=("fuzz_$driver")
@@ -36,7 +41,7 @@ for driver in "${drivers[@]}"; do
     corpus="$work/$driver"
     mkdir -p "$corpus"
     cp "$root/tests/fuzz/seeds/$driver"/* "$corpus/"
-    echo "== fuzz_$driver: $runs inputs"
+    echo "== fuzz_$driver: ${limit[*]}"
     (cd "$build" && HOME="$work" TMPDIR="$work" "$build/tests/fuzz/fuzz_$driver" \
-        -runs="$runs" -seed=1 -max_len=1500 -print_final_stats=1 "$corpus")
+        "${limit[@]}" -seed=1 -max_len=1500 -print_final_stats=1 "$corpus")
 done
