@@ -94,12 +94,8 @@ void SystemDlg::SetProtocol(VexaProtocol* protocol)
 
 bool SystemDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* field = qobject_cast<QLineEdit*>(watched)) {
-        if (event->type() == QEvent::FocusIn)
-            VirtKbd::Show(field);
-        else if (event->type() == QEvent::FocusOut)
-            VirtKbd::Hide();
-    }
+    if (qobject_cast<QLineEdit*>(watched))
+        VirtKbd::FollowFocus(watched, event);
     return VexaDlgBase::eventFilter(watched, event);
 }
 
