@@ -1,5 +1,6 @@
 #include "GuiPages.h"
 
+#include "AboutDlg.h"
 #include "AnimateDlg.h"
 #include "AppsDlg.h"
 #include "AttribDlg.h"
@@ -50,6 +51,7 @@ void RegisterGuiPages()
     gGuiNavigator.RegisterPage(eMemEditPage, [](QWidget* parent) { return new MemEditDlg(parent); });
     gGuiNavigator.RegisterPage(eRecordPage, [](QWidget* parent) { return new RecordDlg(parent); });
     gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
+    gGuiNavigator.RegisterPage(eAboutPage, [](QWidget* parent) { return new AboutDlg(parent); });
     gGuiNavigator.RegisterPage(eFwUpdatePage, [](QWidget* parent) { return new FwUpdateDlg(parent); });
     gGuiNavigator.RegisterPage(eColourPickPage, [](QWidget* parent) { return new ColourPickDlg(parent); });
     gGuiNavigator.RegisterPage(eColourSelPage, [](QWidget* parent) { return new ColourSelDlg(parent); });

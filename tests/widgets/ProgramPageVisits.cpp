@@ -37,7 +37,8 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eAnimateIntensityPage),
         T_PageVisit::Shown(eAnimateColourPage),
         T_PageVisit::Shown(eAnimatePositionPage),
-        T_PageVisit::Shown(eFwUpdatePage),
+        // No firmware image was chosen on the sample show: the page stays shut.
+        T_PageVisit::Refused(eFwUpdatePage),
         T_PageVisit::Shown(eSystemPage),
         T_PageVisit::Shown(eClearPage),
         T_PageVisit::Shown(ePatchViewPage),

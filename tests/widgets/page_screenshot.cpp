@@ -53,6 +53,9 @@
 //                              listed
 //   "lang:<0-7>"               the language page chooses that help language
 //                              (also the three its flags cannot choose)
+//   "fw:<seconds>:<exit code>" opens the firmware update page on a signed
+//                              stand-in archive whose update runs that long
+//                              and ends with that code, polled every 50 ms
 //   "w:ms"                     wait
 // Run it through tools/page-screenshot.sh.
 #include "FakeWings.h"
@@ -74,6 +77,7 @@
 #include "TestAnimationClock.h"
 #include "TestSandbox.h"
 #include "TextUtils.h"
+#include "UpdateStandIn.h"
 #include "VexaProtocol.h"
 #include "Types.h"
 #include "VirtKbd.h"
@@ -320,6 +324,24 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
             *why = QStringLiteral("no such language: ") + step;
             return false;
         }
+        return true;
+    }
+    if (kind == QLatin1String("fw")) {
+        bool okSeconds = false;
+        bool okCode = false;
+        const int seconds = value.section(QLatin1Char(':'), 0, 0).toInt(&okSeconds);
+        const int code = value.section(QLatin1Char(':'), 1).toInt(&okCode);
+        if (!okSeconds || !okCode || seconds < 0) {
+            *why = QStringLiteral("bad update step: ") + step;
+            return false;
+        }
+        static UpdateStandIn sUpdate;
+        if (!sUpdate.Run(seconds, code, why)) {
+            if (why->isEmpty())
+                *why = QStringLiteral("the update page did not open");
+            return false;
+        }
+        *waitMs = GuiNavigator::cSlideMs + 100;
         return true;
     }
     if (kind == QLatin1String("pin")) {
