@@ -69,13 +69,14 @@ private slots:
         QCOMPARE(gUndoStack.count(), 1);
     }
 
-    // A name longer than typing takes, from a show file, is shown whole and
-    // left as it is.
+    // A name longer than typing takes, from a show file, is shown whole,
+    // read from its start, and left as it is.
     void longNameKeptWhole()
     {
         QVERIFY(mRig->LoadShow(MemoryIni(0, {0}, false, QStringLiteral("Running lights"))));
         OpenEditor(0);
         QCOMPARE(Editor<QLineEdit>("edtMemName")->text(), QStringLiteral("Running lights"));
+        QCOMPARE(Editor<QLineEdit>("edtMemName")->cursorPosition(), 0);
         Back();
         QCOMPARE(gUndoStack.count(), 0);
         QCOMPARE(Mem(0)->Name(), QStringLiteral("Running lights"));

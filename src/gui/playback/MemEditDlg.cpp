@@ -35,6 +35,8 @@ void ShowName(QLineEdit* field, const QString& name)
 {
     field->setMaxLength(std::max(cNameLength, int(name.size())));
     field->setText(name);
+    // A name wider than the field shows from its start, as it is read.
+    field->setCursorPosition(0);
 }
 
 // The name of a memory inside rich text: its own name as the operator typed

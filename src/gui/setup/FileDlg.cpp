@@ -408,12 +408,8 @@ void FileDlg::OnSoftBtn3()
 
 bool FileDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->edtFileName || watched == ui->edtDirName) {
-        if (event->type() == QEvent::FocusIn)
-            VirtKbd::Show(static_cast<QWidget*>(watched));
-        else if (event->type() == QEvent::FocusOut)
-            VirtKbd::Hide();
-    }
+    if (watched == ui->edtFileName || watched == ui->edtDirName)
+        VirtKbd::FollowFocus(watched, event);
     return VexaDlgBase::eventFilter(watched, event);
 }
 

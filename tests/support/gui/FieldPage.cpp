@@ -39,10 +39,7 @@ FieldPage::FieldPage(E_PageId id, QWidget* parent)
 
 bool FieldPage::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    if (field && event->type() == QEvent::FocusIn)
-        VirtKbd::Show(field);
-    else if (field && event->type() == QEvent::FocusOut)
-        VirtKbd::Hide();
+    if (qobject_cast<QLineEdit*>(watched))
+        VirtKbd::FollowFocus(watched, event);
     return VexaDlgBase::eventFilter(watched, event);
 }
