@@ -24,7 +24,12 @@
 //                              SELECT 5, soft keys 6-8, live keys 20-67,
 //                              playback keys 100-129, wing VIEW 200/202,
 //                              wing PAGE 201/203)
+//   "kq:<id>"                  press and release a key whose question or
+//                              page waits in its own loop while the script
+//                              goes on
 //   "f:<id>,<raw>"             move fader id (0-79) to raw (0-4095)
+//   "tick:<n>"                 run n ticks of the engine (it does not run
+//                              by itself here)
 //   "wing:<1|2>:<on|leaving|off>"
 //                              wing 1 or 2 connects, is leaving (its grace
 //                              period) or is gone
@@ -72,6 +77,7 @@
 #include "PageVisitor.h"
 #include "PinEntryDlg.h"
 #include "ProgramPageVisits.h"
+#include "RtThread.h"
 #include "SampleShow.h"
 #include "ShowFilePrompts.h"
 #include "TestAnimationClock.h"
@@ -240,17 +246,23 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
         gHwApi.OnButtonUp(cRecordKey);
         return true;
     }
-    if (kind == QLatin1String("kd") || kind == QLatin1String("ku")) {
+    if (kind == QLatin1String("kd") || kind == QLatin1String("ku") || kind == QLatin1String("kq")) {
         bool ok = false;
         const int id = value.toInt(&ok);
         if (!ok || !IsKeyId(id)) {
             *why = QStringLiteral("no such key id: ") + step;
             return false;
         }
-        if (kind == QLatin1String("kd"))
+        if (kind == QLatin1String("kq")) {
+            QTimer::singleShot(0, console, [id] {
+                gHwApi.OnButtonDown(id);
+                gHwApi.OnButtonUp(id);
+            });
+        } else if (kind == QLatin1String("kd")) {
             gHwApi.OnButtonDown(id);
-        else
+        } else {
             gHwApi.OnButtonUp(id);
+        }
         return true;
     }
     if (kind == QLatin1String("f")) {
@@ -264,6 +276,21 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
             return false;
         }
         gHwApi.OnFaderMove(id, raw);
+        return true;
+    }
+    if (kind == QLatin1String("tick")) {
+        bool ok = false;
+        const int ticks = value.toInt(&ok);
+        if (!ok || ticks < 1) {
+            *why = QStringLiteral("bad tick count: ") + step;
+            return false;
+        }
+        // The program's engine thread is not running here: its ticks run on
+        // this thread, so that what the faders bring up is on stage.
+        for (int i = 0; i < ticks; ++i) {
+            RtThread::GetInstance()->Tick();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        }
         return true;
     }
     if (kind == QLatin1String("wing"))
