@@ -1,5 +1,6 @@
 #include "ServiceWiring.h"
 
+#include "BoardPorts.h"
 #include "EngineFrameSource.h"
 #include "ConsoleRemoteHost.h"
 #include "ConsoleStreamingHost.h"
@@ -56,6 +57,10 @@ void ClearLiveSceneFlashes()
 
 void WireProgram()
 {
+    // Before the device threads start looking for their boards.
+    QString why;
+    if (!BoardPorts::ListFromEnvironment(&why))
+        LogMsg(QStringLiteral("[Wiring] Board ports not taken: ") + why);
     InstallEngineOutput();
     ConnectSettingsServices();
     ConnectHardwareServices();
