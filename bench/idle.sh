@@ -16,6 +16,10 @@
 #               on a network interface of the namespace's own; besides the
 #               process figures it reports the packets of each universe per
 #               second and their largest gap
+#   comparable  the show of the peer's typical workload playing (see
+#               write_comparable), both wings present as boards on
+#               pseudo-terminals (bench/fake_boards), the packets counted as
+#               for typical
 # Each time it waits for the start-up to finish, lets the console settle and
 # then measures the whole process over a window (CPU per second, in all and
 # per thread, and context switches, a measure of wake-ups) from /proc with the
@@ -33,7 +37,7 @@ build="${TESSRA_BUILD_DIR:-$root/build}"
 seconds="${1:-20}"
 shift || true
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(idle simulator show48 typical)
+[ ${#cases[@]} -gt 0 ] || cases=(idle simulator show48 typical comparable)
 settle=5
 
 die() { echo "idle.sh: $*" >&2; exit 1; }
@@ -61,11 +65,20 @@ done
 
 work="$(mktemp -d)"
 launcher=""
+boards=""
+stop_boards() {
+    if [ -n "$boards" ]; then
+        kill "$boards" 2>/dev/null || true
+        wait "$boards" 2>/dev/null || true
+        boards=""
+    fi
+}
 cleanup() {
     if [ -n "$launcher" ] && kill -0 "$launcher" 2>/dev/null; then
         kill -- "-$launcher" 2>/dev/null || true
         wait "$launcher" 2>/dev/null || true
     fi
+    stop_boards
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -133,9 +146,11 @@ EOF
 # fader positions: playback master, live master and the 10 playbacks full.
 write_typical() {
     local home="$1"
-    python3 - "$build/src/main/app/fixtures.db" "$home" <<'EOF'
+    python3 - "$build/src/main/app/fixtures.db" "$home" "$root/bench" <<'EOF'
 import os, sqlite3, sys
 library, home = sys.argv[1], sys.argv[2]
+sys.path.insert(0, sys.argv[3])
+from show_file import quoted, store
 db = sqlite3.connect(library)
 
 def model_of(where):
@@ -153,9 +168,6 @@ par = model_of("f.manufacturer = 'Generic' AND SUM(a.name = 'Intensity') = 1 AND
 head = model_of("SUM(a.name = 'Intensity') = 1 AND SUM(upper(a.name) = 'PAN' AND a.fine_chan > 0) = 1 "
                 "AND SUM(upper(a.name) = 'TILT' AND a.fine_chan > 0) = 1 AND SUM(a.name = 'Red') = 1 "
                 "AND COUNT(*) BETWEEN 16 AND 24")
-
-def quoted(text):
-    return '"' + text.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 lines = ["[General]", "FadeTime=3000", "FlashLevel=65535", "Version=v12858", "", "[Patch]"]
 slot = 0
@@ -197,23 +209,145 @@ for memory in range(40):
         lines.append("")
 
 lines += ["[Network]", "ArtNetOut=true", "sACNOut=true", "", "[ZZ_FileEnd]"]
-body = "\n".join(lines) + "\nSize="
-size = len(body) + 2
-while len(body) + len(str(size)) + 1 != size:
-    size = len(body) + len(str(size)) + 1
-tessra = os.path.join(home, "TESSRA")
-shows = os.path.join(tessra, "SHOWS")
-os.makedirs(shows, exist_ok=True)
-show = os.path.join(shows, "Typical.kvt")
-with open(show, "w") as out:
-    out.write(body + str(size) + "\n")
-with open(os.path.join(tessra, "tessra.ini"), "w") as out:
-    out.write("[Show]\nlast_show=%s\n" % show)
-faders = ["PlayFader%d=4095" % i for i in range(10)]
-with open(os.path.join(tessra, "TessraSim.ini"), "w") as out:
-    out.write("[Simulator]\nLiveMasterFader=4095\nPlayMasterFader=4095\n" + "\n".join(faders) + "\n")
+store(home, "Typical.kvt", lines,
+      ["LiveMasterFader=4095", "PlayMasterFader=4095"] + ["PlayFader%d=4095" % i for i in range(10)])
 print("48 channels (dimmers of %d slot, RGBW pars of %d, moving heads of %d), 40 memories of 10 cues"
       % (dimmer[2], par[2], head[2]))
+EOF
+}
+
+# The show of the peer's typical workload (../shared/tools/peer-bench,
+# gen-workspace.py typical), built from the console's own library and
+# playing by itself: 16 dimmers and 16 RGBW pars (7 slots) on universe 1,
+# 16 moving heads of 20 slots with 16-bit pan and tilt on universes 2 and 3;
+# a cue list of 10 cues, each setting every dimmer, every par's level and
+# colour and every head's level, shutter, colour wheel, gobo and focus, with
+# 2 s fades and a GO every 2 s; a dimmer chase and a par colour chase at 120
+# bpm; in the live scene six shapes moving all 16 heads (three over each
+# eight) and four animations (two over the dimmers' levels, two over the
+# pars' colours). The playbacks 1-3 and both masters are raised by the
+# simulator's saved fader positions; the wings are boards on
+# pseudo-terminals, so that all 48 channels are merged and three universes
+# go out. Art-Net only, as the peer sends.
+write_comparable() {
+    local home="$1"
+    python3 - "$build/src/main/app/fixtures.db" "$home" "$root/bench" <<'EOF'
+import random, sqlite3, sys
+library, home = sys.argv[1], sys.argv[2]
+sys.path.insert(0, sys.argv[3])
+from show_file import quoted, store
+db = sqlite3.connect(library)
+
+def model_of(where):
+    row = db.execute("""
+        SELECT f.id, f.manufacturer, f.model, MAX(MAX(a.channel), MAX(a.fine_chan)) FROM fixtures f
+        JOIN attributes a ON a.parent_id = f.id GROUP BY f.id HAVING """ + where + " ORDER BY f.id LIMIT 1").fetchone()
+    if row is None:
+        sys.exit("no fixture with " + where + " in " + library)
+    return row
+
+def attribute(fixture, pattern):
+    row = db.execute("SELECT name FROM attributes WHERE parent_id = ? AND name LIKE ? ORDER BY channel LIMIT 1",
+                     (fixture[0], pattern)).fetchone()
+    if row is None:
+        sys.exit("fixture %d has no attribute like %s" % (fixture[0], pattern))
+    return row[0]
+
+dimmer = model_of("f.id = 47900")
+par = model_of("SUM(a.name = 'Intensity') = 1 AND SUM(a.name = 'White') = 1 AND SUM(a.name = 'Red') = 1 "
+               "AND SUM(a.name = 'Green') = 1 AND SUM(a.name = 'Blue') = 1 "
+               "AND MAX(MAX(a.channel), MAX(a.fine_chan)) = 7")
+head = model_of("SUM(a.name = 'Intensity') = 1 AND SUM(upper(a.name) = 'PAN' AND a.fine_chan > 0) = 1 "
+                "AND SUM(upper(a.name) = 'TILT' AND a.fine_chan > 0) = 1 AND SUM(a.name = 'Shutter') = 1 "
+                "AND SUM(a.name LIKE 'Colo%r Wheel%') >= 1 AND SUM(a.name LIKE 'Gobo%') >= 1 "
+                "AND SUM(a.name = 'Focus') = 1 AND MAX(MAX(a.channel), MAX(a.fine_chan)) = 20")
+beam = [attribute(head, "Shutter"), attribute(head, "Colo%r Wheel%"), attribute(head, "Gobo%"),
+        attribute(head, "Focus")]
+
+def key_of(name):
+    # As the show file writes a key: anything but letters, digits, "_", "-"
+    # and "." as %XX.
+    return "".join(c if c.isascii() and (c.isalnum() or c in "_-.") else "%%%02X" % ord(c) for c in name)
+
+DIMMERS, PARS, HEADS = range(0, 16), range(16, 32), range(32, 48)
+lines = ["[General]", "FadeTime=2000", "FlashLevel=65535", "Version=v12858", "", "[Patch]"]
+kinds = [dimmer] * 16 + [par] * 16 + [head] * 16
+slot = 0
+for channel, fixture in enumerate(kinds):
+    if channel == 32:
+        slot = 512
+    if channel == 40:
+        slot = 1024
+    _, make, model, footprint = fixture
+    lines += ["Item%d_Channel=%d" % (channel, channel), "Item%d_EndDmx=%d" % (channel, slot + footprint - 1),
+              "Item%d_Make=%s" % (channel, quoted(make)), "Item%d_Model=%s" % (channel, quoted(model)),
+              "Item%d_Multi=%s" % (channel, quoted("%d," % slot)), "Item%d_StartDmx=%d" % (channel, slot)]
+    slot += footprint
+lines += ["NumPatchItems=48", ""]
+
+def level(value):
+    # 1..99 marks a channel the cue does not use.
+    return max(100, value)
+
+def rgb(r, g, b):
+    return 0xff000000 | r << 16 | g << 8 | b
+
+# The live scene: six shapes over the heads, four animations.
+lines += ["[LiveScene]", "Name=Live", "FadeIn=0", "FadeOut=0", "LinkTime=0", "NumAnimations=4", "NumShapes=6"]
+for s in range(6):
+    key = "Shape%d_" % s
+    channels = list(HEADS)[:8] if s % 2 == 0 else list(HEADS)[8:]
+    lines += [key + "Type=%d" % (0 if s % 2 == 0 else 1), key + "Direction=0", key + "Speed=%d" % (4000 + 500 * s),
+              key + "ExtX=%d" % (20 + 2 * s), key + "ExtY=%d" % (20 + 2 * s), key + "Count=0", key + "Rotate=0",
+              key + "Active=true", key + "Spread=50", key + "NumCh=%d" % len(channels)]
+    lines += [key + "Channel%d=%d" % (i, ch) for i, ch in enumerate(channels)]
+    lines += [key + "Channel%d_value=@Point(50 50)" % i for i in range(len(channels))]
+animations = [(1, list(DIMMERS)[:8]), (1, list(DIMMERS)[8:]), (0, list(PARS)[:8]), (0, list(PARS)[8:])]
+for a, (kind, channels) in enumerate(animations):
+    key = "Animation%d_" % a
+    lines += [key + "Type=%d" % kind, key + "Direction=%d" % (a % 2), key + "Speed=120", key + "Count=0",
+              key + "FadeTime=200", key + "Active=true", key + "NumCh=%d" % len(channels)]
+    lines += [key + "Channel%d=%d" % (i, ch) for i, ch in enumerate(channels)]
+    for i in range(len(channels)):
+        value = level(65535 * (i + 1) // 8) if kind == 1 else rgb(255 * (i % 2), 32 * i, 255 - 32 * i)
+        lines.append(key + "Channel%d_value=%d" % (i, value))
+lines.append("")
+
+# Memory 1: the cue list (a GO every 2 s, 2 s fades); memories 2 and 3: the
+# chases (0.5 s steps, fades of a fifth and of half a step).
+rng = random.Random(20261214)
+memories = [("Cue list", False, 50, 10), ("Dimmer chase", True, 20, 4), ("Par colour chase", True, 50, 4)]
+for memory, (name, chase, xfade, cues) in enumerate(memories):
+    lines += ["[Memory%d]" % memory, "Name=%s" % name, "IsChase=%s" % ("true" if chase else "false"),
+              "ChaseBpm=120", "Xfade=%d" % xfade, "Direction=0", "NumScenes=%d" % cues, ""]
+    for cue in range(cues):
+        fade, link = (0, 0) if chase else (2000, 2000)
+        lines += ["[Memory%d-Cue%d]" % (memory, cue), "Name=", "FadeIn=%d" % fade, "FadeOut=%d" % fade,
+                  "LinkTime=%d" % link]
+        if memory == 0:
+            for ch in DIMMERS:
+                lines.append("Channel%d_Level=%d" % (ch + 1, level(rng.randrange(0, 65536))))
+            for ch in PARS:
+                lines += ["Channel%d_Level=65535" % (ch + 1), "Channel%d_Colour=%d" % (
+                    ch + 1, rgb(rng.randrange(256), rng.randrange(256), rng.randrange(256)))]
+            for ch in HEADS:
+                lines.append("Channel%d_Level=%d" % (ch + 1, rng.randrange(32768, 65536)))
+                values = [65535, rng.randrange(0, 32768), rng.randrange(0, 11264), rng.randrange(0, 65536)]
+                lines += ["Channel%d_attr_val_%s=%d" % (ch + 1, key_of(name), value) for name, value in zip(beam, values)]
+                lines += ["Channel%d_attr_snap_%s=false" % (ch + 1, key_of(name)) for name in beam]
+        elif memory == 1:
+            lines += ["Channel%d_Level=65535" % (ch + 1) for ch in DIMMERS if ch % 4 == cue]
+        else:
+            colours = [rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 255)]
+            for i, ch in enumerate(PARS):
+                lines += ["Channel%d_Level=65535" % (ch + 1), "Channel%d_Colour=%d" % (ch + 1, colours[(cue + i) % 4])]
+        lines.append("")
+
+lines += ["[Network]", "ArtNetOut=true", "sACNOut=false", "", "[ZZ_FileEnd]"]
+store(home, "Comparable.kvt", lines, ["LiveMasterFader=4095", "PlayMasterFader=4095"] +
+      ["PlayFader%d=%d" % (i, 4095 if i < 3 else 0) for i in range(10)])
+print("48 channels (16 dimmers of %d slot, 16 RGBW pars of %d, 16 moving heads of %d) on 3 universes, a cue list "
+      "of 10 cues over 176 values, 2 chases, 6 shapes, 4 animations" % (dimmer[3], par[3], head[3]))
 EOF
 }
 
@@ -294,15 +428,23 @@ run_case() {
     if [ "$name" = show48 ]; then
         echo "show: $(write_show48 "$home")"
     fi
-    if [ "$name" = typical ]; then
-        echo "show: $(write_typical "$home")"
+    local ports=""
+    if [ "$name" = comparable ]; then
+        echo "show: $(write_comparable "$home")"
+        start_boards "$work/$name"
+        ports="$board_ports"
+        echo "wings: $ports"
+    fi
+    if [ "$name" = typical ] || [ "$name" = comparable ]; then
+        [ "$name" = comparable ] || echo "show: $(write_typical "$home")"
         # A wired interface of the namespace's own, at the console's default
         # static address, carries the network output.
         network="$network && ip link add eth0 type veth peer name eth0peer && ip addr add 2.0.0.1/8 dev eth0"
         network="$network && ip link set eth0peer up && ip link set eth0 up && ip route add default dev eth0"
     fi
     # A session of its own, so that cleanup ends the whole tree by its id.
-    HOME="$home" TMPDIR="$tmp" QT_QPA_PLATFORM=xcb setsid unshare --net -- bash -c \
+    # As tools/run-console.sh starts it under a virtual X server: no GL.
+    HOME="$home" TMPDIR="$tmp" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none TESSRA_BOARD_PORTS="$ports" setsid unshare --net -- bash -c \
         "$network"' && exec xvfb-run -a -s "-screen 0 1280x800x24" "$@"' idle "$console" \
         >"$work/$name/console.out" 2>&1 &
     launcher=$!
@@ -319,12 +461,16 @@ run_case() {
         sleep 0.2
     done
 
-    if [ "$name" = simulator ] || [ "$name" = typical ]; then
+    if [ "$name" = simulator ] || [ "$name" = typical ] || [ "$name" = comparable ]; then
         open_simulator "$pid"
     fi
     if [ "$name" = typical ]; then
         close_simulator "$pid"
         grep -q "Loading show Typical.kvt" "$log" || die "typical: the show was not loaded (log: $log)"
+    fi
+    if [ "$name" = comparable ]; then
+        close_simulator "$pid"
+        grep -q "Loading show Comparable.kvt" "$log" || die "comparable: the show was not loaded (log: $log)"
     fi
     if [ "$name" = show48 ]; then
         local patched
@@ -335,7 +481,7 @@ run_case() {
     sleep "$settle"
 
     echo "== $name: $seconds s"
-    if [ "$name" = typical ]; then
+    if [ "$name" = typical ] || [ "$name" = comparable ]; then
         count_packets "$pid" "$seconds" >"$work/$name/packets.txt" &
         local counter=$!
         "$measure" "$pid" "$seconds" 25 | sed 's/^/  /'
@@ -348,6 +494,24 @@ run_case() {
     kill -- "-$launcher" 2>/dev/null || true
     wait "$launcher" 2>/dev/null || true
     launcher=""
+    stop_boards
+}
+
+# Starts the two wings on pseudo-terminals; board_ports names their ports
+# as the console's TESSRA_BOARD_PORTS wants them.
+board_ports=""
+start_boards() {
+    local dir="$1" program="$build/bench/fake_boards"
+    [ -x "$program" ] || die "no $program: build it first (tools/build.sh)"
+    "$program" wing wing >"$dir/boards" 2>"$dir/boards.err" &
+    boards=$!
+    for _ in $(seq 100); do
+        board_ports="$(head -1 "$dir/boards")"
+        [ -n "$board_ports" ] && return 0
+        kill -0 "$boards" 2>/dev/null || break
+        sleep 0.1
+    done
+    die "the wings did not start: $(cat "$dir/boards.err")"
 }
 
 # xdotool on the console's X server; the X server and its socket live in
@@ -387,7 +551,7 @@ echo "console: $console"
 echo "measured with: $measure"
 for name in "${cases[@]}"; do
     case "$name" in
-    idle | simulator | show48 | typical) run_case "$name" ;;
-    *) die "unknown case $name (idle, simulator, show48, typical)" ;;
+    idle | simulator | show48 | typical | comparable) run_case "$name" ;;
+    *) die "unknown case $name (idle, simulator, show48, typical, comparable)" ;;
     esac
 done

@@ -6,11 +6,16 @@
 #     JSON kept beside the report);
 #   - bench/idle.sh typical: the whole console process with the typical show
 #     playing (CPU per tick and per thread, resident memory, packets per
-#     universe); needs root, as the console runs in a namespace of its own.
+#     universe); needs root, as the console runs in a namespace of its own;
+#   - bench/peer.sh: the console on the comparable show beside QLC+ on the
+#     peer's typical workspace, interleaved, their figures side by side and
+#     the ratio of their CPU per tick; needs root and qlcplus.
 #
 #   bench/run-all.sh [report.md]      (default: bench/REPORT.md)
 # Build first (tools/build.sh). TESSRA_BUILD_DIR names another build folder;
-# TESSRA_PROCESS_SECONDS the whole-process window (default 20).
+# TESSRA_PROCESS_SECONDS the whole-process window (default 20);
+# TESSRA_PEER_SECONDS and TESSRA_PEER_REPEATS those of bench/peer.sh (60, 3);
+# TESSRA_PEER=0 leaves the peer out.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_BUILD_DIR:-$root/build}"
@@ -71,4 +76,14 @@ fi
 
 cp "$work/tick.json" "${report%.md}.json"
 python3 "$root/bench/report.py" "$work/tick.json" "$work/process.txt" "$work/percpu.json" >"$report"
+
+echo "== beside the peer"
+if [ "${TESSRA_PEER:-1}" = 0 ]; then
+    echo "left out (TESSRA_PEER=0)"
+elif [ "$(id -u)" -ne 0 ] || ! command -v qlcplus >/dev/null; then
+    printf '\n## Beside the peer (bench/peer.sh)\n\nNot measured: needs root and qlcplus.\n' >>"$report"
+else
+    TESSRA_BUILD_DIR="$build" "$root/bench/peer.sh" "${TESSRA_PEER_SECONDS:-60}" "${TESSRA_PEER_REPEATS:-3}" \
+        "$report" >/dev/null || echo "run-all.sh: the peer run failed" >&2
+fi
 echo "report: $report"

@@ -11,7 +11,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 console=("$root/build/src/main/app/tessra")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    console=(xvfb-run -a -s "-screen 0 1280x800x24" "${console[@]}")
+    # The console draws nothing with OpenGL: without Qt's GLX integration no
+    # GL driver (and no LLVM behind a software one) is loaded.
+    console=(env QT_XCB_GL_INTEGRATION=none xvfb-run -a -s "-screen 0 1280x800x24" "${console[@]}")
 fi
 if [ "${TESSRA_NETNS:-}" = "private" ]; then
     if [ "$(id -u)" -eq 0 ]; then
