@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(eth.broadcastAddress().toString(), QStringLiteral("2.255.255.255"));
         QCOMPARE(eth.macText(), QStringLiteral("02:00:00:00:00:01"));
         QCOMPARE(io.LastSocket()->boundPort, ArtNetCodec::cPort);
-        QCOMPARE(io.LastSocket()->boundAddress, QHostAddress(QHostAddress::Any));
+        QCOMPARE(io.LastSocket()->boundAddress, QHostAddress(QHostAddress::AnyIPv4));
         ArtNetController wlan(Entry(2), &io, nullptr);
         QCOMPARE(wlan.broadcastAddress().toString(), QStringLiteral("192.168.1.255"));
         ArtNetController loop(Entry(0), &io, nullptr);
@@ -83,7 +83,7 @@ private slots:
     {
         const quint16 port = 16454;
         QScopedPointer<DatagramSocket> socket(StreamIo::System()->CreateSocket(nullptr));
-        QVERIFY(socket->Bind(QHostAddress::Any, port));
+        QVERIFY(socket->Bind(QHostAddress::AnyIPv4, port));
         const QHostAddress own(QStringLiteral("127.0.0.1"));
         const QHostAddress peer(QStringLiteral("127.0.0.2"));
         ArtNetCodec codec;
@@ -111,6 +111,44 @@ private slots:
             QCOMPARE(socket->ReadDatagram(&sender), datagram);
         }
         QVERIFY(!socket->HasPendingDatagrams());
+    }
+
+    // A tick's universes in one go, each to its own address, arrive whole
+    // and in order; a socket not yet open sends them one by one.
+    void SystemSocketSendsABatch_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("bound: one system call") << true;
+        QTest::newRow("not bound yet") << false;
+    }
+
+    void SystemSocketSendsABatch()
+    {
+        QFETCH(bool, bound);
+        QScopedPointer<DatagramSocket> socket(StreamIo::System()->CreateSocket(nullptr));
+        if (bound)
+            QVERIFY(socket->Bind(QHostAddress::AnyIPv4, 0));
+        QUdpSocket first;
+        QVERIFY(first.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        // The same port on another address: a batch has one port.
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress(QStringLiteral("127.0.0.2")), first.localPort()));
+        const T_OutDatagram batch[] = {
+            {ArtNetCodec().buildDmx(0, QByteArray(512, 'a')), first.localAddress()},
+            {ArtNetCodec().buildDmx(1, QByteArray(512, 'b')), other.localAddress()},
+            {ArtNetCodec().buildDmx(2, QByteArray(512, 'c')), first.localAddress()},
+        };
+        QCOMPARE(socket->WriteDatagrams(batch, 3, first.localPort()), 3);
+        for (int i : {0, 2}) {
+            QVERIFY(first.hasPendingDatagrams() || first.waitForReadyRead(5000));
+            QByteArray got(int(first.pendingDatagramSize()), '\0');
+            first.readDatagram(got.data(), got.size());
+            QCOMPARE(got, batch[i].data);
+        }
+        QVERIFY(other.hasPendingDatagrams() || other.waitForReadyRead(5000));
+        QByteArray got(int(other.pendingDatagramSize()), '\0');
+        other.readDatagram(got.data(), got.size());
+        QCOMPARE(got, batch[1].data);
     }
 
     // Replies go out on a socket of their own (the first the node makes),

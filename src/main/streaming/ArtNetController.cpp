@@ -3,9 +3,11 @@
 #include "DatagramSocket.h"
 #include "IntervalTimer.h"
 #include "StreamIo.h"
+#include "UniverseOut.h"
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
 namespace
 {
@@ -17,8 +19,8 @@ bool ReportOnce()
     return !sErrorReported.exchange(true);
 }
 
-// Senders come in as IPv4-mapped IPv6 addresses on the dual-stack socket;
-// the IPv4 reply socket can send only to the plain IPv4 address.
+// A sender given as an IPv4-mapped IPv6 address counts as its IPv4 address:
+// the IPv4 reply socket can send only to the plain one.
 QHostAddress PlainAddress(const QHostAddress& address)
 {
     bool isV4 = false;
@@ -52,7 +54,9 @@ ArtNetController::ArtNetController(const NetAddressEntry& entry, StreamIo* io, Q
         mMacText = entry.macText;
     }
 
-    if (!mSocket->Bind(QHostAddress::Any, ArtNetCodec::cPort))
+    // IPv4 only: on a dual-stack socket every broadcast would take the
+    // system's IPv6 path to a mapped address.
+    if (!mSocket->Bind(QHostAddress::AnyIPv4, ArtNetCodec::cPort))
         qDebug() << "[ArtNet] Error: Unable to bind to UDP socket.";
     if (!mSocket->IsBound()) {
         qDebug() << "[ArtNet] Unable to bind" << mSocket->State();
@@ -80,19 +84,30 @@ ArtNetController::~ArtNetController()
 
 void ArtNetController::sendDmx(quint16 universe, const QByteArray& data)
 {
-    // A whole universe goes out as it is; anything else is cut or padded to
-    // one.
-    QByteArray payload = data;
-    if (payload.size() != cDmxSlots) {
-        payload = QByteArray(cDmxSlots, '\0');
-        payload.replace(0, qMin(data.size(), cDmxSlots), data.constData(), qMin(data.size(), cDmxSlots));
+    const T_UniverseOut one{universe, data};
+    sendDmx(&one, 1);
+}
+
+void ArtNetController::sendDmx(const T_UniverseOut* universes, int count)
+{
+    QVarLengthArray<T_OutDatagram, 4> datagrams;
+    for (int i = 0; i < count; ++i) {
+        const quint16 universe = quint16(universes[i].universe);
+        const QByteArray& data = universes[i].data;
+        // A whole universe goes out as it is; anything else is cut or padded
+        // to one.
+        QByteArray payload = data;
+        if (payload.size() != cDmxSlots) {
+            payload = QByteArray(cDmxSlots, '\0');
+            payload.replace(0, qMin(data.size(), cDmxSlots), data.constData(), qMin(data.size(), cDmxSlots));
+        }
+        if (!mSentUniverses.contains(universe) && mSentUniverses.size() < cMaxSentUniverses)
+            mSentUniverses.append(universe);
+        datagrams.append({mCodec.buildDmx(universe, payload), mBroadcastAddress});
     }
-    if (!mSentUniverses.contains(universe) && mSentUniverses.size() < cMaxSentUniverses)
-        mSentUniverses.append(universe);
-    const QByteArray packet = mCodec.buildDmx(universe, payload);
-    if (mSocket->WriteDatagram(packet, mBroadcastAddress, ArtNetCodec::cPort) == packet.size()) {
-        ++mPacketsSent;
-    } else if (ReportOnce()) {
+    const int sent = mSocket->WriteDatagrams(datagrams.constData(), datagrams.size(), ArtNetCodec::cPort);
+    mPacketsSent += quint64(sent);
+    if (sent < datagrams.size() && ReportOnce()) {
         qWarning() << "[ArtNet] sendDmx failed";
         qWarning() << "         Errno: " << mSocket->Error();
         qWarning() << "         Errmgs: " << mSocket->ErrorString();

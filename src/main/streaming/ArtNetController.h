@@ -14,6 +14,7 @@
 #include <atomic>
 
 class DatagramSocket;
+struct T_UniverseOut;
 class IntervalTimer;
 class StreamIo;
 
@@ -44,6 +45,8 @@ public:
     ~ArtNetController() override;
 
     void sendDmx(quint16 universe, const QByteArray& data);
+    // Every universe of a tick, in one go (their universe numbers are 16-bit).
+    void sendDmx(const T_UniverseOut* universes, int count);
     void startPolling();
     void stopPolling();
     bool isPolling() const { return mPollTimer != nullptr; }

@@ -89,6 +89,13 @@ void ArtNetPlugin::writeUniverse(uint universe, uint output, const QByteArray& d
         line->controller->sendDmx(quint16(universe), data);
 }
 
+void ArtNetPlugin::writeUniverses(uint output, const T_UniverseOut* universes, int count)
+{
+    ArtNetLine* line = mLines.At(output);
+    if (line && line->controller)
+        line->controller->sendDmx(universes, count);
+}
+
 void ArtNetPlugin::OnDmxDataRx(uint universe, QByteArray data)
 {
     emit dmxDataRx(quint16(universe), data);

@@ -9,6 +9,7 @@
 
 
 class ArtNetController;
+struct T_UniverseOut;
 class StreamIo;
 
 using ArtNetLine = StreamLine<ArtNetController>;
@@ -30,6 +31,8 @@ public:
     void closeInput(uint line);
     void addInputUniverse(uint line, quint16 universe);
     void writeUniverse(uint universe, uint output, const QByteArray& data);
+    // The universes of a tick on one output line, in one go.
+    void writeUniverses(uint output, const T_UniverseOut* universes, int count);
 
     QString name() const;
     QString pluginInfo() const;

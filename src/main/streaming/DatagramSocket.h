@@ -5,6 +5,13 @@
 #include <QHostAddress>
 #include <QObject>
 
+// One datagram of a batch sent in one go.
+struct T_OutDatagram
+{
+    QByteArray data;
+    QHostAddress to;
+};
+
 // The UDP socket a protocol node talks through. The console uses a real
 // QUdpSocket (SystemStreamIo); tests hand the nodes a fake one.
 class DatagramSocket : public QObject
@@ -20,6 +27,18 @@ public:
     virtual QAbstractSocket::SocketState State() const = 0;
     // Bytes written, or -1.
     virtual qint64 WriteDatagram(const QByteArray& data, const QHostAddress& to, quint16 port) = 0;
+    // Sends each datagram to port, in order, in as few system calls as the
+    // socket can; returns how many went out whole. Unless overridden, one
+    // WriteDatagram each.
+    virtual int WriteDatagrams(const T_OutDatagram* datagrams, int count, quint16 port)
+    {
+        int sent = 0;
+        for (int i = 0; i < count; ++i) {
+            if (WriteDatagram(datagrams[i].data, datagrams[i].to, port) == datagrams[i].data.size())
+                ++sent;
+        }
+        return sent;
+    }
     virtual bool HasPendingDatagrams() const = 0;
     // The next datagram whole; sender may be null.
     virtual QByteArray ReadDatagram(QHostAddress* sender) = 0;

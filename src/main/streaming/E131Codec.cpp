@@ -112,7 +112,8 @@ quint16 E131Codec::universeOf(const QByteArray& packet)
 
 QHostAddress E131Codec::multicastGroup(quint16 universe)
 {
-    return QHostAddress(QStringLiteral("239.255.%1.%2").arg(universe >> 8).arg(universe & 0xFF));
+    // 239.255.hi.lo
+    return QHostAddress(quint32(0xEFFF0000u | universe));
 }
 
 quint8 E131Codec::nextSequence(quint16 universe) const

@@ -2,8 +2,10 @@
 
 #include "DatagramSocket.h"
 #include "StreamIo.h"
+#include "UniverseOut.h"
 
 #include <QDebug>
+#include <QVarLengthArray>
 
 #include <atomic>
 
@@ -51,13 +53,29 @@ StreamAcnController::~StreamAcnController()
 
 void StreamAcnController::sendDmx(quint32 universeWord, const QByteArray& data)
 {
-    const QHostAddress group = E131Codec::multicastGroup(quint16(universeWord & 0xFFFF));
-    const QByteArray packet = mCodec.buildDmxPacket(universeWord, data);
-    if (mSocket->WriteDatagram(packet, group, E131Codec::cPort) == packet.size()) {
-        ++mPacketsSent;
-    } else if (ReportOnce()) {
-        qDebug() << "[sACN] Error (sendDmx):" << universeWord << mSocket->Error() << mSocket->ErrorString();
+    const T_UniverseOut one{universeWord, data};
+    sendDmx(&one, 1);
+}
+
+void StreamAcnController::sendDmx(const T_UniverseOut* universes, int count)
+{
+    QVarLengthArray<T_OutDatagram, 4> datagrams;
+    for (int i = 0; i < count; ++i) {
+        const quint32 universeWord = universes[i].universe;
+        datagrams.append({mCodec.buildDmxPacket(universeWord, universes[i].data), GroupOf(quint16(universeWord & 0xFFFF))});
     }
+    const int sent = mSocket->WriteDatagrams(datagrams.constData(), datagrams.size(), E131Codec::cPort);
+    mPacketsSent += quint64(sent);
+    if (sent < datagrams.size() && ReportOnce())
+        qDebug() << "[sACN] Error (sendDmx):" << mSocket->Error() << mSocket->ErrorString();
+}
+
+const QHostAddress& StreamAcnController::GroupOf(quint16 universe)
+{
+    auto found = mGroups.constFind(universe);
+    if (found == mGroups.constEnd())
+        found = mGroups.insert(universe, E131Codec::multicastGroup(universe));
+    return found.value();
 }
 
 void StreamAcnController::joinInputUniverse(quint16 universe)

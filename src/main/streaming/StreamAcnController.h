@@ -3,11 +3,13 @@
 #include "E131Codec.h"
 
 #include <QAbstractSocket>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 
 class DatagramSocket;
+struct T_UniverseOut;
 class StreamIo;
 
 // The console's sACN (E1.31) node on one interface address: sends each
@@ -31,6 +33,8 @@ public:
 
     // universeWord: priority in bits 24-31, universe in bits 0-15.
     void sendDmx(quint32 universeWord, const QByteArray& data);
+    // Every universe of a tick (universe words as above), in one go.
+    void sendDmx(const T_UniverseOut* universes, int count);
     void joinInputUniverse(quint16 universe);
     void leaveInputUniverses();
     QList<quint16> inputUniverses() const { return mInputUniverses; }
@@ -50,6 +54,8 @@ signals:
 
 private:
     void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender);
+    // The multicast group of an output universe, made once.
+    const QHostAddress& GroupOf(quint16 universe);
 
     QHostAddress mAddress;
     QString mInterfaceName;
@@ -58,4 +64,5 @@ private:
     DatagramSocket* mSocket;
     E131Codec mCodec;
     QList<quint16> mInputUniverses;
+    QHash<quint16, QHostAddress> mGroups;
 };

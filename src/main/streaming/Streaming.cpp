@@ -7,6 +7,7 @@
 #include "StreamingHost.h"
 #include "StreamingUndo.h"
 #include "UndoStack.h"
+#include "UniverseOut.h"
 #include "sAcnPlugin.h"
 
 #include <QCoreApplication>
@@ -457,27 +458,25 @@ void Streaming::OnRtTick()
         return QByteArray::fromRawData(frame.constData() + first, qMin(cUniverseSlots, frame.size() - first));
     };
 
+    // All universes of a protocol leave in one system call.
+    T_UniverseOut out[3];
+    const auto collect = [&](const auto& u) {
+        int count = 0;
+        out[count++] = {quint32(u[0]), universe(0)};
+        if (second && u[1] != u[0])
+            out[count++] = {quint32(u[1]), universe(1)};
+        if (third && u[2] != u[0] && u[2] != u[1])
+            out[count++] = {quint32(u[2]), universe(2)};
+        return count;
+    };
     if (IsArtNetOutActive() && mArtNet) {
         QMutexLocker lock(&mArtNetMutex);
-        if (mArtNetOutLine >= 0) {
-            const uint line = uint(mArtNetOutLine) & 0xFF;
-            const ArtNetSet& u = mArtNetOutUni;
-            mArtNet->writeUniverse(u[0], line, universe(0));
-            if (second && u[1] != u[0])
-                mArtNet->writeUniverse(u[1], line, universe(1));
-            if (third && u[2] != u[0] && u[2] != u[1])
-                mArtNet->writeUniverse(u[2], line, universe(2));
-        }
+        if (mArtNetOutLine >= 0)
+            mArtNet->writeUniverses(uint(mArtNetOutLine) & 0xFF, out, collect(mArtNetOutUni));
     }
     if (IsSacnOutActive() && mSacn) {
         QMutexLocker lock(&mSacnMutex);
-        const uint line = uint(mSacnOutLine);
-        const SacnSet& u = mSacnOutUni;
-        mSacn->writeUniverse(u[0], line, universe(0));
-        if (second && u[1] != u[0])
-            mSacn->writeUniverse(u[1], line, universe(1));
-        if (third && u[2] != u[0] && u[2] != u[1])
-            mSacn->writeUniverse(u[2], line, universe(2));
+        mSacn->writeUniverses(uint(mSacnOutLine), out, collect(mSacnOutUni));
     }
 }
 

@@ -8,7 +8,10 @@
 #include <QUdpSocket>
 
 #include <linux/filter.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 namespace
 {
@@ -21,6 +24,7 @@ class UdpDatagramSocket : public DatagramSocket
 {
     static constexpr quint32 cUdpHeader = 8;
     static constexpr int cIpv4Source = 12;
+    static constexpr int cMaxBatch = 8;
 
 public:
     explicit UdpDatagramSocket(QObject* parent)
@@ -40,6 +44,48 @@ public:
     qint64 WriteDatagram(const QByteArray& data, const QHostAddress& to, quint16 port) override
     {
         return mSocket->writeDatagram(data, to, port);
+    }
+    // One sendmmsg for the whole batch on an open IPv4 socket; what it does
+    // not take goes the ordinary way, which leaves the socket's error for
+    // the caller's report.
+    int WriteDatagrams(const T_OutDatagram* datagrams, int count, quint16 port) override
+    {
+        const int fd = int(mSocket->socketDescriptor());
+        if (fd < 0 || count > cMaxBatch)
+            return DatagramSocket::WriteDatagrams(datagrams, count, port);
+        sockaddr_in to[cMaxBatch] = {};
+        iovec parts[cMaxBatch] = {};
+        mmsghdr messages[cMaxBatch] = {};
+        for (int i = 0; i < count; ++i) {
+            bool isV4 = false;
+            const quint32 address = datagrams[i].to.toIPv4Address(&isV4);
+            if (!isV4)
+                return DatagramSocket::WriteDatagrams(datagrams, count, port);
+            to[i].sin_family = AF_INET;
+            to[i].sin_port = htons(port);
+            to[i].sin_addr.s_addr = htonl(address);
+            parts[i].iov_base = const_cast<char*>(datagrams[i].data.constData());
+            parts[i].iov_len = size_t(datagrams[i].data.size());
+            messages[i].msg_hdr.msg_name = &to[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(to[i]);
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        int done = 0;
+        while (done < count) {
+            const int got = ::sendmmsg(fd, messages + done, unsigned(count - done), 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        int sent = done;
+        for (int i = done; i < count; ++i) {
+            if (WriteDatagram(datagrams[i].data, datagrams[i].to, port) == datagrams[i].data.size())
+                ++sent;
+        }
+        return sent;
     }
     bool HasPendingDatagrams() const override { return mSocket->hasPendingDatagrams(); }
     QByteArray ReadDatagram(QHostAddress* sender) override

@@ -88,6 +88,13 @@ void sAcnPlugin::writeUniverse(quint32 universe, uint output, const QByteArray& 
         line->controller->sendDmx(universe, data);
 }
 
+void sAcnPlugin::writeUniverses(uint output, const T_UniverseOut* universes, int count)
+{
+    SacnLine* line = mLines.At(output);
+    if (line && line->controller)
+        line->controller->sendDmx(universes, count);
+}
+
 void sAcnPlugin::closeAllInputs()
 {
     for (size_t i = 0; i < mLines.Size(); ++i)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class StreamAcnController;
+struct T_UniverseOut;
 class StreamIo;
 
 using SacnLine = StreamLine<StreamAcnController>;
@@ -35,6 +36,8 @@ public:
     void addInputUniverse(uint line, quint16 universe);
     // universe: the whole word, priority in bits 24-31.
     void writeUniverse(quint32 universe, uint output, const QByteArray& data);
+    // The universes of a tick on one output line, in one go.
+    void writeUniverses(uint output, const T_UniverseOut* universes, int count);
     void closeAllInputs();
     void deinit();
 
