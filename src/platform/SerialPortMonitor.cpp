@@ -98,12 +98,17 @@ bool SerialPortMonitor::TtyEventsPending()
 
 void SerialPortMonitor::Run()
 {
-    const int interval = mNotifyFd != -1 ? mRescanMs : std::min(mRescanMs, int(cPollMs));
+    int interval = cPollMs;
+    if (mNotifyFd != -1)
+        interval = mRescanMs;
+    else if (mRescanMs > 0)
+        interval = std::min(mRescanMs, int(cPollMs));
     QElapsedTimer sinceScan;
     sinceScan.start();
     for (;;) {
         pollfd fds[2] = {{mStopFd, POLLIN, 0}, {mNotifyFd, POLLIN, 0}};
-        const int timeout = int(std::max<qint64>(interval - sinceScan.elapsed(), 0));
+        // Without a safety net the thread sleeps until an event or Stop.
+        const int timeout = interval < 0 ? -1 : int(std::max<qint64>(interval - sinceScan.elapsed(), 0));
         const int ready = ::poll(fds, mNotifyFd != -1 ? 2 : 1, timeout);
         if (ready < 0 && errno != EINTR) {
             LogMsg(QStringLiteral("[Ports] Port monitor stopped: %1").arg(std::strerror(errno)));
@@ -115,7 +120,7 @@ void SerialPortMonitor::Run()
         if (changed || (mNotifyFd == -1 && sinceScan.elapsed() >= interval)) {
             Rescan();
             sinceScan.restart();
-        } else if (sinceScan.elapsed() >= interval) {
+        } else if (interval >= 0 && sinceScan.elapsed() >= interval) {
             RescanIfTtysChanged();
             sinceScan.restart();
         }

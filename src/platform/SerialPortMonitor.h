@@ -12,17 +12,18 @@ class SerialPortTable;
 //
 // A thread of its own sleeps on inotify events of the device folder: a tty
 // node created, removed or renamed there starts a full rescan of sysfs at
-// once, so a board plugged in is in the table within milliseconds. Every
-// cRescanMs the safety net for whatever the notification missed looks at
-// the list of ttys and rescans in full when a tty came or went. Without
-// inotify (or without the device folder) the thread rescans in full every
-// cPollMs instead, so a plugged board is still found in time. Between
-// events the thread wakes once a second and the device threads not at all
-// for discovery.
+// once, so a board plugged in is in the table within milliseconds; the
+// kernel lists a tty in sysfs before its node appears, so the scan that the
+// node's event starts finds it. Between events neither this thread nor the
+// device threads wake for discovery. Without inotify (or without the device
+// folder) the thread rescans in full every cPollMs instead, so a plugged
+// board is still found in time. A safety net that looks at the list of ttys
+// at an interval (rescanning in full when a tty came or went) can be set;
+// it is off by default.
 class SerialPortMonitor
 {
 public:
-    static constexpr int cRescanMs = 1000;
+    static constexpr int cNoRescan = -1;
     static constexpr int cPollMs = 100;
 
     explicit SerialPortMonitor(SerialPortTable& table, QString sysRoot = QStringLiteral("/sys"),
@@ -36,7 +37,7 @@ public:
     bool Start();
     void Stop();
     bool IsRunning() const { return mThread.joinable(); }
-    // Safety-net interval; tests shorten it.
+    // Safety-net interval in ms while notification works (cNoRescan: none).
     void SetRescanInterval(int ms) { mRescanMs = ms; }
     // Full rescans so far (the first one included).
     int Rescans() const { return mRescans.load(); }
@@ -53,7 +54,7 @@ private:
     SerialPortTable& mTable;
     const QString mSysRoot;
     const QString mDevDir;
-    int mRescanMs = cRescanMs;
+    int mRescanMs = cNoRescan;
     int mNotifyFd = -1;  // inotify on mDevDir, -1 without
     int mStopFd = -1;    // eventfd written by Stop
     std::atomic<int> mRescans{0};

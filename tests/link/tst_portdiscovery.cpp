@@ -152,7 +152,7 @@ private slots:
     }
 
     // Plugging and unplugging reach the table through the device folder's
-    // events alone: the safety-net rescan is an hour away.
+    // events alone: by default no safety net rescans.
     void monitorFollowsHotplugEvents()
     {
         QFETCH(bool, notified);
@@ -160,7 +160,6 @@ private slots:
         machine.Plug("ttyACM0", "1-1", "dddd", "dd05");
         SerialPortTable table;
         SerialPortMonitor monitor(table, machine.Sys(), notified ? machine.Dev() : machine.root.path() + "/none");
-        monitor.SetRescanInterval(3600 * 1000);
         QCOMPARE(monitor.Start(), notified);
         // Filled before Start returns.
         QCOMPARE(table.Find(0xDDDD, 0xDD05).size(), 1);
