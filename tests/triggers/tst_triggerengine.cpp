@@ -89,8 +89,9 @@ class TriggerEngineTest : public EngineRigTest
 private slots:
     void init()
     {
+        // As the program wires it.
         QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange, triggers,
-                         &Triggers::SceneChange, Qt::UniqueConnection);
+                         &Triggers::RelaySceneChange, Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
         WingCtrlTest::SetConnected(0, true);
         WingCtrlTest::SetConnected(1, false);
         mRig->Reset();
@@ -341,6 +342,23 @@ private slots:
     }
 
     // --- Cue Change --------------------------------------------------------------
+
+    // A cue's fade posts nothing to the GUI thread while no UDP trigger could
+    // send it; once one is set up, every change is passed on.
+    void cueChangesPassOnlyToUdpTriggers()
+    {
+        QSignalSpy passed(triggers, &Triggers::SceneChange);
+        emit SceneChangeRelay::GetInstance()->SceneChange(0, 0, 65535, 0);
+        QVERIFY(triggers->StoreTrigger(Contact("Override", eActionLiveOverride, 0, eGpiToggle)));
+        emit SceneChangeRelay::GetInstance()->SceneChange(0, 0, 0, 0);
+        QCOMPARE(passed.count(), 0);
+        QVERIFY(triggers->StoreTrigger(Record("Cues", eTriggerUdp, eActionCueChange, "C::$n", 7001)));
+        emit SceneChangeRelay::GetInstance()->SceneChange(0, 0, 65535, 2000);
+        QCOMPARE(passed.count(), 1);
+        triggers->Clear();
+        emit SceneChangeRelay::GetInstance()->SceneChange(0, 0, 0, 0);
+        QCOMPARE(passed.count(), 1);
+    }
 
     void cueChangeMessages()
     {

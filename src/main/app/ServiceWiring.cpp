@@ -109,7 +109,7 @@ void ConnectPlaybackServices()
     sPageChange = QObject::connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, &gMemoryStore,
                                    [](E_PageId page) { gMemoryStore.OnGuiPageChange(int(page)); });
     QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange, Triggers::GetInstance(),
-                     &Triggers::SceneChange, Qt::UniqueConnection);
+                     &Triggers::RelaySceneChange, Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
 }
 
 void ConnectPageSignals()

@@ -388,6 +388,7 @@ void Triggers::Clear()
     emit ClearTriggers();
     CloseEndpoints();
     mTriggers.clear();
+    mUdpEndpoints = false;
     mSendErrorLogged.clear();
     // A new show never fades to the previous show's look.
     QByteArray none;
@@ -436,6 +437,7 @@ void Triggers::SetupTrigger(int index)
     }
     connect(socket, &QUdpSocket::readyRead, this, &Triggers::OnReadyRead);
     entry.UdpSocket = socket;
+    mUdpEndpoints = true;
     if (entry.Action != eActionCueChange)
         return;
     if (IsMulticast(entry.IpAddress)) {
@@ -717,6 +719,12 @@ void Triggers::OnTarvoGpio(int gpioNum, bool state)
 }
 
 // --- Cue Change ---------------------------------------------------------------------
+
+void Triggers::RelaySceneChange(WORD memNum, WORD sceneIndex, WORD level, DWORD fadeTime)
+{
+    if (mUdpEndpoints)
+        emit SceneChange(memNum, sceneIndex, level, fadeTime);
+}
 
 void Triggers::OnSceneChange(WORD memNum, WORD sceneIndex, WORD level, DWORD fadeTime)
 {

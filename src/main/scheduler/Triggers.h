@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSettings>
 
+#include <atomic>
+
 class QIODevice;
 
 // The show's remote triggers: OSC, UDP and TCP texts and the contact inputs
@@ -80,6 +82,11 @@ public slots:
     void OnTcpConnect();
     // Sends the Cue Change messages of one cue's master change.
     void OnSceneChange(WORD memNum, WORD sceneIndex, WORD level, DWORD fadeTime);
+    // A cue's master change as the scenes report it, in whatever thread
+    // they report it (connected directly): passed on as SceneChange only
+    // while a UDP trigger could send it, so that a show without one posts
+    // nothing to the GUI thread on every fade.
+    void RelaySceneChange(WORD memNum, WORD sceneIndex, WORD level, DWORD fadeTime);
 
 signals:
     // Every start and end of a cue's master change (level, fade time in ms,
@@ -127,6 +134,9 @@ private:
     class Memory* TriggerMemory(const T_Trigger& trigger) const;
 
     QList<T_Trigger> mTriggers;
+    // Set once a UDP endpoint (the only one that sends Cue Change messages)
+    // opened, until the list is cleared.
+    std::atomic<bool> mUdpEndpoints{false};
     int mNextId = 0;
     // The Cue Change entries (by index) whose send error has been logged.
     QList<int> mSendErrorLogged;
