@@ -51,6 +51,8 @@ void MoveToBottom(QVector<Scene*>& stack, Scene* scene)
 Merger::Merger()
     : mMutex(EngineLocks::MergerMutex())
 {
+    // Room for the largest footprint, so that no merge allocates for it.
+    mChannelDmx.data.reserve(PatchStore::cUniverseSlots);
 }
 
 Merger::~Merger() = default;
@@ -126,7 +128,7 @@ QByteArray Merger::Merge()
         // output of this tick, not of the one before.
         output->UpdateIntensity(BYTE(ch));
 
-        T_FixtureDmx dmx;
+        T_FixtureDmx& dmx = mChannelDmx;
         output->GetDmx(BYTE(ch), dmx);
         const int count = qMin(int(dmx.count), dmx.data.size());
         if (count == 0)
@@ -213,13 +215,22 @@ int Merger::ApplyFlash(BYTE ch, const QVector<T_Flashed>& flashed)
 
 void Merger::NoteAnimatedPositions()
 {
-    mAnimatedPositions.clear();
+    mAnimatedPositions.resize(0);
     for (const T_Stack& stack : mPosition) {
         for (Scene* scene : stack) {
-            if (scene && !mAnimatedPositions.contains(scene))
-                mAnimatedPositions.insert(scene, scene->RunningAnimationChannels());
+            if (scene && AnimatedPositions(scene) == cNotNoted)
+                mAnimatedPositions.append({scene, scene->RunningAnimationChannels()});
         }
     }
+}
+
+quint64 Merger::AnimatedPositions(const Scene* scene) const
+{
+    for (const auto& noted : mAnimatedPositions) {
+        if (noted.first == scene)
+            return noted.second;
+    }
+    return cNotNoted;
 }
 
 float Merger::Factor(Scene* scene, BYTE ch)
@@ -365,7 +376,8 @@ void Merger::MergePosition(BYTE ch)
             // A running animation of the owner lists the channel, and the
             // owner has a control there to give a position (one that does
             // not use the channel would give none).
-            return (mAnimatedPositions.value(scene) & (quint64(1) << ch)) != 0 && scene->IsUsed(ch) &&
+            const quint64 animated = AnimatedPositions(scene);
+            return animated != cNotNoted && (animated & (quint64(1) << ch)) != 0 && scene->IsUsed(ch) &&
                    scene->GetFixture(ch) != nullptr;
         },
         [ch](Scene* scene, const QPointF& below, bool alone) { return scene->GetOutputPosition(ch, below, alone); },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixtureDmx.h"
 #include "MergerLink.h"
 #include "PlaybackLink.h"
 
@@ -211,6 +212,10 @@ private:
     // Which channels the running animations of each position owner list;
     // taken once per merge, before the patch and output locks.
     void NoteAnimatedPositions();
+    // The channels NoteAnimatedPositions noted for the scene; cNotNoted for
+    // a scene it did not see.
+    static constexpr quint64 cNotNoted = ~quint64(0);
+    quint64 AnimatedPositions(const Scene* scene) const;
     void MergeAttributes(BYTE ch);
     // The name's colour flags and the output control's index of it, looked
     // up again only when the library's colour features or the control's
@@ -263,9 +268,13 @@ private:
     // starts them from its output.
     QColor mLastColour[cNumChannels];
     QPointF mLastPosition[cNumChannels];
-    // Filled by NoteAnimatedPositions at the start of each merge, read by
-    // that merge; engine thread, under mMutex.
-    QHash<const Scene*, quint64> mAnimatedPositions;
+    // Filled by NoteAnimatedPositions at the start of each merge (each owner
+    // of a position stack once, with the channels of its running
+    // animations), read by that merge; engine thread, under mMutex. Kept
+    // between merges, so that a tick allocates nothing for it.
+    QVector<QPair<const Scene*, quint64>> mAnimatedPositions;
+    // The DMX bytes of one channel, reused by every channel of every merge.
+    T_FixtureDmx mChannelDmx;
     // Engine thread only (Merge): the pass count, the store's answer per
     // memory number with the pass it was asked in, the memories that had a
     // resting cue on an attribute stack at the end of the last pass (written

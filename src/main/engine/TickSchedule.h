@@ -23,6 +23,7 @@ public:
 
     // The next deadline.
     qint64 Deadline() const { return mDeadline; }
+    qint64 Period() const { return mPeriod; }
 
     // A wake-up at now: true when a tick is due (now has reached the
     // deadline); the deadline then moves to the first grid point after now.

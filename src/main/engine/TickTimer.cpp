@@ -56,9 +56,14 @@ void TickTimer::Stop()
 
 void TickTimer::Arm()
 {
+    // Armed once, at the first deadline, with the period as its interval:
+    // the kernel keeps the same grid as the schedule (start + n * period on
+    // the same clock) without a system call per tick to re-arm it.
     itimerspec at{};
     at.it_value.tv_sec = time_t(mSchedule.Deadline() / cNsPerSecond);
     at.it_value.tv_nsec = long(mSchedule.Deadline() % cNsPerSecond);
+    at.it_interval.tv_sec = time_t(mSchedule.Period() / cNsPerSecond);
+    at.it_interval.tv_nsec = long(mSchedule.Period() % cNsPerSecond);
     timerfd_settime(mFd, TFD_TIMER_ABSTIME, &at, nullptr);
 }
 
@@ -69,7 +74,6 @@ void TickTimer::OnWake()
     std::uint64_t expirations = 0;
     [[maybe_unused]] const ssize_t got = read(mFd, &expirations, sizeof expirations);
     const bool due = mSchedule.Due(NowNs());
-    Arm();
     if (due)
         emit Due();
 }

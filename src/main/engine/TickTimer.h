@@ -7,7 +7,7 @@
 class QSocketNotifier;
 
 // Wakes the thread it was started in at the deadlines of a TickSchedule,
-// from a kernel timer armed at each absolute deadline (timerfd on the
+// from a periodic kernel timer on the schedule's grid (timerfd on the
 // monotonic clock), so a wake-up is late only by the scheduler's latency,
 // not by a millisecond rounding, and never drifts.
 //

@@ -608,7 +608,8 @@ WORD Scene::MixAttribute(WORD below, WORD own, bool snap, double master)
 void Scene::GetDmx(BYTE ch, T_FixtureDmx& out) const
 {
     out.count = 0;
-    out.data.clear();
+    // Emptied, not freed: a caller that reserved room reuses it.
+    out.data.resize(0);
     // The control builds its bytes from the patch and its own state without
     // a lock of its own: the merge calls this holding both locks already,
     // and any other reader takes them here, in the engine's order.
