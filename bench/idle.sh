@@ -79,7 +79,8 @@ cleanup() {
         wait "$launcher" 2>/dev/null || true
     fi
     stop_boards
-    rm -rf "$work"
+    # The console may still be writing its recovery copy as it ends.
+    rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work" 2>/dev/null; } || true
 }
 trap cleanup EXIT
 

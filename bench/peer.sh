@@ -63,11 +63,13 @@ for case_ in "${cases[@]}"; do
             file="$out/$case_-$program-$run.txt"
             echo "== $case_, $program, run $run of $repeats (load $(load))"
             echo "load_before=$(load)" >"$file"
+            # A failed run leaves its pair out of the ratio; the others go on.
             if [ "$program" = qlcplus ]; then
-                QLC_HZ=25 "$peer/run-qlcplus.sh" "$case_" "$seconds" "$out/qlc" >>"$file"
+                QLC_HZ=25 "$peer/run-qlcplus.sh" "$case_" "$seconds" "$out/qlc" >>"$file" ||
+                    echo "peer.sh: the QLC+ run failed" >&2
             else
-                TESSRA_BUILD_DIR="$build" "$root/bench/idle.sh" "$seconds" "$(console_case "$case_")" |
-                    sed 's/^ *//' >>"$file"
+                { TESSRA_BUILD_DIR="$build" "$root/bench/idle.sh" "$seconds" "$(console_case "$case_")" |
+                    sed 's/^ *//' >>"$file"; } || echo "peer.sh: the console run failed" >&2
             fi
             echo "load_after=$(load)" >>"$file"
             grep -E '^(cpu_us_per_s|cpu_us_per_tick|rss_kb)=' "$file" | tr '\n' ' '
