@@ -352,7 +352,9 @@ private slots:
         QVERIFY(triggers->StoreTrigger(Contact("Override", eActionLiveOverride, 0, eGpiToggle)));
         emit SceneChangeRelay::GetInstance()->SceneChange(0, 0, 0, 0);
         QCOMPARE(passed.count(), 0);
-        QVERIFY(triggers->StoreTrigger(Record("Cues", eTriggerUdp, eActionCueChange, "C::$n", 7001)));
+        T_Trigger cue = Record("Cues", eTriggerUdp, eActionCueChange, "C::$n", 7001);
+        cue.IpAddress = "127.0.0.2";
+        QVERIFY(triggers->StoreTrigger(cue));
         emit SceneChangeRelay::GetInstance()->SceneChange(0, 0, 65535, 2000);
         QCOMPARE(passed.count(), 1);
         triggers->Clear();
