@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -90,6 +93,7 @@ const OrvDevice::T_Profile* OrvDevice::ProfileOf(E_DeviceType type)
 
 OrvDevice::OrvDevice(E_DeviceType type)
 {
+    mClock.start();
     Q_ASSERT_X(type >= eSurface && type <= eWing2, "src/hw/OrvDevice", "unknown device type");
     if (IsWing(type)) {
         mProfile = ProfileOf(eWing1);
@@ -141,6 +145,7 @@ bool OrvDevice::IdleWait(qint64 ms)
 void OrvDevice::Wake()
 {
     mWakeRequested = true;
+    mPortWake.Wake();
     // Only a running loop waits; a device stopped at exit must not reach
     // for a platform that may already be gone.
     if (isRunning())
@@ -183,11 +188,18 @@ void OrvDevice::run()
             continue;
         }
         if (mPort.IsOpen()) {
+            if (!mFrameListener)
+                mFrameListener = DmxFrameSource::AddListener(&mPortWake);
             Write();
             Read();
             nextAttempt = clock.elapsed() + cConnectIntervalMs;
-            QThread::msleep(cTurnMs);
+            if (mPort.IsOpen())
+                PortWait();
             continue;
+        }
+        if (mFrameListener) {
+            DmxFrameSource::RemoveListener(&mPortWake);
+            mFrameListener = false;
         }
         if (mConnected) {
             // The port was closed under the connection by a read or write error.
@@ -209,7 +221,37 @@ void OrvDevice::run()
         if (IdleWait(nextAttempt == cUntilWoken ? cUntilWoken : nextAttempt - clock.elapsed()))
             nextAttempt = clock.elapsed();
     }
+    if (mFrameListener) {
+        DmxFrameSource::RemoveListener(&mPortWake);
+        mFrameListener = false;
+    }
     ClosePort();
+}
+
+qint64 OrvDevice::NextPortDue() const
+{
+    // Without ticks to wake it (the test program), or without a wake the
+    // frame source can bump, the loop looks on every turn.
+    if (LinkProfile::cDmxEveryTurn || !mFrameListener || mPortWake.Fd() == -1)
+        return cTurnMs;
+    qint64 due = mHeardAt + mSilenceMs;
+    if (!mIdentified || mLedsDirty)
+        due = std::min(due, mHousekeepingAt);
+    return std::max<qint64>(0, due - mClock.elapsed());
+}
+
+void OrvDevice::PortWait()
+{
+    const qint64 due = NextPortDue();
+    pollfd fds[2] = {{mPort.mFd.load(), POLLIN, 0}, {mPortWake.Fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, mPortWake.Fd() == -1 ? 1 : 2, int(due));
+    if (ready > 0 && (fds[1].revents & POLLIN))
+        mPortWake.Drain();
+    // A port that reports a hang-up or an error stays readable without
+    // bytes to read: the loop keeps its turn until the read or the silence
+    // ends the connection.
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+        QThread::msleep(cTurnMs);
 }
 
 bool OrvDevice::Connect()
@@ -252,7 +294,8 @@ bool OrvDevice::Connect()
             mConnectRequest = false;
             // A silent board must be noticed after the full interval on every
             // connection, not only on the first.
-            mSilenceCount = mSilenceTurns;
+            NoteHeard();
+            mHousekeepingAt = mClock.elapsed() + cHousekeepingMs;
             std::srand(unsigned(std::time(nullptr)));
             LogMsg(Name() + QStringLiteral(" successfully opened ") + path);
         }
@@ -337,11 +380,10 @@ void OrvDevice::Write()
             SendDmx();
         }
     }
-    if (mTurnCount < cHousekeepingTurns) {
-        ++mTurnCount;
+    const qint64 now = mClock.elapsed();
+    if (now < mHousekeepingAt)
         return;
-    }
-    mTurnCount = 0;
+    mHousekeepingAt = now + cHousekeepingMs;
     if (!mIdentified)
         SendInfoRequest();
     SendLedData();
@@ -375,8 +417,10 @@ void OrvDevice::SendData(T_HostCommand& message, quint16 length)
     LogMsg("%s failed on write %d:%d - closing port.", mProfile.load()->name, int(n), written);
     if (InOwnerThread())
         Disconnect();
-    else
+    else {
         ClosePort();  // the loop notices the closed port and disconnects
+        mPortWake.Wake();
+    }
 }
 
 void OrvDevice::SendInfoRequest()
@@ -459,18 +503,26 @@ void OrvDevice::Reset(E_ResetMode mode)
 void OrvDevice::UpdateLeds(const bool leds[cNumLogicalLeds])
 {
     const T_LedPair* map = mProfile.load()->ledMap;
-    QMutexLocker lock(&mLedMutex);
-    for (int pair = 0; pair < cLedMapPairs && map[pair].slot != 0; ++pair) {
-        const quint32 led = map[pair].led;
-        const quint32 slot = map[pair].slot;
-        if (led >= quint32(cNumLogicalLeds) || slot >= sizeof mLedImage)
-            continue;
-        const BYTE state = leds[led] ? 1 : 0;
-        if (mLedImage[slot] != state) {
-            mLedImage[slot] = state;
-            mLedsDirty = true;
+    bool changed = false;
+    {
+        QMutexLocker lock(&mLedMutex);
+        for (int pair = 0; pair < cLedMapPairs && map[pair].slot != 0; ++pair) {
+            const quint32 led = map[pair].led;
+            const quint32 slot = map[pair].slot;
+            if (led >= quint32(cNumLogicalLeds) || slot >= sizeof mLedImage)
+                continue;
+            const BYTE state = leds[led] ? 1 : 0;
+            if (mLedImage[slot] != state) {
+                mLedImage[slot] = state;
+                changed = true;
+            }
         }
     }
+    if (!changed)
+        return;
+    mLedsDirty = true;
+    // The loop sleeps until something is due; a changed image is.
+    mPortWake.Wake();
 }
 
 OrvDevice::T_BoardInfo OrvDevice::BoardInfo() const
@@ -510,14 +562,14 @@ void OrvDevice::Read()
         }
         if (got <= 0)
             break;
-        mSilenceCount = mSilenceTurns;
+        NoteHeard();
         TakeReceived(quint16(got));
     }
     if (got < 0)
         return;  // the port is closed; the loop disconnects on its next turn
     if (!mPort.IsOpen())
         return;
-    if (--mSilenceCount != 0)
+    if (mClock.elapsed() - mHeardAt < mSilenceMs)
         return;
     LogMsg(Name() + QStringLiteral(" failed on read - closing port."));
     Disconnect();
@@ -634,7 +686,7 @@ quint16 OrvDevice::ParseRx(quint16 length, bool moreToCome)
             pos = quint16(pos + cBlockSize);
             continue;
         }
-        mSilenceCount = mSilenceTurns;
+        NoteHeard();
         if (left < used)
             return length;
         pos = quint16(pos + used);

@@ -2,11 +2,13 @@
 
 #include "DeviceMaps.h"
 #include "Encrypt.h"
+#include "EventWake.h"
 #include "LinkProtocol.h"
 #include "SerPort.h"
 #include "Types.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
 
@@ -24,15 +26,20 @@ const int cNumLogicalLeds = 94;
 
 // One board (the surface or a fader wing) served by a thread of its own.
 //
-// While the board's port is open the loop turns every millisecond: it sends
-// the board its DMX universe whenever the engine tick moved, asks an
-// unidentified board for its info, sends the LED image when it changed, and
-// reads and parses everything the board sent, handing keys, faders and
-// touches straight to gHwApi. Its searches only read the platform's table
-// of present ports. While no board of its kind is listed there the thread
-// sleeps until the table changes (a board plugged in or out wakes it at
-// once), so a console without boards costs nothing; a listed board that
-// cannot be opened yet is tried every 100 ms.
+// While the board's port is open the loop sleeps on the port and wakes when
+// the board sent bytes, when the frame source has a new frame, when the LED
+// image changed or something is due: it sends the board its DMX universe
+// whenever the engine tick moved, asks an unidentified board for its info
+// and sends a changed LED image (both at most once per housekeeping
+// interval), and reads and parses everything the board sent, handing keys,
+// faders and touches straight to gHwApi. The test program's build, which
+// sends DMX without ticks, turns every millisecond instead.
+//
+// Its searches only read the platform's table of present ports. While no
+// board of its kind is listed there the thread sleeps until the table
+// changes (a board plugged in or out wakes it at once), so a console without
+// boards costs nothing; a listed board that cannot be opened yet is tried
+// every 100 ms.
 //
 // Threads: the loop owns the port and the parser. The GUI thread calls
 // SetBacklight, UpdateLeds, Suspend, Resume, Stop and SetWingType; frames
@@ -52,13 +59,14 @@ public:
         eStatusConnected = 3
     };
 
-    // Loop timing: one turn per millisecond while connected; a connection
-    // attempt every 100 turns; 3000 silent turns (about 3 s) end a connection;
-    // info request and LED image every 41st turn.
+    // Loop timing: the test program's turn while connected (and the console's
+    // while its port reports a hang-up); a connection attempt every 100 ms;
+    // 3 s without a byte from the board end a connection; info request and
+    // LED image at most every 41 ms.
     static constexpr int cTurnMs = 1;
     static constexpr int cConnectIntervalMs = 100;
-    static constexpr quint16 cSilenceTurns = 3000;
-    static constexpr quint32 cHousekeepingTurns = 40;
+    static constexpr qint64 cSilenceMs = 3000;
+    static constexpr qint64 cHousekeepingMs = 41;
     // A wait that only a change of the port table or Wake ends.
     static constexpr qint64 cUntilWoken = -1;
 
@@ -122,9 +130,9 @@ public:
     bool ProcSniffPacket(const BYTE* message);
     bool ProcSurfacePacket(const BYTE* message, bool force);
 
-    // Silent turns before a connection is given up; the default is
-    // cSilenceTurns. Tests shorten it.
-    void SetSilenceTurns(quint16 turns) { mSilenceTurns = turns; }
+    // Silence before a connection is given up; the default is cSilenceMs.
+    // Tests shorten it.
+    void SetSilenceMs(qint64 ms) { mSilenceMs = ms; }
     // The board's LED image as last packed (tests).
     QByteArray LedImage() const;
 
@@ -203,16 +211,29 @@ private:
     bool BoardListed() const;
     // How long the loop may sleep between two searches without a board.
     qint64 NextSearchWait() const;
+    // Ends a wait of the loop, on the port or on the table of present ports.
     void Wake();
+    // Sleeps until the board sends, a wake comes, or the next thing the loop
+    // has to do is due (port open).
+    void PortWait();
+    // Until the loop has to act without being woken, in ms (port open).
+    qint64 NextPortDue() const;
+    // The board said something: the silence interval starts afresh.
+    void NoteHeard() { mHeardAt = mClock.elapsed(); }
 
     std::atomic<const T_Profile*> mProfile;
     std::atomic<bool> mSuspendSeen{false};  // the loop has acted on mSuspended
 
-    quint16 mSilenceCount = cSilenceTurns;
-    quint16 mSilenceTurns = cSilenceTurns;
+    QElapsedTimer mClock;     // started at construction; the loop's time in ms
+    qint64 mHeardAt = 0;      // when the board last sent a byte (loop only)
+    qint64 mSilenceMs = cSilenceMs;
+    qint64 mHousekeepingAt = 0;  // next info request and LED image (loop only)
     std::atomic<int> mStatus{eStatusUnknown};
-    quint32 mTurnCount = 0;
     quint32 mLastTick = 0;
+    // Bumped by the frame source, the LED image, Wake and a close from
+    // another thread; the loop polls it beside the port.
+    EventWake mPortWake;
+    bool mFrameListener = false;  // mPortWake is on the frame source's list (loop only)
 
     BYTE mKeyState[64] = {};
     QMutex mKeyMutex;  // the loop and ResetSurfaceData (GUI thread) both walk the keys

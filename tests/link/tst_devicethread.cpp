@@ -172,6 +172,7 @@ private slots:
         QTRY_VERIFY(watch.statuses.contains(3));
         const int before = board.Count(cCmdDmx);
         RtThread::GetInstance()->mTickCount.fetch_add(1);
+        DmxFrameSource::FrameReady();  // as the engine's tick does
         QTRY_COMPARE(board.Count(cCmdDmx), before + 1);
         QCOMPARE(board.Last(cCmdDmx).payload.mid(2), frame.left(512));
         Stop(device);
@@ -207,7 +208,7 @@ private slots:
         board.SetHeartbeat(0);
         board.Plug();
         OrvDevice device(eSurface);
-        device.SetSilenceTurns(150);
+        device.SetSilenceMs(150);
         Watch watch(&device);
         device.start();
         QTRY_VERIFY_WITH_TIMEOUT(log.Count("Tessra Surface failed on read - closing port.") >= 2, 10000);
@@ -225,7 +226,7 @@ private slots:
         board.Plug();
         board.SetHeartbeat(0);
         OrvDevice device(eSurface);
-        device.SetSilenceTurns(400);
+        device.SetSilenceMs(400);
         device.start();
         QTRY_VERIFY(device.mIdentified);
         for (int i = 0; i < 10; ++i) {
@@ -350,7 +351,7 @@ private slots:
         board.Plug();
         OrvDevice device(eSurface);
         device.mAutoConnect = false;
-        device.SetSilenceTurns(100);
+        device.SetSilenceMs(100);
         Watch watch(&device);
         device.start();
         QTRY_COMPARE(watch.statuses, QList<int>{OrvDevice::eStatusPresent});

@@ -1,5 +1,6 @@
 #include "RtThread.h"
 
+#include "DmxFrameSource.h"
 #include "FinalOutput.h"
 #include "LogMsg.h"
 #include "MemoryStore.h"
@@ -41,6 +42,7 @@ bool RtThread::Tick()
     const QByteArray frame = gMerger.Merge();
     FinalOutput::GetInstance()->OnRtTick(frame);
     mTickCount.fetch_add(1);
+    DmxFrameSource::FrameReady();
     return true;
 }
 

@@ -25,9 +25,9 @@ class TickTimer;
 // dropped, not run in a burst.
 //
 // mTickCount moves by one at the end of every tick that is not skipped,
-// after the final frame of that tick is complete; the boards' device
-// threads compare it with the count they last sent and send a new DMX frame
-// when it moved.
+// after the final frame of that tick is complete, and the boards' device
+// threads are woken (DmxFrameSource::FrameReady); they compare it with the
+// count they last sent and send a new DMX frame when it moved.
 //
 // Start() starts the engine thread ("RtThread") with its 40 ms timer; Stop()
 // ends it and waits for it. The thread is always stopped and joined before

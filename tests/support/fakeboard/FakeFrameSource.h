@@ -27,7 +27,11 @@ public:
         QMutexLocker lock(&mMutex);
         mFrame = frame;
     }
-    void Tick() { mTick.fetch_add(1); }
+    void Tick()
+    {
+        mTick.fetch_add(1);
+        FrameReady();
+    }
 
 private:
     QMutex mMutex;
