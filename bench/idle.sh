@@ -42,6 +42,13 @@ settle=5
 
 die() { echo "idle.sh: $*" >&2; exit 1; }
 
+# Keeps the first 16 MB of its input in the file and reads the rest away, so
+# that a writer never blocks or fails on its output and the disk never fills.
+capped() {
+    head -c 16000000 >"$1"
+    cat >/dev/null
+}
+
 # The shared tools sit beside the repository (../shared/tools); in a git
 # worktree, beside the main checkout.
 find_measure() {
@@ -445,9 +452,11 @@ run_case() {
     fi
     # A session of its own, so that cleanup ends the whole tree by its id.
     # As tools/run-console.sh starts it under a virtual X server: no GL.
+    # Its output is kept up to a cap and the rest thrown away: a console
+    # that repeats a line without end once filled the disk.
     HOME="$home" TMPDIR="$tmp" QT_QPA_PLATFORM=xcb QT_XCB_GL_INTEGRATION=none TESSRA_BOARD_PORTS="$ports" setsid unshare --net -- bash -c \
         "$network"' && exec xvfb-run -a -s "-screen 0 1280x800x24" "$@"' idle "$console" \
-        >"$work/$name/console.out" 2>&1 &
+        > >(capped "$work/$name/console.out") 2>&1 &
     launcher=$!
 
     deadline=$((SECONDS + 120))
@@ -504,7 +513,7 @@ board_ports=""
 start_boards() {
     local dir="$1" program="$build/bench/fake_boards"
     [ -x "$program" ] || die "no $program: build it first (tools/build.sh)"
-    "$program" wing wing >"$dir/boards" 2>"$dir/boards.err" &
+    "$program" wing wing >"$dir/boards" 2> >(capped "$dir/boards.err") &
     boards=$!
     for _ in $(seq 100); do
         board_ports="$(head -1 "$dir/boards")"
