@@ -66,6 +66,22 @@ class RigViewTest : public QObject
         return true;
     }
 
+    // Counts the paints a widget receives.
+    class PaintCount : public QObject
+    {
+    public:
+        explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+
     QSize TileSize(int zoom) const { return QSize(44 + 5 * (zoom - 4), 58 + 5 * (zoom - 4)); }
 
 private slots:
@@ -77,6 +93,27 @@ private slots:
         QVERIFY(t.mRig->Patch(0, EngineRig::eDimmer, 0));
         QVERIFY(t.mRig->Patch(1, EngineRig::eDimmer, 1));
         t.Refresh(HomeDlg::cVisibilityRefreshes);
+    }
+
+    // A tile repaints only when what it draws has changed: refreshes over an
+    // output that stands still paint nothing.
+    void standingOutputPaintsNothing()
+    {
+        LiveWidget* tile = Tile(0);
+        tile->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tile->window()));
+        QVERIFY(tile->isVisible());
+        PaintCount count(tile);
+        tile->repaint();
+        QCOMPARE(count.paints, 1);
+        t.Refresh(5);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(count.paints, 1);
+        // Switching the text off is a change it draws.
+        tile->SetShowText(false);
+        QTRY_COMPARE(count.paints, 2);
+        tile->SetShowText(true);
     }
 
     // A long press enters rig-edit mode: the tool bar and its help, the

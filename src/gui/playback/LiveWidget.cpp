@@ -7,7 +7,6 @@
 #include "PatchStore.h"
 #include "Scene.h"
 
-#include <QDataStream>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -122,42 +121,18 @@ QRect LiveWidget::DotRect(int width, double pan, double tilt)
     return QRect(width - b, width - a, 4, 4);
 }
 
-QByteArray LiveWidget::ShownState() const
+LiveWidget::T_Look LiveWidget::CurrentLook() const
 {
     const T_TileOutput out = ReadOutput(mIndex);
-    const bool patched = mIndex <= cLastChannel && gPatchStore.GetStartDmx(mIndex) != -1;
-    QByteArray state;
-    QDataStream stream(&state, QIODevice::WriteOnly);
-    stream << out.level << out.colour << out.hasPosition << out.pan << out.tilt << patched;
-    return state;
-}
-
-void LiveWidget::Refresh()
-{
-    if (ShownState() != mPaintedState)
-        update();
-}
-
-void LiveWidget::paintEvent(QPaintEvent*)
-{
-    mPaintedState = ShownState();
-    const T_TileOutput out = ReadOutput(mIndex);
-    double level = out.level;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const int w = width() - 1;
-
-    if (mShowText) {
-        QFont font = painter.font();
-        font.setPointSize(TextPointSize(w));
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, w + 2, w, 13), Qt::AlignHCenter | Qt::AlignTop, LevelText(mIndex + 1, level));
-    }
+    T_Look look;
+    double level = out.level;
+    if (mShowText)
+        look.text = LevelText(mIndex + 1, level);
 
     QColor colour = out.colour;
-    const bool lit = colour.red() + colour.green() + colour.blue() > 20;
-    if (!lit)
+    look.lit = colour.red() + colour.green() + colour.blue() > 20;
+    if (!look.lit)
         colour = Qt::white;
     QColor outline = OutlineColour(colour);
     if (mIndex > cLastChannel || gPatchStore.GetStartDmx(mIndex) == -1) {
@@ -165,19 +140,56 @@ void LiveWidget::paintEvent(QPaintEvent*)
         colour = cUnpatchedColour;
         outline = cUnpatchedColour;
     }
-    if (!lit)
+    if (!look.lit)
         level = 0.0;
-
-    painter.setPen(QPen(outline, 2, lit ? Qt::SolidLine : Qt::DotLine));
     const auto mix = [level](int c, int base) { return static_cast<int>(c * level + (1.0 - level) * base); };
-    painter.setBrush(QColor(mix(colour.red(), cBaseColour.red()), mix(colour.green(), cBaseColour.green()),
-                            mix(colour.blue(), cBaseColour.blue())));
+    look.fill = qRgb(mix(colour.red(), cBaseColour.red()), mix(colour.green(), cBaseColour.green()),
+                     mix(colour.blue(), cBaseColour.blue()));
+    look.outline = outline.rgba();
+    look.dot = out.hasPosition && w > 0;
+    if (look.dot)
+        look.dotRect = DotRect(w, out.pan, out.tilt);
+    return look;
+}
+
+void LiveWidget::Refresh()
+{
+    const T_Look look = CurrentLook();
+    if (look == mLook)
+        return;
+    mLook = look;
+    mLookTaken = true;
+    update();
+}
+
+void LiveWidget::paintEvent(QPaintEvent*)
+{
+    // A paint that Refresh asked for draws what it read; any other (shown,
+    // resized, text switched) reads the output itself.
+    if (!mLookTaken)
+        mLook = CurrentLook();
+    mLookTaken = false;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int w = width() - 1;
+
+    if (!mLook.text.isEmpty()) {
+        QFont font = painter.font();
+        font.setPointSize(TextPointSize(w));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, w + 2, w, 13), Qt::AlignHCenter | Qt::AlignTop, mLook.text);
+    }
+
+    const QColor outline = QColor::fromRgba(mLook.outline);
+    painter.setPen(QPen(outline, 2, mLook.lit ? Qt::SolidLine : Qt::DotLine));
+    painter.setBrush(QColor(mLook.fill));
     painter.drawRoundedRect(QRectF(1, 1, w - 1, w - 1), 3, 3);
 
-    if (out.hasPosition && w > 0) {
+    if (mLook.dot) {
         painter.setPen(QPen(Qt::black));
         painter.setBrush(outline);
-        painter.drawEllipse(DotRect(w, out.pan, out.tilt));
+        painter.drawEllipse(mLook.dotRect);
     }
 }
 

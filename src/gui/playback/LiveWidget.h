@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QPoint>
 #include <QRect>
+#include <QRgb>
+#include <QString>
 #include <QWidget>
 
 class OneShotTimer;
@@ -38,8 +40,10 @@ public:
     // tile owns it. Tests expire a timer of their own by hand.
     void SetLongPressTimer(OneShotTimer* timer);
     OneShotTimer* LongPressTimer() const { return mLongPress; }
-    // Repaints the tile when what it shows has changed since it was painted
-    // (the simulator windows call it every 40 ms).
+    // Repaints the tile when what it draws has changed since it was painted:
+    // a change of the output that moves no pixel (a level step within the
+    // shown percent, a position step within the dot's pixel) paints nothing.
+    // The home page and the simulator windows call it every 40 ms.
     void Refresh();
 
     // The text under the square for an output level 0..1.
@@ -64,14 +68,32 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What a paint draws, reduced to what can be seen.
+    struct T_Look
+    {
+        QString text;  // empty while the text is off
+        QRgb fill = 0;
+        QRgb outline = 0;
+        bool lit = false;
+        bool dot = false;
+        QRect dotRect;
+        bool operator==(const T_Look& other) const
+        {
+            return text == other.text && fill == other.fill && outline == other.outline && lit == other.lit &&
+                   dot == other.dot && dotRect == other.dotRect;
+        }
+        bool operator!=(const T_Look& other) const { return !(*this == other); }
+    };
+
     void OnLongPress();
-    // The output and patch state the tile shows, packed for comparison.
-    QByteArray ShownState() const;
+    // The look of the channel's output and patch state now.
+    T_Look CurrentLook() const;
 
     QPoint mPressOffset;
     bool mEditMode = false;
     BYTE mIndex = 255;
     OneShotTimer* mLongPress = nullptr;
     bool mShowText = true;
-    QByteArray mPaintedState;  // ShownState at the last paint
+    T_Look mLook;             // painted last, or taken by Refresh for the next paint
+    bool mLookTaken = false;  // the next paint draws mLook as Refresh took it
 };
