@@ -161,12 +161,22 @@ for case in cases:
                 cells.append("%s: %s" % (name, spread(per_tick, " µs", 0)))
         by_thread.append("<br>".join(cells) or "-")
     lines.append("| CPU per tick by thread | %s | %s |" % tuple(by_thread))
+    # Per tick where both sent packets; a console without a show sends
+    # none, and at the same 25 Hz the ratio per second is the same figure.
     ratios = []
+    per = "tick"
     for (q, _), (c, _) in zip(runs["qlcplus"], runs["console"]):
         try:
             ratios.append(float(c["cpu_us_per_tick"]) / float(q["cpu_us_per_tick"]))
         except (KeyError, ValueError, ZeroDivisionError):
             pass
+    if not ratios:
+        per = "second"
+        for (q, _), (c, _) in zip(runs["qlcplus"], runs["console"]):
+            try:
+                ratios.append(float(c["cpu_us_per_s"]) / float(q["cpu_us_per_s"]))
+            except (KeyError, ValueError, ZeroDivisionError):
+                pass
     # The boards' device threads apart: the peer drives no boards.
     unboarded = []
     for (q, _), (c, _) in zip(runs["qlcplus"], runs["console"]):
@@ -176,8 +186,8 @@ for case in cases:
         except (KeyError, ValueError, ZeroDivisionError):
             pass
     if ratios:
-        lines += ["", "**Console ÷ QLC+, CPU per tick: %.2f [%.2f..%.2f]** (each run's ratio to the QLC+ run "
-                  "beside it, %d pairs)." % (statistics.median(ratios), min(ratios), max(ratios), len(ratios))]
+        lines += ["", "**Console ÷ QLC+, CPU per %s: %.2f [%.2f..%.2f]** (each run's ratio to the QLC+ run "
+                  "beside it, %d pairs)." % (per, statistics.median(ratios), min(ratios), max(ratios), len(ratios))]
         if unboarded and case == "typical":
             lines += ["", "Without the wings' device threads (the peer drives no boards): %.2f [%.2f..%.2f]." % (
                 statistics.median(unboarded), min(unboarded), max(unboarded))]
