@@ -8,6 +8,7 @@
 #include "LiveWidget.h"
 #include "ManualTimer.h"
 #include "Memory.h"
+#include "PaintCounter.h"
 #include "MemoryStore.h"
 #include "MemoryWidget.h"
 #include "Merger.h"
@@ -361,6 +362,29 @@ private slots:
         QTest::mouseClick(slot.CueList()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
         QCOMPARE(int(gGuiState.EditMemory), 12);
         QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+    }
+
+    // A slot repaints only when what it draws changes: refreshes of an empty
+    // slot and of one whose memory stands still paint nothing.
+    void standingSlotsPaintNothing()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(12, 2)));
+        gMemoryStore.SetPage(1, eSurface);
+        for (const int index : {3, 2}) {
+            MemoryWidget slot;
+            slot.SetIndex(index);
+            slot.Refresh(eSurface);
+            slot.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&slot));
+            PaintCounter count(&slot);
+            slot.repaint();
+            QCOMPARE(count.Paints(), 1);
+            for (int i = 0; i < 5; ++i)
+                slot.Refresh(eSurface);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(count.Paints(), 1);
+        }
     }
 
     // Record mode switched while a finger rests on a slot: its release

@@ -1,4 +1,5 @@
 #include "HomeTestRig.h"
+#include "PaintCounter.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
@@ -66,22 +67,6 @@ class RigViewTest : public QObject
         return true;
     }
 
-    // Counts the paints a widget receives.
-    class PaintCount : public QObject
-    {
-    public:
-        explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-        int paints = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    };
-
     QSize TileSize(int zoom) const { return QSize(44 + 5 * (zoom - 4), 58 + 5 * (zoom - 4)); }
 
 private slots:
@@ -103,16 +88,16 @@ private slots:
         tile->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(tile->window()));
         QVERIFY(tile->isVisible());
-        PaintCount count(tile);
+        PaintCounter count(tile);
         tile->repaint();
-        QCOMPARE(count.paints, 1);
+        QCOMPARE(count.Paints(), 1);
         t.Refresh(5);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QCOMPARE(count.paints, 1);
+        QCOMPARE(count.Paints(), 1);
         // Switching the text off is a change it draws.
         tile->SetShowText(false);
-        QTRY_COMPARE(count.paints, 2);
+        QTRY_COMPARE(count.Paints(), 2);
         tile->SetShowText(true);
     }
 

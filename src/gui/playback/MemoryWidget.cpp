@@ -104,14 +104,38 @@ bool MemoryWidget::Refresh(E_DeviceType device)
     }
     if (!mShownMemory) {
         mCueList.hide();
-        update();
+        UpdateIfChanged();
         return false;
     }
     mOtherPage = heldPage != currentPage;
     FillCueList();
     UpdateTexts();
-    update();
+    UpdateIfChanged();
     return !mCueList.isHidden();
+}
+
+MemoryWidget::T_Look MemoryWidget::CurrentLook() const
+{
+    T_Look look;
+    look.memory = mShownMemory;
+    look.colour = mDeviceColour.rgba();
+    look.otherPage = mOtherPage;
+    if (mShownMemory) {
+        look.title = mTitle;
+        look.status = mStatusText;
+    }
+    look.frame = gMemoryStore.mWidgetFlags.recordMode && gGuiState.BlinkPhase;
+    return look;
+}
+
+void MemoryWidget::UpdateIfChanged()
+{
+    const T_Look look = CurrentLook();
+    if (mLookKnown && look == mLook)
+        return;
+    mLook = look;
+    mLookKnown = true;
+    update();
 }
 
 void MemoryWidget::FillCueList()

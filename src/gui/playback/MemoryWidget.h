@@ -61,6 +61,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the slot's own paint draws; a refresh that changes none of it
+    // paints nothing.
+    struct T_Look
+    {
+        const Memory* memory = nullptr;
+        QRgb colour = 0;
+        bool otherPage = false;
+        QString title;
+        QString status;
+        bool frame = false;
+        bool operator==(const T_Look& other) const
+        {
+            return memory == other.memory && colour == other.colour && otherPage == other.otherPage &&
+                   title == other.title && status == other.status && frame == other.frame;
+        }
+    };
+
+    T_Look CurrentLook() const;
+    void UpdateIfChanged();
     void OnBlink();
     void Press();
     void Release();
@@ -76,4 +95,6 @@ private:
     bool mOtherPage = false;
     QString mTitle;
     RepeatingTimer* mBlink = nullptr;
+    T_Look mLook;             // as the last update asked for
+    bool mLookKnown = false;  // mLook was taken at least once
 };
