@@ -54,7 +54,7 @@ MemoryStore::MemoryStore()
 
 MemoryStore::~MemoryStore()
 {
-    DeleteMemories();
+    DeleteMemories(nullptr);
 }
 
 void MemoryStore::Init()
@@ -488,12 +488,22 @@ void MemoryStore::RtTick()
     }
 }
 
-void MemoryStore::DeleteMemories()
+void MemoryStore::DeleteMemories(PlaybackLink* merger)
 {
     EngineLocks locks;
     locks.Store();
-    for (std::atomic<Memory*>& entry : mTable)
-        delete entry.exchange(nullptr);
+    for (std::atomic<Memory*>& entry : mTable) {
+        Memory* memory = entry.exchange(nullptr);
+        if (!memory)
+            continue;
+        // Off the merger's stacks first, as when one memory goes: the next
+        // tick must find none of its scenes there.
+        if (merger) {
+            for (int cue = 0; Scene* scene = memory->GetScene(cue); ++cue)
+                merger->RebuildOwners(scene);
+        }
+        delete memory;
+    }
 }
 
 void MemoryStore::Clear()
@@ -501,7 +511,7 @@ void MemoryStore::Clear()
     ClearPlaySelection();
     Scene::SetFlashLevel(65535);
     GetLiveScene()->Clear(false);
-    DeleteMemories();
+    DeleteMemories(Merger());
 }
 
 void MemoryStore::Save(QSettings& show)

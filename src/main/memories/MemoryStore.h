@@ -13,6 +13,7 @@
 #include <functional>
 
 class Memory;
+class PlaybackLink;
 class OneShotTimer;
 class Scene;
 
@@ -201,7 +202,9 @@ private:
     // The device that owns a slot, and its first slot.
     static E_DeviceType SlotDevice(BYTE slot);
     static int DeviceIndex(E_DeviceType device);
-    void DeleteMemories();
+    // merger: the link whose owner stacks drop the memories' scenes first;
+    // null at exit, when the merger may be gone already.
+    void DeleteMemories(PlaybackLink* merger);
     // The table's entry, playable or not; null above its end.
     Memory* Entry(WORD number) const;
     // Blinks the keys of every free slot of the pages shown.
