@@ -24,6 +24,7 @@ using namespace MemoryTestShows;
 //   release M / flash M on|off / takeall M force(0|1)
 //   unpatch CH / undo       a patch change of CH, and its undo
 //   rebuild M C             cue C of memory M leaves every stack
+//   clear                   the memory store deletes every memory
 // and steps that check ("expect WHAT=VALUES"):
 //   I<ch> C<ch> P<ch>       the intensity, colour, position stack of a channel
 //   A<name>:<ch>            an attribute stack
@@ -145,6 +146,8 @@ class OwnershipTest : public EngineRigTest
             gUndoStack.undo();
         else if (op == QLatin1String("rebuild"))
             gMerger.RebuildOwners(Cue(arg(1), arg(2)));
+        else if (op == QLatin1String("clear"))
+            gMemoryStore.Clear();
         else {
             why = QStringLiteral("unknown step \"%1\"").arg(step);
             return false;
@@ -193,6 +196,8 @@ private slots:
             << "up 3; tick; expect AGobo:1=L m3c0; tick 30; expect AGobo:1=L m3c1; tick 25; expect AGobo:1=L m3c0";
         QTest::newRow("a cue leaving every stack")
             << "up 0; up 1; rebuild 1 0; expect I0=L m0c0; expect AGobo:1=L m0c0";
+        QTest::newRow("the store's memories leave every stack before they are deleted")
+            << "up 0; up 1; tick; clear; expect I0=; expect C0=; expect P1=; expect AGobo:1=L; tick";
         QTest::newRow("a patch change resets the channel's ownership")
             << "up 1; tick; unpatch 0; expect I0=; expect C0=; undo; expect I0=; expect I1=m1c0";
         // The live faders.
