@@ -2,6 +2,8 @@
 # Sets up, builds and runs the whole test suite inside a private network
 # namespace (only loopback, nothing reaches another host).
 #   tools/run-tests.sh [ctest arguments...]   e.g. -L core
+# TESSRA_JOBS limits the compile and test jobs when several builds share the
+# machine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_BUILD_DIR:-$root/build}"
@@ -20,5 +22,5 @@ exec "${isolate[@]}" -- bash -c '
     ip link set lo up
     export TESSRA_PRIVATE_NETNS=1 QT_QPA_PLATFORM=offscreen
     cd "$0"
-    exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
-' "$build" "$@"
+    exec ctest --output-on-failure --parallel "$1" --timeout 600 "${@:2}"
+' "$build" "${TESSRA_JOBS:-$(nproc)}" "$@"
