@@ -10,13 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static bool quiet = (FuzzTarget::Quiet(), true);
     Q_UNUSED(quiet)
     static FakeStreamIo io;
-    static ArtNetController* node = [] {
-        auto* controller = new ArtNetController(FakeStreamIo::ConsoleEntries().at(1), &io, nullptr);
+    // Static objects, not leaked ones: they go at exit before the leak check.
+    static ArtNetController node(FakeStreamIo::ConsoleEntries().at(1), &io, nullptr);
+    static bool universes = [] {
         for (quint16 universe = 0; universe < 16; ++universe)
-            controller->addUniverse(universe);
-        controller->addUniverse(0x0105);
-        return controller;
+            node.addUniverse(universe);
+        node.addUniverse(0x0105);
+        return true;
     }();
+    Q_UNUSED(universes)
     const QByteArray datagram(reinterpret_cast<const char*>(data), int(size));
     FakeDatagramSocket* socket = io.LastSocket();
     socket->sent.clear();
@@ -29,6 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString shortName;
     QString longName;
     ArtNetCodec::parsePollReply(datagram, &shortName, &longName);
-    Q_UNUSED(node)
     return 0;
 }

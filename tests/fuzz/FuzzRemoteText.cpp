@@ -31,14 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_UNUSED(quiet)
     static FakeStreamIo io;
     static NullHost host;
-    static VexaProtocol* protocol = [] {
+    static bool installed = [] {
         VexaProtocol::InstallHost(&host);
         VexaProtocol::SetTrafficLog(false);
         gRemoteShowNode = QStringLiteral("2.0.0.7");
-        auto* created = new VexaProtocol(&io);
-        created->Start();
-        return created;
+        return true;
     }();
+    Q_UNUSED(installed)
+    // A static object, not a leaked one: it goes at exit before the leak
+    // check.
+    static VexaProtocol protocol(&io);
+    static bool started = (protocol.Start(), true);
+    Q_UNUSED(started)
     const QByteArray datagram(reinterpret_cast<const char*>(data), int(size));
     FakeDatagramSocket* socket = io.LastSocket();
     socket->sent.clear();
@@ -54,6 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList lines = fields.value(fields.size() - 1).split(QLatin1Char('\n'));
     RemoteCodec::DecipherWiFiLines(lines);
     RemoteCodec::ParseSysInfo(lines, SysInfoRecord());
-    Q_UNUSED(protocol)
     return 0;
 }
