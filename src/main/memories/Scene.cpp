@@ -225,7 +225,14 @@ void Scene::SetIntensity(BYTE ch, WORD level, DWORD fadeMs)
     if (!IsChannelActive(ch))
         return;
     FixtureCtrl* fixture = mFixtures[ch];
-    emit IntensityChanged(ch, level, int(level) - int(fixture->GetOutputLevel()));
+    int before = 0;
+    {
+        // The engine thread steps the level's fade under the output lock.
+        // Let go before telling: listeners may take locks ranked above it.
+        QMutexLocker output(&gOutputMutex);
+        before = fixture->GetOutputLevel();
+    }
+    emit IntensityChanged(ch, level, int(level) - before);
     QMutexLocker lock(&mMutex);
     fixture->SetLevel(level, fadeMs);
 }
