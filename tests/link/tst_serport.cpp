@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 // The raw serial port over a pseudo-terminal, and the frame cipher.
@@ -29,24 +30,27 @@ private:
                 ::ptsname_r(master, name, sizeof name) == 0)
                 slave = QString::fromLocal8Bit(name);
         }
-        ~Pty()
-        {
-            if (master >= 0)
-                ::close(master);
-        }
-        QByteArray ReadAll() const
+        // The master stays open to the end of the program: Linux hands a
+        // closed pty's number to the next one at once, and a pty that
+        // reuses it may lose its first input to the old one's late
+        // teardown (a test's bytes never arrive).
+        ~Pty() { Q_UNUSED(master) }
+        // What the port wrote, once this many bytes have come through (the
+        // pty passes a write on in its own time; a loaded machine may take
+        // long) or after 5 s.
+        QByteArray Read(int bytes) const
         {
             QByteArray all;
-            char chunk[4096];
-            for (int tries = 0; tries < 200; ++tries) {
-                const ssize_t got = ::read(master, chunk, sizeof chunk);
-                if (got > 0) {
-                    all.append(chunk, int(got));
-                    tries = 150;  // a little longer for the rest
-                } else {
-                    QThread::msleep(1);
-                }
-            }
+            // Short of the count, the caller's comparison says what came.
+            static_cast<void>(QTest::qWaitFor(
+                [&] {
+                    char chunk[4096];
+                    const ssize_t got = ::read(master, chunk, sizeof chunk);
+                    if (got > 0)
+                        all.append(chunk, int(got));
+                    return all.size() >= bytes;
+                },
+                5000));
             return all;
         }
         int master = -1;
@@ -103,7 +107,13 @@ private slots:
 
         const QByteArray sent = "0123456789abcdefghij";
         QCOMPARE(::write(pty.master, sent.constData(), size_t(sent.size())), ssize_t(sent.size()));
-        QTest::qWait(50);  // the pty hands the bytes over in the background
+        // The pty hands the bytes over in the background.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                int unread = 0;
+                return ::ioctl(port.mFd.load(), FIONREAD, &unread) == 0 && unread >= sent.size();
+            },
+            5000));
         QCOMPARE(port.Read(buffer, 8), 8);
         QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 8), sent.left(8));
         const int got = port.Read(buffer, 64);
@@ -126,7 +136,7 @@ private slots:
         SerPort port;
         QVERIFY(port.Open(pty.slave));
         QCOMPARE(port.Write("frame", 5), 5);
-        QCOMPARE(pty.ReadAll(), QByteArray("frame"));
+        QCOMPARE(pty.Read(5), QByteArray("frame"));
     }
 
     // A board that stops reading fills the buffer: the write reports it
