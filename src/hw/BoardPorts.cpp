@@ -26,10 +26,10 @@ const T_Kind cKinds[] = {
 };
 } // namespace
 
-bool BoardPorts::Parse(const QString& spec, QList<T_BoardPort>* ports, QString* why)
+bool BoardPorts::Parse(const QString& list, QList<T_BoardPort>* ports, QString* why)
 {
     QList<T_BoardPort> parsed;
-    const QStringList items = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& item : items) {
         const int equals = item.indexOf(QLatin1Char('='));
         if (equals < 0)

@@ -25,7 +25,7 @@ public:
     // Reads a list of kind=path pairs (kinds "surface", "wing", "oldwing");
     // false, with the reason, for an unknown kind, a missing path or a path
     // outside /dev.
-    static bool Parse(const QString& spec, QList<T_BoardPort>* ports, QString* why = nullptr);
+    static bool Parse(const QString& list, QList<T_BoardPort>* ports, QString* why = nullptr);
     // Host build, with the variable set: the table of present ports holds
     // exactly the ports it names from now on (the hot-plug monitor stops).
     // Without the variable, or in the board build, nothing changes and the

@@ -14,7 +14,7 @@ class BoardPortsTest : public QObject
 private slots:
     void Parse_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("list");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QList<T_BoardPort>>("ports");
 
@@ -35,12 +35,12 @@ private slots:
 
     void Parse()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, list);
         QFETCH(bool, ok);
         QFETCH(QList<T_BoardPort>, ports);
         QList<T_BoardPort> parsed{{"/dev/untouched", 1}};
         QString why;
-        QCOMPARE(BoardPorts::Parse(spec, &parsed, &why), ok);
+        QCOMPARE(BoardPorts::Parse(list, &parsed, &why), ok);
         if (ok)
             QCOMPARE(parsed, ports);
         else
