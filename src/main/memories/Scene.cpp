@@ -348,31 +348,41 @@ DWORD Scene::ScaleTime(DWORD ms) const
     return scaled >= float(cMaxFadeMs) ? cMaxFadeMs : DWORD(scaled);
 }
 
+template <typename OnAnimation, typename OnShape>
+void Scene::WalkEffects(OnAnimation onAnimation, OnShape onShape)
+{
+    // The engine thread walks these too (a master reaching 0 stops them), so
+    // the lock stays held for the whole walk: the GUI thread deletes an
+    // effect only after taking it out of the lists under this lock. The walk
+    // is over copies since starting or stopping one may change the lists.
+    QMutexLocker lock(&mMutex);
+    const QList<Animation*> animations = mAnimations;
+    const QList<Shape*> shapes = mShapes;
+    for (Animation* animation : animations)
+        onAnimation(animation);
+    for (Shape* shape : shapes)
+        onShape(shape);
+}
+
 void Scene::Flash(bool down)
 {
     const WORD level = down ? GetFlashLevel() : WORD(mMaster);
     const bool flash = level != 0;
     mFlash = flash;
     Wake();
-    QList<Animation*> animations;
-    QList<Shape*> shapes;
-    {
-        QMutexLocker lock(&mMutex);
-        animations = mAnimations;
-        shapes = mShapes;
-    }
-    for (Animation* animation : qAsConst(animations)) {
-        if (flash)
-            animation->Start(true);
-        else
-            animation->Stop(Animation::cStopFadeMs);
-    }
-    for (Shape* shape : qAsConst(shapes)) {
-        if (flash)
-            shape->Start(true);
-        else
-            shape->Stop(Shape::cStopFadeMs);
-    }
+    WalkEffects(
+        [flash](Animation* animation) {
+            if (flash)
+                animation->Start(true);
+            else
+                animation->Stop(Animation::cStopFadeMs);
+        },
+        [flash](Shape* shape) {
+            if (flash)
+                shape->Start(true);
+            else
+                shape->Stop(Shape::cStopFadeMs);
+        });
 }
 
 void Scene::ResetChannels()
@@ -381,52 +391,26 @@ void Scene::ResetChannels()
         if (IsChannelActive(BYTE(ch)))
             mFixtures[ch]->FollowFader(0);
     }
-    QList<Animation*> animations;
-    QList<Shape*> shapes;
-    {
-        QMutexLocker lock(&mMutex);
-        animations = mAnimations;
-        shapes = mShapes;
-    }
-    for (Animation* animation : qAsConst(animations))
-        animation->Resume();
-    for (Shape* shape : qAsConst(shapes))
-        shape->Resume();
+    WalkEffects([](Animation* animation) { animation->Resume(); }, [](Shape* shape) { shape->Resume(); });
 }
 
 void Scene::StartEffects()
 {
-    // Over copies of the lists: an effect taken out meanwhile is not walked.
-    QList<Animation*> animations;
-    QList<Shape*> shapes;
-    {
-        QMutexLocker lock(&mMutex);
-        animations = mAnimations;
-        shapes = mShapes;
-    }
-    for (Animation* animation : qAsConst(animations)) {
-        if (!animation->IsRunning())
-            animation->Start(true);
-    }
-    for (Shape* shape : qAsConst(shapes)) {
-        if (!shape->IsRunning())
-            shape->Start(true);
-    }
+    WalkEffects(
+        [](Animation* animation) {
+            if (!animation->IsRunning())
+                animation->Start(true);
+        },
+        [](Shape* shape) {
+            if (!shape->IsRunning())
+                shape->Start(true);
+        });
 }
 
 void Scene::StopAnimations()
 {
-    QList<Animation*> animations;
-    QList<Shape*> shapes;
-    {
-        QMutexLocker lock(&mMutex);
-        animations = mAnimations;
-        shapes = mShapes;
-    }
-    for (Animation* animation : qAsConst(animations))
-        animation->Stop(Animation::cStopFadeMs);
-    for (Shape* shape : qAsConst(shapes))
-        shape->Suspend();
+    WalkEffects([](Animation* animation) { animation->Stop(Animation::cStopFadeMs); },
+                [](Shape* shape) { shape->Suspend(); });
     emit Stopped();
 }
 
@@ -908,17 +892,8 @@ void Scene::OnPanTiltMove(QPointF delta, E_ModifyOp op, E_FanMode fanMode)
                         fixture->MovePosition(a, b);
                 });
         }
-        QList<Animation*> animations;
-        QList<Shape*> shapes;
-        {
-            QMutexLocker lock(&mMutex);
-            animations = mAnimations;
-            shapes = mShapes;
-        }
-        for (Shape* shape : qAsConst(shapes))
-            shape->MoveCentre(delta.x(), delta.y());
-        for (Animation* animation : qAsConst(animations))
-            animation->MovePositions(delta);
+        WalkEffects([&delta](Animation* animation) { animation->MovePositions(delta); },
+                    [&delta](Shape* shape) { shape->MoveCentre(delta.x(), delta.y()); });
         return;
     }
     QByteArray channels;

@@ -315,6 +315,8 @@ private:
     void Wake();
     QString DefaultName(bool loading) const;
     void RemoveEffects();
+    // Calls onAnimation for each animation, then onShape for each shape.
+    template <typename OnAnimation, typename OnShape> void WalkEffects(OnAnimation onAnimation, OnShape onShape);
     void FanColour(const QByteArray& selected, const QColor& colour, E_FanMode fanMode, bool cellsFollow);
 
     const WORD mMemNum;
