@@ -454,8 +454,13 @@ private slots:
         device.start();
         QTRY_VERIFY(device.mConnected);
         gHwApi.ResetFaders();
-        board.MoveFader(5, 4095);  // first message: every fader reports once
-        QTRY_VERIFY(events.contains("Live 3 65535"));
+        // The first message makes every channel fader report once, one
+        // signal each from the device thread: all of them are awaited, or a
+        // slow thread's last few would land among the events below.
+        const int channelFaders = 24;  // on the surface; the wings have the others
+        board.MoveFader(5, 4095);
+        QTRY_COMPARE(events.size(), channelFaders);
+        QVERIFY(events.contains("Live 3 65535"));
         events.clear();
         board.PressKey(8);  // PAGE
         board.ReleaseKey(8);
