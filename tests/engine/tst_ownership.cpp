@@ -103,7 +103,7 @@ class OwnershipTest : public EngineRigTest
     // Runs one step; false with why when a check fails or a step is unknown.
     bool Step(const QString& step, QString& why)
     {
-        const QStringList w = step.split(QLatin1Char(' '), QString::SkipEmptyParts);
+        const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString op = w.value(0);
         auto arg = [&w](int i) { return w.value(i).toInt(); };
         const bool on = w.value(2) == QLatin1String("on");
