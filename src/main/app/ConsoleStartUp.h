@@ -26,7 +26,5 @@ public:
     static QPixmap SplashPicture(const QString& version);
 
 private:
-    static void StopThreadsAtExit();
-
     static bool sRunning;
 };
