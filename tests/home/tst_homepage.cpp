@@ -5,6 +5,7 @@
 #include "LinkProtocol.h"
 #include "OrvDevice.h"
 #include "OrvScrollText.h"
+#include "PaintCounter.h"
 #include "ShowSeam.h"
 #include "TestMain.h"
 #include "WingCtrl.h"
@@ -366,6 +367,30 @@ private slots:
         emit gHwApi.SoftBtnUp(BYTE(key));
         QVERIFY(WaitIdle());
         QCOMPARE(int(gGuiNavigator.CurrentPageId()), page);
+    }
+
+    // Refreshes over a page that stands still paint nothing, with the hint
+    // line shown and with the slots showing memories.
+    void standingPagePaintsNothing()
+    {
+        QVERIFY(t.mRig->Patch(0, EngineRig::eDimmer, 0));
+        for (const bool memories : {false, true}) {
+            if (memories)
+                QVERIFY(t.mRig->LoadShow(HomeTestRig::MemoryIni(0) + HomeTestRig::MemoryIni(1, 2)));
+            t.Refresh(HomeDlg::cVisibilityRefreshes);
+            // Laying out the slots' lists posts more events: all of them
+            // are handled before the count starts.
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(Hint().isEmpty(), memories);
+            PaintCounter count(t.mHome, PaintCounter::eTree);
+            t.Refresh(2 * HomeDlg::cVisibilityRefreshes);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY2(count.Paints() == 0, qPrintable(count.Painted()));
+        }
     }
 
     // The refresh runs only while the page is on screen.

@@ -336,24 +336,33 @@ void HomeDlg::RefreshSlots(bool anyPatched)
     if (!overrideText.isEmpty()) {
         for (MemoryWidget* slot : qAsConst(mSlots))
             slot->hide();
-        hint->setText(overrideText);
-        hint->setStyleSheet(style);
-        hint->show();
+        ShowHint(overrideText, style);
         return;
     }
     bool anyShown = false;
     for (MemoryWidget* slot : qAsConst(mSlots)) {
-        slot->show();
+        if (slot->isHidden())
+            slot->show();
         anyShown = slot->Refresh(mViewDevice) || anyShown;
     }
     if (!anyPatched || anyShown || gMemoryStore.IsRecordMode()) {
         hint->hide();
         return;
     }
-    hint->setText(gMemoryStore.Numbers().isEmpty()
-                      ? tr("Tap [Rec] button to record current stage look into a memory.")
-                      : tr("There are no playbacks recorded to this page."));
-    hint->setStyleSheet(style);
+    ShowHint(gMemoryStore.Numbers().isEmpty() ? tr("Tap [Rec] button to record current stage look into a memory.")
+                                              : tr("There are no playbacks recorded to this page."),
+             style);
+}
+
+void HomeDlg::ShowHint(const QString& text, const QString& style)
+{
+    // Every refresh asks for the hint; a style sheet set again, even the
+    // same one, restyles and repaints the whole page.
+    QLabel* hint = ui->lblMemoryHint;
+    if (hint->text() != text)
+        hint->setText(text);
+    if (hint->styleSheet() != style)
+        hint->setStyleSheet(style);
     hint->show();
 }
 

@@ -119,6 +119,7 @@ private:
     // Shows and hides the tiles; true when any channel is patched.
     bool RefreshTiles();
     void RefreshSlots(bool anyPatched);
+    void ShowHint(const QString& text, const QString& style);
     void OnEditBlink();
     void CheckFixtureDb();
     void ShowRigTools(bool show);
