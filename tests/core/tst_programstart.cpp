@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 // Starts the real console program in the sandbox and checks that it comes up.
 class ProgramStartTest : public QObject
@@ -31,6 +32,48 @@ private slots:
 
         console.terminate();
         QVERIFY(console.waitForFinished(10000));
+    }
+
+    // Qt ends a program whose X display goes away through exit(), with every
+    // thread still running: the console must still end, not hang.
+    void endsWhenItsDisplayGoes()
+    {
+        const QString program = qEnvironmentVariable("TESSRA_BINARY_DIR") + "/src/main/app/tessra";
+        if (!QFile::exists(program))
+            QSKIP("console program not built");
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("no Xvfb");
+        QFile::remove(LogFilePath());
+
+        // The server picks a free display and names it on its standard output.
+        QProcess server;
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("800x480x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
+
+        QProcess console;
+        console.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+        console.setProcessEnvironment(environment);
+        console.start(program, QStringList());
+        QVERIFY(console.waitForStarted(10000));
+        // The last step of the start-up: the board threads wait for boards.
+        QTRY_VERIFY_WITH_TIMEOUT(ReadLog().contains("Initialising Live cue"), 30000);
+        QCOMPARE(console.state(), QProcess::Running);
+
+        server.kill();
+        QVERIFY(server.waitForFinished(10000));
+        const bool ended = console.waitForFinished(20000);
+        if (!ended)
+            console.kill();
+        QVERIFY2(ended, console.readAll().right(2000).constData());
+        QVERIFY(ReadLog().contains("[MainFrame] Shutting down"));
     }
 
 private:

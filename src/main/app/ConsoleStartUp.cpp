@@ -9,6 +9,7 @@
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "Platform.h"
 #include "RtThread.h"
 #include "Scene.h"
 #include "ServiceWiring.h"
@@ -22,6 +23,8 @@
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QWidget>
+
+#include <cstdlib>
 
 bool ConsoleStartUp::sRunning = false;
 
@@ -91,6 +94,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     Step(splash, QObject::tr("Initialising hardware..."));
     gHwApi.Init();
     WingCtrl::GetInstance()->Start();
+    StopThreadsAtExit();
 
     Step(splash, QObject::tr("Loading fixture library..."));
     FixtureLibrary::StartUp();
@@ -127,6 +131,20 @@ void ConsoleStartUp::Run(MainFrame* frame)
         gGuiNavigator.GotoPage(eFwUpdatePage);
     }
     splash.finish(frame);
+    StopThreadsAtExit();
+}
+
+void ConsoleStartUp::StopThreadsAtExit()
+{
+    // A process ended through exit() (Qt does so when it loses its display)
+    // destroys the statics with the engine, library and board threads still
+    // running: the board threads sleep on the platform's port table, whose
+    // destruction then waited for them for ever, and the console hung
+    // instead of ending. A handler runs before the statics built before it
+    // are destroyed, so it is registered once the hardware runs and again
+    // once the start-up has built the rest; the stop runs only once.
+    Platform::Get();
+    std::atexit(Shutdown);
 }
 
 void ConsoleStartUp::Shutdown()

@@ -26,5 +26,7 @@ public:
     static QPixmap SplashPicture(const QString& version);
 
 private:
+    static void StopThreadsAtExit();
+
     static bool sRunning;
 };
