@@ -88,13 +88,13 @@ void ConsoleStartUp::Run(MainFrame* frame)
     // output, then the final output (paused until the first show has loaded).
     RtThread::GetInstance()->Start();
     InstallStreaming();
+    StopThreadsAtExit();
     InstallRemoteProtocol();
     FinalOutput::GetInstance();
 
     Step(splash, QObject::tr("Initialising hardware..."));
     gHwApi.Init();
     WingCtrl::GetInstance()->Start();
-    StopThreadsAtExit();
 
     Step(splash, QObject::tr("Loading fixture library..."));
     FixtureLibrary::StartUp();
@@ -138,11 +138,11 @@ void ConsoleStartUp::StopThreadsAtExit()
 {
     // A process ended through exit() (Qt does so when it loses its display)
     // destroys the statics with the engine, library and board threads still
-    // running: the board threads sleep on the platform's port table, whose
-    // destruction then waited for them for ever, and the console hung
-    // instead of ending. A handler runs before the statics built before it
-    // are destroyed, so it is registered once the hardware runs and again
-    // once the start-up has built the rest; the stop runs only once.
+    // running: Streaming's sockets went from under the engine thread, which
+    // spun on them, and the platform's port table waited for ever for the
+    // board threads sleeping on it. A handler runs before the statics built
+    // before it are destroyed, so it is registered once Streaming exists and
+    // again once the start-up has built the rest; the stop runs only once.
     Platform::Get();
     std::atexit(Shutdown);
 }

@@ -38,15 +38,8 @@
 #include <QPointer>
 #include <QThread>
 
-#include <cstdlib>
-
 namespace
 {
-void StopEngineAtExit()
-{
-    RtThread::GetInstance()->Stop();
-}
-
 // No live channel stays flashing once a slide has ended: a live key whose
 // release went to a page that slid away would otherwise leave it on.
 void ClearLiveSceneFlashes()
@@ -252,13 +245,6 @@ void InstallStreaming()
             engine, &QThread::finished, streaming,
             [streaming]() { streaming->moveToThread(QCoreApplication::instance()->thread()); },
             Qt::DirectConnection);
-        // A process that ends through exit() (Qt does so when it loses its
-        // display) destroys Streaming before the engine thread, which still
-        // polls Streaming's sockets: it spun on them for ever, writing
-        // warnings without end. Registered after Streaming was built, this
-        // stops the engine thread before Streaming goes.
-        static const bool sStopsAtExit = std::atexit(StopEngineAtExit) == 0;
-        Q_UNUSED(sStopsAtExit);
     }
 
     // The address first, in the GUI thread, then the restart that opens the
