@@ -74,35 +74,42 @@ void xxtea_decrypt(quint32* words, quint32 n)
     XxteaDecrypt(words, n, LinkKey::Get().data());
 }
 
-bool CryptFile(bool encrypt, const QString& source, const QString& destination)
+bool CryptFile(bool encrypt, const QString& source, const QString& destination, QString* why)
 {
+    const auto fail = [why](const QFile& file, const char* what) {
+        if (why)
+            *why = QStringLiteral("%1 %2: %3").arg(QLatin1String(what), file.fileName(), file.errorString());
+        return false;
+    };
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return fail(in, "cannot open");
     QFile out(destination);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return fail(out, "cannot create");
 
     std::vector<quint32> words(cFileChunk / 4);
     char* buffer = reinterpret_cast<char*>(words.data());
     for (;;) {
         const qint64 got = in.read(buffer, cFileChunk);
         if (got < 0)
-            return false;
+            return fail(in, "cannot read");
         const quint32 wordCount = quint32(got / 4);
         if (encrypt)
             xxtea_encrypt(words.data(), wordCount);
         else
             xxtea_decrypt(words.data(), wordCount);
         if (out.write(buffer, got) != got)
-            return false;
+            return fail(out, "cannot write");
         if (got != cFileChunk)
             break;
     }
-    return out.flush();
+    if (!out.flush())
+        return fail(out, "cannot write");
+    return true;
 }
 
-bool DecryptFile(const QString& source, const QString& destination)
+bool DecryptFile(const QString& source, const QString& destination, QString* why)
 {
-    return CryptFile(false, source, destination);
+    return CryptFile(false, source, destination, why);
 }

@@ -15,6 +15,6 @@ void XxteaDecrypt(quint32* words, quint32 n, const quint32 key[4]);
 // Enciphers (encrypt true) or deciphers a whole file in chunks of 102400
 // bytes, each chunk one XXTEA block; the 1 to 3 bytes beyond a chunk's last
 // whole word pass unchanged. False when a file cannot be opened, or when a
-// read or write fails.
-bool CryptFile(bool encrypt, const QString& source, const QString& destination);
-bool DecryptFile(const QString& source, const QString& destination);
+// read or write fails; why then names the file and the system's reason.
+bool CryptFile(bool encrypt, const QString& source, const QString& destination, QString* why = nullptr);
+bool DecryptFile(const QString& source, const QString& destination, QString* why = nullptr);

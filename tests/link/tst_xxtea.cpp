@@ -143,8 +143,16 @@ private slots:
     {
         const QString destination = QDir::tempPath() + "/keep.bin";
         WriteFile(destination, "unchanged");
-        QVERIFY(!DecryptFile(QDir::tempPath() + "/missing.dbe", destination));
+        QString why;
+        QVERIFY(!DecryptFile(QDir::tempPath() + "/missing.dbe", destination, &why));
         QCOMPARE(ReadFile(destination), QByteArray("unchanged"));
+        // The failure says which file and why, for the log of a refused update.
+        QVERIFY2(why.startsWith("cannot open " + QDir::tempPath() + "/missing.dbe: "), qPrintable(why));
+
+        // A destination that cannot be made.
+        WriteFile(QDir::tempPath() + "/plain.bin", "abcd");
+        QVERIFY(!CryptFile(true, QDir::tempPath() + "/plain.bin", QDir::tempPath() + "/no/such/folder.bin", &why));
+        QVERIFY2(why.startsWith("cannot create " + QDir::tempPath() + "/no/such/folder.bin: "), qPrintable(why));
     }
 };
 
