@@ -37,6 +37,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 namespace
 {
@@ -238,12 +239,19 @@ void InstallStreaming()
     // that its sockets (and the console's own Art-Net broadcasts, which come
     // back to them) never wake the GUI thread. When the engine thread ends
     // it hands Streaming back to the application's thread, where it is
-    // destroyed at exit.
+    // destroyed at exit. Its timers stop first, in the thread that runs
+    // them: a timer still running when its object moves is registered again
+    // by an event queued to the new thread, and the application's thread,
+    // ending, never takes it (Qt's copy of the timers is then lost).
     Streaming* streaming = Streaming::GetInstance();
     if (QThread* engine = RtThread::GetInstance()->Thread()) {
         QObject::connect(
             engine, &QThread::finished, streaming,
-            [streaming]() { streaming->moveToThread(QCoreApplication::instance()->thread()); },
+            [streaming]() {
+                for (QTimer* timer : streaming->findChildren<QTimer*>())
+                    timer->stop();
+                streaming->moveToThread(QCoreApplication::instance()->thread());
+            },
             Qt::DirectConnection);
     }
 
