@@ -31,7 +31,7 @@ for kind in "${kinds[@]}"; do
     esac
     echo "== $kind sanitizer, label $label, in $build"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSRA_SANITIZE="$kind" \
-        -DTESSRA_BUILD_BENCH=OFF "${compiler_cache[@]}" >/dev/null
+        -DTESSRA_BUILD_BENCH=OFF -DTESSRA_SELECTED_TARGETS= "${compiler_cache[@]}" >/dev/null
     # What the label's tests need built: their own programs, the programs
     # their commands start (a peer beside a script) and the files they
     # require (the console program).
@@ -57,7 +57,10 @@ print("\n".join(sorted(needed)))
     # Only names that are targets: a test run by a script is named apart.
     mapfile -t known < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
     mapfile -t targets < <(printf '%s\n' "${targets[@]}" | grep -Fxf <(printf '%s\n' "${known[@]}"))
-    cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+    # Built through one target that depends on them all: make would build
+    # the goals of one call one at a time.
+    cmake -S "$root" -B "$build" -DTESSRA_SELECTED_TARGETS="$(IFS=';'; echo "${targets[*]}")" >/dev/null
+    cmake --build "$build" --parallel "$jobs" --target selected
     # As tools/run-tests.sh: a private network namespace, only loopback.
     if [ "$(id -u)" -eq 0 ]; then
         isolate=(unshare --net --mount --propagation private)
