@@ -119,26 +119,30 @@ private slots:
             QVERIFY(QFile::exists(gig + QStringLiteral(".sav")));
     }
 
-    // A last show that needs a word to the operator (cut short, or only its
-    // previous version left) does not stop the start-up behind the splash:
-    // the console comes up, and ends when asked to while the word waits.
+    // A last show that needs a word to the operator (cut short, empty, or
+    // only its previous version left) does not stop the start-up behind the
+    // splash: the console comes up, and ends when asked to while the word
+    // waits.
     void startUpWithALoadWarning_data()
     {
-        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("read");
-        QTest::newRow("show cut short") << true << "gig.kvt";
-        QTest::newRow("only its previous version") << false << "gig.kvt.bak";
+        QTest::newRow("show cut short") << "cut" << "gig.kvt";
+        QTest::newRow("empty show") << "empty" << "gig.kvt";
+        QTest::newRow("only its previous version") << "backup" << "gig.kvt.bak";
     }
 
     void startUpWithALoadWarning()
     {
-        QFETCH(bool, cut);
+        QFETCH(QString, kind);
         QFETCH(QString, read);
         QVERIFY(QDir().mkpath(ShowsPath()));
         const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
-        if (cut) {
+        if (kind == "cut") {
             SaveShowWithFlash(gig, 1234);
             WriteText(gig, ReadAll(gig).left(200));
+        } else if (kind == "empty") {
+            WriteText(gig, QByteArray());
         } else {
             WriteWholeShow(gig + QStringLiteral(".bak"), 1234);
         }
