@@ -79,6 +79,7 @@
 #include "ProgramPageVisits.h"
 #include "RtThread.h"
 #include "SampleShow.h"
+#include "ServiceWiring.h"
 #include "ShowFilePrompts.h"
 #include "TestAnimationClock.h"
 #include "TestSandbox.h"
@@ -450,6 +451,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     VirtKbd keyboard; // as the console's entry point builds it
     app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
+    // Wired as the console's entry point wires it: the record mode's
+    // selection reads the output scene that this installs.
+    WireProgram();
 
     const bool all = QByteArray(argv[1]) == "--all";
     const QString target = QString::fromLocal8Bit(argv[1 + (all ? 1 : 0)]);
