@@ -244,9 +244,9 @@ void InstallStreaming()
     // by an event queued to the new thread, and the application's thread,
     // ending, never takes it (Qt's copy of the timers is then lost).
     Streaming* streaming = Streaming::GetInstance();
-    if (QThread* engine = RtThread::GetInstance()->Thread()) {
+    if (RtThread::GetInstance()->Thread()) {
         QObject::connect(
-            engine, &QThread::finished, streaming,
+            RtThread::GetInstance(), &RtThread::Finishing, streaming,
             [streaming]() {
                 for (QTimer* timer : streaming->findChildren<QTimer*>())
                     timer->stop();

@@ -74,6 +74,7 @@ void RtThread::Start()
     connect(
         mThread.get(), &QThread::finished, mThread.get(),
         [this]() {
+            emit Finishing();
             delete mTimer;
             mTimer = nullptr;
             FinalOutput::GetInstance()->StopTimers();

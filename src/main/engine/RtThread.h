@@ -73,6 +73,10 @@ signals:
     // the memories and the merge. Receivers connect directly (they live in
     // the engine thread).
     void RtTick();
+    // Emitted in the engine thread as it ends, before anything that waits
+    // for its end goes on: what lives in the thread is handed back here.
+    // Receivers connect directly.
+    void Finishing();
 
 private:
     RtThread();
