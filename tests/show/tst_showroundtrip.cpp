@@ -1,4 +1,8 @@
+#include "ArtNetCodec.h"
 #include "EngineRig.h"
+#include "FakeStreamIo.h"
+#include "FakeStreamingHost.h"
+#include "LogMsg.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "Paths.h"
@@ -6,14 +10,58 @@
 #include "ShowFiles.h"
 #include "Streaming.h"
 #include "TestMain.h"
+#include "Triggers.h"
 #include "UndoStack.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <QSettings>
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+// The network output as the console feeds it: the engine's final frame and
+// the triggers' evacuation look.
+class EngineStreamingHost : public FakeStreamingHost
+{
+public:
+    explicit EngineStreamingHost(std::function<QByteArray()> frame)
+        : mFrame(std::move(frame))
+    {
+    }
+    QByteArray FinalFrame() const override { return mFrame(); }
+    QByteArray PanicSnapshot() const override { return Triggers::GetInstance()->PanicDmx(); }
+
+private:
+    std::function<QByteArray()> mFrame;
+};
+
+// Slot 1 of the last Art-Net universe the output sent; -1 when none.
+int LastArtNetSlot1(const FakeStreamIo& io)
+{
+    int slot = -1;
+    for (const auto& socket : io.LiveSockets()) {
+        for (const auto& sent : socket->sent) {
+            quint16 opCode = 0;
+            quint16 universe = 0;
+            QByteArray data;
+            if (ArtNetCodec::checkHeader(sent.data, &opCode) && opCode == ArtNetCodec::eOpDmx &&
+                ArtNetCodec::parseDmx(sent.data, &universe, &data) && !data.isEmpty())
+                slot = quint8(data.at(0));
+        }
+    }
+    return slot;
+}
+
+QByteArray ReadLogFile()
+{
+    QFile file(LogFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
 
 // A populated show (patch, a cue list, a chase, a step animation, a pan/tilt
 // shape, the live scene, the streaming settings) saved and loaded again is
@@ -148,6 +196,57 @@ private slots:
         QCOMPARE(after.size(), before.size());
         for (int tick = 0; tick < before.size(); ++tick)
             QVERIFY2(after.at(tick) == before.at(tick), qPrintable(QStringLiteral("tick %1 differs").arg(tick)));
+    }
+
+    // An evacuation of one show does not outlive it: the next show, loaded
+    // without Evac triggers of its own, sends what its controls make.
+    void evacuationEndsWithItsShow()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        const QString plain = ShowsPath() + "plain.kvt";
+        {
+            QString written = plain;
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+
+        FakeStreamIo io;
+        EngineStreamingHost host([this] { return mRig->Frame(); });
+        Streaming streaming(&host, &io);
+        connect(Triggers::GetInstance(), &Triggers::SetPanicMode, &streaming, &Streaming::OnSetPanicMode);
+        streaming.OnStartArtNetOut();
+        QVERIFY(streaming.IsArtNetOutActive());
+        const auto send = [&](int ticks) {
+            for (int i = 0; i < ticks; ++i) {
+                mRig->Tick(1);
+                streaming.OnRtTick();
+            }
+        };
+
+        Triggers* triggers = Triggers::GetInstance();
+        triggers->StorePanicDmx(QByteArray(512, char(77)));
+        T_Trigger evac;
+        evac.Name = QStringLiteral("Evac");
+        evac.Type = eTriggerContact;
+        evac.GpiMode = eGpiLatch;
+        evac.Action = eActionEvac;
+        QVERIFY(triggers->StoreTrigger(evac));
+        triggers->Execute(0);
+        send(Streaming::cPanicFadeTicks + 1);
+        QCOMPARE(LastArtNetSlot1(io), 77);
+
+        Show next(plain);
+        QVERIFY(next.Init());
+        QCOMPARE(triggers->Count(), 0);
+        for (int fader : {EngineRig::LiveMasterFader(), EngineRig::LiveFader(0)})
+            mRig->MoveFader(fader, 0);
+        send(1);
+        for (int fader : {EngineRig::LiveMasterFader(), EngineRig::LiveFader(0)})
+            mRig->MoveFader(fader, 65535);
+        send(Streaming::cPanicFadeTicks + 1);
+        QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
+        QCOMPARE(LastArtNetSlot1(io), 255);
+        QVERIFY(ReadLogFile().contains("[Streaming] Disabling panic mode."));
     }
 };
 

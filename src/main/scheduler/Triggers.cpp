@@ -386,6 +386,9 @@ void Triggers::Load(QSettings& settings)
 void Triggers::Clear()
 {
     emit ClearTriggers();
+    // An evacuation belongs to the show whose trigger started it: the next
+    // show starts with the normal output, whatever its own triggers are.
+    emit SetPanicMode(false);
     CloseEndpoints();
     mTriggers.clear();
     mUdpEndpoints = false;

@@ -57,7 +57,8 @@ public:
     // --- The show file ----------------------------------------------------
     void Save(QSettings& settings);
     void Load(QSettings& settings);
-    // A new show: every endpoint closed, the list and the snapshot emptied.
+    // A new show: every endpoint closed, the list and the snapshot emptied,
+    // and an evacuation of the previous show ended.
     void Clear();
 
     // --- The engine -------------------------------------------------------
