@@ -103,6 +103,39 @@ private slots:
         QVERIFY(!ReadAll(LogFilePath()).contains("Using Static IP"));
     }
 
+    // Answers that mean the settings in force, however they are written,
+    // change nothing; a new network name alone is kept and told, and
+    // restarts neither the interface nor the listeners.
+    void netAnswerChangesOnlyWhatDiffers()
+    {
+        SysSettings* settings = SysSettings::GetInstance();
+        QSignalSpy announced(Network::GetInstance(), &Network::IpAddressChange);
+        QSignalSpy restarted(settings, &SysSettings::ListenersRestart);
+        QSignalSpy named(Network::GetInstance(), &Network::NetNameChange);
+        const QStringList same{"IsDhcp = false", "Address = 10.20.0.1", "Netmask = 255.255.255.0", "NetName = Desk"};
+        for (int i = 0; i < 10; ++i)
+            settings->OnRemoteNetSettings(i % 2 ? same : QStringList{"Harmless = 1"} + same);
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QVERIFY(announced.isEmpty());
+        QVERIFY(restarted.isEmpty());
+        QVERIFY(named.isEmpty());
+
+        settings->OnRemoteNetSettings({"NetName = Stage"});
+        QCOMPARE(Network::GetInstance()->Params().NetName, QStringLiteral("Stage"));
+        QCOMPARE(Network::GetInstance()->Params().Address, QStringLiteral("10.20.0.1"));
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QVERIFY(announced.isEmpty());
+        QVERIFY(restarted.isEmpty());
+        QCOMPARE(named.size(), 1);
+        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Settings/NetName")).toString(), QStringLiteral("Stage"));
+
+        // Other addressing still reconfigures.
+        settings->OnRemoteNetSettings({"Address = 10.20.0.2"});
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::WiredNetwork).size(), 1);
+        QCOMPARE(announced.size(), 1);
+    }
+
     void netOfAnotherConsoleIsOnlyShown()
     {
         gRemoteShowNode = QStringLiteral("Console-B");
@@ -222,6 +255,29 @@ private slots:
         QCOMPARE(now.Password, WiFiRules::WpaKey("Venue", "12345678"));
         QCOMPARE(now.StaticIp, QStringLiteral("10.9.0.3"));
         QCOMPARE(int(now.Channel), 0);
+    }
+
+    // The Wi-Fi in force, sent again in any of its forms (the pass phrase or
+    // its key, a setting the mode does not use), starts nothing.
+    void wifiAnswerInForceStartsNothing()
+    {
+        SysSettings settings;
+        settings.ParseRemoteWiFi({"Mode = 2", "SSID = Venue", "Password = 12345678"});
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::WiFi).size(), 1);
+        HostJournal::Instance().Clear();
+        const QString key = WiFiRules::WpaKey("Venue", "12345678");
+        QSignalSpy shown(&settings, &SysSettings::RemoteWiFiSettings);
+        for (int i = 0; i < 10; ++i) {
+            settings.ParseRemoteWiFi(i % 2
+                                         ? QStringList{"Mode = 2", "SSID = Venue", "Password = 12345678", "Channel = 4"}
+                                         : QStringList{"Mode = 2", "SSID = Venue", "Password = " + key});
+        }
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+        QCOMPARE(shown.size(), 10);
+
+        settings.ParseRemoteWiFi({"Mode = 2", "SSID = Venue", "Password = 87654321"});
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::WiFi).size(), 1);
+        QCOMPARE(settings.StoredWiFi().Password, WiFiRules::WpaKey("Venue", "87654321"));
     }
 
     void wifiRefusedIsStillShown_data()

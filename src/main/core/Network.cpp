@@ -102,6 +102,23 @@ void Network::Reconfigure(const T_NetParams& params)
     emit IpAddressChange(mParams);
 }
 
+void Network::ApplyChanges(const T_NetParams& params)
+{
+    T_NetParams addressing = params;
+    addressing.NetName = mParams.NetName;
+    if (addressing != mParams) {
+        Reconfigure(params);
+        return;
+    }
+    if (params.NetName == mParams.NetName)
+        return;
+    // The name is read where it is sent: no interface or listener restarts.
+    mParams.NetName = params.NetName;
+    LogMsg(QStringLiteral("[Network] Network name changed"));
+    SysSettings::GetInstance()->WriteSettingsFile();
+    emit NetNameChange(mParams.NetName);
+}
+
 void Network::WriteEthConf() const
 {
     QSaveFile file(EthConfPath());

@@ -27,6 +27,10 @@ public:
     // address that is empty or not a dotted IPv4 address is stored but
     // neither written, applied, announced nor logged as in use.
     void Reconfigure(const T_NetParams& params);
+    // Settings from another console: only what differs from the settings in
+    // force changes. The same addressing restarts nothing (a new network
+    // name alone is stored and announced); other addressing reconfigures.
+    void ApplyChanges(const T_NetParams& params);
     // Reads the settings once: group "Network" (a show file) or "Settings"
     // (the console settings file); a file with neither changes nothing.
     void Load(QSettings& settings);

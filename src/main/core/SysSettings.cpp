@@ -180,13 +180,18 @@ void SysSettings::SaveSettings()
 {
     if (mLoading)
         return;
-    {
-        ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
-        Network::GetInstance()->SaveNetParams(settings);
-        settings.setValue(QStringLiteral("Settings/Backlight"), int(mBacklight));
-        settings.sync();
-    }
+    WriteSettingsFile();
     emit ListenersRestart();
+}
+
+void SysSettings::WriteSettingsFile()
+{
+    if (mLoading)
+        return;
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
+    Network::GetInstance()->SaveNetParams(settings);
+    settings.setValue(QStringLiteral("Settings/Backlight"), int(mBacklight));
+    settings.sync();
 }
 
 void SysSettings::SetLastShow(const QString& path)
@@ -445,6 +450,18 @@ bool SysSettings::ApplyWiFi(T_WiFiParams& params, bool toRemote)
     return true;
 }
 
+bool SysSettings::IsWiFiInForce(const T_WiFiParams& params) const
+{
+    // Compared as the board's Wi-Fi script would read them: the access
+    // point's name comes from the board, a client's pass phrase is its key.
+    T_WiFiParams wanted = params;
+    if (!ValidateWiFi(wanted) || wanted.Mode != mWiFi.Mode)
+        return false;
+    if (wanted.Mode == eWiFiClient && !WiFiRules::IsHexKey(wanted.Password))
+        wanted.Password = WiFiRules::WpaKey(wanted.Ssid, wanted.Password);
+    return WiFiConfigFile::Format(wanted) == WiFiConfigFile::Format(mWiFi);
+}
+
 void SysSettings::WriteWiFiConfig()
 {
     const QString path = WlanConfPath();
@@ -536,7 +553,7 @@ void SysSettings::OnRemoteNetSettings(QStringList settings)
             params.Address.clear();
             params.Netmask.clear();
         }
-        Network::GetInstance()->Reconfigure(params);
+        Network::GetInstance()->ApplyChanges(params);
     }
     emit RemoteNetSettings(settings);
 }
@@ -621,7 +638,7 @@ void SysSettings::ParseRemoteWiFi(const QStringList& settings)
     // console's: the Wi-Fi page shows them, this console keeps its own.
     if (!numbersOk)
         LogMsg("[SysSettings] Remote Wi-Fi settings refused: a number is not valid");
-    else if (gRemoteShowNode.isEmpty())
+    else if (gRemoteShowNode.isEmpty() && !IsWiFiInForce(params))
         ApplyWiFi(params, false);
     emit RemoteWiFiSettings(settings);
 }

@@ -55,6 +55,9 @@ public:
     // Writes the network keys and the backlight, then restarts the network
     // listeners (ListenersRestart). Does nothing while Load runs.
     void SaveSettings();
+    // The same writes without the restart, for a change the listeners do
+    // not depend on (the network name).
+    void WriteSettingsFile();
     void SetLastShow(const QString& path);
     // Keeps a salted hash of pin as "Default_Show", or removes the key when
     // pin is empty.
@@ -94,6 +97,9 @@ public:
     // toRemote while another console's show is open, sends the settings to
     // that console. False when params were refused.
     bool ApplyWiFi(T_WiFiParams& params, bool toRemote);
+    // Whether applying params here would leave the Wi-Fi as it runs: valid,
+    // the same mode and the same configuration file.
+    bool IsWiFiInForce(const T_WiFiParams& params) const;
     // Re-reads wlan.conf, then gives the stored record.
     T_WiFiParams WiFiSettings();
     // The stored record as it stands, without reading the file.
