@@ -20,6 +20,8 @@ inline void OpenProtocol(FakeStreamIo& io, FakeRemoteHost& host, std::unique_ptr
     protocol.reset(new VexaProtocol(&io));
     protocol->Start();
     gRemoteShowNode.clear();
+    // The budget of lines other hosts cause starts afresh for each case.
+    PeerLogScope::SetClock({});
     ClearLog();
 }
 

@@ -3,6 +3,7 @@
 #include "FileTransferRequest.h"
 #include "FileTransferServer.h"
 #include "RemoteTestSupport.h"
+#include "LogMsg.h"
 #include "TestMain.h"
 
 #include <QCryptographicHash>
@@ -80,6 +81,8 @@ private:
 private slots:
     void init()
     {
+        // The budget of lines other hosts cause starts afresh for each case.
+        PeerLogScope::SetClock({});
         mShows = FreshShowsFolder();
         mServer.reset(new FileTransferServer(0));
         QVERIFY(mServer->IsListening());
@@ -261,6 +264,17 @@ private slots:
         QTest::newRow("oversized") << QByteArray("Save, big.kvt, 999999999") << "" << QByteArray();
         QTest::newRow("more than announced") << QByteArray("Save, e.kvt, 2hello") << "" << QByteArray();
         QTest::newRow("not a request") << QByteArray("Store, f.kvt, 2hi") << "" << QByteArray();
+        // Names the console could not keep: it saves a show with its ".bak",
+        // ".sav" and page file beside it, lists shows joined by ";", and
+        // takes a ".sav" file for a power-fail copy.
+        const QByteArray longest(255 - 6 - 4, 'b');
+        QTest::newRow("longest name that saves")
+            << "Save, " + longest + ".kvt, " + size + show << QString(longest + ".kvt") << show;
+        QTest::newRow("name too long to save") << "Save, " + longest + "b.kvt, " + size + show << "" << QByteArray();
+        QTest::newRow("power-fail copy") << "Save, x.kvt.sav, " + size + show << "" << QByteArray();
+        QTest::newRow("unnamed show's copy") << "Save, UnNamedShow.sav, " + size + show << "" << QByteArray();
+        QTest::newRow("not a show file") << "Save, x.txt, " + size + show << "" << QByteArray();
+        QTest::newRow("list separator in name") << "Save, semi;colon.kvt, " + size + show << "" << QByteArray();
     }
 
     void serverTakesOrRefusesSaves()

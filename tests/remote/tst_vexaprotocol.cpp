@@ -1,5 +1,6 @@
+#include "HostJournal.h"
+#include "LogMsg.h"
 #include "Network.h"
-#include "PeerLogLimiter.h"
 #include "ProtocolFakes.h"
 #include "RemoteCodec.h"
 #include "RemoteNode.h"
@@ -8,6 +9,7 @@
 #include "TestMain.h"
 #include "VexaProtocol.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <memory>
@@ -39,11 +41,11 @@ private:
     QString mShows;
 
     FakeDatagramSocket* Socket() const { return mIo.LastSocket(); }
-    // The running window of the peer log limit.
+    // The running window of the remembered settings answers.
     FakeIntervalTimer* WindowTimer() const
     {
         for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == PeerLogLimiter::cWindowMs)
+            if (timer && timer->active && timer->intervalMs == VexaProtocol::cAnswerWindowMs)
                 return timer.data();
         }
         return nullptr;
@@ -281,6 +283,7 @@ private slots:
         QTest::newRow("comma") << "Tour, 1" << false;
         QTest::newRow("line break") << "Tour\n" << false;
         QTest::newRow("two levels") << "Tour/Leg" << false;
+        QTest::newRow("hidden") << ".h1" << false;
     }
 
     // One level inside a folder that is there, never beyond the bound.
@@ -298,6 +301,28 @@ private slots:
         QVERIFY(!shows.exists("one-too-many"));
         Exchange({"Tessra", "MkDir", "Req", "Base/one-too-many"});
         QVERIFY(!shows.exists("Base/one-too-many"));
+    }
+
+    // Hidden folders count toward the bound, though no show list shows them.
+    void mkDirCountsHiddenFolders()
+    {
+        QDir shows(mShows);
+        for (int i = 0; i < VexaProtocol::cMaxFolders; ++i)
+            QVERIFY(shows.mkdir(QStringLiteral(".h%1").arg(i)));
+        Exchange({"Tessra", "MkDir", "Req", "Visible"});
+        QVERIFY(!shows.exists("Visible"));
+    }
+
+    // A path longer than any inside the shows folder is refused, not
+    // answered (with lists cut to make room for it).
+    void showListOfAnOverlongPathIsRefused()
+    {
+        QVERIFY(QDir(mShows).mkdir("A"));
+        const QString path = "A/" + QString(65000, QLatin1Char('x'));
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", path}), QList<QStringList>());
+        const QString fits = "A/" + QString(200, QLatin1Char('x'));
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", fits}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", fits, "", ""}}));
     }
 
     // However many shows there are, the answer is one datagram, and its
@@ -341,24 +366,57 @@ private slots:
     // then one line with the count of those left out.
     void peerLogLinesAreBounded()
     {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
         for (int i = 0; i < 100; ++i)
             Socket()->Deliver(QByteArray("Other:::x"), cPeer);
-        const QByteArray log = ReadLog();
-        QCOMPARE(log.count("Received an invalid message."), PeerLogLimiter::cLinesPerWindow);
-        FakeIntervalTimer* window = WindowTimer();
-        QVERIFY(window);
-        QCOMPARE(window->intervalMs, PeerLogLimiter::cWindowMs);
-        window->Fire();
-        QVERIFY(ReadLog().contains(QStringLiteral("[VexaProtocol] %1 log lines caused by other hosts suppressed")
-                                       .arg(100 - PeerLogLimiter::cLinesPerWindow)
+        QCOMPARE(ReadLog().count("Received an invalid message."), PeerLogScope::cLinesPerWindow);
+        now += PeerLogScope::cWindowMs;
+        PeerLogScope::ReportSuppressed();
+        QVERIFY(ReadLog().contains(QStringLiteral("[Log] %1 log lines caused by other hosts suppressed")
+                                       .arg(100 - PeerLogScope::cLinesPerWindow)
                                        .toLatin1()));
-        // The next window logs again; a quiet one ends the watch.
+        // The next window logs again.
         Socket()->Deliver(QByteArray("Other:::x"), cPeer);
-        QCOMPARE(ReadLog().count("Received an invalid message."), PeerLogLimiter::cLinesPerWindow + 1);
-        window->Fire();
-        QVERIFY(window->active);
-        window->Fire();
-        QVERIFY(!window->active);
+        QCOMPARE(ReadLog().count("Received an invalid message."), PeerLogScope::cLinesPerWindow + 1);
+    }
+
+    // What the settings say of refused answers from other hosts counts
+    // against the same budget as the protocol's own lines.
+    void refusedSettingsAnswersStayWithinTheLogBudget()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
+        VexaProtocol::SetTrafficLog(false);
+        for (int i = 0; i < 100; ++i)
+            Exchange({"Tessra", "Time", "Resp", QStringLiteral("TimeZone = %1\n").arg(100 + i)});
+        QCOMPARE(ReadLog().count("[SysSettings] Remote time settings refused"), PeerLogScope::cLinesPerWindow);
+    }
+
+    // A flood of settings answers that mean the settings in force, written
+    // two ways in turn, restarts nothing; a peer repeating itself does not
+    // hide another peer's answer.
+    void settingsFloodRestartsNothing()
+    {
+        T_NetParams fixed;
+        fixed.Address = QStringLiteral("10.20.0.1");
+        fixed.Netmask = QStringLiteral("255.255.255.0");
+        fixed.NetName = QStringLiteral("Desk");
+        Network::GetInstance()->Reconfigure(fixed);
+        HostJournal::Instance().Clear();
+        QSignalSpy shown(SysSettings::GetInstance(), &SysSettings::RemoteNetSettings);
+        const QString payload = RemoteCodec::NetworkPayload(fixed);
+        for (int i = 0; i < 40; ++i)
+            Exchange({"Tessra", "Network", "Resp", i % 2 ? payload : payload + "Harmless = 1\n"});
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
+
+        shown.clear();
+        Exchange({"Tessra", "Network", "Resp", payload}, QHostAddress(QStringLiteral("2.0.0.10")));
+        Exchange({"Tessra", "Network", "Resp", payload}, QHostAddress(QStringLiteral("2.0.0.11")));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(HostJournal::Instance().Entries().isEmpty());
     }
 
     // The same settings answer again and again is applied once a window.
@@ -583,6 +641,29 @@ private slots:
         retry->Fire();
         QVERIFY(!retry->active);
         QVERIFY(Socket() != first && Socket()->bound);
+    }
+
+    // A send that fails (no route for a moment) leaves a socket that still
+    // counts as bound but closes itself on its next wait: the protocol opens
+    // a new one, and discovery goes on once the route is back.
+    void failedSendReopensTheSocket()
+    {
+        FakeDatagramSocket* first = Socket();
+        first->failNextWrite = true;
+        mProtocol->RequestShowDelete(QStringLiteral("2.0.0.9"), QStringLiteral("old.kvt"));
+        QVERIFY(!first->bound);
+        QVERIFY(ReadLog().contains("[VexaProtocol] ERROR: sending datagram - fake failure"));
+        // A second later.
+        for (const auto& timer : qAsConst(mIo.timers)) {
+            if (timer && timer->active && timer->intervalMs == 1000)
+                timer->Fire();
+        }
+        mProtocol->SendDiscovery();
+        QVERIFY(Socket() != first && Socket()->bound);
+        QCOMPARE(Socket()->joined, QStringList{QStringLiteral("239.255.221.221")});
+        QCOMPARE(Socket()->sent.size(), 2);
+        QCOMPARE(Socket()->sent.at(0).data, QByteArray("Tessra:::WhoIsThere"));
+        QCOMPARE(Socket()->sent.at(1).to, QHostAddress(QStringLiteral("239.255.221.221")));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "HwApi.h"
 #include "MainFrame.h"
 #include "MemoryStore.h"
+#include "PageSeam.h"
 #include "PatchStore.h"
 #include "Paths.h"
 #include "ServiceWiring.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -712,6 +714,51 @@ private slots:
     }
 
     // Last: once the window is gone the seam has no show to tell of.
+    // Shows that other consoles send while the current show has unsaved
+    // changes are told in one box, however many arrive while it waits: their
+    // count and the latest name. "Sent" is said only of a show a peer sent.
+    void receivedShowsAreToldInOneBox()
+    {
+        QStringList titles;
+        QString text;
+        bool waiting = false;
+        int arriving = 0; // shows that arrive while the next box waits
+        PageSeam::T_Pages pages;
+        pages.showMsgBox = [&](E_MsgKind, const QString& title, const QString& shown) {
+            titles << title;
+            text = shown;
+            waiting = true;
+            for (int i = 2; i <= arriving + 1; ++i)
+                LoadReceivedShow(ShowsPath() + QStringLiteral("s%1.kvt").arg(i), true);
+            waiting = false;
+            return int(eMsgYesOk);
+        };
+        pages.updateMsgBox = [&](const QString& title, const QString& shown) {
+            if (!waiting || titles.isEmpty() || titles.last() != title)
+                return false;
+            text = shown;
+            return true;
+        };
+        PageSeam::Install(pages);
+        const auto restore = qScopeGuard([] { PageSeam::Install(PageSeam::T_Pages()); });
+        MakeChanged();
+
+        arriving = 29;
+        LoadReceivedShow(ShowsPath() + QStringLiteral("s1.kvt"), true);
+        QCOMPARE(titles, QStringList{"Show Received"});
+        QVERIFY2(text.contains("30 shows") && text.contains("s30.kvt"), qPrintable(text));
+
+        // After the answer, the next show has a box of its own.
+        arriving = 0;
+        LoadReceivedShow(ShowsPath() + QStringLiteral("fetched.kvt"), false);
+        QCOMPARE(titles.size(), 2);
+        QVERIFY2(text.contains("fetched") && !text.contains("sent"), qPrintable(text));
+        LoadReceivedShow(ShowsPath() + QStringLiteral("sent.kvt"), true);
+        QCOMPARE(titles.size(), 3);
+        QVERIFY2(text.contains("sent the show") && text.contains("sent.kvt"), qPrintable(text));
+        QVERIFY(mBoxes.isEmpty());
+    }
+
     void seamWithoutWindow()
     {
         delete mFrame;

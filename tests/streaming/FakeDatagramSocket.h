@@ -37,6 +37,14 @@ public:
     {
         // As a real socket: one bound to IPv4 sends to IPv4 addresses only
         // (an IPv4-mapped IPv6 address included).
+        if (failNextWrite) {
+            // As a Qt socket whose send failed (no route): it reports the
+            // error while still bound, and keeps it.
+            failNextWrite = false;
+            keptError = true;
+            emit errorOccurred(QAbstractSocket::NetworkError);
+            return -1;
+        }
         if (failWrites || (boundAddress == QHostAddress(QHostAddress::AnyIPv4) &&
                            to.protocol() != QAbstractSocket::IPv4Protocol))
             return -1;
@@ -44,6 +52,18 @@ public:
         return data.size();
     }
     bool HasPendingDatagrams() const override { return !incoming.isEmpty(); }
+    // A Qt socket that kept an error from a send takes a wait's time-out for
+    // that error: it reports it again and closes itself.
+    bool WaitForReadyRead(int msecs) override
+    {
+        Q_UNUSED(msecs)
+        if (keptError && incoming.isEmpty()) {
+            emit errorOccurred(QAbstractSocket::NetworkError);
+            bound = false;
+            return false;
+        }
+        return HasPendingDatagrams();
+    }
     QByteArray ReadDatagram(QHostAddress* sender) override
     {
         const auto next = incoming.takeFirst();
@@ -90,6 +110,9 @@ public:
     bool bindSucceeds = true;
     bool joinSucceeds = true;
     bool failWrites = false;
+    // The next write fails once, and the socket keeps that error.
+    bool failNextWrite = false;
+    bool keptError = false;
     bool bound = false;
     QHostAddress boundAddress;
     quint16 boundPort = 0;

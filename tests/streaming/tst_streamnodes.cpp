@@ -4,12 +4,16 @@
 #include "E131Codec.h"
 #include "FakeStreamIo.h"
 #include "GoldenPacket.h"
+#include "LogMsg.h"
 #include "MessageLog.h"
 #include "StreamAcnController.h"
 #include "StreamIo.h"
 #include "TestMain.h"
+#include "UniverseOut.h"
 #include "sAcnPlugin.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUdpSocket>
 
@@ -36,6 +40,9 @@ private:
     }
 
 private slots:
+    // The budget of lines other hosts cause starts afresh for each case.
+    void init() { PeerLogScope::SetClock({}); }
+
     void ArtNetAddresses()
     {
         FakeStreamIo io;
@@ -210,6 +217,55 @@ private slots:
         QCOMPARE(replies->sent.size(), ArtNetController::cMaxRepliedSenders + 2);
     }
 
+    // A controller that polled while the network was quiet is answered
+    // every time through a flood of spoofed polls whose replies wait for
+    // addresses that never answer and fill the reply socket; a quiet
+    // network has every poll answered.
+    void ArtNetKnownPollerIsAnsweredThroughAFlood()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        FakeDatagramSocket* replies = io.sockets.at(0);
+        FakeDatagramSocket* known = io.sockets.at(1);
+        QVERIFY(known != socket);
+        const QByteArray poll = ArtNetCodec().buildPoll();
+        for (int i = 0; i < 5; ++i)
+            socket->Deliver(poll, mPeer);
+        QCOMPARE(replies->sent.size() + known->sent.size(), 5);
+
+        FakeIntervalTimer* window = io.LastTimer();
+        replies->failWrites = true;
+        int answered = 0;
+        for (int round = 0; round < 40; ++round) {
+            window->Fire();
+            known->sent.clear();
+            for (int i = 0; i < 300; ++i)
+                socket->Deliver(poll, QHostAddress(QStringLiteral("2.1.%1.%2").arg(i / 250).arg(i % 250 + 1)));
+            socket->Deliver(poll, mPeer);
+            for (const auto& sent : qAsConst(known->sent))
+                answered += sent.to == mPeer ? 1 : 0;
+        }
+        QCOMPARE(answered, 40);
+    }
+
+    // The replies announce what the node sends now: a universe an earlier
+    // show sent (before a load moved the output) is not announced.
+    void ArtNetRepliesAnnounceWhatIsSentNow()
+    {
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* replies = io.sockets.first();
+        node.sendDmx(261, QByteArray());
+        node.sendDmx(0, QByteArray());
+        io.LastSocket()->Deliver(ArtNetCodec().buildPoll(), mPeer);
+        QCOMPARE(replies->sent.size(), 1);
+        const QByteArray reply = replies->sent[0].data;
+        QCOMPARE(reply.mid(18, 2).toHex(), QByteArray("0000"));
+        QCOMPARE(reply.mid(172, 2).toHex(), QByteArray("0001"));
+        QCOMPARE(reply.mid(186, 4).toHex(), QByteArray("00000000"));
+    }
+
     // The replies announce the universes the node sends (input ports, SwIn)
     // and takes in (output ports, SwOut), grouped by net and sub-net, as an
     // Art-Net 4 controller that sends only to subscribers reads them.
@@ -218,8 +274,8 @@ private slots:
         FakeStreamIo io;
         ArtNetController node(Entry(1), &io, nullptr);
         FakeDatagramSocket* replies = io.sockets.first();
-        node.sendDmx(0x0000, QByteArray());
-        node.sendDmx(0x0001, QByteArray());
+        const T_UniverseOut tick[] = {{0x0000, QByteArray()}, {0x0001, QByteArray()}};
+        node.sendDmx(tick, 2);
         node.addUniverse(0x000A);
         node.addUniverse(0x0123);
         io.LastSocket()->Deliver(ArtNetCodec().buildPoll(), mPeer);
@@ -247,12 +303,14 @@ private slots:
         QCOMPARE(bytes(second, 211, 1), QByteArray("02"));
         QCOMPARE(second.mid(26, 18), first.mid(26, 18));
 
-        // Closed again, the node answers as one without universes.
+        // Closed again, the node answers as one without universes (the peer,
+        // answered before, now through the known pollers' socket).
         node.clearSentUniverses();
         node.clearUniverses();
         io.LastSocket()->Deliver(ArtNetCodec().buildPoll(), mPeer);
         QString why;
-        QVERIFY2(GoldenPacket::Matches(QStringLiteral("artpollreply-2.0.0.1.bin"), replies->sent.last().data, &why),
+        QVERIFY2(GoldenPacket::Matches(QStringLiteral("artpollreply-2.0.0.1.bin"), io.sockets.at(1)->sent.last().data,
+                                       &why),
                  qPrintable(why));
     }
 
@@ -356,8 +414,35 @@ private slots:
         socket->Deliver(QByteArray("Art-Net\0\x00\x30\x00\x0e", 12), mPeer);
         QCOMPARE(log.Count(QStringLiteral("[ArtNet] Bad DMX packet received")), 1);
         QCOMPARE(log.Count(QStringLiteral("[ArtNet] Malformed packet received")), 1);
-        QCOMPARE(log.Count(QStringLiteral("[ArtNet] opCode not supported yet ( 12288 )")), 1);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] opCode not supported yet (12288)")), 1);
         QCOMPARE(received.size(), 1);
+    }
+
+    // A flood of bad datagrams writes no more than the budget of lines that
+    // other hosts may cause, to the log and to the debug output alike, and
+    // the count of the rest when the window is over.
+    void ArtNetBadDatagramsStayWithinTheLogBudget()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
+        QFile::remove(LogFilePath());
+        FakeStreamIo io;
+        ArtNetController node(Entry(1), &io, nullptr);
+        FakeDatagramSocket* socket = io.LastSocket();
+        MessageLog log;
+        for (int i = 0; i < 1000; ++i)
+            socket->Deliver(QByteArray("not Art-Net"), mPeer);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Malformed packet received")), PeerLogScope::cLinesPerWindow);
+        QCOMPARE(log.Lines().size(), PeerLogScope::cLinesPerWindow);
+        QFile file(LogFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("[ArtNet] Malformed packet received"), PeerLogScope::cLinesPerWindow);
+
+        now += PeerLogScope::cWindowMs;
+        socket->Deliver(QByteArray("not Art-Net"), mPeer);
+        QCOMPARE(log.Count(QStringLiteral("[Log] 980 log lines caused by other hosts suppressed")), 1);
+        QCOMPARE(log.Count(QStringLiteral("[ArtNet] Malformed packet received")), PeerLogScope::cLinesPerWindow + 1);
     }
 
     void ArtNetBindFailureAndErrorsOnce()
@@ -483,7 +568,7 @@ private slots:
 
         QCOMPARE(plugin.openOutput(mEth0), 0);
         QCOMPARE(plugin.openInput(mEth0), 0);
-        QCOMPARE(io.LiveSockets().size(), 2);  // one controller: its socket and its reply socket
+        QCOMPARE(io.LiveSockets().size(), 3);  // one controller: its socket and its two reply sockets
         ArtNetController* controller = plugin.controller(0);
         QVERIFY(controller->isPolling());
         plugin.addInputUniverse(0, 0x0105);

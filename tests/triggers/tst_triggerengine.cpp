@@ -89,6 +89,8 @@ class TriggerEngineTest : public EngineRigTest
 private slots:
     void init()
     {
+        // The budget of lines other hosts cause starts afresh for each case.
+        PeerLogScope::SetClock({});
         // As the program wires it.
         QObject::connect(SceneChangeRelay::GetInstance(), &SceneChangeRelay::SceneChange, triggers,
                          &Triggers::RelaySceneChange, Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));

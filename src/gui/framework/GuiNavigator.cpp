@@ -580,6 +580,22 @@ int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text
     return result;
 }
 
+bool GuiNavigator::UpdateMsgBox(const QString& title, const QString& text)
+{
+    auto* box = qobject_cast<MsgBox*>(mPages.value(eMsgBoxPage));
+    if (box && box->IsWaitingMessage(title)) {
+        box->UpdateText(text);
+        return true;
+    }
+    for (T_QueuedMessage& queued : mQueuedMessages) {
+        if (queued.title == title) {
+            queued.text = text;
+            return true;
+        }
+    }
+    return false;
+}
+
 void GuiNavigator::ShowQueuedMessage()
 {
     auto* box = qobject_cast<MsgBox*>(mPages.value(eMsgBoxPage));

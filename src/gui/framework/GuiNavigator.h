@@ -79,6 +79,9 @@ public:
     // leaves the waiting one on screen; an information or error box asked
     // meanwhile is shown after it.
     int ShowMsgBox(int kind, const QString& title, const QString& text);
+    // Puts text into the message of this title that waits for the operator
+    // or for its turn; false when there is none.
+    bool UpdateMsgBox(const QString& title, const QString& text);
     int QuestionCancel(const QString& title, const QString& text);
     int Question(const QString& title, const QString& text);
     void Info(const QString& title, const QString& text);

@@ -104,8 +104,19 @@ void MsgBox::EndWait(int answer)
     mWaitLoop = nullptr;
 }
 
+bool MsgBox::IsWaitingMessage(const QString& title) const
+{
+    return IsWaiting() && IsInfoBox() && mTitle == title;
+}
+
+void MsgBox::UpdateText(const QString& text)
+{
+    ui->lblText->setText(text);
+}
+
 void MsgBox::SetTexts(const QString& title, const QString& text)
 {
+    mTitle = title;
     // A title is plain text, broken where it holds a line break; the text
     // is rich text, and whoever puts a name from a show, another console or
     // the network into it escapes that name.

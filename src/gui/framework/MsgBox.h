@@ -24,6 +24,10 @@ public:
 
     // Whether a request waits for the operator.
     bool IsWaiting() const;
+    // Whether the request that waits is a message (no question) with this
+    // title; then UpdateText puts new text in place of its own.
+    bool IsWaitingMessage(const QString& title) const;
+    void UpdateText(const QString& text);
 
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
@@ -46,6 +50,7 @@ private:
     bool IsInfoBox() const;
 
     Ui_MsgBox* ui;
+    QString mTitle;
     int mAnswer = 1;
     // The loop of the request that waits, null once it is answered; it lives
     // on that request's stack so that a page deleted at shutdown never pulls

@@ -67,6 +67,19 @@ void WireProgram()
     ConnectHardwareServices();
     ConnectPlaybackServices();
     ConnectPagesToEngine();
+    ReportSuppressedPeerLines();
+}
+
+void ReportSuppressedPeerLines()
+{
+    // The count of the lines other hosts caused beyond their budget is
+    // logged when their window is over, also when the flood has stopped.
+    static QPointer<QTimer> sWindow;
+    if (!sWindow) {
+        sWindow = new QTimer(QCoreApplication::instance());
+        QObject::connect(sWindow, &QTimer::timeout, [] { PeerLogScope::ReportSuppressed(); });
+        sWindow->start(PeerLogScope::cWindowMs);
+    }
 }
 
 void InstallEngineOutput()
@@ -121,19 +134,57 @@ void ConnectPageSignals()
     QObject::connect(&gGuiNavigator, &GuiNavigator::ClearLiveFlashes, &gGuiNavigator, &ClearLiveSceneFlashes);
 }
 
-void LoadReceivedShow(const QString& path)
+void LoadReceivedShow(const QString& path, bool sent)
 {
     // A show another console sent or fetched never replaces unsaved work.
-    if (gUndoStack.index() > 0) {
-        LogMsg(QStringLiteral("[FileTransfer] Received show not loaded: the current show has unsaved changes: ") + path);
-        PageSeam::ShowMsgBox(eMsgInfo, QObject::tr("Show Received"),
-                             QObject::tr("Another console sent the show<br/>%1<br/>It is stored in the shows folder "
-                                         "but not loaded, because the current show has unsaved changes.")
-                                 .arg(path.toHtmlEscaped()));
+    // The operator hears of it in one box, however many arrive while it
+    // waits: their count and the latest.
+    struct T_Unloaded
+    {
+        int count = 0;
+        bool sent = false;
+        bool told = false; // the box is on screen or waits its turn
+    };
+    static T_Unloaded sUnloaded;
+    if (gUndoStack.index() <= 0) {
+        if (MainFrame* frame = MainFrame::GetInstance())
+            frame->LoadShow(path, false);
         return;
     }
-    if (MainFrame* frame = MainFrame::GetInstance())
-        frame->LoadShow(path, false);
+    LogMsg(QStringLiteral("[FileTransfer] Received show not loaded: the current show has unsaved changes: ") + path);
+    const QString title = QObject::tr("Show Received");
+    const QString name = path.toHtmlEscaped();
+    const auto textFor = [&name](int count, bool wasSent) {
+        if (count > 1)
+            return QObject::tr("%1 shows came from other consoles; the latest is<br/>%2<br/>They are not loaded, "
+                               "because the current show has unsaved changes.")
+                .arg(count)
+                .arg(name);
+        if (wasSent)
+            return QObject::tr("Another console sent the show<br/>%1<br/>It is stored in the shows folder but not "
+                               "loaded, because the current show has unsaved changes.")
+                .arg(name);
+        return QObject::tr("Another console fetched the show<br/>%1<br/>It is not loaded, because the current "
+                           "show has unsaved changes.")
+            .arg(name);
+    };
+    if (sUnloaded.told) {
+        if (PageSeam::UpdateMsgBox(title, textFor(sUnloaded.count + 1, sUnloaded.sent || sent))) {
+            ++sUnloaded.count;
+            sUnloaded.sent = sUnloaded.sent || sent;
+            return;
+        }
+        // The box was answered meanwhile.
+        sUnloaded = T_Unloaded();
+    }
+    sUnloaded.count = 1;
+    sUnloaded.sent = sent;
+    sUnloaded.told = true;
+    PageSeam::ShowMsgBox(eMsgInfo, title, textFor(1, sent));
+    // Answered, unless it waits its turn behind another box (where later
+    // shows still update it): the next show then starts a new count.
+    if (!PageSeam::UpdateMsgBox(title, textFor(sUnloaded.count, sUnloaded.sent)))
+        sUnloaded = T_Unloaded();
 }
 
 void InstallRemoteProtocol()
@@ -144,15 +195,15 @@ void InstallRemoteProtocol()
     static QMetaObject::Connection sLoad;
     QObject::disconnect(sLoad);
     sLoad = QObject::connect(
-        server, &FileTransferServer::LoadShow, server, [](const QString& path) { LoadReceivedShow(path); },
-        Qt::QueuedConnection);
+        server, &FileTransferServer::ShowReceived, server,
+        [](const QString& path, bool sent) { LoadReceivedShow(path, sent); }, Qt::QueuedConnection);
     // The protocol's own show requests meet the same guard.
     VexaProtocol* protocol = VexaProtocol::GetInstance();
     static QMetaObject::Connection sProtocolLoad;
     QObject::disconnect(sProtocolLoad);
     sProtocolLoad = QObject::connect(
         protocol, QOverload<QString, bool>::of(&VexaProtocol::LoadShow), protocol,
-        [](const QString& path) { LoadReceivedShow(path); }, Qt::QueuedConnection);
+        [](const QString& path) { LoadReceivedShow(path, true); }, Qt::QueuedConnection);
     // Opens the socket on the active interface; later address changes and
     // settings saves open it again (ConnectSettingsServices).
     protocol->Start();
@@ -182,6 +233,9 @@ void ConnectPagesToEngine()
     pages.goBack = [] { emit gGuiNavigator.GoBack(); };
     pages.showMsgBox = [](E_MsgKind kind, const QString& title, const QString& text) {
         return gGuiNavigator.ShowMsgBox(kind, title, text);
+    };
+    pages.updateMsgBox = [](const QString& title, const QString& text) {
+        return gGuiNavigator.UpdateMsgBox(title, text);
     };
     PageSeam::Install(std::move(pages));
 }

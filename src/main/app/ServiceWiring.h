@@ -15,8 +15,12 @@ class MainFrame;
 
 // What main() wires before the top-level window exists, in this order:
 // InstallEngineOutput, ConnectSettingsServices, ConnectHardwareServices,
-// ConnectPlaybackServices, ConnectPagesToEngine.
+// ConnectPlaybackServices, ConnectPagesToEngine, ReportSuppressedPeerLines.
 void WireProgram();
+
+// Logs, every window, how many lines caused by other hosts were left out of
+// the log (PeerLogScope). Once the application object exists.
+void ReportSuppressedPeerLines();
 
 // The engine's final output becomes the DMX that the boards' device threads
 // send. Before the hardware starts.
@@ -85,4 +89,5 @@ void InstallStreaming();
 // case it stays stored and the operator is told (LoadReceivedShow). Called
 // once at start-up, in "Initialising application...".
 void InstallRemoteProtocol();
-void LoadReceivedShow(const QString& path);
+// sent: another console sent the show (false: it fetched it from here).
+void LoadReceivedShow(const QString& path, bool sent);

@@ -3,6 +3,7 @@
 #include "Paths.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -33,7 +34,114 @@ void RotateWhenFull(const QString& path)
     QFile::remove(previous);
     QFile::rename(path, previous);
 }
+
+// The budget of the lines other hosts cause, for the whole process.
+class PeerBudget
+{
+public:
+    // True when the line may be written; *report gets the count of a
+    // window that ended, to be logged by the caller (0 for none).
+    bool Admit(int* report)
+    {
+        QMutexLocker lock(&mMutex);
+        *report = EndWindowIfOver();
+        if (mLines >= PeerLogScope::cLinesPerWindow) {
+            ++mSuppressed;
+            return false;
+        }
+        ++mLines;
+        return true;
+    }
+    int TakeReport()
+    {
+        QMutexLocker lock(&mMutex);
+        return EndWindowIfOver();
+    }
+    void SetClock(std::function<qint64()> clockMs)
+    {
+        QMutexLocker lock(&mMutex);
+        mClock = std::move(clockMs);
+        mStarted = false;
+        mLines = 0;
+        mSuppressed = 0;
+    }
+
+private:
+    qint64 Now() const
+    {
+        if (mClock)
+            return mClock();
+        static const QElapsedTimer sSince = [] {
+            QElapsedTimer timer;
+            timer.start();
+            return timer;
+        }();
+        return sSince.elapsed();
+    }
+    // Starts a new window when the running one is over; its count of lines
+    // left out.
+    int EndWindowIfOver()
+    {
+        const qint64 now = Now();
+        if (mStarted && now - mWindowStart < PeerLogScope::cWindowMs)
+            return 0;
+        const int suppressed = mSuppressed;
+        mStarted = true;
+        mWindowStart = now;
+        mLines = 0;
+        mSuppressed = 0;
+        return suppressed;
+    }
+
+    QMutex mMutex;
+    std::function<qint64()> mClock;
+    bool mStarted = false;
+    qint64 mWindowStart = 0;
+    int mLines = 0;
+    int mSuppressed = 0;
+};
+
+PeerBudget& Budget()
+{
+    static PeerBudget sBudget;
+    return sBudget;
+}
+
+thread_local int tPeerScopes = 0;
+
+void WriteLine(const QString& text);
+
+void ReportCount(int suppressed)
+{
+    if (suppressed > 0)
+        WriteLine(QStringLiteral("[Log] %1 log lines caused by other hosts suppressed").arg(suppressed));
+}
 } // namespace
+
+PeerLogScope::PeerLogScope()
+{
+    ++tPeerScopes;
+}
+
+PeerLogScope::~PeerLogScope()
+{
+    --tPeerScopes;
+}
+
+bool PeerLogScope::IsActive()
+{
+    return tPeerScopes > 0;
+}
+
+void PeerLogScope::ReportSuppressed()
+{
+    ReportCount(Budget().TakeReport());
+}
+
+void PeerLogScope::SetClock(std::function<qint64()> clockMs)
+{
+    Budget().SetClock(std::move(clockMs));
+}
 
 QString LogFilePath()
 {
@@ -54,6 +162,20 @@ void SetLogFileLimit(qint64 bytes)
 
 void LogMsg(const QString& text)
 {
+    if (PeerLogScope::IsActive()) {
+        int report = 0;
+        const bool admitted = Budget().Admit(&report);
+        ReportCount(report);
+        if (!admitted)
+            return;
+    }
+    WriteLine(text);
+}
+
+namespace
+{
+void WriteLine(const QString& text)
+{
     const QDateTime now = QDateTime::currentDateTime();
     const QString path = LogFilePath();
     QFile file(path);
@@ -71,6 +193,7 @@ void LogMsg(const QString& text)
     }
     qWarning().noquote() << text;
 }
+} // namespace
 
 void LogMsg(const char* format, ...)
 {

@@ -41,3 +41,8 @@ int PageSeam::ShowMsgBox(E_MsgKind kind, const QString& title, const QString& te
 {
     return Installed().showMsgBox ? Installed().showMsgBox(kind, title, text) : int(eMsgCancel);
 }
+
+bool PageSeam::UpdateMsgBox(const QString& title, const QString& text)
+{
+    return Installed().updateMsgBox ? Installed().updateMsgBox(title, text) : false;
+}

@@ -24,6 +24,9 @@ struct T_Pages
     std::function<void()> goBack;
     // (kind, title, text) -> E_MsgResult; the text is rich text.
     std::function<int(E_MsgKind, const QString&, const QString&)> showMsgBox;
+    // (title, text) -> whether a message of that title, on screen or
+    // waiting its turn, took the new text.
+    std::function<bool(const QString&, const QString&)> updateMsgBox;
 };
 
 // Replaces the pages behind the seam; an empty T_Pages takes them away.
@@ -34,4 +37,8 @@ void GotoPage(E_PageId id);
 void GoHome();
 void GoBack();
 int ShowMsgBox(E_MsgKind kind, const QString& title, const QString& text);
+// A message box that says more of what one already shown says: its text is
+// put in place of that one's while it waits (false, and nothing shown, when
+// no message of that title waits).
+bool UpdateMsgBox(const QString& title, const QString& text);
 } // namespace PageSeam

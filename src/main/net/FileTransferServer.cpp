@@ -118,6 +118,9 @@ void FileTransferServer::Reset()
 
 void FileTransferServer::OnTcpConnect()
 {
+    // What a peer's requests make the server say counts against the budget
+    // of lines other hosts may cause.
+    PeerLogScope peer;
     Reset();
     if (mSocket) {
         mSocket->disconnect(this);
@@ -136,6 +139,7 @@ void FileTransferServer::OnTcpConnect()
 
 void FileTransferServer::OnReadyRead()
 {
+    PeerLogScope peer;
     if (!mSocket)
         return;
     if (mState == eAnswered) {
@@ -171,6 +175,16 @@ void FileTransferServer::OnReadyRead()
         disconnect(mSocket, &QTcpSocket::readyRead, this, &FileTransferServer::OnReadyRead);
         mHead.clear();
         SendFile(request.name);
+        return;
+    }
+    // A name the console could not keep is refused before its bytes come.
+    QString path;
+    QString why;
+    if (!ShowsFolder::ResolveReceivedShow(request.name, &path, &why)) {
+        LogMsg(QStringLiteral("[FileTransfer] Received file %1 refused: ").arg(Quoted(request.name)) + why);
+        mHead.clear();
+        Answer(cFailedDigest);
+        Close();
         return;
     }
     mState = eReceiving;
@@ -230,6 +244,7 @@ void FileTransferServer::FinishSave()
     }
     LogMsg(QStringLiteral("[FileTransfer] Saved received file to '%1'").arg(path));
     emit LoadShow(path, false);
+    emit ShowReceived(path, true);
     Answer(Md5Hex(data));
 }
 
@@ -238,9 +253,8 @@ void FileTransferServer::FinishSave()
 // fragment to load nor leave it without the show it had.
 bool FileTransferServer::Store(const QString& name, const QByteArray& data, QString* path, QString* why)
 {
-    *path = ShowPath(name);
-    if (path->isEmpty())
-        return Fail(why, QStringLiteral("not a name inside the shows folder"));
+    if (!ShowsFolder::ResolveReceivedShow(name, path, why))
+        return false;
     QTemporaryFile received(QDir::temp().filePath(QStringLiteral("received-XXXXXX.kvt")));
     if (!received.open() || received.write(data) != data.size() || !received.flush())
         return Fail(why, QStringLiteral("cannot check it"));
@@ -278,8 +292,10 @@ void FileTransferServer::SendFile(const QString& name)
         mSocket->write(piece);
     const bool self = IsSelf(mSocket->peerAddress());
     mSocket->disconnectFromHost();
-    if (show && !self)
+    if (show && !self) {
         emit LoadShow(path, false);
+        emit ShowReceived(path, false);
+    }
 }
 
 void FileTransferServer::OnDisconnected()

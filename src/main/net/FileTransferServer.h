@@ -48,6 +48,9 @@ signals:
     // A show was received or fetched: the console may load it. Whether it
     // does (not over unsaved work) is up to the receiver.
     void LoadShow(QString path, bool isInitial);
+    // The same show, with how it came: sent by the peer (a Save), or
+    // fetched from here (a Load).
+    void ShowReceived(QString path, bool sent);
 
 public slots:
     void OnTcpConnect();

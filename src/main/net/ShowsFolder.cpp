@@ -1,10 +1,16 @@
 #include "ShowsFolder.h"
 
+#include "Failure.h"
 #include "Paths.h"
+#include "ShowFileNames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <climits>
+#include <unistd.h>
 
 namespace ShowsFolder
 {
@@ -59,6 +65,15 @@ bool Resolve(const QString& peerPath, QString* absolute)
     return true;
 }
 
+bool FitsPathLimit(const QString& peerPath)
+{
+    const QByteArray root = QFile::encodeName(ShowsPath());
+    long limit = ::pathconf(root.constData(), _PC_PATH_MAX);
+    if (limit <= 0)
+        limit = PATH_MAX;
+    return root.size() + QFile::encodeName(peerPath).size() < limit;
+}
+
 bool IsPlainName(const QString& name)
 {
     // A control character would forge lines wherever the name is written.
@@ -87,5 +102,20 @@ bool IsTransferName(const QString& name)
 bool IsShowFile(const QString& name)
 {
     return name.endsWith(QStringLiteral(".kvt"));
+}
+
+bool ResolveReceivedShow(const QString& name, QString* absolute, QString* why)
+{
+    if (!IsShowFile(name))
+        return Fail(why, QStringLiteral("not a show file name"));
+    if (name.contains(QLatin1Char(';')))
+        return Fail(why, QStringLiteral("the name holds the list separator ';'"));
+    QString path;
+    if (!IsTransferName(name) || !Resolve(name, &path))
+        return Fail(why, QStringLiteral("not a name inside the shows folder"));
+    if (!ShowFileNameFits(path))
+        return Fail(why, QStringLiteral("name too long to save the show under"));
+    *absolute = path;
+    return true;
 }
 }  // namespace ShowsFolder

@@ -22,6 +22,14 @@ bool IsPlainName(const QString& name);
 // it ("sub/a.kvt", "/a.kvt"): one leading "/" allowed, then plain names
 // joined by single "/".
 bool IsTransferName(const QString& name);
+// Whether a path relative to the shows folder fits the longest path the
+// file system takes there.
+bool FitsPathLimit(const QString& peerPath);
 // True when the name is a show file's (ends in ".kvt").
 bool IsShowFile(const QString& name);
+// The path a show received from another console is stored at: a transfer
+// name of a show file (".kvt", so never a power-fail copy), without the ";"
+// that joins the protocol's show lists, whose file and companions the
+// console can save beside it. False, and why, for any other name.
+bool ResolveReceivedShow(const QString& name, QString* absolute, QString* why = nullptr);
 }  // namespace ShowsFolder

@@ -5,7 +5,6 @@
 #include "LogMsg.h"
 #include "Network.h"
 #include "Paths.h"
-#include "PeerLogLimiter.h"
 #include "RemoteCodec.h"
 #include "RemoteDmxMask.h"
 #include "RemoteHost.h"
@@ -66,27 +65,28 @@ VexaProtocol::VexaProtocol(StreamIo* io, QObject* parent)
     , mIo(io)
 {
     qRegisterMetaType<QAbstractSocket::SocketError>("SocketError");
-    mPeerLog = std::make_unique<PeerLogLimiter>(mIo->CreateTimer(this), QStringLiteral("[VexaProtocol] "));
-    mPeerLog->SetWindowEnd([this] { mApplied.clear(); });
+    mAnswerWindow = mIo->CreateTimer(this);
+    connect(mAnswerWindow, &IntervalTimer::timeout, this, [this] {
+        mAnswerWindow->Stop();
+        mApplied.clear();
+    });
 }
 
 VexaProtocol::~VexaProtocol() = default;
 
-void VexaProtocol::Log(const QString& line)
+bool VexaProtocol::IsNewAnswer(const QHostAddress& sender, const QString& command, const QString& payload)
 {
-    if (mHandlingPeer)
-        mPeerLog->Log(line);
-    else
-        LogMsg(line);
-}
-
-bool VexaProtocol::IsNewAnswer(const QString& command, const QString& payload)
-{
-    mPeerLog->Touch();
-    const auto last = mApplied.constFind(command);
-    if (last != mApplied.constEnd() && last.value() == payload)
+    if (!mAnswerWindow->IsActive())
+        mAnswerWindow->Start(cAnswerWindowMs);
+    // Each peer's own last answer: one peer repeating itself does not hide
+    // another's. Only a digest is kept, and only of so many peers a window.
+    const QString key = Dotted(sender) + cSeparator + command;
+    const uint digest = qHash(payload);
+    const auto last = mApplied.constFind(key);
+    if (last != mApplied.constEnd() && last.value() == digest)
         return false;
-    mApplied.insert(command, payload);
+    if (last != mApplied.constEnd() || mApplied.size() < cMaxAnswerPeers)
+        mApplied.insert(key, digest);
     return true;
 }
 
@@ -152,6 +152,22 @@ void VexaProtocol::Start()
         LogMsg(QStringLiteral("[VexaProtocol] Error: Unable to join %1 to multicast group.").arg(mInterface));
 }
 
+void VexaProtocol::ReopenSoon()
+{
+    if (!mRetry) {
+        mRetry = mIo->CreateTimer(this);
+        connect(mRetry, &IntervalTimer::timeout, this, [this] {
+            mRetry->Stop();
+            // A reopen follows errors that other hosts can cause (answers
+            // to an address that refuses them): its lines count with theirs.
+            PeerLogScope peer;
+            Start();
+        });
+    }
+    if (!mRetry->IsActive())
+        mRetry->Start(cRetryMs);
+}
+
 bool VexaProtocol::SendDatagram(const QHostAddress& address, const QString& text)
 {
     if (!mSocket) {
@@ -161,13 +177,16 @@ bool VexaProtocol::SendDatagram(const QHostAddress& address, const QString& text
     if (!mSocket->IsBound())
         return false;
     if (sTrafficLog)
-        Log(QStringLiteral("[VexaProtocol] Tx: ") + Dotted(address) + QStringLiteral(" - ") + Loggable(text));
+        LogMsg(QStringLiteral("[VexaProtocol] Tx: ") + Dotted(address) + QStringLiteral(" - ") + Loggable(text));
     QByteArray bytes = text.toLatin1();
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
     if (mSocket->WriteDatagram(bytes, address, cPort) < 0) {
         LogMsg(QStringLiteral("[VexaProtocol] ERROR: sending datagram - ") + mSocket->ErrorString());
+        // The socket keeps the first error it met and closes itself on the
+        // next wait that reads it back: only a new socket sends again.
+        ReopenSoon();
         return false;
     }
     return true;
@@ -195,16 +214,15 @@ void VexaProtocol::OnReceive()
 
 void VexaProtocol::HandleDatagram(const QByteArray& datagram, const QHostAddress& sender)
 {
-    mHandlingPeer = true;
-    const auto handled = qScopeGuard([this] { mHandlingPeer = false; });
+    PeerLogScope peer;
     const QStringList fields = SplitDatagram(datagram);
     if (!IsProtocolMessage(fields)) {
-        Log(QStringLiteral("[VexaProtocol] ERROR: Received an invalid message."));
+        LogMsg(QStringLiteral("[VexaProtocol] ERROR: Received an invalid message."));
         return;
     }
     const QString& command = fields.at(1);
     if (sTrafficLog && command != cDmxData)
-        Log(QStringLiteral("[VexaProtocol] Rx: ") + Dotted(sender) + QStringLiteral(" - ") +
+        LogMsg(QStringLiteral("[VexaProtocol] Rx: ") + Dotted(sender) + QStringLiteral(" - ") +
                Loggable(fields.join(cSeparator)));
 
     if (command == cWhoIsThere || command == cIAmHere)
@@ -226,7 +244,7 @@ void VexaProtocol::HandleDatagram(const QByteArray& datagram, const QHostAddress
     else if (command == cSysInfo)
         OnSysInfo(sender, fields);
     else if (command != cCueInfo)
-        Log(QStringLiteral("[VexaProtocol] ERROR: Bad Command received."));
+        LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Command received."));
 }
 
 void VexaProtocol::OnError(QAbstractSocket::SocketError error)
@@ -234,21 +252,18 @@ void VexaProtocol::OnError(QAbstractSocket::SocketError error)
     auto* socket = qobject_cast<DatagramSocket*>(sender());
     if (!socket || socket != mSocket || error == QAbstractSocket::SocketTimeoutError)
         return;
+    // What the network reports back (a refused answer, a lost route).
+    PeerLogScope peer;
     LogMsg(QStringLiteral("[VexaProtocol] Socket %1 error: ").arg(cSocketNumber) + socket->ErrorString());
-    if (socket->IsBound())
-        return;
-    // The socket goes now; Start makes a new one a second later.
-    socket->disconnect(this);
-    socket->deleteLater();
-    mSocket = nullptr;
-    if (!mRetry) {
-        mRetry = mIo->CreateTimer(this);
-        connect(mRetry, &IntervalTimer::timeout, this, [this] {
-            mRetry->Stop();
-            Start();
-        });
+    // A socket that met an error may still count as bound, yet it keeps
+    // that error and closes itself on its next wait: it is replaced a second
+    // later either way. One that is no longer bound goes now.
+    if (!socket->IsBound()) {
+        socket->disconnect(this);
+        socket->deleteLater();
+        mSocket = nullptr;
     }
-    mRetry->Start(cRetryMs);
+    ReopenSoon();
 }
 
 void VexaProtocol::OnWiFiChange(QString ipAddress)
@@ -308,6 +323,12 @@ void VexaProtocol::OnShowList(const QHostAddress& sender, const QStringList& fie
     }
     if (fields.size() != 4)
         return;
+    // No folder inside the shows folder has a longer path: such a request
+    // is refused, not answered with lists of a folder it cannot name.
+    if (!ShowsFolder::FitsPathLimit(fields.at(3))) {
+        LogMsg(QStringLiteral("[VexaProtocol] Show list of a path of %1 characters refused").arg(fields.at(3).size()));
+        return;
+    }
     // A folder outside the shows folder lists as empty, like a missing one.
     QStringList folders;
     QStringList files;
@@ -336,7 +357,7 @@ void VexaProtocol::OnShowList(const QHostAddress& sender, const QStringList& fie
         while (!folders.isEmpty() && size(folders, files + QStringList{cutMark}) > cMaxDatagramBytes)
             folders.removeLast();
         files << cutMark;
-        Log(QStringLiteral("[VexaProtocol] Show list of '%1' cut to fit one datagram").arg(LogQuote(fields.at(3))));
+        LogMsg(QStringLiteral("[VexaProtocol] Show list of '%1' cut to fit one datagram").arg(LogQuote(fields.at(3))));
     }
     Answer(sender, {cProduct, cShowList, cResp, fields.at(3), JoinList(folders), JoinList(files)});
 }
@@ -368,18 +389,20 @@ void VexaProtocol::OnMkDir(const QStringList& fields)
     if (name.startsWith(QLatin1Char('/')))
         name.remove(0, 1);
     // One level inside a folder that is there; never beyond the bound, so
-    // that the shows folder's lists still fit a datagram.
+    // that the shows folder's lists still fit a datagram. No hidden folder:
+    // the lists leave those out, and a peer would make them unseen.
     QString absolute;
-    if (!ShowsFolder::IsTransferName(name) || !ShowsFolder::Resolve(name, &absolute))
+    if (!ShowsFolder::IsTransferName(name) || QFileInfo(name).fileName().startsWith(QLatin1Char('.')) ||
+        !ShowsFolder::Resolve(name, &absolute))
         return;
     int folders = 0;
-    QDirIterator it(ShowsPath(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(ShowsPath(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext() && folders < cMaxFolders) {
         it.next();
         ++folders;
     }
     if (folders >= cMaxFolders) {
-        Log(QStringLiteral("[VexaProtocol] MkDir refused: the shows folder holds %1 folders").arg(cMaxFolders));
+        LogMsg(QStringLiteral("[VexaProtocol] MkDir refused: the shows folder holds %1 folders").arg(cMaxFolders));
         return;
     }
     QDir().mkdir(absolute);
@@ -395,11 +418,11 @@ void VexaProtocol::OnNetwork(const QHostAddress& sender, const QStringList& fiel
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        if (IsNewAnswer(cNetwork, fields.at(3)))
+        if (IsNewAnswer(sender, cNetwork, fields.at(3)))
             SysSettings::GetInstance()->OnRemoteNetSettings(Lines(fields.at(3)));
         return;
     }
-    Log(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
 }
 
 void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)
@@ -412,11 +435,11 @@ void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        if (IsNewAnswer(cTime, fields.at(3)))
+        if (IsNewAnswer(sender, cTime, fields.at(3)))
             settings->ApplyRemoteTime(Lines(fields.at(3)));
         return;
     }
-    Log(QStringLiteral("[VexaProtocol] ERROR: Bad Time Settings message"));
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Time Settings message"));
 }
 
 void VexaProtocol::OnWiFi(const QHostAddress& sender, const QStringList& fields, const T_WiFiParams* pushed)
@@ -431,11 +454,11 @@ void VexaProtocol::OnWiFi(const QHostAddress& sender, const QStringList& fields,
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
         // Each apply runs the board's Wi-Fi script.
-        if (IsNewAnswer(cWiFi, fields.at(3)))
+        if (IsNewAnswer(sender, cWiFi, fields.at(3)))
             settings->ParseRemoteWiFi(DecipherWiFiLines(Lines(fields.at(3))));
         return;
     }
-    Log(QStringLiteral("[VexaProtocol] ERROR: Bad WiFi Settings message"));
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad WiFi Settings message"));
 }
 
 void VexaProtocol::OnSysInfo(const QHostAddress& sender, const QStringList& fields)
@@ -449,11 +472,11 @@ void VexaProtocol::OnSysInfo(const QHostAddress& sender, const QStringList& fiel
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        if (IsNewAnswer(cSysInfo, fields.at(3)))
+        if (IsNewAnswer(sender, cSysInfo, fields.at(3)))
             settings->SetModelInfo(ParseSysInfo(Lines(fields.at(3)), settings->ModelInfo()));
         return;
     }
-    Log(QStringLiteral("[VexaProtocol] ERROR: Bad System Info message"));
+    LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad System Info message"));
 }
 
 void VexaProtocol::OnDmxData(const QStringList& fields)

@@ -9,11 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class DatagramSocket;
 class IntervalTimer;
-class PeerLogLimiter;
 class RemoteHost;
 class StreamIo;
 
@@ -34,6 +31,10 @@ public:
     static const int cMaxFolders = 100;
     // The longest datagram the protocol sends: a show list is cut to it.
     static const int cMaxDatagramBytes = 60000;
+    // Each peer's last settings answer of a command is remembered for a
+    // window, for so many peers and commands.
+    static const int cAnswerWindowMs = 5000;
+    static const int cMaxAnswerPeers = 256;
 
     // The console's one protocol on the machine's sockets.
     static VexaProtocol* GetInstance();
@@ -116,20 +117,20 @@ private:
     void OnSysInfo(const QHostAddress& sender, const QStringList& fields);
     void OnDmxData(const QStringList& fields);
     void Request(const QString& node, const QStringList& fields, int waitMs);
-    // A log line; while a received datagram is handled it counts against
-    // what other hosts may write to the log.
-    void Log(const QString& line);
-    // False for a settings answer equal to the last one applied of its
-    // command in the current log window: a repeated answer is applied once.
-    bool IsNewAnswer(const QString& command, const QString& payload);
+    // False for a settings answer equal to the last one the same peer sent
+    // of its command in the current log window: a repeated answer is handed
+    // on once (what it changes is decided where it is applied).
+    bool IsNewAnswer(const QHostAddress& sender, const QString& command, const QString& payload);
     QString InterfaceAddress(const QString& name) const;
+    // Opens a new socket a second from now, unless a reopen is due already.
+    void ReopenSoon();
 
     StreamIo* mIo;
     DatagramSocket* mSocket = nullptr;
     IntervalTimer* mRetry = nullptr;
     QString mInterface;
     QString mOwnAddress;
-    std::unique_ptr<PeerLogLimiter> mPeerLog;
-    bool mHandlingPeer = false;
-    QHash<QString, QString> mApplied;
+    // The window in which each peer's last settings answer is remembered.
+    IntervalTimer* mAnswerWindow = nullptr;
+    QHash<QString, uint> mApplied;
 };

@@ -480,6 +480,7 @@ void Triggers::CloseTrigger(T_Trigger& entry)
 
 void Triggers::OnTcpConnect()
 {
+    PeerLogScope peer;
     auto* server = qobject_cast<QTcpServer*>(sender());
     bool known = false;
     for (const T_Trigger& entry : mTriggers)
@@ -530,6 +531,8 @@ void Triggers::LimitConnections(QTcpServer* server)
 
 void Triggers::OnReadyRead()
 {
+    // What another host sends may be logged, within the budget of such lines.
+    PeerLogScope peer;
     if (auto* udp = qobject_cast<QUdpSocket*>(sender()))
         ReadDatagrams(udp);
     else if (auto* tcp = qobject_cast<QTcpSocket*>(sender()))

@@ -2,6 +2,7 @@
 
 #include "DatagramSocket.h"
 #include "IntervalTimer.h"
+#include "LogMsg.h"
 #include "StreamIo.h"
 #include "UniverseOut.h"
 
@@ -39,11 +40,12 @@ ArtNetController::ArtNetController(const NetAddressEntry& entry, StreamIo* io, Q
     , mLineAddress(entry.address)
     , mIo(io)
     , mReplySocket(io->CreateSocket(this))
+    , mKnownReplySocket(io->CreateSocket(this))
     , mSocket(io->CreateSocket(this))
 {
     // Sends only, from a port of the system's choosing: nothing arrives on
-    // it that the node's own socket would miss.
-    if (!mReplySocket->Bind(QHostAddress::AnyIPv4, 0))
+    // them that the node's own socket would miss.
+    if (!mReplySocket->Bind(QHostAddress::AnyIPv4, 0) || !mKnownReplySocket->Bind(QHostAddress::AnyIPv4, 0))
         qDebug() << "[ArtNet] Error: Unable to bind the reply socket.";
 
     if (mLineAddress.isLoopback()) {
@@ -79,6 +81,7 @@ ArtNetController::~ArtNetController()
 {
     clearUniverses();
     delete mSocket;
+    delete mKnownReplySocket;
     delete mReplySocket;
 }
 
@@ -91,6 +94,9 @@ void ArtNetController::sendDmx(quint16 universe, const QByteArray& data)
 void ArtNetController::sendDmx(const T_UniverseOut* universes, int count)
 {
     QVarLengthArray<T_OutDatagram, 4> datagrams;
+    // A tick sends every universe of the output at once: the replies
+    // announce these, not those of an earlier show.
+    mSentUniverses.clear();
     for (int i = 0; i < count; ++i) {
         const quint16 universe = quint16(universes[i].universe);
         const QByteArray& data = universes[i].data;
@@ -196,27 +202,37 @@ void ArtNetController::StoreNode(const QString& key, const QString& shortName, c
 
 void ArtNetController::ReplyToPoll(const QHostAddress& sender)
 {
-    // A flood of polls, from one sender or from many, is answered only in
-    // part: what the node sends never waits for it.
-    const QString key = AddressKey(sender);
-    auto replied = mRepliesThisWindow.find(key);
-    if (replied == mRepliesThisWindow.end()) {
-        if (mRepliesThisWindow.size() >= cMaxRepliedSenders)
-            return;
-        replied = mRepliesThisWindow.insert(key, 0);
-    }
-    if (replied.value() >= cRepliesPerSender)
-        return;
-    ++replied.value();
     if (!mReplyWindow) {
         mReplyWindow = mIo->CreateTimer(this);
         connect(mReplyWindow, &IntervalTimer::timeout, this, [this] {
             mRepliesThisWindow.clear();
+            mPollsLastWindow = mPollsThisWindow;
+            mPollsThisWindow = 0;
             mReplyWindow->Stop();
         });
     }
     if (!mReplyWindow->IsActive())
         mReplyWindow->Start(cReplyWindowMs);
+    ++mPollsThisWindow;
+    // Quiet: this window and the one before held few polls, so the first
+    // polls of a flood do not count as quiet.
+    const bool quiet = mPollsThisWindow <= cQuietPolls && mPollsLastWindow <= cQuietPolls;
+
+    // A flood of polls, from one sender or from many, is answered only in
+    // part: what the node sends never waits for it. A controller that
+    // polled while the network was quiet is answered through a socket of
+    // its own, which no reply to an address that never answers can fill.
+    const QString key = AddressKey(sender);
+    const bool known = mKnownPollers.contains(key);
+    auto replied = mRepliesThisWindow.find(key);
+    if (replied == mRepliesThisWindow.end()) {
+        if (!quiet && !known && mRepliesThisWindow.size() >= cMaxRepliedSenders)
+            return;
+        replied = mRepliesThisWindow.insert(key, 0);
+    }
+    if (!quiet && replied.value() >= (known ? cRepliesPerKnownPoller : cRepliesPerSender))
+        return;
+    ++replied.value();
 
     QList<quint16> received;
     {
@@ -225,11 +241,17 @@ void ArtNetController::ReplyToPoll(const QHostAddress& sender)
     }
     const QList<QByteArray> replies =
         mCodec.buildPollReplies(mLineAddress.toString(), mMacText, mSentUniverses, received);
+    DatagramSocket* socket = known ? mKnownReplySocket : mReplySocket;
+    bool answered = true;
     for (const QByteArray& reply : replies) {
         // A reply that cannot go at once is dropped, never waited for.
-        if (mReplySocket->WriteDatagram(reply, PlainAddress(sender), ArtNetCodec::cPort) == reply.size())
+        if (socket->WriteDatagram(reply, PlainAddress(sender), ArtNetCodec::cPort) == reply.size())
             ++mPacketsSent;
+        else
+            answered = false;
     }
+    if (answered && quiet && !known && mKnownPollers.size() < cMaxKnownPollers)
+        mKnownPollers.insert(key);
 }
 
 void ArtNetController::processPendingPackets()
@@ -243,9 +265,12 @@ void ArtNetController::processPendingPackets()
 
 void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAddress& sender)
 {
+    // Whatever a datagram makes the node say goes to the log within the
+    // budget of lines that other hosts may cause, never past it.
+    PeerLogScope peer;
     quint16 opCode = 0;
     if (!ArtNetCodec::checkHeader(datagram, &opCode)) {
-        qWarning() << "[ArtNet] Malformed packet received";
+        LogMsg(QStringLiteral("[ArtNet] Malformed packet received"));
         return;
     }
     switch (opCode) {
@@ -257,7 +282,7 @@ void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAdd
         QString shortName;
         QString longName;
         if (!ArtNetCodec::parsePollReply(datagram, &shortName, &longName)) {
-            qWarning() << "[ArtNet] Bad ArtPollReply received";
+            LogMsg(QStringLiteral("[ArtNet] Bad ArtPollReply received"));
             return;
         }
         StoreNode(AddressKey(sender), shortName, longName);
@@ -275,7 +300,7 @@ void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAdd
         quint16 universe = 0;
         QByteArray data;
         if (!ArtNetCodec::parseDmx(datagram, &universe, &data)) {
-            qWarning() << "[ArtNet] Bad DMX packet received";
+            LogMsg(QStringLiteral("[ArtNet] Bad DMX packet received"));
             return;
         }
         bool listening = false;
@@ -288,7 +313,7 @@ void ArtNetController::HandleDatagram(const QByteArray& datagram, const QHostAdd
         break;
     }
     default:
-        qDebug() << "[ArtNet] opCode not supported yet (" << opCode << ")";
+        LogMsg(QStringLiteral("[ArtNet] opCode not supported yet (%1)").arg(opCode));
         break;
     }
 }

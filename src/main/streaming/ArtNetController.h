@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 
 #include <atomic>
 
@@ -38,6 +39,12 @@ public:
     static constexpr int cReplyWindowMs = 1000;
     static constexpr int cRepliesPerSender = 2;
     static constexpr int cMaxRepliedSenders = 256;
+    // Windows of no more polls than this are quiet: every poll is answered,
+    // and a sender answered then becomes a known poller (of at most
+    // cMaxKnownPollers), answered through floods that come later.
+    static constexpr int cQuietPolls = 20;
+    static constexpr int cMaxKnownPollers = 16;
+    static constexpr int cRepliesPerKnownPoller = 4;
     // The sent universes announced (the console sends three).
     static constexpr int cMaxSentUniverses = 16;
 
@@ -53,7 +60,7 @@ public:
 
     void addUniverse(quint16 universe);
     void clearUniverses();
-    // The universes sendDmx has sent (announced in the poll replies) are
+    // The universes of the last sendDmx (announced in the poll replies) are
     // forgotten when the output closes.
     void clearSentUniverses() { mSentUniverses.clear(); }
 
@@ -100,6 +107,7 @@ private:
     // that never answers ARP waits in the system on the sender's buffer, and
     // must never fill the one the DMX goes out on.
     DatagramSocket* mReplySocket;
+    DatagramSocket* mKnownReplySocket; // replies to known pollers only
     DatagramSocket* mSocket;
     ArtNetCodec mCodec;
     QHash<QString, T_Node> mNodes;  // by the node's IPv4 address in text
@@ -110,6 +118,9 @@ private:
     IntervalTimer* mPollTimer = nullptr;
     IntervalTimer* mReplyWindow = nullptr;
     QHash<QString, int> mRepliesThisWindow;  // by sender
+    int mPollsThisWindow = 0;
+    int mPollsLastWindow = 0;
+    QSet<QString> mKnownPollers;
 };
 
 // True for the text "Partial".

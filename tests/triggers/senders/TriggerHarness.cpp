@@ -10,6 +10,7 @@
 // <0..65535>" (at once), "go <memory> <cue index>", "live" (a change of the
 // live memory), "quit". Usage: trigger_harness <show.kvt> [--wing1]
 #include "EngineRig.h"
+#include "LogMsg.h"
 #include "FakeWings.h"
 #include "Memory.h"
 #include "MemoryStore.h"
@@ -88,6 +89,12 @@ int main(int argc, char* argv[])
         std::fputs("usage: trigger_harness <show.kvt> [--wing1]\n", stderr);
         return 2;
     }
+    // The senders' checks count every line the triggers write: each starts
+    // a window of its own in the budget of lines other hosts cause.
+    PeerLogScope::SetClock([] {
+        static qint64 sNow = 0;
+        return sNow += PeerLogScope::cWindowMs;
+    });
     if (!EngineRig::Start())
         return 1;
     int result = 0;
