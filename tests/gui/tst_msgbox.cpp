@@ -263,6 +263,42 @@ private slots:
         QVERIFY(Box()->isHidden());
     }
 
+    // A message that says more of what one on screen or waiting its turn
+    // says takes that one's place: the operator answers it once.
+    void updatedMessageIsAnsweredOnce()
+    {
+        QStringList texts;
+        bool updatedQueued = false;
+        bool updatedOther = true;
+        WhenWaiting([this, &texts, &updatedQueued, &updatedOther] {
+            QVERIFY(gGuiNavigator.UpdateMsgBox("Received", "Two shows"));
+            texts << Label("lblText")->text();
+            updatedOther = gGuiNavigator.UpdateMsgBox("Other", "Nothing of that title waits");
+            Press("yes");
+        });
+        gGuiNavigator.ShowMsgBox(eMsgInfo, "Received", "One show");
+        QVERIFY(WaitIdle());
+        QCOMPARE(texts, QStringList{"Two shows"});
+        QVERIFY(!updatedOther);
+
+        // Waiting its turn behind a question, it takes the new text there.
+        WhenWaiting([this, &texts, &updatedQueued] {
+            gGuiNavigator.ShowMsgBox(eMsgInfo, "Received", "One show");
+            updatedQueued = gGuiNavigator.UpdateMsgBox("Received", "Three shows");
+            Press("yes");
+            WhenWaiting([this, &texts] {
+                texts << Label("lblText")->text();
+                Press("yes");
+            });
+        });
+        QCOMPARE(gGuiNavigator.Question("First", "First text"), 1);
+        QVERIFY(QTest::qWaitFor([&texts] { return texts.size() == 2; }, 3000));
+        QVERIFY(WaitIdle());
+        QVERIFY(updatedQueued);
+        QCOMPARE(texts.last(), QStringLiteral("Three shows"));
+        QVERIFY(!gGuiNavigator.UpdateMsgBox("Received", "Gone"));
+    }
+
     void goingHomeCancelsAWaitingQuestion_data()
     {
         QTest::addColumn<int>("kind");

@@ -1,10 +1,11 @@
 #include "EngineRig.h"
 #include "FakeWings.h"
 #include "FinalOutput.h"
+#include "LogMsg.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
-#include "LogMsg.h"
+#include "MessageLog.h"
 #include "Paths.h"
 #include "Scene.h"
 #include "SceneChangeRelay.h"
@@ -14,11 +15,12 @@
 #include "Triggers.h"
 #include "UndoStack.h"
 
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QFile>
 #include <QUdpSocket>
 
 #include <memory>
@@ -265,6 +267,28 @@ private slots:
         const T_Trigger after = triggers->GetTrigger(0);
         QCOMPARE((QList<int>{after.Memory, after.Scene, after.Level, int(after.FadeTime)}),
                  (QList<int>{osc.Memory, osc.Scene, osc.Level, int(osc.FadeTime)}));
+    }
+
+    // A flood of bad messages writes no more than the budget of lines that
+    // other hosts may cause, to the log and the debug output alike.
+    void badMessageFloodStaysWithinTheLogBudget()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
+        QVERIFY(triggers->StoreTrigger(Record("Osc", eTriggerOsc, eActionPlayMemory, "/PlayMemory", 9000)));
+        AddSentinel();
+        QFile::remove(LogFilePath());
+        MessageLog messages;
+        const QByteArray bad = OscPacket("/PlayMemory/Page=31/Memory=3/Cue=1/Level=50/Fade=0");
+        for (int i = 0; i < 100; ++i)
+            Send(9000, bad);
+        QCOMPARE(ExecutedUntilSentinel(9000), QList<int>{});
+        QFile log(LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        // Each bad message is told in two lines.
+        QCOMPARE(log.readAll().count("Bad OSC message"), PeerLogScope::cLinesPerWindow / 2);
+        QCOMPARE(messages.Count(QStringLiteral("[Triggers]")), PeerLogScope::cLinesPerWindow);
     }
 
     void longFadeAndNineParts()
