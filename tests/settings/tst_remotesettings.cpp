@@ -1,11 +1,12 @@
+#include "FakeTimeKeeper.h"
 #include "HostJournal.h"
 #include "LogMsg.h"
 #include "Network.h"
 #include "Paths.h"
 #include "RemoteNode.h"
 #include "Scheduler.h"
-#include "SysSettings.h"
 #include "SettingsFiles.h"
+#include "SysSettings.h"
 #include "TestMain.h"
 #include "WiFiRules.h"
 
@@ -175,6 +176,27 @@ private slots:
         // and is not taken over.
         QVERIFY(settings.LocationMatch());
         QCOMPARE(settings.Latitude(), 52.37f);
+    }
+
+    // A time answer that says what is in force, sent again and again, sets
+    // neither the clock nor the time settings again.
+    void timeInForceChangesNothing()
+    {
+        FakeTimeKeeper clock; // 1 May 2024, 12:00 UTC
+        SysSettings settings;
+        settings.SetTimeKeeper(&clock);
+        const QStringList lines{"TimeZone = +1", "NtpAddress = 10.0.0.9", "CurrentTime = 202405011200.01"};
+        QSignalSpy shown(&settings, &SysSettings::RemoteTimeSettings);
+        for (int i = 0; i < 10; ++i)
+            settings.ApplyRemoteTime(i % 2 ? lines : QStringList{"Harmless = 1"} + lines);
+        QCOMPARE(clock.mSetCount, 1);
+        QVERIFY(HostJournal::Instance().Entries(E_HostAction::Clock).isEmpty());
+        QCOMPARE(shown.size(), 10);
+
+        // A clock that is off is set; the settings in force stay.
+        settings.ApplyRemoteTime({"TimeZone = +1", "NtpAddress = 10.0.0.9", "CurrentTime = 202405011230.00"});
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Clock).size(), 1);
+        QCOMPARE(clock.mSetCount, 1);
     }
 
     void timeRefusedChangesNothing_data()

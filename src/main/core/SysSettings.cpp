@@ -26,6 +26,8 @@ const QString cUnknownSsid = QStringLiteral("unknown");
 const BYTE cMinBacklight = 10;
 const BYTE cMaxBacklight = 100;
 const BYTE cDefaultApChannel = 6;
+// A received time this close to the console clock leaves the clock alone.
+const qint64 cClockToleranceSecs = 2;
 
 // One "key = value" line of a remote settings message; false for a line
 // that does not split into exactly two parts.
@@ -59,6 +61,11 @@ QDateTime ParseClockText(const QString& text)
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     return QDateTime(date, time, Qt::UTC);
+}
+
+bool SameTimeSettings(const T_TimeSettings& a, const T_TimeSettings& b)
+{
+    return a.NtpAddress == b.NtpAddress && a.TimeZone == b.TimeZone && a.DstStart == b.DstStart && a.DstEnd == b.DstEnd;
 }
 
 bool IsValidLocation(float latitude, float longitude)
@@ -591,10 +598,15 @@ void SysSettings::ApplyRemoteTime(const QStringList& settings)
         LogMsg("[SysSettings] Remote time settings refused");
         return;
     }
-    if (hasCurrentTime)
+    // Only what differs from what is in force changes: a clock within a
+    // moment of the time received is not set, the same settings are not
+    // applied and written again.
+    if (hasCurrentTime && qAbs(ParseClockText(currentTime).secsTo(CurrentDateTime().toUTC())) > cClockToleranceSecs)
         SetOsDateTime(currentTime);
-    mTimeKeeper->SetTimeSettings(time);
-    SaveTime();
+    if (!SameTimeSettings(time, mTimeKeeper->TimeSettings())) {
+        mTimeKeeper->SetTimeSettings(time);
+        SaveTime();
+    }
     emit RemoteTimeSettings(settings);
 
     // A received location is not taken over; the flag tells the pages
