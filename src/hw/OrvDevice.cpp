@@ -94,6 +94,9 @@ const OrvDevice::T_Profile* OrvDevice::ProfileOf(E_DeviceType type)
 OrvDevice::OrvDevice(E_DeviceType type)
 {
     mClock.start();
+    // A frame waiting for a slow board's room gives way to a stop or a
+    // suspend, which want the port free soon.
+    mPort.SetWriteGiveUp([this] { return mStop.load() || mSuspended.load(); });
     Q_ASSERT_X(type >= eSurface && type <= eWing2, "src/hw/OrvDevice", "unknown device type");
     if (IsWing(type)) {
         mProfile = ProfileOf(eWing1);

@@ -2,6 +2,7 @@
 
 #include "LogMsg.h"
 
+#include <QElapsedTimer>
 #include <QMutexLocker>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <new>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,9 +38,9 @@ bool SerPort::Open(const QString& path)
         LogMsg(QStringLiteral("SerPort::Open exception caught."));
         return false;
     }
-    // Non-blocking, so that a board that stops reading fills the output
-    // buffer and the write reports it instead of stalling the device loop
-    // (or the GUI thread, which sends the backlight).
+    // Non-blocking, so that a board that stops reading stalls the device
+    // loop (or the GUI thread, which sends the backlight) no longer than
+    // the write's stall bound.
     const int fd = ::open(latin.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
@@ -123,21 +125,53 @@ int SerPort::Write(const void* data, quint16 length)
     const int fd = mFd.load();
     if (fd == -1)
         return 0;
-    const ssize_t written = ::write(fd, data, length);
-    if (written == ssize_t(length))
-        return length;
-    if (written >= 0) {
-        LogMsg(QStringLiteral("UsbSerial::write incomplete: requested %1; written %2").arg(length).arg(written));
-        return int(written);
+    const char* bytes = static_cast<const char*>(data);
+    int done = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    while (done < length) {
+        const ssize_t written = ::write(fd, bytes + done, size_t(length - done));
+        if (written > 0) {
+            done += int(written);
+            sinceProgress.restart();
+            continue;
+        }
+        if (written < 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EAGAIN && error != EWOULDBLOCK) {
+                if (!IsOpen() && error == EBADF)
+                    return 0;
+                LogMsg(QStringLiteral("UsbSerial::write failed errno=%1 (%2)").arg(ErrorText(error)).arg(error));
+                Close();
+                return -1;
+            }
+        }
+        // The board's buffer is full: it takes the rest as it reads, as a
+        // serial line drains. Only a board that stops reading ends the frame.
+        if (sinceProgress.elapsed() >= mWriteStallMs || !WaitWritable(fd))
+            break;
     }
-    const int error = errno;
-    if (!IsOpen() && error == EBADF)
-        return 0;
-    if (error == EAGAIN || error == EWOULDBLOCK)
+    if (done == int(length))
+        return length;
+    if (done == 0)
         return -2;
-    LogMsg(QStringLiteral("UsbSerial::write failed errno=%1 (%2)").arg(ErrorText(error)).arg(error));
-    Close();
-    return -1;
+    LogMsg(QStringLiteral("UsbSerial::write incomplete: requested %1; written %2").arg(length).arg(done));
+    return done;
+}
+
+bool SerPort::WaitWritable(int fd) const
+{
+    if (mFd.load() != fd || (mGiveUp && mGiveUp()))
+        return false;
+    // A short slice, after which the caller tries again whatever poll says:
+    // a terminal may report no room although a write would be taken, and a
+    // closed port or an owner that gives up ends the wait soon.
+    constexpr int cSliceMs = 10;
+    pollfd wait = {fd, POLLOUT, 0};
+    ::poll(&wait, 1, cSliceMs);
+    return true;
 }
 
 QString SerPort::Path() const

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -139,27 +142,116 @@ private slots:
         QCOMPARE(pty.Read(5), QByteArray("frame"));
     }
 
-    // A board that stops reading fills the buffer: the write reports it
-    // without blocking and the port stays open.
-    void fullBufferGivesMinusTwoWithoutBlocking()
+    // Fills the pty's buffer with the port's own writes until it takes
+    // nothing for a while (the pty moves bytes on to its reader's side in
+    // the background, so a first full buffer gains room again). Returns the
+    // bytes it holds; the port keeps the short stall bound.
+    static int Fill(SerPort& port)
+    {
+        const QByteArray chunk(1000, 'f');
+        int held = 0;
+        for (const int stallMs : {0, 100}) {
+            port.SetWriteStallMs(stallMs);
+            for (int i = 0; i < 10000; ++i) {
+                const int result = port.Write(chunk.constData(), quint16(chunk.size()));
+                if (result <= 0)
+                    break;
+                held += result;
+            }
+        }
+        return held;
+    }
+
+    // A frame the pty takes only in parts while its reader falls behind is
+    // finished as the reader catches up: the whole frame, in order, no log
+    // line, the port open.
+    void aSlowReaderGetsTheWholeFrame()
     {
         Pty pty;
         SerPort port;
         QVERIFY(port.Open(pty.slave));
-        QByteArray chunk(1000, 'x');
+        const int held = Fill(port);
+        QVERIFY(held > 0);
+        port.SetWriteStallMs(SerPort::cWriteStallMs);
+        QByteArray frame(638, '\0');
+        for (int i = 0; i < frame.size(); ++i)
+            frame[i] = char(i * 13 + 1);
+
+        // A slow board: a few bytes a millisecond, until it has all.
+        const int expected = held + frame.size();
+        QByteArray received;
+        std::thread reader([&] {
+            char chunk[256];
+            QElapsedTimer hang;
+            hang.start();
+            while (received.size() < expected && hang.elapsed() < 60000) {
+                const ssize_t got = ::read(pty.master, chunk, sizeof chunk);
+                if (got > 0)
+                    received.append(chunk, int(got));
+                ::poll(nullptr, 0, 1);
+            }
+        });
+        LogWatch log;
+        const int written = port.Write(frame.constData(), quint16(frame.size()));
+        reader.join();
+        QCOMPARE(written, frame.size());
+        QVERIFY(port.IsOpen());
+        QVERIFY2(log.Lines().isEmpty(), qPrintable(log.Lines().join('\n')));
+        QCOMPARE(received.size(), expected);
+        QCOMPARE(received.right(frame.size()), frame);
+    }
+
+    // A board that stops reading fills the buffer: after the stall bound
+    // the write reports what it got through, and only an error closes the
+    // port.
+    void aStalledBoardEndsTheWriteButNotThePort_data()
+    {
+        QTest::addColumn<int>("readFirst");
+        QTest::newRow("reads nothing: -2") << 0;
+        QTest::newRow("reads some, then stops: the count") << 8192;
+    }
+
+    void aStalledBoardEndsTheWriteButNotThePort()
+    {
+        QFETCH(int, readFirst);
+        Pty pty;
+        SerPort port;
+        QVERIFY(port.Open(pty.slave));
+        QVERIFY(Fill(port) > 0);
+        if (readFirst > 0)
+            QVERIFY(pty.Read(readFirst).size() >= readFirst);
+        LogWatch log;
+        const QByteArray frame(60000, 'x');
+        const int result = port.Write(frame.constData(), quint16(frame.size()));
+        QVERIFY(port.IsOpen());
+        if (readFirst > 0) {
+            QVERIFY2(result > 0 && result < frame.size(), qPrintable(QString::number(result)));
+            QCOMPARE(log.Count(QStringLiteral("UsbSerial::write incomplete: requested 60000; written %1").arg(result)), 1);
+        } else {
+            QCOMPARE(result, -2);
+            QVERIFY(log.Lines().isEmpty());
+        }
+    }
+
+    // The owner stopping ends a wait for room long before the stall bound
+    // would.
+    void aWaitForRoomGivesWayToItsOwner()
+    {
+        Pty pty;
+        SerPort port;
+        QVERIFY(port.Open(pty.slave));
+        QVERIFY(Fill(port) > 0);
+        port.SetWriteStallMs(600000);
+        std::atomic<bool> stopping{false};
+        port.SetWriteGiveUp([&] { return stopping.load(); });
+        std::thread owner([&] { stopping = true; });
         QElapsedTimer timer;
         timer.start();
-        int result = 1000;
-        bool sawPartial = false;
-        for (int i = 0; i < 100000 && result != -2; ++i) {
-            result = port.Write(chunk.constData(), quint16(chunk.size()));
-            QVERIFY(result == 1000 || result == -2 || (result > 0 && result < 1000));
-            sawPartial = sawPartial || (result > 0 && result < 1000);
-        }
-        QCOMPARE(result, -2);
+        QCOMPARE(port.Write("frame", 5), -2);
+        owner.join();
+        // Not the ten minutes of the stall bound, however busy the machine.
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(port.IsOpen());
-        QVERIFY(timer.elapsed() < 5000);
-        Q_UNUSED(sawPartial);
     }
 
     void encodeAndDecodeWholeBlocksOnly_data()

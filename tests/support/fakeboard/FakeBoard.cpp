@@ -4,6 +4,8 @@
 #include "Platform.h"
 #include "Xxtea.h"
 
+#include <QElapsedTimer>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -99,27 +101,41 @@ void FakeBoard::SetStatusReport(WORD volt12, WORD volt5, DWORD runTime)
     mRunTime = runTime;
 }
 
-void FakeBoard::DrainInBackground()
+void FakeBoard::DrainInBackground(int bytesPerMs)
 {
     if (mMaster == -1 || mDrain.joinable())
         return;
     mDrainStop = false;
     const int master = mMaster;
-    mDrain = std::thread([this, master] {
-        char chunk[4096];
+    mDrain = std::thread([this, master, bytesPerMs] {
+        QByteArray chunk(64 * 1024, '\0');
+        const int most = bytesPerMs > 0 ? qMin(bytesPerMs, chunk.size()) : chunk.size();
         while (!mDrainStop) {
             struct pollfd wait = {master, POLLIN, 0};
             if (::poll(&wait, 1, 5) <= 0)
                 continue;
-            const ssize_t got = ::read(master, chunk, sizeof chunk);
-            if (got > 0) {
-                std::lock_guard<std::mutex> lock(mDrainMutex);
-                mDrained.append(chunk, int(got));
-            } else {
-                // No slave open (EIO) polls as ready: wait for the console
-                // to open it again.
-                ::poll(nullptr, 0, 5);
+            // Everything that waits, in as few reads as the pty allows.
+            bool took = false;
+            for (;;) {
+                const ssize_t got = ::read(master, chunk.data(), size_t(most));
+                if (got <= 0)
+                    break;
+                took = true;
+                {
+                    std::lock_guard<std::mutex> lock(mDrainMutex);
+                    mDrained.append(chunk.constData(), int(got));
+                }
+                if (bytesPerMs > 0) {
+                    // A slow board's pace: so many bytes a millisecond.
+                    ::poll(nullptr, 0, 1);
+                    if (mDrainStop)
+                        break;
+                }
             }
+            // No slave open (EIO) polls as ready: wait for the console to
+            // open it again.
+            if (!took)
+                ::poll(nullptr, 0, 5);
         }
     });
 }
@@ -161,13 +177,18 @@ void FakeBoard::PlugAs(const QString& path)
     host->AddSerialPort(mListedPath, cVendorId, mProductId);
 }
 
+void FakeBoard::Unlist()
+{
+    if (!mPlugged)
+        return;
+    mPlugged = false;
+    if (HostPlatform* host = Host())
+        host->RemoveSerialPort(mListedPath);
+}
+
 void FakeBoard::Unplug()
 {
-    if (mPlugged) {
-        mPlugged = false;
-        if (HostPlatform* host = Host())
-            host->RemoveSerialPort(mListedPath);
-    }
+    Unlist();
     mPumpTimer.stop();
     mHeartbeat.stop();
     StopDrain();
@@ -312,12 +333,43 @@ void FakeBoard::SendRaw(const QByteArray& bytes)
 {
     if (mMaster == -1)
         return;
+    // Longer than any busy machine keeps the console's reader away.
+    constexpr qint64 cStallMs = 10000;
     int done = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
     while (done < bytes.size()) {
         const ssize_t written = ::write(mMaster, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written <= 0)
+        if (written > 0) {
+            done += int(written);
+            sinceProgress.restart();
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return;  // no console on the other side
+        if (sinceProgress.elapsed() > cStallMs) {
+            qWarning("FakeBoard: the console took no byte for %lld ms; %d of %d bytes sent", cStallMs, done,
+                     int(bytes.size()));
             return;
-        done += int(written);
+        }
+        // The console reads in its own thread. Meanwhile take what it sent,
+        // so that two full directions never wait on each other.
+        if (!mDrain.joinable())
+            ReadWaiting();
+        struct pollfd wait = {mMaster, POLLOUT, 0};
+        ::poll(&wait, 1, 5);
+    }
+}
+
+void FakeBoard::ReadWaiting()
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(mMaster, chunk, sizeof chunk);
+        if (got <= 0)
+            break;  // nothing waiting, or no slave open (EIO)
+        mBuffer.append(chunk, int(got));
+        mBytesReceived += got;
     }
 }
 
@@ -333,23 +385,15 @@ void FakeBoard::Pump()
         }
         mBuffer.append(drained);
         mBytesReceived += drained.size();
-        Decode();
-        return;
-    }
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(mMaster, chunk, sizeof chunk);
-        if (got <= 0)
-            break;  // nothing waiting, or no slave open (EIO)
-        mBuffer.append(chunk, int(got));
-        mBytesReceived += got;
+    } else {
+        ReadWaiting();
     }
     Decode();
 }
 
-bool FakeBoard::LooksLikeStart(const QByteArray& block)
+bool FakeBoard::LooksLikeStart(const char* block)
 {
-    QByteArray plain = block.left(cBlockSize);
+    QByteArray plain(block, cBlockSize);
     DecipherBlocks(plain);
     const BYTE* p = reinterpret_cast<const BYTE*>(plain.constData());
     const int expected = ExpectedLength(p[1]);
@@ -358,73 +402,79 @@ bool FakeBoard::LooksLikeStart(const QByteArray& block)
 
 void FakeBoard::Decode()
 {
+    // Decoded bytes leave the buffer once at the end: a console that sends
+    // a frame every millisecond fills it faster than a removal per frame
+    // could keep up with.
+    int at = 0;
     for (;;) {
         if (mSkipFrom >= 0) {
             // The previous frame ends somewhere in its tail window; the next
             // frame starts right after it.
             int found = -1;
             bool complete = true;
-            for (int at = mSkipFrom; at <= mSkipTo; ++at) {
-                if (at + cBlockSize > mBuffer.size()) {
+            for (int offset = mSkipFrom; offset <= mSkipTo; ++offset) {
+                if (at + offset + cBlockSize > mBuffer.size()) {
                     complete = false;
                     break;
                 }
-                if (LooksLikeStart(mBuffer.mid(at, cBlockSize))) {
-                    found = at;
+                if (LooksLikeStart(mBuffer.constData() + at + offset)) {
+                    found = offset;
                     break;
                 }
             }
             if (found < 0 && !complete)
-                return;
+                break;
             if (found < 0) {
                 ++mBadFrames;
                 found = mSkipTo + 1;
             } else if (!mReceived.isEmpty()) {
                 mReceived.last().frameSize = found;
             }
-            mBuffer.remove(0, found);
+            at += found;
             mSkipFrom = mSkipTo = -1;
         }
-        if (mBuffer.size() < cBlockSize || !DecodeFrame())
-            return;
+        if (mBuffer.size() - at < cBlockSize || !DecodeFrame(at))
+            break;
     }
+    mBuffer.remove(0, at);
 }
 
-bool FakeBoard::DecodeFrame()
+bool FakeBoard::DecodeFrame(int& at)
 {
-    if (!LooksLikeStart(mBuffer.left(cBlockSize))) {
+    const char* start = mBuffer.constData() + at;
+    const int available = mBuffer.size() - at;
+    if (!LooksLikeStart(start)) {
         if (!mInBadRun)
             ++mBadFrames;
         mInBadRun = true;
-        mBuffer.remove(0, 1);
+        ++at;
         return true;
     }
-    QByteArray head = mBuffer.left(cBlockSize);
+    QByteArray head(start, cBlockSize);
     DecipherBlocks(head);
     const quint16 field = GetU16(reinterpret_cast<const BYTE*>(head.constData()) + 2);
     const int length = field & cLengthMask;
     const int n = RoundedSize(cHeaderSize + length);
-    if (mBuffer.size() < n + 1)
+    if (available < n + 1)
         return false;
-    const int markerAt = BYTE(mBuffer[n]);
-    if (mBuffer.size() < n + markerAt + 4)
+    const int markerAt = BYTE(start[n]);
+    if (available < n + markerAt + 4)
         return false;
     mInBadRun = false;
-    if (markerAt < 1 || markerAt > cMaxTail - 4 ||
-        std::memcmp(mBuffer.constData() + n + markerAt, cFrameMarker, sizeof cFrameMarker) != 0)
+    if (markerAt < 1 || markerAt > cMaxTail - 4 || std::memcmp(start + n + markerAt, cFrameMarker, sizeof cFrameMarker) != 0)
         ++mBadFrames;
 
-    QByteArray plain = mBuffer.left(n);
+    QByteArray plain(start, n);
     DecipherBlocks(plain);
     T_BoardMessage message;
     message.command = plain[1];
     message.lengthField = field;
     message.payload = plain.mid(cHeaderSize, length);
     mReceived.append(message);
+    // The frame stays in the buffer until the next one shows where it
+    // ended.
     mSkipFrom = n + markerAt + 4;
     mSkipTo = n + cMaxTail;
-    // Hold the whole frame in the buffer until the next one shows where it
-    // ended.
     if (message.command == cCmdInfoRequest && mAnswerInfo)
         SendInfo();
     return true;

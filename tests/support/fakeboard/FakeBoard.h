@@ -54,6 +54,10 @@ public:
     void Unplug();
     // Lists the port under another path (a symbolic link, for instance).
     void PlugAs(const QString& path);
+    // Takes the port out of the table without hanging up; Plug lists it
+    // again (the port table changes, as when a cable is pulled and put
+    // back before the console wrote).
+    void Unlist();
 
     // Identity given in answer to the console's info request.
     void SetIdentity(DWORD serial, WORD hwRevision = 3, DWORD bootVersion = 0x0102, DWORD fwVersion = 0x0304);
@@ -66,8 +70,10 @@ public:
     void SetStatusReport(WORD volt12, WORD volt5, DWORD runTime);
     // Reads the port in a thread of its own from now on, so that a console
     // that writes every millisecond never finds the port full while the
-    // test's thread is busy. Decoding still happens in Pump.
-    void DrainInBackground();
+    // test's thread is busy. Decoding still happens in Pump. With
+    // bytesPerMs above 0 the board reads only that many bytes a millisecond,
+    // as a slow board does: the console's frames then meet a full port.
+    void DrainInBackground(int bytesPerMs = 0);
 
     // Board to console.
     void PressKey(int keyIndex);
@@ -81,7 +87,8 @@ public:
     void SendSniff(BYTE first, BYTE second);
     // Plain messages (whole blocks), enciphered here and written at once.
     void SendPlain(const QByteArray& plain);
-    // Raw bytes, as they stand.
+    // Raw bytes, as they stand. A port the console has not read empty yet
+    // takes them as it reads, as a serial line would.
     void SendRaw(const QByteArray& bytes);
 
     // One plain message: header, payload and padding to its rounded size.
@@ -103,9 +110,14 @@ public:
     qint64 BytesReceived() const { return mBytesReceived; }
 
 private:
+    // Takes what the console sent so far into mBuffer (not while the drain
+    // thread reads).
+    void ReadWaiting();
     void Decode();
-    bool DecodeFrame();
-    static bool LooksLikeStart(const QByteArray& block);
+    // Decodes the frame at offset at of mBuffer, or steps over one byte
+    // that starts none; false when the frame is not all there yet.
+    bool DecodeFrame(int& at);
+    static bool LooksLikeStart(const char* block);
     static HostPlatform* Host();
     void StopDrain();
 
@@ -125,7 +137,7 @@ private:
     quint16 mFaders[LinkProtocol::cNumFaders] = {};
 
     QByteArray mBuffer;
-    int mSkipFrom = -1;  // the previous frame's tail: its end lies in [mSkipFrom, mSkipTo]
+    int mSkipFrom = -1;  // the previous frame's tail: its end lies in [mSkipFrom, mSkipTo] from its start
     int mSkipTo = -1;
     bool mInBadRun = false;
     int mBadFrames = 0;
