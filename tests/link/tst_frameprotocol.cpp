@@ -19,6 +19,9 @@ class FrameProtocolTest : public QObject
     Q_OBJECT
 
 private:
+    // Only a hang waits this long for the pty.
+    static constexpr int cHangMs = 30000;
+
     // A board on a pty and a device connected to it.
     struct Link
     {
@@ -33,19 +36,20 @@ private:
             if (type == eWing2)
                 device.SetWingType(eWing2);
         }
-        // Lets the device read until the condition holds.
+        // Lets the device read until the condition holds (the pty passes
+        // the board's bytes on in its own time).
         template <typename Condition>
         bool ReadUntil(Condition condition)
         {
-            for (int i = 0; i < 500 && !condition(); ++i) {
-                device.Read();
-                if (!condition())
-                    QTest::qWait(2);
-            }
-            return condition();
+            return QTest::qWaitFor(
+                [&] {
+                    device.Read();
+                    return bool(condition());
+                },
+                cHangMs);
         }
         // Waits until the device's port holds at least this many unread
-        // bytes (the pty passes a write on in its own time).
+        // bytes, so that one read takes them all.
         bool WaitUnread(int bytes)
         {
             return QTest::qWaitFor(
@@ -53,27 +57,27 @@ private:
                     int unread = 0;
                     return ::ioctl(device.mPort.mFd.load(), FIONREAD, &unread) == 0 && unread >= bytes;
                 },
-                5000);
+                cHangMs);
         }
         // Sends plain messages in one write and lets the device take them all.
         void Deliver(const QByteArray& plain, int messages = 1)
         {
             QSignalSpy received(&device, &OrvDevice::MessageReceived);
             board.SendPlain(plain);
-            ReadUntil([&] { return received.count() >= messages; });
+            QVERIFY(ReadUntil([&] { return received.count() >= messages; }));
         }
-        // Size of the next frame the device sends, from the bytes on the wire.
+        // The next message the device sends, with the size of its frame on
+        // the wire: a frame's end shows only where the next one starts, so
+        // an info request follows it.
         template <typename Send>
-        int FrameSize(Send send)
+        T_BoardMessage NextFrame(Send send)
         {
-            const qint64 before = board.BytesReceived();
             const int count = board.Received().size();
             send();
-            if (!QTest::qWaitFor([&] { return board.Received().size() > count; }, 2000))
-                return -1;
-            QTest::qWait(20);
-            board.Pump();
-            return int(board.BytesReceived() - before);
+            device.SendInfoRequest();
+            if (!QTest::qWaitFor([&] { return board.Received().size() >= count + 2; }, cHangMs))
+                return T_BoardMessage();
+            return board.Received().at(count);
         }
         FakeBoard board;
         OrvDevice device;
@@ -134,7 +138,7 @@ private slots:
         bool lit[cNumLogicalLeds] = {};
         quint16 noise = 0;
         for (int round = 0; round < 8; ++round) {
-            const int size = link.FrameSize([&] {
+            const T_BoardMessage message = link.NextFrame([&] {
                 switch (command) {
                 case cCmdInfoRequest:
                     link.device.SendInfoRequest();
@@ -152,14 +156,37 @@ private slots:
                     break;
                 }
             });
+            const int size = message.frameSize;
             QVERIFY2(size >= blocks * 64 + cMinTail && size <= blocks * 64 + cMaxTail, qPrintable(QString::number(size)));
-            const T_BoardMessage message = link.board.Received().last();
             QCOMPARE(message.command, command);
             QCOMPARE(int(message.lengthField & cLengthMask), message.payload.size());
             noise |= message.lengthField & ~cLengthMask;
         }
         QCOMPARE(link.board.BadFrames(), 0);
         QVERIFY(noise != 0);  // the bits above the length carry noise
+    }
+
+    // A board that reads slower than the console sends fills the port: each
+    // frame is finished as the board makes room, none is cut, and the
+    // connection stays.
+    void aSlowBoardGetsEveryFrameWhole()
+    {
+        FakeFrameSource source;
+        source.SetFrame(QByteArray(1536, '\x33'));
+        Link link(eSurface);
+        link.board.DrainInBackground(1024);
+        LogWatch log;
+        // More than the pty holds: the writes meet a full port.
+        const int frames = 200;
+        for (int i = 0; i < frames; ++i)
+            link.device.SendDmx();
+        QVERIFY(link.device.mConnected);
+        QVERIFY(link.device.mPort.IsOpen());
+        QCOMPARE(log.Count("failed on write"), 0);
+        QCOMPARE(log.Count("UsbSerial::write"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(link.board.Count(cCmdDmx), frames, cHangMs);
+        QCOMPARE(link.board.BadFrames(), 0);
+        QCOMPARE(link.board.Last(cCmdDmx).payload.mid(2), QByteArray(512, '\x33'));
     }
 
     void dmxCarriesTheDevicesUniverse_data()
@@ -437,10 +464,10 @@ private slots:
         QCOMPARE(connected.count(), 0);
         link.board.SendInfo();
         QVERIFY(link.ReadUntil([&] { return link.device.mIdentified.load(); }));
+        // A second info message is taken, and logs and emits nothing.
+        QSignalSpy received(&link.device, &OrvDevice::MessageReceived);
         link.board.SendInfo();
-        QVERIFY(link.ReadUntil([&] { return log.Count("ProcInfoPacket") >= 1; }));
-        QTest::qWait(20);
-        link.device.Read();
+        QVERIFY(link.ReadUntil([&] { return received.count() == 1; }));
         QCOMPARE(connected.count(), 1);
         QCOMPARE(connected.at(0).at(0).toBool(), true);
         QCOMPARE(connected.at(0).at(1).value<DWORD>(), DWORD(0x00ABCDEF));
@@ -581,16 +608,18 @@ private slots:
         badLength[2] = char(0x07);
         badLength[3] = char(0xFE);  // 0xFE07: payload length 0x207 = 519
         // Three bad blocks in a row: one line.
+        // Each run arrives whole before the device reads: one read, one parse.
         link.board.SendPlain(junk + badCommand + badLength);
-        QVERIFY(link.ReadUntil([&] { return log.Count("ParseRx: Bad") >= 1; }));
-        QTest::qWait(20);
+        QVERIFY(link.WaitUnread(3 * 64));
         link.device.Read();
         QCOMPARE(log.Count("ParseRx: Bad"), 1);
         QCOMPARE(log.Count("[Tessra Surface] ParseRx: Bad start code ('120' - 0x78)."), 1);
         // A good message in between re-arms the log.
         log.Reset();
         link.board.SendPlain(badLength + FakeBoard::Message(cCmdStatus, Payload(18)) + badCommand);
-        QVERIFY(link.ReadUntil([&] { return log.Count("ParseRx: Bad") >= 2; }));
+        QVERIFY(link.WaitUnread(3 * 64));
+        link.device.Read();
+        QCOMPARE(log.Count("ParseRx: Bad"), 2);
         QCOMPARE(log.Count("[Tessra Surface] ParseRx: Bad length (0xfe07)."), 1);
         QCOMPARE(log.Count("[Tessra Surface] ParseRx: Bad command code ('81' - 0x51)."), 1);
         QCOMPARE(received.count(), 1);
