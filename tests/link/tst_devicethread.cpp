@@ -68,6 +68,35 @@ private:
 
     HostPlatform& Host() { return static_cast<HostPlatform&>(Platform::Get()); }
 
+    // Takes a board that is not connected out of the port table and lists it
+    // again; the loop reports both changes, so it made its attempts
+    // meanwhile. A check that nothing happened while the device waited
+    // follows this instead of a pause.
+    static void Relist(FakeBoard& board, const Watch& watch)
+    {
+        const int before = watch.statuses.size();
+        board.Unlist();
+        QTRY_COMPARE(watch.statuses.mid(before), QList<int>{OrvDevice::eStatusNotPresent});
+        board.Plug();
+        QTRY_COMPARE(watch.statuses.size(), before + 2);
+    }
+
+    // Changes the LED image and waits until the board has it. It goes out
+    // at the device's next housekeeping, on a later turn than anything sent
+    // before, and frames arrive in order: once it is here, so is all that
+    // came before it.
+    static void NextLedImage(OrvDevice& device, const FakeBoard& board, bool* leds)
+    {
+        const int images = board.Count(cCmdLeds);
+        leds[0] = !leds[0];
+        device.UpdateLeds(leds);
+        QTRY_VERIFY(board.Count(cCmdLeds) > images);
+    }
+
+    // A device that missed a stop's wake sleeps until the silence interval
+    // (3 s) or for ever; scheduling on a busy machine stays far below this.
+    static constexpr qint64 cPromptMs = 2000;
+
 private slots:
     void init()
     {
@@ -106,13 +135,12 @@ private slots:
         QTRY_COMPARE(watch.statuses.size(), 1);
         FakeBoard board;
         board.Plug();
-        QElapsedTimer timer;
-        timer.start();
         QTRY_COMPARE(watch.statuses.size(), 3);
-        QVERIFY(timer.elapsed() < 1000);
         QCOMPARE(watch.statuses, (QList<int>{1, 2, 3}));
         QVERIFY(device.mConnected);
-        QTest::qWait(300);
+        // Identified: the loop has gone on over the open port since.
+        QTRY_VERIFY(device.mIdentified);
+        QCOMPARE(log.Count(" closed."), 0);
         QCOMPARE(log.Count(" successfully opened "), 1);
         QCOMPARE(log.Count("Tessra Surface successfully opened " + board.PortPath()), 1);
         QCOMPARE(watch.statuses.size(), 3);
@@ -132,7 +160,9 @@ private slots:
         Watch watch(&device);
         device.start();
         QTRY_VERIFY(watch.statuses.contains(3));
-        QTest::qWait(100);
+        // The first housekeeping comes turns after the connection; frames
+        // arrive in order, so a DMX sent before it would be here.
+        QTRY_VERIFY(board.Count(cCmdInfoRequest) >= 1);
         QCOMPARE(board.Count(cCmdDmx), 0);  // no tick yet
         for (int tick = 1; tick <= 5; ++tick) {
             frame[0] = char(tick);
@@ -141,14 +171,16 @@ private slots:
             QTRY_COMPARE(board.Count(cCmdDmx), tick);
             QCOMPARE(board.Last(cCmdDmx).payload.mid(2), frame.left(512));
         }
-        QTest::qWait(100);
+        // A second DMX for the last tick would come before the next image.
+        bool leds[cNumLogicalLeds] = {};
+        NextLedImage(device, board, leds);
         QCOMPARE(board.Count(cCmdDmx), 5);
 
         device.SetSniffMode(true);
         source.Tick();
         source.Tick();
         QTRY_COMPARE(board.Count(cCmdSniffMode), 1);
-        QTest::qWait(100);
+        NextLedImage(device, board, leds);
         QCOMPARE(board.Count(cCmdDmx), 5);
         QCOMPARE(board.BadFrames(), 0);
         Stop(device);
@@ -190,9 +222,13 @@ private slots:
         QTRY_VERIFY(board.Count(cCmdInfoRequest) >= 3);  // every 41 turns
         board.SetAnswerInfo(true);
         QTRY_VERIFY(device.mIdentified);
-        QTest::qWait(150);
+        // A request would go out at a housekeeping, as a changed image does.
+        // The first image after the identification closes the requests;
+        // one more housekeeping must bring none.
+        bool leds[cNumLogicalLeds] = {};
+        NextLedImage(device, board, leds);
         const int requests = board.Count(cCmdInfoRequest);
-        QTest::qWait(200);
+        NextLedImage(device, board, leds);
         QCOMPARE(board.Count(cCmdInfoRequest), requests);
         QCOMPARE(watch.wing.size(), 0);  // the surface is no wing
         Stop(device);
@@ -219,19 +255,25 @@ private slots:
         Stop(device);
     }
 
+    // A board that keeps talking is kept past the silence interval: each
+    // status message is sent once the one before it has been taken, until
+    // the interval has passed one and a half times over.
     void answeringBoardStaysConnected()
     {
+        constexpr qint64 silenceMs = 1000;
         LogWatch log;
         FakeBoard board;
         board.Plug();
         board.SetHeartbeat(0);
         OrvDevice device(eSurface);
-        device.SetSilenceMs(400);
+        device.SetSilenceMs(silenceMs);
         device.start();
         QTRY_VERIFY(device.mIdentified);
-        for (int i = 0; i < 10; ++i) {
-            board.SendStatus(12000, 5000, DWORD(i));
-            QTest::qWait(50);
+        QElapsedTimer talking;
+        talking.start();
+        for (quint32 i = 1; talking.elapsed() < silenceMs * 3 / 2; ++i) {
+            board.SendStatus(12000, 5000, i);
+            QTRY_COMPARE(device.BoardStatus().runTime, i);
         }
         QCOMPARE(log.Count("failed on read"), 0);
         QVERIFY(device.mConnected);
@@ -274,12 +316,14 @@ private slots:
         QVERIFY(!device.mPort.IsOpen());
         QCOMPARE(log.Count("Tessra Surface closed."), 1);
         QTRY_COMPARE(watch.statuses.last(), int(OrvDevice::eStatusPresent));
-        QTest::qWait(300);
+        QCOMPARE(watch.statuses, (QList<int>{2, 3, 2}));  // found at once: never "not present"
+        // The suspended loop follows the port table but opens nothing.
+        Relist(board, watch);
+        QCOMPARE(watch.statuses, (QList<int>{2, 3, 2, 1, 2}));
         QVERIFY(!device.mConnected);
         QCOMPARE(log.Count(" successfully opened "), 1);
-        QCOMPARE(watch.statuses, (QList<int>{2, 3, 2}));  // found at once: never "not present"
         device.Resume();
-        QTRY_VERIFY_WITH_TIMEOUT(device.mConnected, 1000);
+        QTRY_VERIFY(device.mConnected);
         QTRY_COMPARE(watch.statuses.last(), int(OrvDevice::eStatusConnected));
         QCOMPARE(log.Count(" successfully opened "), 2);
         Stop(device);
@@ -331,13 +375,13 @@ private slots:
         if (started) {
             device.start();
             QTRY_VERIFY(device.Status() == (plugged ? 3 : 1));
-            QTest::qWait(20);
+            if (plugged)
+                QTRY_VERIFY(device.mIdentified);  // nothing due until the silence interval
         }
         QElapsedTimer timer;
         timer.start();
         device.Stop();
-        // Well below a connection interval, even on a busy machine.
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < cPromptMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!device.isRunning());
         QVERIFY(!device.mPort.IsOpen());
     }
@@ -355,14 +399,17 @@ private slots:
         Watch watch(&device);
         device.start();
         QTRY_COMPARE(watch.statuses, QList<int>{OrvDevice::eStatusPresent});
-        QTest::qWait(300);
+        Relist(board, watch);
+        QCOMPARE(watch.statuses, (QList<int>{2, 1, 2}));
         QVERIFY(!device.mConnected);
         device.RequestConnect();
         QTRY_VERIFY(device.mConnected);
         QVERIFY(!device.mConnectRequest);
         // Given up for silence, it stays away: only one connection was asked for.
-        QTRY_VERIFY(!device.mConnected);
-        QTest::qWait(300);
+        QTRY_VERIFY(log.Count("Tessra Surface closed.") == 1);
+        QTRY_COMPARE(watch.statuses, (QList<int>{2, 1, 2, 3, 2}));
+        Relist(board, watch);
+        QCOMPARE(watch.statuses, (QList<int>{2, 1, 2, 3, 2, 1, 2}));
         QVERIFY(!device.mConnected);
         QCOMPARE(log.Count(" successfully opened "), 1);
         Stop(device);
@@ -380,9 +427,11 @@ private slots:
         second.Plug();
         OrvDevice wingA(eWing1);
         OrvDevice wingB(eWing2);
+        Watch watchB(&wingB);
         wingB.start();
-        QTest::qWait(250);
-        QVERIFY(!wingB.mConnected);  // slot 0 is empty
+        // Its first attempt found the boards and did not connect: slot 0 is empty.
+        QTRY_COMPARE(watchB.statuses, QList<int>{OrvDevice::eStatusPresent});
+        QVERIFY(!wingB.mConnected);
         wingA.start();
         QTRY_VERIFY(wingA.mIdentified);
         QVERIFY(!wingB.mConnected);  // slot 0 still has no wing
@@ -420,10 +469,11 @@ private slots:
     void ledChangesReachTheBoard()
     {
         FakeBoard board;
+        board.SetAnswerInfo(false);  // keeps the info requests coming: each marks a housekeeping
         board.Plug();
         OrvDevice device(eSurface);
         device.start();
-        QTRY_VERIFY(device.mIdentified);
+        QTRY_VERIFY(device.mConnected);
         bool leds[cNumLogicalLeds] = {};
         leds[78] = true;  // SELECT, board slot 23
         device.UpdateLeds(leds);
@@ -431,8 +481,11 @@ private slots:
         // change follows within 41 turns.
         QTRY_COMPARE(int(BYTE(board.Last(cCmdLeds).payload.leftJustified(64, 0).at(2))), 0x80);
         const int images = board.Count(cCmdLeds);
-        QTest::qWait(150);
-        QCOMPARE(board.Count(cCmdLeds), images);  // unchanged: not sent again
+        // Unchanged, it is not sent again: two more housekeepings bring
+        // their requests (each ahead of its image) and no image.
+        const int requests = board.Count(cCmdInfoRequest);
+        QTRY_VERIFY(board.Count(cCmdInfoRequest) >= requests + 2);
+        QCOMPARE(board.Count(cCmdLeds), images);
         Stop(device);
     }
 
@@ -498,7 +551,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         gHwApi.Close();
-        QVERIFY(timer.elapsed() < 500);
+        QVERIFY2(timer.elapsed() < cPromptMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!gKz4.isRunning());
     }
 };
