@@ -15,6 +15,11 @@ class HwApiTest : public QObject
     Q_OBJECT
 
 private:
+    // The power counts as good again after 25 checks of the 40 ms timer: a
+    // second on a quiet machine, several on a busy one whose timers come
+    // late; only a timer that stopped takes this long.
+    static constexpr int cGoodAgainMs = 30000;
+
     // Names of the signals a spy list caught, in emission order.
     struct Recorder
     {
@@ -372,7 +377,7 @@ private slots:
         marker.close();
         QTRY_COMPARE(fails.count(), 1);
         QVERIFY(gHwApi.mTimerId != -1);
-        QTRY_COMPARE_WITH_TIMEOUT(goods.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(goods.count(), 1, cGoodAgainMs);
         QTRY_COMPARE(gHwApi.mTimerId, -1);
         QCOMPARE(fails.count(), 1);
         gHwApi.Close();

@@ -19,6 +19,11 @@ class PowerFailTest : public QObject
     Q_OBJECT
 
 private:
+    // The power counts as good again after 25 checks of the 40 ms timer: a
+    // second on a quiet machine, several on a busy one whose timers come
+    // late; only a timer that stopped takes this long.
+    static constexpr int cGoodAgainMs = 30000;
+
     static HostPlatform& Host() { return static_cast<HostPlatform&>(Platform::Get()); }
 
     static void SetInput(bool failing) { Host().SetGpioLevel(HwApi::cPowerFailPin, failing ? 1 : 0); }
@@ -191,8 +196,8 @@ private slots:
         QFile marker(Platform::Get().PowerFailMarkerPath());
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
-        QTRY_COMPARE_WITH_TIMEOUT(fails.count(), 1, 2000);
-        QTRY_COMPARE_WITH_TIMEOUT(goods.count(), 1, 5000);
+        QTRY_COMPARE(fails.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(goods.count(), 1, cGoodAgainMs);
         QCOMPARE(fails.count(), 1);
 
         QFile maps("/proc/self/maps");

@@ -206,7 +206,8 @@ private slots:
         mEvents.clear();
 
         Lose(&gWingA);
-        QTRY_VERIFY_WITH_TIMEOUT(mEvents.contains("Off 0"), WingCtrl::cWingTimeOut + 2000);
+        // The grace period's timer, however late a busy machine lets it fire.
+        QTRY_VERIFY_WITH_TIMEOUT(mEvents.contains("Off 0"), WingCtrl::cWingTimeOut + 30000);
         disconnect(&gHwApi, nullptr, this, nullptr);
         QCOMPARE(mEvents, (QStringList{"Leaving 0", "Up 24", "Fader 24 0", "Off 0"}));
         QCOMPARE(WingCtrlTest::SlotDevice(0), nullptr);

@@ -66,8 +66,10 @@ inline QColor PictureColour(const QLabel* label, QPoint at = QPoint(-1, -1))
 }
 
 // Writes an executable "lsusb" into folder that prints the file "lsusb.out"
-// beside it after sleeping seconds, and counts its runs in "lsusb.runs".
-inline void WriteLsusbStub(const QString& folder, int seconds = 0)
+// beside it and counts its runs in "lsusb.runs". A held stub prints only
+// once the file "lsusb.go" is there (ReleaseLsusbStub): a slow tool whose
+// end the test decides.
+inline void WriteLsusbStub(const QString& folder, bool held = false)
 {
     QDir().mkpath(folder);
     QFile stub(folder + "/lsusb");
@@ -75,11 +77,17 @@ inline void WriteLsusbStub(const QString& folder, int seconds = 0)
     stub.write("#!/bin/sh\n"
                "here=\"$(dirname \"$0\")\"\n"
                "echo run >> \"$here/lsusb.runs\"\n");
-    if (seconds > 0)
-        stub.write(QByteArray("sleep ") + QByteArray::number(seconds) + "\n");
+    if (held)
+        stub.write("while [ ! -e \"$here/lsusb.go\" ]; do sleep 0.05; done\n");
     stub.write("cat \"$here/lsusb.out\" 2>/dev/null\n");
     stub.close();
     QVERIFY(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+inline void ReleaseLsusbStub(const QString& folder)
+{
+    QFile go(folder + "/lsusb.go");
+    QVERIFY(go.open(QIODevice::WriteOnly));
 }
 
 // Puts folder first on PATH.

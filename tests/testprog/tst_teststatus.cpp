@@ -55,6 +55,8 @@ private:
         // frame the test program's link sends every millisecond does not
         // crowd the pseudo-terminal of a busy test machine.
         gKz4.SetSniffMode(true);
+        // Here before a test counts what the board heard.
+        QTRY_COMPARE(mBoard->Last(cCmdSniffMode).payload, QByteArray("\0\1", 2));
     }
 
     static QByteArray Info(quint16 productId)
@@ -127,7 +129,11 @@ private slots:
         QCOMPARE(PictureColour(Lamp(*mWindow)), QColor(connected ? Qt::green : Qt::darkGray));
         QCOMPARE(Find<QPushButton>(mWindow, "btnConnect")->isChecked(), connected);
         QVERIFY(!sniff->isChecked());
-        // Only the box: the board hears nothing of it.
+        // Only the box: the board hears nothing of it. A message sent now
+        // arrives after any the window had sent.
+        const int requests = mBoard->Count(cCmdInfoRequest);
+        gKz4.SendInfoRequest();
+        QTRY_VERIFY(mBoard->Count(cCmdInfoRequest) > requests);
         QCOMPARE(mBoard->Count(cCmdSniffMode), sniffModes);
         mWindow->OnConnectStatus(OrvDevice::eStatusConnected);
     }

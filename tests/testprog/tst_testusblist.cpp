@@ -3,7 +3,6 @@
 #include "TestProgRig.h"
 #include "UsbLister.h"
 
-#include <QElapsedTimer>
 #include <QListWidget>
 
 using namespace TestProgRig;
@@ -109,7 +108,10 @@ private slots:
 
     void aSlowToolNeverHoldsUpTheWindow()
     {
-        WriteLsusbStub(mBin, 3);
+        // The tool runs until the test lets it end: a window that waited
+        // for it would never come back.
+        WriteLsusbStub(mBin, true);
+        QFile::remove(mBin + "/lsusb.go");
         SetOutput("Bus 001 Device 004: ID dddd:dd05 Surface Board\n");
         QFile::remove(mBin + "/lsusb.runs");
         mWindow->show();
@@ -117,10 +119,8 @@ private slots:
         mWindow->OnShowTab2();
         QTRY_COMPARE(Runs(), 1);  // the first information tick started it
 
-        QElapsedTimer clock;
-        clock.start();
         mWindow->UpdateUsbList();
-        QVERIFY(clock.elapsed() < 500);
+        QVERIFY(Lister()->IsRunning());
         QCOMPARE(Runs(), 1);  // one run at a time
 
         // The fader timer redraws the touch picture meanwhile, and the
@@ -146,8 +146,13 @@ private slots:
         QTRY_VERIFY(paints > 0);
         touch->removeEventFilter(&counter);
         QVERIFY(Lister()->IsRunning());
+        QCOMPARE(Runs(), 1);
 
-        QTRY_COMPARE_WITH_TIMEOUT(Listed(), QStringList{"dddd:dd05 Surface Board"}, 10000);
+        ReleaseLsusbStub(mBin);
+        QTRY_COMPARE(Listed(), QStringList{"dddd:dd05 Surface Board"});
+        QTRY_VERIFY(!Lister()->IsRunning());
+        QFile::remove(mBin + "/lsusb.go");
+        WriteLsusbStub(mBin);
     }
 };
 
