@@ -2,6 +2,7 @@
 
 #include "GuiNavigator.h"
 #include "TestAnimationClock.h"
+#include "UnexpectedPrompts.h"
 #include "VexaDlgBase.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 inline void InitGuiResources()
 {
@@ -89,12 +91,14 @@ inline void StopPages(TestFrame* frame)
 
 // Runs action once the page manager is idle and cond holds (polled while a
 // request waits in its own event loop); the timer belongs to context. A slide
-// under way is played to its end on the test's clock first.
+// under way is played to its end on the test's clock first. A message box
+// that comes up meanwhile is taken as the one the action answers.
 inline void WhenReady(QObject* context, std::function<bool()> cond, std::function<void()> action)
 {
     auto* timer = new QTimer(context);
     timer->setInterval(TestAnimationClock::Installed() ? 1 : 10);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, cond, action] {
+    auto expected = std::make_shared<ExpectPrompt>();
+    QObject::connect(timer, &QTimer::timeout, context, [timer, cond, action, expected]() mutable {
         if (gGuiNavigator.IsSliding() && TestAnimationClock::Installed())
             WaitIdle();
         if (gGuiNavigator.IsSliding() || !cond())
@@ -102,6 +106,7 @@ inline void WhenReady(QObject* context, std::function<bool()> cond, std::functio
         timer->stop();
         timer->deleteLater();
         action();
+        expected.reset();
     });
     timer->start();
 }

@@ -426,6 +426,33 @@ private slots:
         QVERIFY(WaitIdle());
     }
 
+    // A box that no test expects fails the test at once, naming its title,
+    // and is dismissed with the cancel answer: the test goes on instead of
+    // waiting in the box's loop for the suite's time-out.
+    void unexpectedBoxFailsTheTestAtOnce_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("question") << true;
+        QTest::newRow("information") << false;
+    }
+    void unexpectedBoxFailsTheTestAtOnce()
+    {
+        QFETCH(bool, question);
+        const int before = UnexpectedPrompts::Count();
+        QEXPECT_FAIL("", "the watch fails a test that meets a box it did not expect", Continue);
+        int answer = eMsgYesOk;
+        if (question)
+            answer = gGuiNavigator.Question(QStringLiteral("Stray Question"), QStringLiteral("Nobody answers this."));
+        else
+            gGuiNavigator.Info(QStringLiteral("Stray Notice"), QStringLiteral("Nobody reads this."));
+        QCOMPARE(UnexpectedPrompts::Count(), before + 1);
+        if (question)
+            QCOMPARE(answer, int(eMsgCancel));
+        QVERIFY(!Box()->IsWaiting());
+        QVERIFY(WaitIdle());
+        QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eSetupPage}));
+    }
+
 private:
     static VexaDlgBase* Page(E_PageId id) { return gGuiNavigator.GetPage(id); }
     static MsgBox* Box() { return qobject_cast<MsgBox*>(Page(eMsgBoxPage)); }

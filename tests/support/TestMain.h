@@ -2,6 +2,7 @@
 
 #include "ConnectionWarnings.h"
 #include "TestSandbox.h"
+#include "UnexpectedPrompts.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -10,7 +11,8 @@
 // application object, then the test class. Inside Qt Test's logging a
 // connection that cannot work (ConnectionWarnings) fails the running test;
 // one reported from another thread, or outside the test functions' logging,
-// still makes the program fail.
+// still makes the program fail. A message box that no test expected fails
+// the running test at once (UnexpectedPrompts).
 #define TESSRA_TEST_MAIN(TestClass)                                                                                    \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
@@ -23,6 +25,7 @@
             QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
             QTest::qInit(&test, argc, argv);                                                                           \
             ConnectionWarnings::Install();                                                                             \
+            UnexpectedPrompts::Install();                                                                              \
             result = QTest::qRun();                                                                                    \
             QTest::qCleanup();                                                                                         \
         }                                                                                                              \

@@ -12,6 +12,8 @@ class Ui_MsgBox;
 class MsgBox : public VexaDlgBase
 {
     Q_OBJECT
+    // Read by the test suite's watch for boxes no test expected.
+    Q_PROPERTY(bool waiting READ IsWaiting)
 
 public:
     explicit MsgBox(QWidget* parent);

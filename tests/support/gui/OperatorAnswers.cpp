@@ -7,6 +7,7 @@
 #include "PinEntryDlg.h"
 #include "TestAnimationClock.h"
 #include "TouchInjector.h"
+#include "UnexpectedPrompts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,13 +25,13 @@ OperatorAnswers::~OperatorAnswers() = default;
 
 void OperatorAnswers::Key(E_Key key)
 {
-    mQueue.append({false, key, QString()});
+    mQueue.append({false, key, QString(), std::make_shared<ExpectPrompt>()});
     mPoll->start(TestAnimationClock::Installed() ? 1 : 10);
 }
 
 void OperatorAnswers::Pin(const QString& digits)
 {
-    mQueue.append({true, eYes, digits});
+    mQueue.append({true, eYes, digits, std::make_shared<ExpectPrompt>()});
     mPoll->start(TestAnimationClock::Installed() ? 1 : 10);
 }
 
@@ -84,7 +85,7 @@ void OperatorAnswers::Poll()
     const T_Answer answer = mQueue.takeFirst();
     if (answer.pin && !pin) {
         mMismatches.append(QStringLiteral("a PIN was ready, the question \"%1\" came").arg(asked));
-        Give({false, eNav, QString()});
+        Give({false, eNav, QString(), nullptr});
     } else {
         Give(answer);
     }

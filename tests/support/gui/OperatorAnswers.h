@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
+class ExpectPrompt;
 class ManualTimer;
 class QTimer;
 
@@ -59,6 +62,8 @@ private:
         bool pin;
         E_Key key;
         QString digits;
+        // Tells the watch for unexpected boxes that this prompt is awaited.
+        std::shared_ptr<ExpectPrompt> expected;
     };
 
     void Poll();
