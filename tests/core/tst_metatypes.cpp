@@ -62,7 +62,7 @@ private slots:
         emit sender.Touch(touch);
         QTRY_COMPARE(receiver.mTouches.size(), 1);
         thread.quit();
-        QVERIFY(thread.wait(5000));
+        QVERIFY(thread.wait(TestWaits::cHangMs));
         QCOMPARE(receiver.mLevels, QList<quint16>({4242}));
         QCOMPARE(receiver.mTouches[0].x, WORD(799));
         QCOMPARE(receiver.mTouches[0].y, WORD(479));

@@ -24,14 +24,14 @@ private slots:
         QProcess console;
         console.setProcessChannelMode(QProcess::MergedChannels);
         console.start(program, QStringList());
-        QVERIFY(console.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile(LogFilePath()).size() > 0, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(ReadLog().contains("[Main] valmora starting"), 20000);
+        QVERIFY(console.waitForStarted(TestWaits::cHangMs));
+        QTRY_VERIFY(QFile(LogFilePath()).size() > 0);
+        QTRY_VERIFY(ReadLog().contains("[Main] valmora starting"));
         QVERIFY(QDir(ShowsPath()).exists());
         QCOMPARE(console.state(), QProcess::Running);
 
         console.terminate();
-        QVERIFY(console.waitForFinished(10000));
+        QVERIFY(console.waitForFinished(TestWaits::cHangMs));
     }
 
     // Qt ends a program whose X display goes away through exit(), with every
@@ -50,8 +50,8 @@ private slots:
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("800x480x24"),
                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(server.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        QVERIFY(server.waitForStarted(TestWaits::cHangMs));
+        QTRY_VERIFY(server.canReadLine());
         const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
 
         QProcess console;
@@ -62,14 +62,14 @@ private slots:
         environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         console.setProcessEnvironment(environment);
         console.start(program, QStringList());
-        QVERIFY(console.waitForStarted(10000));
+        QVERIFY(console.waitForStarted(TestWaits::cHangMs));
         // The last step of the start-up: the board threads wait for boards.
-        QTRY_VERIFY_WITH_TIMEOUT(ReadLog().contains("Initialising Live cue"), 30000);
+        QTRY_VERIFY(ReadLog().contains("Initialising Live cue"));
         QCOMPARE(console.state(), QProcess::Running);
 
         server.kill();
-        QVERIFY(server.waitForFinished(10000));
-        const bool ended = console.waitForFinished(20000);
+        QVERIFY(server.waitForFinished(TestWaits::cHangMs));
+        const bool ended = console.waitForFinished(TestWaits::cHangMs);
         if (!ended)
             console.kill();
         QVERIFY2(ended, console.readAll().right(2000).constData());

@@ -69,7 +69,7 @@ private slots:
             QVERIFY(!ListedNamespaces().contains("tessra-peer"));
             QProcess ip;
             ip.start("ip", {"-n", name, "link", "show", "tveth3"});
-            QVERIFY(ip.waitForFinished(10000));
+            QVERIFY(ip.waitForFinished(TestWaits::cHangMs));
             QCOMPARE(ip.exitCode(), 0);
         }
         QVERIFY(!ListedNamespaces().contains(name));
@@ -81,7 +81,7 @@ private:
     {
         QProcess ip;
         ip.start("ip", {"netns", "list"});
-        ip.waitForFinished(10000);
+        ip.waitForFinished(TestWaits::cHangMs);
         QStringList names;
         for (const QByteArray& line : ip.readAllStandardOutput().split('\n')) {
             if (!line.trimmed().isEmpty())

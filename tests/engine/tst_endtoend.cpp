@@ -116,7 +116,7 @@ private slots:
 
     void liveFaderReachesTheBoardAndTheSimulator()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(gKz4.Status(), int(OrvDevice::eStatusConnected), 10000);
+        QTRY_COMPARE(gKz4.Status(), int(OrvDevice::eStatusConnected));
         QVERIFY(gPatchStore.IsPatched(0));
         QVERIFY(gPatchStore.IsPatched(1));
         SimDlg::Show(eSurface);

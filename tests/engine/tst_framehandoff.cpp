@@ -43,7 +43,7 @@ private slots:
         board.DrainInBackground();
         gHwApi.Init();
         board.Plug();
-        QTRY_COMPARE_WITH_TIMEOUT(gKz4.Status(), int(OrvDevice::eStatusConnected), 10000);
+        QTRY_COMPARE(gKz4.Status(), int(OrvDevice::eStatusConnected));
 
         std::atomic<bool> stop{false};
         std::atomic<int> bad{0};

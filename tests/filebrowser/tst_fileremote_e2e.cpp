@@ -50,7 +50,7 @@ private slots:
         QVERIFY(network.SetAddress("eth0", "10.89.0.2/24", "fb-peer"));
         QVERIFY(network.SetUp("eth0"));
         QVERIFY(network.SetUp("eth0", "fb-peer"));
-        QTRY_VERIFY_WITH_TIMEOUT(Network::IsInterfaceRunning("eth0"), 5000);
+        QTRY_VERIFY(Network::IsInterfaceRunning("eth0"));
 
         // The other console: its shows folder with a folder and a show.
         QTemporaryDir home;
@@ -63,10 +63,10 @@ private slots:
         environment.insert("TMPDIR", home.path());
         peer.setProcessEnvironment(environment);
         peer.start("ip", {"netns", "exec", TestNetwork::NamespaceName("fb-peer"), node});
-        QVERIFY(peer.waitForStarted(5000));
+        QVERIFY(peer.waitForStarted(TestWaits::cHangMs));
         QString said;
-        QTRY_VERIFY2_WITH_TIMEOUT((said += QString::fromLatin1(peer.readAll())).contains("ready"),
-                                  qPrintable(said + QString::fromLatin1(peer.readAllStandardError())), 10000);
+        QTRY_VERIFY2((said += QString::fromLatin1(peer.readAll())).contains("ready"),
+                     qPrintable(said + QString::fromLatin1(peer.readAllStandardError())));
         QVERIFY2(said.contains("ready 10.89.0.2"), qPrintable(said));
 
         VexaProtocol::GetInstance()->Start();
@@ -79,16 +79,16 @@ private slots:
                                                       auto* remote = FileBrowserScreen::Button("btnRemote");
                                                       QVERIFY(remote->isEnabled());
                                                       remote->click();
-                                                      QTRY_VERIFY_WITH_TIMEOUT(!page->Files().isEmpty(), 5000);
+                                                      QTRY_VERIFY(!page->Files().isEmpty());
                                                       consoles = page->Files();
                                                       QVERIFY(FileBrowserScreen::Enter(consoles.value(0)));
-                                                      QTRY_VERIFY_WITH_TIMEOUT(page->Files().size() > 1, 5000);
+                                                      QTRY_VERIFY(page->Files().size() > 1);
                                                       top = page->Files();
                                                       page->ChooseFile("Gig.kvt");
                                                   },
                                                   &path);
         peer.write("quit\n");
-        peer.waitForFinished(5000);
+        peer.waitForFinished(TestWaits::cHangMs);
         QCOMPARE(consoles, QStringList{"10.89.0.2 - Act 1.kvt"});
         QCOMPARE(top, (QStringList{"..", "Tour", "Gig.kvt"}));
         QCOMPARE(result, 1);

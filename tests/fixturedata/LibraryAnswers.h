@@ -17,7 +17,7 @@ QStringList Answer(Signal answerSignal, int argument, Request request)
 {
     QSignalSpy answer(&gFixtureLibrary, answerSignal);
     request();
-    if (answer.isEmpty() && !answer.wait(20000))
+    if (answer.isEmpty() && !answer.wait(TestWaits::cHangMs))
         return QStringList{QStringLiteral("no answer")};
     return answer.takeFirst().at(argument).toStringList();
 }

@@ -61,7 +61,7 @@ private:
     {
         QTcpSocket socket;
         socket.connectToHost(cHost, mServer->Port());
-        if (!socket.waitForConnected(5000))
+        if (!socket.waitForConnected(TestWaits::cHangMs))
             return "no connection";
         socket.write(bytes);
         socket.flush();
@@ -343,7 +343,7 @@ private slots:
         QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
         QTcpSocket socket;
         socket.connectToHost(cHost, mServer->Port());
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(socket.waitForConnected(TestWaits::cHangMs));
         socket.write("Save, a.kvt, " + QByteArray::number(show.size()));
         socket.flush();
         QTRY_VERIFY(mServer->findChildren<QTcpSocket*>().size() > 0);
@@ -397,7 +397,7 @@ private slots:
         for (int i = 0; i < 50; ++i) {
             idle.push_back(std::make_unique<QTcpSocket>());
             idle.back()->connectToHost(cHost, mServer->Port());
-            QVERIFY(idle.back()->waitForConnected(5000));
+            QVERIFY(idle.back()->waitForConnected(TestWaits::cHangMs));
             QCoreApplication::processEvents();
         }
         QTRY_VERIFY(mServer->findChildren<QTcpSocket*>().size() <= 1);

@@ -120,7 +120,7 @@ class TimePageTest : public SchedPagesTest
         QProcess cat;
         cat.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("exec"), ns, QStringLiteral("cat"),
                                          QStringLiteral("/proc/net/udp")});
-        cat.waitForFinished(10000);
+        cat.waitForFinished(TestWaits::cHangMs);
         const QString mark = QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper();
         return QString::fromLatin1(cat.readAllStandardOutput()).toUpper().contains(mark);
     }
@@ -336,7 +336,7 @@ private slots:
             listener.waitForFinished();
         });
         QVERIFY(listener.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(UdpBound(TestNetwork::NamespaceName(peer), 56797), 10000);
+        QTRY_VERIFY(UdpBound(TestNetwork::NamespaceName(peer), 56797));
 
         QVERIFY(Open(eTimePage));
         Field<QLineEdit>("edtTimeZone")->setText(QStringLiteral("3"));
@@ -350,7 +350,7 @@ private slots:
         ChooseRule("End", "Oct", "Last", "Sun", "03:00");
         Apply();
         QByteArray received;
-        QTRY_VERIFY_WITH_TIMEOUT((received += listener.readAllStandardOutput()).contains("Longitude = "), 10000);
+        QTRY_VERIFY((received += listener.readAllStandardOutput()).contains("Longitude = "));
         QVERIFY2(received.contains("TimeZone = 4\n"), received.constData());
         QVERIFY(received.contains("DstStart = 3.5.6/02:00:00\n"));
         QVERIFY(received.contains("DstEnd = 10.5.6/03:00:00\n"));

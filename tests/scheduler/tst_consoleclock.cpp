@@ -39,7 +39,7 @@ QList<T_ZdumpLine> Zdump(const QString& zone)
     QProcess zdump;
     zdump.start(QStringLiteral("zdump"),
                 {QStringLiteral("-v"), QStringLiteral("-c"), QStringLiteral("2024,2028"), zone});
-    if (!zdump.waitForFinished(10000))
+    if (!zdump.waitForFinished(TestWaits::cHangMs))
         return {};
     const QRegularExpression line(
         QStringLiteral(R"(\s(\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \d{4}) UT = .* gmtoff=(-?\d+))"));

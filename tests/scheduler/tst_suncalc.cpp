@@ -241,7 +241,7 @@ private slots:
         QVERIFY2(reference.waitForStarted(), "python3 missing: run tools/setup.sh");
         reference.write(input.toLatin1());
         reference.closeWriteChannel();
-        QVERIFY(reference.waitForFinished(30000));
+        QVERIFY(reference.waitForFinished(TestWaits::cHangMs));
         QVERIFY2(reference.exitCode() == 0,
                  qPrintable("python3-ephem missing? run tools/setup.sh\n" + reference.readAllStandardError()));
         const QStringList lines =

@@ -43,7 +43,7 @@ class ProgramTest : public QObject
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(Program(), QStringList());
-        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        QVERIFY2(program.waitForStarted(TestWaits::cHangMs), qPrintable(program.errorString()));
         // A separate process: nothing to drive, so its log is watched.
         QTRY_VERIFY_WITH_TIMEOUT(Steps().contains(QStringLiteral("Initialising Live cue...")), 60000);
     }
@@ -57,7 +57,7 @@ class ProgramTest : public QObject
     void Stop(QProcess& program)
     {
         program.terminate();
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(TestWaits::cHangMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY(Log().contains(QStringLiteral("[Main] valmora stopped")));

@@ -147,12 +147,12 @@ private slots:
         };
         QCOMPARE(socket->WriteDatagrams(batch, 3, first.localPort()), 3);
         for (int i : {0, 2}) {
-            QVERIFY(first.hasPendingDatagrams() || first.waitForReadyRead(5000));
+            QVERIFY(first.hasPendingDatagrams() || first.waitForReadyRead(TestWaits::cHangMs));
             QByteArray got(int(first.pendingDatagramSize()), '\0');
             first.readDatagram(got.data(), got.size());
             QCOMPARE(got, batch[i].data);
         }
-        QVERIFY(other.hasPendingDatagrams() || other.waitForReadyRead(5000));
+        QVERIFY(other.hasPendingDatagrams() || other.waitForReadyRead(TestWaits::cHangMs));
         QByteArray got(int(other.pendingDatagramSize()), '\0');
         other.readDatagram(got.data(), got.size());
         QCOMPARE(got, batch[1].data);

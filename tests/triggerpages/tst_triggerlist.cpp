@@ -254,9 +254,9 @@ private slots:
         QVERIFY(sender.waitForStarted());
         sender.write("DOOR");
         sender.closeWriteChannel();
-        QVERIFY(executed.wait(10000));
+        QVERIFY(executed.wait(TestWaits::cHangMs));
         QCOMPARE(executed.first().at(0).toInt(), 0);
-        sender.waitForFinished(5000);
+        sender.waitForFinished(TestWaits::cHangMs);
     }
 };
 

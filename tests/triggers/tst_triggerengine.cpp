@@ -167,7 +167,7 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QTcpSocket client;
             client.connectToHost(QHostAddress::LocalHost, 9006);
-            QVERIFY(client.waitForConnected(5000));
+            QVERIFY(client.waitForConnected(TestWaits::cHangMs));
             client.write("GO");
             QTRY_COMPARE(executed->count(), round + 1);
             QCOMPARE(executed->last().at(1).toString(), QStringLiteral("127.0.0.1")); // never as an IPv6-mapped address
@@ -184,7 +184,7 @@ private slots:
         const auto openOne = [&clients] {
             clients.push_back(std::make_unique<QTcpSocket>());
             clients.back()->connectToHost(QHostAddress::LocalHost, 9007);
-            const bool up = clients.back()->waitForConnected(5000);
+            const bool up = clients.back()->waitForConnected(TestWaits::cHangMs);
             // The console accepts it before the next one comes.
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
@@ -408,13 +408,11 @@ private slots:
         }
         QStringList received;
         const auto receive = [&](int count) {
-            QTRY_VERIFY_WITH_TIMEOUT((
-                [&] {
-                    while (listener.hasPendingDatagrams())
-                        received << QString::fromLatin1(listener.receiveDatagram().data());
-                    return received.size() >= count;
-                }()),
-                5000);
+            QTRY_VERIFY(([&] {
+                while (listener.hasPendingDatagrams())
+                    received << QString::fromLatin1(listener.receiveDatagram().data());
+                return received.size() >= count;
+            }()));
         };
         receive(expected.size());
         QCOMPARE(received, expected);
@@ -461,7 +459,7 @@ private slots:
         const auto groups = [] {
             QProcess ip;
             ip.start("ip", {"maddr", "show", "dev", "eth0"});
-            ip.waitForFinished(10000);
+            ip.waitForFinished(TestWaits::cHangMs);
             return QString::fromLatin1(ip.readAllStandardOutput());
         };
         QVERIFY2(groups().contains("239.1.2.3"), qPrintable(groups()));
@@ -484,7 +482,7 @@ private slots:
         probe.close();
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, 9011);
-        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(client.waitForConnected(TestWaits::cHangMs));
         client.write("GO");
         QTRY_COMPARE(executed->count(), 1);
     }
