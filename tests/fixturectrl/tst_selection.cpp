@@ -1,6 +1,7 @@
 #include "FixtureRig.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
+#include "ManualTimer.h"
 #include "PatchStore.h"
 #include "Scene.h"
 #include "Selection.h"
@@ -59,6 +60,8 @@ class SelectionTest : public QObject
         return blinking;
     }
 
+    ManualTimer* mFaderWait = nullptr; // owned by the selection
+
 private slots:
     void initTestCase()
     {
@@ -67,6 +70,8 @@ private slots:
         // Wired as at start-up: the selection asks the page manager which page is on screen.
         ConnectPagesToEngine();
         gSelection.Connect();
+        mFaderWait = new ManualTimer(Selection::cFaderDelayMs);
+        gSelection.SetFaderTimer(mFaderWait);
         QCOMPARE(NumLiveChannels(), 24);
     }
 
@@ -164,14 +169,15 @@ private slots:
         Fader(9, 4000); // moving again restarts the wait
         gHwApi.OnFaderMove(0, 4000); // the masters select nothing
         QCOMPARE(gSelection.GetSelected(), QByteArray());
-        QTRY_COMPARE_WITH_TIMEOUT(gSelection.GetSelected(), Channels({4, 9}), 2000);
+        QVERIFY(mFaderWait->Expire());
+        QCOMPARE(gSelection.GetSelected(), Channels({4, 9}));
         QCOMPARE(changed.count(), 2);
         Fader(9, 0);
         QCOMPARE(gSelection.GetSelected(), Channels({4}));
         // Pulled down before the wait ended: never added.
         Fader(6, 2000);
         Fader(6, 0);
-        QTest::qWait(300);
+        mFaderWait->Expire();
         QCOMPARE(gSelection.GetSelected(), Channels({4}));
     }
 

@@ -1,7 +1,8 @@
 #include "HostJournal.h"
+#include "ManualTimer.h"
 #include "Network.h"
-#include "SysSettings.h"
 #include "SettingsFiles.h"
+#include "SysSettings.h"
 #include "TestMain.h"
 #include "TestNetwork.h"
 
@@ -191,6 +192,8 @@ private slots:
         if (!TestNetwork::IsPrivateNamespace())
             QSKIP("needs the suite's own network namespace");
         Network* network = Network::GetInstance();
+        auto* poll = new ManualRepeatingTimer(Network::cLeasePollMs);
+        network->SetLeasePollTimer(poll);
         network->Reconfigure(Params(false, "10.3.3.3", "255.0.0.0", "Lease"));
         QVERIFY(QFile::exists(Network::EthConfPath()));
         HostJournal::Instance().Clear();
@@ -202,19 +205,21 @@ private slots:
         QVERIFY(changes.isEmpty());
 
         // No eth0 yet: the poll keeps waiting.
-        QTest::qWait(Network::cLeasePollMs + 300);
+        QCOMPARE(poll->Fire(2), 2);
         QVERIFY(changes.isEmpty());
 
         TestNetwork net;
         QVERIFY(net.AddInterface("eth0", "10.77.0.20/16"));
-        QVERIFY(changes.wait(3 * Network::cLeasePollMs));
+        // The interface comes up in its own time (the kernel's, not ours).
+        QTRY_COMPARE(Network::GetInterfaceAddress("eth0"), QStringLiteral("10.77.0.20"));
+        QCOMPARE(poll->Fire(), 1);
         QCOMPARE(changes.size(), 1);
         const T_NetParams lease = changes[0][0].value<T_NetParams>();
         QCOMPARE(lease.Address, QStringLiteral("10.77.0.20"));
         QCOMPARE(lease.Netmask, QStringLiteral("255.255.0.0"));
         QVERIFY(ReadAll(LogFilePath()).contains("[Network] Got DHCP lease: 10.77.0.20/255.255.0.0"));
         // The poll has stopped.
-        QTest::qWait(Network::cLeasePollMs + 300);
+        QVERIFY(!poll->IsActive());
         QCOMPARE(changes.size(), 1);
         network->Reconfigure(Params(false, "10.3.3.3", "255.0.0.0", "Lease"));
     }

@@ -1,6 +1,7 @@
 #include "FileDlg.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
+#include "ManualTimer.h"
 #include "ShowFilePrompts.h"
 #include "TestMain.h"
 
@@ -124,6 +125,8 @@ private slots:
         InitGuiResources();
         gGuiNavigator.RegisterPage(eFilePage, [](QWidget* parent) { return new FileDlg(parent); });
         TestFrame* frame = StartPages();
+        auto* doublePress = new ManualTimer(GuiNavigator::cDoublePressMs);
+        gGuiNavigator.SetDoublePressTimer(doublePress);
         FileDlg* page = FileDlg::GetInstance();
         QVERIFY(page);
         QCOMPARE(page->parentWidget(), frame);
@@ -143,7 +146,7 @@ private slots:
         WhenReady(frame, onFilePage, [] { gGuiNavigator.OnNavBtn(); });
         QCOMPARE(ShowFileSaveDialogPath(mShows, mShows + "Gala.kvt"), QString());
         QVERIFY(WaitIdle());
-        QTest::qWait(GuiNavigator::cDoublePressMs + 100);
+        doublePress->Expire();
         QVERIFY(WaitIdle());
         QCOMPARE(gGuiNavigator.PageStack(), (QVector<E_PageId>{eHomePage, eToolsPage}));
 

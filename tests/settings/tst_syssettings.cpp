@@ -2,10 +2,11 @@
 #include "HostJournal.h"
 #include "HostPlatform.h"
 #include "LogMsg.h"
+#include "ManualTimer.h"
 #include "Paths.h"
 #include "Scheduler.h"
-#include "SysSettings.h"
 #include "SettingsFiles.h"
+#include "SysSettings.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -332,20 +333,24 @@ private slots:
         FakeTimeKeeper clock;
         clock.mNow = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
         SysSettings settings;
+        auto* check = new ManualRepeatingTimer(SysSettings::cClockCheckMs);
+        settings.SetClockCheckTimer(check);
         settings.SetTimeKeeper(&clock);
         QSignalSpy dateTime(&settings, &SysSettings::DateTimeChange);
         QSettings file(IniFilePath(), QSettings::IniFormat);
         settings.Load(file);
         QVERIFY(dateTime.isEmpty());
+        QVERIFY(check->IsActive());
 
         // The last minute of 2020 is still too early.
         clock.mNow = QDateTime(QDate(2020, 12, 31), QTime(23, 59), Qt::UTC);
-        QVERIFY(!dateTime.wait(SysSettings::cClockCheckMs + 200));
+        QCOMPARE(check->Fire(3), 3);
+        QVERIFY(dateTime.isEmpty());
 
         clock.mNow = QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC);
-        QVERIFY(dateTime.wait(SysSettings::cClockCheckMs + 1000));
-        QTest::qWait(SysSettings::cClockCheckMs + 500);
+        QCOMPARE(check->Fire(3), 1);
         QCOMPARE(dateTime.size(), 1);
+        QVERIFY(!check->IsActive());
     }
 
     // The file keeps the PIN hash and pass phrases: whichever operation

@@ -1,9 +1,10 @@
 #include "HostJournal.h"
 #include "HostPlatform.h"
 #include "LogMsg.h"
+#include "ManualTimer.h"
 #include "Paths.h"
-#include "SysSettings.h"
 #include "SettingsFiles.h"
+#include "SysSettings.h"
 #include "TestMain.h"
 #include "WiFiConfigFile.h"
 #include "WiFiRules.h"
@@ -38,7 +39,7 @@ QString ToolKey(const QString& ssid, const QString& passphrase)
 {
     QProcess tool;
     tool.start(QStringLiteral("wpa_passphrase"), {ssid, passphrase});
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+    if (!tool.waitForFinished(TestWaits::cHangMs) || tool.exitCode() != 0)
         return QString();
     const QList<QByteArray> lines = tool.readAllStandardOutput().split('\n');
     for (const QByteArray& line : lines) {
@@ -193,6 +194,8 @@ private slots:
     void accessPointWritesModeWapAndRereadsTheName()
     {
         SysSettings settings;
+        auto* reread = new ManualTimer(SysSettings::cWiFiRereadMs);
+        settings.SetWiFiRereadTimer(reread);
         T_WiFiParams params = WiFi(1, "Whatever", "ignored", "", "", 9);
         QVERIFY(settings.ApplyWiFi(params, false));
 
@@ -207,9 +210,9 @@ private slots:
 
         // The start script names the access point meanwhile.
         WriteFile(QDir::tempPath() + "/sysroot/tmp/ssid", "Tessra-4F2A\nsecond line\n");
-        QTest::qWait(SysSettings::cWiFiRereadMs - 500);
         QCOMPARE(settings.StoredWiFi().Ssid, QStringLiteral("unknown"));
-        QTRY_COMPARE_WITH_TIMEOUT(settings.StoredWiFi().Ssid, QStringLiteral("Tessra-4F2A"), 1500);
+        QVERIFY(reread->Expire());
+        QCOMPARE(settings.StoredWiFi().Ssid, QStringLiteral("Tessra-4F2A"));
         const T_WiFiParams read = settings.StoredWiFi();
         QCOMPARE(read.Mode, 1);
         QCOMPARE(read.Ssid, QStringLiteral("Tessra-4F2A"));

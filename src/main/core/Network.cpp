@@ -2,6 +2,7 @@
 
 #include "LogMsg.h"
 #include "Platform.h"
+#include "RepeatingTimer.h"
 #include "SysSettings.h"
 #include "Validators.h"
 
@@ -9,7 +10,6 @@
 #include <QNetworkInterface>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTimerEvent>
 
 namespace
 {
@@ -38,7 +38,9 @@ Network* Network::GetInstance()
 }
 
 Network::Network()
+    : mLeasePoll(new RepeatingTimer(cLeasePollMs, this))
 {
+    connect(mLeasePoll, &RepeatingTimer::Timeout, this, &Network::OnLeasePoll);
     qRegisterMetaType<T_NetParams>("T_NetParams");
 }
 
@@ -90,7 +92,7 @@ void Network::Reconfigure(const T_NetParams& params)
 
     StopLeasePoll();
     if (mParams.IsDhcp) {
-        mLeaseTimerId = startTimer(cLeasePollMs, Qt::CoarseTimer);
+        mLeasePoll->Start();
         return;
     }
     if (!usable) {
@@ -133,18 +135,16 @@ void Network::WriteEthConf() const
 
 void Network::StopLeasePoll()
 {
-    if (mLeaseTimerId != -1) {
-        killTimer(mLeaseTimerId);
-        mLeaseTimerId = -1;
-    }
+    mLeasePoll->Stop();
 }
 
-void Network::timerEvent(QTimerEvent* event)
+void Network::SetLeasePollTimer(RepeatingTimer* timer)
 {
-    if (event->timerId() != mLeaseTimerId) {
-        QObject::timerEvent(event);
-        return;
-    }
+    RepeatingTimer::Replace(mLeasePoll, timer, this, &Network::OnLeasePoll);
+}
+
+void Network::OnLeasePoll()
+{
     const QList<QNetworkAddressEntry> entries = RunningInterface(cInterface).addressEntries();
     for (const QNetworkAddressEntry& entry : entries) {
         const QString address = entry.ip().toString();

@@ -11,6 +11,8 @@ class QSettings;
 // console's network name. It writes the storage card's "eth.conf" for the
 // board's network script, restarts the interface, watches for the DHCP lease
 // and tells the rest of the console when the address is known.
+class RepeatingTimer;
+
 class Network : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,10 @@ public:
 
     const T_NetParams& Params() const { return mParams; }
 
+    // Test seam: the lease poll's period in place of the real timer (owned
+    // from then on).
+    void SetLeasePollTimer(RepeatingTimer* timer);
+
     // The first IPv4 address (not loopback) of a running interface, or "".
     static QString GetInterfaceAddress(const QString& interfaceName);
     // True when the interface exists and is running.
@@ -57,15 +63,13 @@ signals:
     void IpAddressChange(T_NetParams netParams);
     void NetNameChange(QString netName);
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
 private:
+    void OnLeasePoll();
     bool HasUsableStaticAddress() const;
     void WriteEthConf() const;
     void StopLeasePoll();
 
     T_NetParams mParams;
-    int mLeaseTimerId = -1;
+    RepeatingTimer* mLeasePoll;
     bool mLoaded = false;
 };

@@ -3,9 +3,11 @@
 #include "ConsoleSettingsFile.h"
 #include "LogMsg.h"
 #include "Network.h"
+#include "OneShotTimer.h"
 #include "PinHash.h"
 #include "Platform.h"
 #include "RemoteNode.h"
+#include "RepeatingTimer.h"
 #include "WiFiConfigFile.h"
 #include "WiFiRules.h"
 
@@ -14,8 +16,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTimer>
-#include <QTimerEvent>
 
 namespace
 {
@@ -98,7 +98,11 @@ SysSettings* SysSettings::GetInstance()
 }
 
 SysSettings::SysSettings()
+    : mClockCheck(new RepeatingTimer(cClockCheckMs, this))
+    , mWiFiReread(new OneShotTimer(cWiFiRereadMs, this))
 {
+    connect(mClockCheck, &RepeatingTimer::Timeout, this, &SysSettings::OnClockCheck);
+    connect(mWiFiReread, &OneShotTimer::Timeout, this, &SysSettings::ReadWiFiConfig);
     qRegisterMetaType<T_WiFiParams>("T_WiFiParams");
     mWiFi.Mode = eWiFiAccessPoint;
     mWiFi.Ssid = cUnknownSsid;
@@ -152,8 +156,8 @@ void SysSettings::Load(QSettings& settings)
     mLocation.Longitude = settings.value(QStringLiteral("Location/Longitude"), NAN).toFloat();
 
     if (CurrentDateTime().date().year() <= cLastImplausibleYear) {
-        if (mClockTimerId == -1)
-            mClockTimerId = startTimer(cClockCheckMs, Qt::CoarseTimer);
+        if (!mClockCheck->IsActive())
+            mClockCheck->Start();
     } else {
         LogMsg("[SysSettings] Got system time");
         emit DateTimeChange();
@@ -163,15 +167,20 @@ void SysSettings::Load(QSettings& settings)
     mLoading = false;
 }
 
-void SysSettings::timerEvent(QTimerEvent* event)
+void SysSettings::SetClockCheckTimer(RepeatingTimer* timer)
 {
-    if (event->timerId() != mClockTimerId) {
-        QObject::timerEvent(event);
-        return;
-    }
+    RepeatingTimer::Replace(mClockCheck, timer, this, &SysSettings::OnClockCheck);
+}
+
+void SysSettings::SetWiFiRereadTimer(OneShotTimer* timer)
+{
+    OneShotTimer::Replace(mWiFiReread, timer, this, &SysSettings::ReadWiFiConfig);
+}
+
+void SysSettings::OnClockCheck()
+{
     if (CurrentDateTime().date().year() > cLastImplausibleYear) {
-        killTimer(mClockTimerId);
-        mClockTimerId = -1;
+        mClockCheck->Stop();
         LogMsg("[SysSettings] Got system time");
         emit DateTimeChange();
     }
@@ -486,7 +495,7 @@ void SysSettings::StartWiFi()
     Platform::Get().RunScript(E_HostAction::WiFi, QStringLiteral("/setup_net.sh\n/start_wlan.sh\n"),
                               QStringLiteral("tessra_script.sh"));
     // The start script writes the access point's name meanwhile.
-    QTimer::singleShot(cWiFiRereadMs, this, &SysSettings::ReadWiFiConfig);
+    mWiFiReread->Start();
 }
 
 T_WiFiParams SysSettings::WiFiSettings()

@@ -19,6 +19,9 @@ class QSettings;
 // default-show PIN. It also watches the clock after start-up until it shows
 // a plausible year, sets the system clock on request and applies network,
 // time and Wi-Fi settings sent by another console.
+class OneShotTimer;
+class RepeatingTimer;
+
 class SysSettings : public QObject
 {
     Q_OBJECT
@@ -44,6 +47,10 @@ public:
     // installed by the application at start-up. Without one the clock is
     // UTC and time settings are neither loaded nor applied.
     void SetTimeKeeper(TimeKeeper* timeKeeper);
+    // Test seams: the clock check's period and the Wi-Fi name's reread after
+    // a start, in place of the real timers (owned from then on).
+    void SetClockCheckTimer(RepeatingTimer* timer);
+    void SetWiFiRereadTimer(OneShotTimer* timer);
     QDateTime CurrentDateTime() const;
 
     // Reads the settings file at start-up: network, backlight, time
@@ -138,16 +145,15 @@ signals:
     // application to the remote protocol.
     void SendWiFiToNode(QString node, T_WiFiParams params);
 
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
 private:
+    void OnClockCheck();
     void CheckClock();
     void WriteWiFiConfig();
     void StartWiFi();
 
     BYTE mBacklight = 100;
-    int mClockTimerId = -1;
+    RepeatingTimer* mClockCheck;
+    OneShotTimer* mWiFiReread;
     bool mLoading = false;
     bool mLocationValid = true;
     T_Location mLocation;
