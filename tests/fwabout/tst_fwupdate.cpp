@@ -55,6 +55,11 @@ class FwUpdateTest : public PageTestBase
         QPointer<QProcess> Update;
     };
 
+    // The stand-in's first step: its progress line, whole once the file is
+    // there (written aside, then renamed into place).
+    static inline const QString cWriteProgress = QStringLiteral(
+        "echo 'Writing the surface firmware <b>1/2</b>' > progress.part; mv progress.part progress.log; ");
+
     UpdatePlatform mPlatform;
     ManualRepeatingTimer* mPoll = nullptr;
     QString mStick;
@@ -72,7 +77,7 @@ class FwUpdateTest : public PageTestBase
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
-        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+        return process.waitForFinished(TestWaits::cHangMs) && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
     }
 
@@ -107,7 +112,7 @@ class FwUpdateTest : public PageTestBase
             return false;
         QSignalSpy finished(mPlatform.Update.data(), SIGNAL(finished(int, QProcess::ExitStatus)));
         mPlatform.Update->write("go\n");
-        return finished.wait(10000);
+        return finished.wait(TestWaits::cHangMs);
     }
 
     // Polls until the bar runs on past 99 after the update has ended.
@@ -155,7 +160,7 @@ private slots:
     {
         Platform::SetInstance(&mPlatform);
         mPlatform.Starts = 0;
-        mPlatform.Script = "echo 'Writing the surface firmware <b>1/2</b>' > progress.log; read go; exit 0";
+        mPlatform.Script = cWriteProgress + "read go; exit 0";
         HostJournal::Instance().Clear();
         gHwApi.Resume();
         mDblPress->Expire(); // a NAV of the last test is long past
@@ -167,7 +172,7 @@ private slots:
         // A test that failed half way leaves no update running.
         if (mPlatform.Update) {
             mPlatform.Update->write("go\n");
-            mPlatform.Update->waitForFinished(10000);
+            mPlatform.Update->waitForFinished(TestWaits::cHangMs);
         }
         while (mPoll->IsActive())
             mPoll->Fire();
@@ -198,7 +203,7 @@ private slots:
         QFETCH(QString, ending);
         QFETCH(QString, status);
         QFETCH(bool, red);
-        mPlatform.Script = "echo 'Writing the surface firmware <b>1/2</b>' > progress.log; read go; " + ending;
+        mPlatform.Script = cWriteProgress + "read go; " + ending;
         QVERIFY(Open(Archive("valmora_v3.12.img")));
         QCOMPARE(mPlatform.Starts, 1);
         QVERIFY(gKz4.mSuspended);
@@ -208,6 +213,9 @@ private slots:
         QVERIFY(Label("lblWarning")->isVisible());
         QVERIFY(mPoll->IsActive());
         const QString folder = gHwApi.FirmwareFolder();
+        // The stand-in update runs in its own time: the polls start once its
+        // progress file is there, as the board's first lines are by then.
+        QTRY_VERIFY(QFileInfo::exists(folder + "/progress.log"));
         for (int poll = 1; poll <= 20; ++poll) {
             mPoll->Fire();
             QCOMPARE(Bar()->value(), poll);

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
@@ -268,6 +269,39 @@ private slots:
         QCOMPARE(Mem(0)->CueCount(), 2);
         QCOMPARE(Rows(), (QStringList{"Cue 1", "Cue 2"}));
         QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+    }
+
+    // A memory recorded from the live levels and opened at once: a double
+    // UNDO takes the recording back under the page, which rebuilds once,
+    // empty, and stays; it follows the next double UNDO once again (its
+    // connection to the page manager is made anew, never twice).
+    void undoOfARecordingRebuildsOnce()
+    {
+        QVERIFY(mRig->Tick(2));
+        QCOMPARE(BYTE(mRig->Frame().at(0)), BYTE(255));
+        RecordKey();
+        PlaybackKey(0);
+        QVERIFY(WaitIdle());
+        QVERIFY(Mem(0));
+        QCOMPARE(Mem(0)->CueCount(), 1);
+        QCOMPARE(int(Mem(0)->GetScene(0)->GetFixture(0)->GetOutputLevel()), 65535);
+
+        OpenEditor(0);
+        QCOMPARE(Rows().size(), 1);
+        QSignalSpy rebuilds(Cues()->model(), &QAbstractItemModel::modelReset);
+        DoubleUndo();
+        QVERIFY(!Mem(0));
+        QCOMPARE(rebuilds.size(), 1);
+        QVERIFY(Rows().isEmpty());
+        QVERIFY(!Button("btnDelScene")->isEnabled());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+
+        DoubleUndo();
+        QCOMPARE(rebuilds.size(), 2);
+        SoftKey(1); // Delete Memory: nothing to delete, nothing asked
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+        Back();
+        QVERIFY(!Mem(0));
     }
 
     // The memory on the page replaced by a copy, the copy undone and redone,

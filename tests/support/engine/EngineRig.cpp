@@ -1,13 +1,15 @@
 #include "EngineRig.h"
 
 #include "FinalOutput.h"
+#include "FixtureCtrl.h"
 #include "HwApi.h"
+#include "MemoryStore.h"
 #include "Merger.h"
 #include "MergerLink.h"
-#include "PlaybackLink.h"
-#include "MemoryStore.h"
 #include "PatchRig.h"
+#include "PlaybackLink.h"
 #include "RtThread.h"
+#include "Scene.h"
 #include "SceneChangeRelay.h"
 #include "UndoStack.h"
 
@@ -89,6 +91,17 @@ void EngineRig::Reset()
     gMerger.ClearOwners();
     gMemoryStore.Init();
     gMemoryStore.Clear();
+    // Every case starts from the live scene as the program starts it: dark,
+    // at full master. A show loaded by the case before moved the faders it
+    // knew nothing of to 0, the live master among them, and the live scene
+    // would keep that master: every live level the next case set would
+    // read 0 at the output.
+    Scene* live = GetLiveScene();
+    live->StartFade(65535, 0);
+    for (int ch = 0; ch < Merger::cNumChannels; ++ch) {
+        if (FixtureCtrl* fixture = live->GetFixture(BYTE(ch)))
+            fixture->SetLevel(0, 0);
+    }
     PatchRig::Clear();
     gUndoStack.clear();
     // The playback master is up, as on a console ready to play.
