@@ -230,10 +230,14 @@ EOF
 # 16 moving heads of 20 slots with 16-bit pan and tilt on universes 2 and 3;
 # a cue list of 10 cues, each setting every dimmer, every par's level and
 # colour and every head's level, shutter, colour wheel, gobo and focus, with
-# 2 s fades and a GO every 2 s; a dimmer chase and a par colour chase at 120
-# bpm; in the live scene six shapes moving all 16 heads (three over each
-# eight) and four animations (two over the dimmers' levels, two over the
-# pars' colours). The playbacks 1-3 and both masters are raised by the
+# 2 s fades and a GO every 2 s, and in each cue six shapes moving all 16
+# heads (three over each eight); a dimmer chase and a par colour chase at 120
+# bpm; in the live scene four animations (two over the dimmers' levels, two
+# over the pars' colours). The shapes ride in the cue list's cues because the
+# cue list owns the heads: a cue that uses a channel lays its pan and tilt
+# over whatever lies below it, and the live scene, without intensity on the
+# heads, gives them no position at all, so shapes in the live scene would run
+# without ever reaching the wire. The playbacks 1-3 and both masters are raised by the
 # simulator's saved fader positions; the wings are boards on
 # pseudo-terminals, so that all 48 channels are merged and three universes
 # go out. Art-Net only, as the peer sends.
@@ -300,16 +304,21 @@ def level(value):
 def rgb(r, g, b):
     return 0xff000000 | r << 16 | g << 8 | b
 
-# The live scene: six shapes over the heads, four animations.
-lines += ["[LiveScene]", "Name=Live", "FadeIn=0", "FadeOut=0", "LinkTime=0", "NumAnimations=4", "NumShapes=6"]
-for s in range(6):
-    key = "Shape%d_" % s
-    channels = list(HEADS)[:8] if s % 2 == 0 else list(HEADS)[8:]
-    lines += [key + "Type=%d" % (0 if s % 2 == 0 else 1), key + "Direction=0", key + "Speed=%d" % (4000 + 500 * s),
-              key + "ExtX=%d" % (20 + 2 * s), key + "ExtY=%d" % (20 + 2 * s), key + "Count=0", key + "Rotate=0",
-              key + "Active=true", key + "Spread=50", key + "NumCh=%d" % len(channels)]
-    lines += [key + "Channel%d=%d" % (i, ch) for i, ch in enumerate(channels)]
-    lines += [key + "Channel%d_value=@Point(50 50)" % i for i in range(len(channels))]
+def shapes():
+    # Six shapes over the heads, three over each eight.
+    keys = ["NumShapes=6"]
+    for s in range(6):
+        key = "Shape%d_" % s
+        channels = list(HEADS)[:8] if s % 2 == 0 else list(HEADS)[8:]
+        keys += [key + "Type=%d" % (0 if s % 2 == 0 else 1), key + "Direction=0", key + "Speed=%d" % (4000 + 500 * s),
+                 key + "ExtX=%d" % (20 + 2 * s), key + "ExtY=%d" % (20 + 2 * s), key + "Count=0", key + "Rotate=0",
+                 key + "Active=true", key + "Spread=50", key + "NumCh=%d" % len(channels)]
+        keys += [key + "Channel%d=%d" % (i, ch) for i, ch in enumerate(channels)]
+        keys += [key + "Channel%d_value=@Point(50 50)" % i for i in range(len(channels))]
+    return keys
+
+# The live scene: four animations.
+lines += ["[LiveScene]", "Name=Live", "FadeIn=0", "FadeOut=0", "LinkTime=0", "NumAnimations=4", "NumShapes=0"]
 animations = [(1, list(DIMMERS)[:8]), (1, list(DIMMERS)[8:]), (0, list(PARS)[:8]), (0, list(PARS)[8:])]
 for a, (kind, channels) in enumerate(animations):
     key = "Animation%d_" % a
@@ -343,6 +352,7 @@ for memory, (name, chase, xfade, cues) in enumerate(memories):
                 values = [65535, rng.randrange(0, 32768), rng.randrange(0, 11264), rng.randrange(0, 65536)]
                 lines += ["Channel%d_attr_val_%s=%d" % (ch + 1, key_of(name), value) for name, value in zip(beam, values)]
                 lines += ["Channel%d_attr_snap_%s=false" % (ch + 1, key_of(name)) for name in beam]
+            lines += shapes()
         elif memory == 1:
             lines += ["Channel%d_Level=65535" % (ch + 1) for ch in DIMMERS if ch % 4 == cue]
         else:
@@ -355,7 +365,7 @@ lines += ["[Network]", "ArtNetOut=true", "sACNOut=false", "", "[ZZ_FileEnd]"]
 store(home, "Comparable.kvt", lines, ["LiveMasterFader=4095", "PlayMasterFader=4095"] +
       ["PlayFader%d=%d" % (i, 4095 if i < 3 else 0) for i in range(10)])
 print("48 channels (16 dimmers of %d slot, 16 RGBW pars of %d, 16 moving heads of %d) on 3 universes, a cue list "
-      "of 10 cues over 176 values, 2 chases, 6 shapes, 4 animations" % (dimmer[3], par[3], head[3]))
+      "of 10 cues over 176 values with 6 shapes each, 2 chases, 4 animations" % (dimmer[3], par[3], head[3]))
 EOF
 }
 
