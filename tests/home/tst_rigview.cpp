@@ -1,5 +1,6 @@
 #include "HomeTestRig.h"
 #include "PaintCounter.h"
+#include "RigFrame.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
@@ -80,17 +81,22 @@ private slots:
         t.Refresh(HomeDlg::cVisibilityRefreshes);
     }
 
-    // A tile repaints only when what it draws has changed: refreshes over an
-    // output that stands still paint nothing.
+    // The rig frame draws the tiles, and draws a tile again only when what
+    // it shows has changed: refreshes over an output that stands still paint
+    // nothing, neither the frame nor a tile.
     void standingOutputPaintsNothing()
     {
         LiveWidget* tile = Tile(0);
+        RigFrame* rig = t.Child<RigFrame>("frmRig");
+        QVERIFY(rig);
+        QCOMPARE(tile->Frame(), rig);
         tile->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(tile->window()));
         QVERIFY(tile->isVisible());
-        PaintCounter count(tile);
-        tile->repaint();
-        QCOMPARE(count.Paints(), 1);
+        QCoreApplication::processEvents();
+        PaintCounter count(rig, PaintCounter::eTree);
+        rig->repaint();
+        QCOMPARE(count.Painted(), QStringLiteral("frmRig"));
         t.Refresh(5);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

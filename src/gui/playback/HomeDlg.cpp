@@ -16,6 +16,7 @@
 #include "PatchStore.h"
 #include "PlaybackColours.h"
 #include "RepeatingTimer.h"
+#include "RigFrame.h"
 #include "Selection.h"
 #include "ShowSeam.h"
 #include "UndoRigEdit.h"

@@ -3,6 +3,7 @@
 #include "LiveWidget.h"
 #include "MemoryWidget.h"
 #include "OrvScrollText.h"
+#include "RigFrame.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -16,9 +17,10 @@ const int cNumTiles = 48;
 const int cToolY = 360;
 const int cToolSize = 40;
 
-QFrame* Panel(QWidget* parent, const char* name, const QRect& place)
+template <typename T = QFrame>
+T* Panel(QWidget* parent, const char* name, const QRect& place)
 {
-    auto* frame = new QFrame(parent);
+    auto* frame = new T(parent);
     frame->setObjectName(QLatin1String(name));
     frame->setGeometry(place);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -83,7 +85,7 @@ void Ui_HomeDlg::setupUi(QWidget* page)
     lblShowFName->setStyleSheet(QStringLiteral("background:none"));
     lblShowFName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    frmRig = Panel(page, "frmRig", QRect(0, 40, 800, 258));
+    frmRig = Panel<RigFrame>(page, "frmRig", QRect(0, 40, 800, 258));
     for (int n = 0; n < cNumTiles; ++n) {
         auto* tile = new LiveWidget(frmRig);
         tile->setObjectName(QStringLiteral("live%1").arg(n + 1, 2, 10, QLatin1Char('0')));

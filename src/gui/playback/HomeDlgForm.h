@@ -9,6 +9,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
+class RigFrame;
 
 // The Home page's form: the title line, the rig frame with its 48 tiles, the
 // ten playback slots, the hint and help lines, the rig-edit tool bar and the
@@ -23,7 +24,7 @@ public:
     QFrame* frmTop = nullptr;
     QLabel* lblPage = nullptr;
     OrvScrollText* lblShowFName = nullptr;
-    QFrame* frmRig = nullptr;
+    RigFrame* frmRig = nullptr;
     // In the order the form creates them: channel 1 first.
     QList<LiveWidget*> tiles;
     QLabel* lblNoFixtures = nullptr;

@@ -5,6 +5,7 @@
 #include "Merger.h"
 #include "OneShotTimer.h"
 #include "PatchStore.h"
+#include "RigFrame.h"
 #include "Scene.h"
 
 #include <QMouseEvent>
@@ -58,6 +59,54 @@ LiveWidget::LiveWidget(QWidget* parent)
     : QWidget(parent)
 {
     SetLongPressTimer(new OneShotTimer(cLongPressMs));
+    FollowParent();
+}
+
+void LiveWidget::FollowParent()
+{
+    mFrame = qobject_cast<RigFrame*>(parentWidget());
+    // The frame draws the tile: Qt is to paint nothing of the tile's own
+    // (nor send it paint events) when the frame repaints under it.
+    setUpdatesEnabled(mFrame == nullptr);
+}
+
+void LiveWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        FollowParent();
+    QWidget::changeEvent(event);
+}
+
+void LiveWidget::Redraw(const QRect& place)
+{
+    if (mFrame)
+        mFrame->TileChanged(place);
+}
+
+void LiveWidget::moveEvent(QMoveEvent* event)
+{
+    Redraw(QRect(event->oldPos(), size()) | geometry());
+    QWidget::moveEvent(event);
+}
+
+void LiveWidget::resizeEvent(QResizeEvent* event)
+{
+    // The dot's place follows the size.
+    mLookKnown = false;
+    Redraw(QRect(pos(), event->oldSize()) | geometry());
+    QWidget::resizeEvent(event);
+}
+
+void LiveWidget::showEvent(QShowEvent* event)
+{
+    Redraw(geometry());
+    QWidget::showEvent(event);
+}
+
+void LiveWidget::hideEvent(QHideEvent* event)
+{
+    Redraw(geometry());
+    QWidget::hideEvent(event);
 }
 
 void LiveWidget::SetLongPressTimer(OneShotTimer* timer)
@@ -73,12 +122,15 @@ void LiveWidget::SetIndex(int n)
     mIndex = static_cast<BYTE>(n);
     setFixedSize(44, 58);
     move((n % 12) * 67 + 8, (n / 12) * 65 + 5);
+    mLookKnown = false;
 }
 
 void LiveWidget::SetShowText(bool show)
 {
     mShowText = show;
+    mLookKnown = false;
     update();
+    Redraw(geometry());
 }
 
 void LiveWidget::ZoomIn()
@@ -155,11 +207,26 @@ LiveWidget::T_Look LiveWidget::CurrentLook() const
 void LiveWidget::Refresh()
 {
     const T_Look look = CurrentLook();
-    if (look == mLook)
+    if (mLookKnown && look == mLook)
         return;
     mLook = look;
+    mLookKnown = true;
     mLookTaken = true;
-    update();
+    if (mFrame)
+        Redraw(geometry());
+    else
+        update();
+}
+
+LiveWidget::T_Look LiveWidget::Look()
+{
+    // A new channel, size or text since the look was taken changes what is
+    // drawn.
+    if (!mLookKnown) {
+        mLook = CurrentLook();
+        mLookKnown = true;
+    }
+    return mLook;
 }
 
 void LiveWidget::paintEvent(QPaintEvent*)
@@ -169,6 +236,7 @@ void LiveWidget::paintEvent(QPaintEvent*)
     if (!mLookTaken)
         mLook = CurrentLook();
     mLookTaken = false;
+    mLookKnown = true;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int w = width() - 1;

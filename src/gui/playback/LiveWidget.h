@@ -10,12 +10,19 @@
 #include <QWidget>
 
 class OneShotTimer;
+class RigFrame;
 
 // The rig view's tile of one console channel: a square filled with the
 // channel's colour in the merged output, brightened by its output level, with
 // the pan/tilt position as a dot and the channel and level as text below. A
 // press held for 1400 ms asks for rig-edit mode, in which the tile can be
 // dragged inside its frame.
+//
+// Inside the Home page's rig frame (RigFrame) the tile is the hit area and
+// the state of its channel's picture, and the frame draws it: one widget
+// painting 48 tiles from cached parts costs a fraction of 48 widgets each
+// painting itself over its parents' backgrounds. Anywhere else (the
+// simulator) the tile paints itself.
 class LiveWidget : public QWidget
 {
     Q_OBJECT
@@ -58,16 +65,6 @@ public:
     // the left, 100 at the right; tilt 0 at the bottom, 100 at the top.
     static QRect DotRect(int width, double pan, double tilt);
 
-signals:
-    void startEditMode();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
     // What a paint draws, reduced to what can be seen.
     struct T_Look
     {
@@ -85,7 +82,32 @@ private:
         bool operator!=(const T_Look& other) const { return !(*this == other); }
     };
 
+    // The look the tile shows now (what its last Refresh took, or the
+    // channel's output when nothing took it yet).
+    T_Look Look();
+    // The rig frame that draws the tile; null when it paints itself.
+    RigFrame* Frame() const { return mFrame; }
+
+signals:
+    void startEditMode();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
     void OnLongPress();
+    // Finds the rig frame among the parents and leaves the painting to it.
+    void FollowParent();
+    // Tells the frame that the tile's place needs drawing again.
+    void Redraw(const QRect& place);
     // The look of the channel's output and patch state now.
     T_Look CurrentLook() const;
 
@@ -96,4 +118,6 @@ private:
     bool mShowText = true;
     T_Look mLook;             // painted last, or taken by Refresh for the next paint
     bool mLookTaken = false;  // the next paint draws mLook as Refresh took it
+    bool mLookKnown = false;  // mLook holds a look taken from the output
+    RigFrame* mFrame = nullptr;
 };
