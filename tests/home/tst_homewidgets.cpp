@@ -12,10 +12,12 @@
 #include "MemoryStore.h"
 #include "MemoryWidget.h"
 #include "Merger.h"
+#include "RigFrame.h"
 #include "Scene.h"
 #include "TestMain.h"
 
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QSignalSpy>
 
 // The rig tile and the playback slot on their own, over the engine's memory
@@ -42,6 +44,83 @@ public:
     static QColor PixelOf(QWidget* widget, const QPoint& at) { return widget->grab().toImage().pixelColor(at); }
 
     static bool IsRed(const QColor& c) { return c.red() > 180 && c.green() < 60 && c.blue() < 60; }
+
+    // Sets channel ch of the merged output: level 0..65535, colour, and
+    // pan/tilt (a negative pan: no position).
+    static void SetOutput(int ch, WORD level, const QColor& colour, double pan = -1.0, double tilt = 0.0)
+    {
+        Scene* output = gMerger.OutputScene();
+        output->SetUsed(BYTE(ch), true);
+        FixtureCtrl* fixture = output->GetFixture(BYTE(ch));
+        QVERIFY(fixture);
+        fixture->SetLevel(level, 0);
+        fixture->SetColour(colour, 0, false);
+        if (pan >= 0.0)
+            fixture->SetPosition(0, pan, tilt);
+    }
+
+    // A rig frame and a plain frame of the same style, each with the tile
+    // of channel ch at the same place and zoom: the plain frame's tile paints
+    // itself, the rig frame draws its own.
+    struct T_TwoRigs
+    {
+        QWidget window;
+        QFrame* plain = nullptr;
+        RigFrame* rig = nullptr;
+        LiveWidget* own = nullptr;
+        LiveWidget* drawn = nullptr;
+
+        T_TwoRigs(int ch, int zoom)
+        {
+            window.resize(800, 540);
+            plain = new QFrame(&window);
+            rig = new RigFrame(&window);
+            plain->setGeometry(0, 0, 800, 258);
+            rig->setGeometry(0, 270, 800, 258);
+            for (QFrame* frame : {plain, static_cast<QFrame*>(rig)}) {
+                frame->setFrameShape(QFrame::StyledPanel);
+                frame->setStyleSheet(QStringLiteral("border:2px solid yellow; border-radius:3px"));
+            }
+            own = new LiveWidget(plain);
+            drawn = new LiveWidget(rig);
+            for (LiveWidget* tile : {own, drawn}) {
+                tile->SetIndex(ch);
+                for (int z = 4; z < zoom; ++z)
+                    tile->ZoomIn();
+                for (int z = 4; z > zoom; --z)
+                    tile->ZoomOut();
+            }
+            window.show();
+        }
+
+        // Pixels of the tile's rectangle that differ between the two by
+        // more than a trace of antialiasing.
+        int Differences(QString* where)
+        {
+            own->Refresh();
+            drawn->Refresh();
+            const QImage a = plain->grab(own->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage b = rig->grab(drawn->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+            if (a.size() != b.size()) {
+                *where = QStringLiteral("sizes differ");
+                return a.width() * a.height();
+            }
+            int count = 0;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    const QColor p = a.pixelColor(x, y);
+                    const QColor q = b.pixelColor(x, y);
+                    const int d = qMax(qAbs(p.red() - q.red()), qMax(qAbs(p.green() - q.green()), qAbs(p.blue() - q.blue())));
+                    if (d > 24) {
+                        if (count < 6)
+                            *where += QStringLiteral(" (%1,%2) %3 vs %4").arg(x).arg(y).arg(p.name(), q.name());
+                        ++count;
+                    }
+                }
+            }
+            return count;
+        }
+    };
 
 private slots:
     void init()
@@ -137,6 +216,149 @@ private slots:
         const QRect centre = LiveWidget::DotRect(w, 50, 50);
         QVERIFY(qAbs(centre.center().x() - w / 2) <= 1);
         QVERIFY(qAbs(centre.center().y() - w / 2) <= 1);
+    }
+
+    // --- Rig frame -------------------------------------------------------------
+
+    void frameDrawsTheTilesLook_data()
+    {
+        QTest::addColumn<bool>("patched");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("pan");
+        QTest::addColumn<double>("tilt");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("dark white") << true << 0 << QColor(Qt::white) << -1.0 << 0.0 << 4;
+        QTest::newRow("half red") << true << 32767 << QColor(Qt::red) << -1.0 << 0.0 << 4;
+        QTest::newRow("full dim green") << true << 65535 << QColor(0, 64, 0) << -1.0 << 0.0 << 4;
+        QTest::newRow("near black, dotted") << true << 65535 << QColor(10, 5, 5) << -1.0 << 0.0 << 4;
+        QTest::newRow("unpatched") << false << 40000 << QColor(Qt::blue) << -1.0 << 0.0 << 4;
+        QTest::newRow("dot centre") << true << 50000 << QColor(200, 100, 30) << 50.0 << 50.0 << 4;
+        QTest::newRow("dot top left, cut") << true << 50000 << QColor(Qt::cyan) << 0.0 << 100.0 << 4;
+        QTest::newRow("dot bottom right, cut") << true << 9000 << QColor(Qt::magenta) << 100.0 << 0.0 << 4;
+        for (int zoom = 1; zoom <= 8; ++zoom)
+            QTest::newRow(qPrintable(QStringLiteral("zoom %1").arg(zoom)))
+                << true << 20000 + zoom * 5000 << QColor(Qt::yellow) << 30.0 << 70.0 << zoom;
+        for (const int level : {655, 6553, 45874, 65207, 65535})
+            QTest::newRow(qPrintable(QStringLiteral("level %1").arg(level)))
+                << true << level << QColor(Qt::white) << -1.0 << 0.0 << 4;
+    }
+
+    // The rig frame draws a tile from its cached parts as the tile paints
+    // itself: square, outline (solid or dotted), dot cut at the tile's edge,
+    // and text, at every zoom.
+    void frameDrawsTheTilesLook()
+    {
+        QFETCH(bool, patched);
+        QFETCH(int, level);
+        QFETCH(QColor, colour);
+        QFETCH(double, pan);
+        QFETCH(double, tilt);
+        QFETCH(int, zoom);
+        const int ch = 29;
+        if (patched)
+            QVERIFY(mRig->Patch(ch, EngineRig::eSpot, 0));
+        SetOutput(ch, WORD(level), colour, pan, tilt);
+        T_TwoRigs rigs(ch, zoom);
+        QVERIFY(QTest::qWaitForWindowExposed(&rigs.window));
+        QString where;
+        const int differences = rigs.Differences(&where);
+        QVERIFY2(differences <= 2, qPrintable(QStringLiteral("%1 pixels differ:%2").arg(differences).arg(where)));
+        gMerger.OutputScene()->SetUsed(BYTE(ch), false);
+    }
+
+    // All that a refresh changed is drawn as one rectangle: the tiles whose
+    // output moved, not the others, and nothing when nothing moved; the
+    // tiles paint nothing themselves.
+    void frameRepaintsOneRectangle()
+    {
+        QWidget window;
+        window.resize(800, 300);
+        auto* frame = new RigFrame(&window);
+        frame->setGeometry(0, 40, 800, 258);
+        QList<LiveWidget*> tiles;
+        for (int n = 0; n < 48; ++n) {
+            QVERIFY(mRig->Patch(n, EngineRig::eRgbPar, n * 4));
+            SetOutput(n, 30000, QColor(Qt::green));
+            tiles.append(new LiveWidget(frame));
+            tiles.last()->SetIndex(n);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (LiveWidget* tile : tiles)
+            tile->Refresh();
+        QCoreApplication::processEvents();
+
+        struct T_Paints : QObject
+        {
+            QList<QRegion> regions;
+            int tilePaints = 0;
+            bool eventFilter(QObject* object, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint) {
+                    if (qobject_cast<RigFrame*>(object))
+                        regions.append(static_cast<QPaintEvent*>(event)->region());
+                    else if (qobject_cast<LiveWidget*>(object))
+                        ++tilePaints;
+                }
+                return false;
+            }
+        } paints;
+        qApp->installEventFilter(&paints);
+
+        SetOutput(3, 50000, QColor(Qt::red));
+        SetOutput(17, 1000, QColor(Qt::blue));
+        for (LiveWidget* tile : tiles)
+            tile->Refresh();
+        const QRect changed = tiles.at(3)->geometry() | tiles.at(17)->geometry();
+        QCOMPARE(frame->PendingRect(), changed);
+        QTRY_COMPARE(paints.regions.size(), 1);
+        QCOMPARE(paints.regions.first().rectCount(), 1);
+        QCOMPARE(paints.regions.first().boundingRect(), changed);
+        QVERIFY(frame->PendingRect().isEmpty());
+
+        // Nothing moved: nothing is drawn.
+        for (LiveWidget* tile : tiles)
+            tile->Refresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.regions.size(), 1);
+        QCOMPARE(paints.tilePaints, 0);
+        qApp->removeEventFilter(&paints);
+
+        // The tile's hit area is where it is drawn.
+        const QPoint inside = tiles.at(17)->geometry().center();
+        QCOMPARE(frame->childAt(inside), tiles.at(17));
+        for (int n = 0; n < 48; ++n)
+            gMerger.OutputScene()->SetUsed(BYTE(n), false);
+    }
+
+    // A tile that moves, hides or changes size is drawn again where it was
+    // and where it is.
+    void frameFollowsTheTilesPlace()
+    {
+        QWidget window;
+        window.resize(800, 300);
+        auto* frame = new RigFrame(&window);
+        frame->setGeometry(0, 0, 800, 258);
+        auto* tile = new LiveWidget(frame);
+        tile->SetIndex(0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const QRect before = tile->geometry();
+        tile->move(300, 100);
+        QCOMPARE(frame->PendingRect(), before | tile->geometry());
+        QCoreApplication::processEvents();
+        QVERIFY(frame->PendingRect().isEmpty());
+        // The old place shows the frame's ground again, the new one the tile.
+        const QImage image = frame->grab().toImage();
+        QCOMPARE(image.pixelColor(before.center()), image.pixelColor(QPoint(600, 200)));
+        QVERIFY(image.pixelColor(tile->geometry().topLeft() + QPoint(1, 20)) != image.pixelColor(QPoint(600, 200)));
+        tile->hide();
+        QCOMPARE(frame->PendingRect(), tile->geometry());
+        QCoreApplication::processEvents();
+        const QImage hidden = frame->grab().toImage();
+        QCOMPARE(hidden.pixelColor(tile->geometry().topLeft() + QPoint(1, 20)), hidden.pixelColor(QPoint(600, 200)));
     }
 
     // --- Playback slot ---------------------------------------------------------
@@ -301,6 +523,62 @@ private slots:
         const int bar = 49 * row.width() / 100;
         QVERIFY(IsRed(top.pixelColor(bar - 1, row.bottom() - 1)));
         QCOMPARE(top.pixelColor(bar + 1, row.bottom() - 1), QColor(71, 71, 71)); // odd slot
+    }
+
+    // A level, a fade or a new current cue changes the rows that show it,
+    // in place, with one paint of the list; the list is built again only
+    // when its cues are others.
+    void slotUpdatesRowsInPlace()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(7, 12)));
+        Memory* memory = gMemoryStore.GetMemory(7);
+        QWidget page;
+        page.resize(800, 480);
+        MemoryWidget slot(&page);
+        slot.SetIndex(7);
+        QVERIFY(slot.Refresh(eSurface));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        // Whatever the show left pending is painted now.
+        page.repaint();
+        QListWidget* list = slot.CueList();
+        QList<QListWidgetItem*> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.append(list->item(i));
+
+        struct T_Paints : QObject
+        {
+            QList<QRegion> regions;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    regions.append(static_cast<QPaintEvent*>(event)->region());
+                return false;
+            }
+        } paints;
+        list->viewport()->installEventFilter(&paints);
+        memory->GetScene(1)->StartFade(40000, 0);
+        QVERIFY(slot.Refresh(eSurface));
+        QCOMPARE(list->count(), 12);
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->item(i), items.at(i));
+        QCOMPARE(int(list->item(1)->data(Qt::DisplayRole).value<T_CueData>().Level), 61);
+        QTRY_COMPARE(paints.regions.size(), 1);
+
+        // Another current cue: its row on top, still the same rows.
+        memory->GoToCue(5);
+        QVERIFY(slot.Refresh(eSurface));
+        QCOMPARE(list->item(5), items.at(5));
+        QVERIFY(list->item(5)->data(Qt::DisplayRole).value<T_CueData>().IsCurrent);
+        QCOMPARE(list->visualItemRect(list->item(5)).top(), 0);
+        list->viewport()->removeEventFilter(&paints);
+
+        // Other cues: the list is built anew.
+        QVERIFY(mRig->LoadShow(MemoryIni(7, 3)));
+        QVERIFY(slot.Refresh(eSurface));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(2)->data(Qt::DisplayRole).value<T_CueData>().Name, QStringLiteral("7-2"));
     }
 
     // In record mode all ten slots, empty ones too, blink a red frame 400 ms

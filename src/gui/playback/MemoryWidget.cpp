@@ -138,11 +138,24 @@ void MemoryWidget::UpdateIfChanged()
     update();
 }
 
+namespace
+{
+// Which cue a row stands for, beside its display data: a row whose cue is
+// another one (added, removed, moved) asks for the list to be built again.
+const int cCueRole = Qt::UserRole;
+
+const Scene* CueOf(const QListWidgetItem* item)
+{
+    return reinterpret_cast<const Scene*>(item->data(cCueRole).value<quintptr>());
+}
+} // namespace
+
 void MemoryWidget::FillCueList()
 {
     T_CueData::Register();
     Scene* current = mShownMemory->GetCurrentScene();
-    QList<T_CueData> rows;
+    mCues.clear();
+    mRows.clear();
     int currentRow = -1;
     for (int i = 0; Scene* cue = mShownMemory->GetScene(i); ++i) {
         T_CueData row;
@@ -153,26 +166,38 @@ void MemoryWidget::FillCueList()
         row.Owner = this;
         if (row.IsCurrent)
             currentRow = i;
-        rows.append(row);
+        mCues.append(cue);
+        mRows.append(row);
     }
     mCueList.show();
 
-    // Rebuilding an unchanged list 25 times a second would only cost the
-    // board its time.
-    bool same = mCueList.count() == rows.size();
-    for (int i = 0; same && i < rows.size(); ++i)
-        same = mCueList.item(i)->data(Qt::DisplayRole).value<T_CueData>() == rows.at(i);
-    if (same)
+    bool sameCues = mCueList.count() == mRows.size();
+    for (int i = 0; sameCues && i < mRows.size(); ++i)
+        sameCues = CueOf(mCueList.item(i)) == mCues.at(i);
+    if (sameCues) {
+        // A level, a fade or the current cue changed: the rows that show it
+        // take their new data and repaint, the rest of the list stays.
+        for (int i = 0; i < mRows.size(); ++i) {
+            QListWidgetItem* item = mCueList.item(i);
+            if (!(item->data(Qt::DisplayRole).value<T_CueData>() == mRows.at(i)))
+                item->setData(Qt::DisplayRole, QVariant::fromValue(mRows.at(i)));
+        }
+        if (currentRow >= 0 && currentRow != mCurrentRow)
+            mCueList.scrollToItem(mCueList.item(currentRow), QAbstractItemView::PositionAtTop);
+        mCurrentRow = currentRow;
         return;
+    }
 
     mCueList.setUpdatesEnabled(false);
     mCueList.clear();
-    for (const T_CueData& row : qAsConst(rows)) {
-        auto* item = new QListWidgetItem(row.Name, &mCueList);
-        item->setData(Qt::DisplayRole, QVariant::fromValue(row));
+    for (int i = 0; i < mRows.size(); ++i) {
+        auto* item = new QListWidgetItem(mRows.at(i).Name, &mCueList);
+        item->setData(Qt::DisplayRole, QVariant::fromValue(mRows.at(i)));
+        item->setData(cCueRole, QVariant::fromValue(reinterpret_cast<quintptr>(mCues.at(i))));
     }
     if (currentRow >= 0)
         mCueList.scrollToItem(mCueList.item(currentRow), QAbstractItemView::PositionAtTop);
+    mCurrentRow = currentRow;
     mCueList.setUpdatesEnabled(true);
 }
 

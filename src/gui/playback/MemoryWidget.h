@@ -1,12 +1,15 @@
 #pragma once
 
+#include "CueData.h"
 #include "Types.h"
 
 #include <QColor>
 #include <QFrame>
+#include <QList>
 #include <QListWidget>
 
 class Memory;
+class Scene;
 class RepeatingTimer;
 
 // One playback slot of the Home page: the memory on that playback of the
@@ -95,6 +98,11 @@ private:
     bool mOtherPage = false;
     QString mTitle;
     RepeatingTimer* mBlink = nullptr;
+    // The cue list's rows as the last refresh read them, kept to spare a
+    // list per refresh.
+    QList<const Scene*> mCues;
+    QList<T_CueData> mRows;
+    int mCurrentRow = -1; // the row scrolled to the top
     T_Look mLook;             // as the last update asked for
     bool mLookKnown = false;  // mLook was taken at least once
 };
