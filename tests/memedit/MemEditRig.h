@@ -213,6 +213,11 @@ protected:
         return label ? label->text() : QString();
     }
 
+    // What a test class adds to the rig once it stands, and takes away
+    // before the rig goes.
+    virtual void StartMore() {}
+    virtual void StopMore() {}
+
     // The text of the step an undo would revert.
     static QString TopText()
     {
@@ -239,10 +244,12 @@ private slots:
         gGuiNavigator.SetDoublePressTimer(mDblPress);
         mRecordHold = new ManualTimer(MemoryStore::cRecordHoldMs);
         gMemoryStore.SetRecordHoldTimer(mRecordHold);
+        StartMore();
     }
 
     void cleanupTestCase()
     {
+        StopMore();
         mTouch.reset();
         StopPages(mFrame);
         PageSeam::Install(PageSeam::T_Pages());

@@ -356,6 +356,18 @@ void GuiNavigator::OnGoHome()
     Slide(formerId, false);
 }
 
+void GuiNavigator::OnShowLoading()
+{
+    for (VexaDlgBase* page : qAsConst(mPages))
+        page->ForgetShow();
+}
+
+void GuiNavigator::OnShowLoaded()
+{
+    OnShowLoading();
+    OnGoHome();
+}
+
 void GuiNavigator::OnGoBack2()
 {
     if (mPageStack.size() <= 1 || IsAnimating())

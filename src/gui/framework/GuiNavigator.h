@@ -146,6 +146,12 @@ public slots:
     void ScrollBackward();
     void OnGoBack2();
     void OnDblTapTimeout();
+    // Another show is loading: every page forgets what it holds of the old
+    // one, so that no page leaving later commits it onto the new show.
+    void OnShowLoading();
+    // The load has ended: the pages forget again (a box of the load may
+    // have shown a page anew meanwhile) and the console goes Home.
+    void OnShowLoaded();
 
 private slots:
     void ShowQueuedMessage();

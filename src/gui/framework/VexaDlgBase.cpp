@@ -89,6 +89,8 @@ void VexaDlgBase::LoadShowSettings(QSettings& settings)
 
 void VexaDlgBase::RestoreDefaultView() {}
 
+void VexaDlgBase::ForgetShow() {}
+
 void VexaDlgBase::EnableTouch()
 {
     const QList<QWidget*> widgets = findChildren<QWidget*>();

@@ -52,6 +52,11 @@ public:
     virtual void LoadShowSettings(QSettings& settings);
     // A new, empty show: the page goes back to its default view.
     virtual void RestoreDefaultView();
+    // Another show is replacing the one the page's state belongs to: the page
+    // forgets what it holds of the old show (a memory, cue, event or trigger,
+    // the start values of edits it would commit on leaving) and commits
+    // nothing of it, neither now nor when it is left.
+    virtual void ForgetShow();
 
     // Lets every widget below the page accept touch events.
     void EnableTouch();

@@ -2,9 +2,11 @@
 
 #include <QEvent>
 
+#include "GuiNavigator.h"
 #include "VexaDlgBase.h"
 #include "VirtKbdForm.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -77,6 +79,7 @@ VirtKbd::VirtKbd()
         animation->setEasingCurve(QEasingCurve::InOutQuad);
     }
     connect(mKbdSlide, SIGNAL(finished()), this, SLOT(OnAnimationDone()));
+    connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, this, &VirtKbd::OnPageArrived);
 
     QLoggingCategory::setFilterRules(QStringLiteral("qt.accessibility.cache=false"));
     sKeyboard = this;
@@ -103,10 +106,27 @@ void VirtKbd::Hide()
 
 void VirtKbd::FollowFocus(QObject* field, const QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
-        Show(qobject_cast<QWidget*>(field));
-    else if (event->type() == QEvent::FocusOut)
+    auto* widget = qobject_cast<QWidget*>(field);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        Show(widget);
+        break;
+    case QEvent::FocusOut:
         Hide();
+        break;
+    case QEvent::MouseButtonPress:
+        // A field that has the focus already gets no focus-in from the touch.
+        if (sKeyboard && widget && widget->hasFocus() && !sKeyboard->IsUpFor(widget))
+            Show(widget);
+        break;
+    default:
+        break;
+    }
+}
+
+bool VirtKbd::IsUpFor(const QWidget* field) const
+{
+    return mTarget == field && (mAwaitingPage || (mShown && isVisible()));
 }
 
 bool VirtKbd::IsVisible()
@@ -128,13 +148,30 @@ void VirtKbd::ShowFor(QWidget* field)
             break;
         }
     }
+    // A page sliding in is not where it will stand: the keyboard and the
+    // page's lift wait for the slide's end.
+    if (mPage && gGuiNavigator.IsSliding()) {
+        mAwaitingPage = true;
+        return;
+    }
+    mAwaitingPage = false;
     Animate(true);
 }
 
 void VirtKbd::HideKbd()
 {
+    mAwaitingPage = false;
     if (isVisible())
         Animate(false);
+}
+
+void VirtKbd::OnPageArrived()
+{
+    if (!mAwaitingPage)
+        return;
+    mAwaitingPage = false;
+    if (mTarget && mTarget->hasFocus() && mPage && mPage->isVisible())
+        Animate(true);
 }
 
 QWidget* VirtKbd::Frame() const
@@ -163,7 +200,8 @@ void VirtKbd::Animate(bool in)
     const int kbdTop = RaisedTop();
 
     if (in) {
-        const QPoint raised = onScreen(QPoint(mPage ? mPage->x() : 0, kbdTop));
+        // Under the page as it stands on screen: the window's left edge.
+        const QPoint raised = onScreen(QPoint(0, kbdTop));
         if (isVisible()) {
             // Already up, or on its way down: back to the raised place at once.
             move(raised);
@@ -199,6 +237,9 @@ void VirtKbd::OnAnimationDone()
     if (!mShown) {
         hide();
         ui->btnShift->setChecked(false);
+        // A field of the page sliding in waits for the keyboard: it keeps it.
+        if (mAwaitingPage)
+            return;
         QPointer<QWidget> target = mTarget;
         mTarget = nullptr;
         mPage = nullptr;
@@ -208,8 +249,12 @@ void VirtKbd::OnAnimationDone()
         return;
     }
     repaint();
+    // The first key typed replaces the old content, wherever the tap put the
+    // caret: in a number field as in a text field.
     if (auto* edit = qobject_cast<QLineEdit*>(mTarget.data()))
         edit->selectAll();
+    else if (auto* number = qobject_cast<QAbstractSpinBox*>(mTarget.data()))
+        number->selectAll();
 }
 
 void VirtKbd::OnBtnShift()

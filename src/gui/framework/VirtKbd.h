@@ -33,7 +33,8 @@ public:
     // True from the start of a slide up until a slide away has ended.
     static bool IsVisible();
     // For a page's event filter on its text fields: the keyboard comes up
-    // when field takes the focus and goes when it loses it.
+    // when field takes the focus and goes when it loses it; a touch on the
+    // focused field brings it back when it is down or on its way down.
     static void FollowFocus(QObject* field, const QEvent* event);
 
     void ShowFor(QWidget* field);
@@ -47,9 +48,13 @@ public slots:
     void OnBtn();
     void OnBtnShift();
     void OnAnimationDone();
+    // A page slide has ended: a keyboard asked for during the slide comes up.
+    void OnPageArrived();
 
 private:
     void Animate(bool in);
+    // Up, or on its way up, for field.
+    bool IsUpFor(const QWidget* field) const;
     // The keyboard's top edge when raised, in the top-level window.
     int RaisedTop() const;
     // Where the keyboard's positions are counted: the top-level window of
@@ -58,6 +63,9 @@ private:
 
     Ui_VirtKbd* ui;
     bool mShown = false;
+    // A field took the focus while its page was sliding in: the keyboard
+    // comes up under the page once the page is in place.
+    bool mAwaitingPage = false;
     QPointer<QWidget> mTarget;
     QPointer<VexaDlgBase> mPage;
     QPropertyAnimation* mKbdSlide;

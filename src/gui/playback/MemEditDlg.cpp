@@ -114,6 +114,22 @@ bool MemEditDlg::CanShow()
     return gGuiState.EditMemory < T_GuiState::cNoMemory;
 }
 
+void MemEditDlg::ForgetShow()
+{
+    // The number and the start values belong to the show that goes: the
+    // memory of that number in the next show is another memory, which
+    // leaving must neither rename nor set back.
+    SetMemory(T_GuiState::cNoMemory);
+    QObject::disconnect(mSceneChange);
+    mChanged = false;
+    mStartFadeIn.clear();
+    mStartFadeOut.clear();
+    mStartLinkTime.clear();
+    mStartName.clear();
+    if (isVisible())
+        Show();
+}
+
 Memory* MemEditDlg::EditedMemory()
 {
     return gGuiState.EditMemory < T_GuiState::cNoMemory ? gMemoryStore.GetMemory(gGuiState.EditMemory) : nullptr;
@@ -165,7 +181,8 @@ void MemEditDlg::Show()
     QObject::disconnect(mSceneChange);
 
     if (Memory* memory = EditedMemory()) {
-        ShowName(ui->edtMemName, memory->DisplayName(false));
+        mShownName = memory->DisplayName(false);
+        ShowName(ui->edtMemName, mShownName);
         ui->btnFilterI->setChecked(!memory->GetFilter(Memory::eFilterIntensity));
         ui->btnFilterC->setChecked(!memory->GetFilter(Memory::eFilterColour));
         ui->btnFilterP->setChecked(!memory->GetFilter(Memory::eFilterPosition));
@@ -188,6 +205,7 @@ void MemEditDlg::Show()
     } else {
         // Nothing of an earlier memory may be taken for this one's on leaving.
         ui->edtMemName->clear();
+        mShownName.clear();
     }
     UpdateChaseView();
     connect(&gGuiNavigator, &GuiNavigator::UndoDblClick, this, &MemEditDlg::OnUndo, Qt::UniqueConnection);
@@ -237,7 +255,32 @@ void MemEditDlg::CommitChaseSettings(Memory* memory)
 void MemEditDlg::OnUndo()
 {
     disconnect(&gGuiNavigator, &GuiNavigator::UndoDblClick, this, &MemEditDlg::OnUndo);
+    // What is typed and not applied yet outlives the rebuild, and the field
+    // being typed in keeps the focus (and with it the keyboard).
+    const QString memoryName = ui->edtMemName->text();
+    const bool memoryNameTyped = memoryName != mShownName;
+    const QList<int> rows = SelectedRows();
+    const int cueRow = rows.size() == 1 ? rows.first() : -1;
+    const QString cueName = ui->edtSceneName->text();
+    const Memory* before = EditedMemory();
+    const Scene* cue = before && cueRow >= 0 ? before->GetScene(cueRow) : nullptr;
+    const bool cueNameTyped = cue && cueName != cue->Name();
+    QLineEdit* typing = nullptr;
+    for (QLineEdit* field : {ui->edtMemName, ui->edtSceneName}) {
+        if (field == focusWidget())
+            typing = field;
+    }
     Show();
+    if (!EditedMemory())
+        return;
+    if (memoryNameTyped)
+        ui->edtMemName->setText(memoryName);
+    if (cueNameTyped && cueRow < ui->lstCues->count() && ui->edtSceneName->isEnabled() &&
+        SelectedRows() == QList<int>{cueRow}) {
+        ui->edtSceneName->setText(cueName);
+    }
+    if (typing && typing->isEnabled() && !typing->hasFocus())
+        typing->setFocus();
 }
 
 void MemEditDlg::OnSceneChange()

@@ -42,6 +42,7 @@ public:
     static void SetMemory(WORD memNum);
 
     bool CanShow() override;
+    void ForgetShow() override;
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
     void OnSoftBtn3() override;
@@ -132,5 +133,7 @@ private:
     QList<DWORD> mStartFadeOut;
     QList<DWORD> mStartLinkTime;
     QList<QString> mStartName;
+    // The memory's name as the last build put it in its field.
+    QString mShownName;
     QMetaObject::Connection mSceneChange;
 };

@@ -38,6 +38,13 @@ void RecordDlg::showEvent(QShowEvent* event)
     ui->lblQuestion->setText(QuestionText());
 }
 
+void RecordDlg::ForgetShow()
+{
+    // Add or Overwrite would record onto the next show's memory of that
+    // number.
+    RecordPageActions::Instance().Forget();
+}
+
 void RecordDlg::OnSoftBtn1()
 {
     OnBtnAdd();

@@ -24,6 +24,7 @@ public:
 
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
+    void ForgetShow() override;
 
 public slots:
     void OnBtnOverwrite(bool doGui);

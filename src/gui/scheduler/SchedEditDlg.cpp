@@ -171,6 +171,13 @@ void SchedEditDlg::EditEvent(int row)
     gGuiNavigator.GotoPage(eSchedEditPage);
 }
 
+void SchedEditDlg::ForgetShow()
+{
+    // A save would store the old show's event under its id in the next one.
+    mRecord = Scheduler::GetInstance()->GetEvent(-1);
+    mKeepForm = false;
+}
+
 void SchedEditDlg::showEvent(QShowEvent* event)
 {
     VexaDlgBase::showEvent(event);

@@ -47,6 +47,7 @@ public:
     void SetLocalClock(const SchedulerClock* clock) { mLocalClock = clock; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void ForgetShow() override;
 
     // "yyyy-MMM-dd" with English month names, whatever the language; and
     // back (an invalid date for a text that is none).

@@ -175,7 +175,9 @@ void SchedulerDlg::Populate()
         table->setRowHeight(row, cRowHeight);
     }
     table->setCurrentCell(0, 0);
-    table->setFocus();
+    // Only the page on screen takes the focus from the field being typed in.
+    if (isVisible())
+        table->setFocus();
     OnClockTick();
     mClock->Stop();
     mClock->Start();

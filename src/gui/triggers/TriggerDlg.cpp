@@ -166,7 +166,10 @@ void TriggerDlg::Populate()
     }
     if (mRowToSelect >= 0 && mRowToSelect < table->rowCount())
         table->setCurrentCell(mRowToSelect, eColName);
-    table->setFocus();
+    // A double UNDO refreshes the page also while another is on screen:
+    // the field being typed in there keeps the focus.
+    if (isVisible())
+        table->setFocus();
 }
 
 void TriggerDlg::OnRowChange()

@@ -188,6 +188,16 @@ void TriggerEditDlg::EditTrigger(int index)
     gGuiNavigator.GotoPage(eTriggerEditPage);
 }
 
+void TriggerEditDlg::ForgetShow()
+{
+    // A save would store the old show's trigger over the next show's one of
+    // that index.
+    mRecord = Triggers::GetInstance()->GetTrigger(-1);
+    mEditIndex = -1;
+    mErrorShown = false;
+    mTakeOpened = false;
+}
+
 void TriggerEditDlg::showEvent(QShowEvent* event)
 {
     VexaDlgBase::showEvent(event);

@@ -177,6 +177,7 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
         return false;
     }
     mLoading = true;
+    emit ShowLoading();
     gGuiNavigator.SetBusy(true);
     // The old show goes before the new one is made: its end clears the
     // undo stack, which the new one watches.

@@ -89,6 +89,8 @@ public:
     bool HasShutDown() const { return mShutDown; }
 
 signals:
+    // A load begins; ShowLoaded follows once it has ended.
+    void ShowLoading();
     void ShowLoaded();
     // The window has closed and every thread it started is stopped: the
     // program's event loop may end.

@@ -252,9 +252,17 @@ void ConnectShowToPages(MainFrame* frame)
         return window->SaveDefaultShow(pin, why);
     };
     ShowSeam::Install(std::move(show));
+    static QMetaObject::Connection sLoading;
     static QMetaObject::Connection sLoaded;
+    QObject::disconnect(sLoading);
     QObject::disconnect(sLoaded);
+    sLoading = QObject::connect(frame, &MainFrame::ShowLoading, ShowSeam::GetInstance(), &ShowSeam::ShowLoading);
     sLoaded = QObject::connect(frame, &MainFrame::ShowLoaded, ShowSeam::GetInstance(), &ShowSeam::ShowLoaded);
+    // A page left after a load must not commit what it held of the old show.
+    QObject::connect(ShowSeam::GetInstance(), &ShowSeam::ShowLoading, &gGuiNavigator, &GuiNavigator::OnShowLoading,
+                     Qt::UniqueConnection);
+    QObject::connect(ShowSeam::GetInstance(), &ShowSeam::ShowLoaded, &gGuiNavigator, &GuiNavigator::OnShowLoaded,
+                     Qt::UniqueConnection);
 }
 
 void ConnectLiveSceneToPatch()

@@ -42,7 +42,9 @@ void ConnectHardwareServices();
 void ConnectPagesToEngine();
 
 // The window's show behind the show seam (ShowSeam.h): its name, path and
-// default-show save, and its ShowLoaded relayed as the seam's. A window that
+// default-show save, and its ShowLoading and ShowLoaded relayed as the seam's,
+// which the page manager follows (the pages forget the old show, the console
+// goes Home). A window that
 // is gone leaves the seam answering "" and false. At start-up, before the
 // pages are built.
 void ConnectShowToPages(MainFrame* frame);

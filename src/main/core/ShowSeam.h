@@ -46,6 +46,9 @@ public:
     static bool SaveDefaultShow(const QString& pin, QString* why = nullptr);
 
 signals:
+    // Another show is about to be loaded, or a new one started, in place of
+    // the last: whatever belongs to the last is still there, not for long.
+    void ShowLoading();
     // A show has been loaded, or a new one started, in place of the last;
     // also after a load that failed (the show is then a new one).
     void ShowLoaded();

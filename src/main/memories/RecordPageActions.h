@@ -17,6 +17,8 @@ public:
     // Remembered when below 300; otherwise ignored.
     void SetMemory(int memory);
     WORD StoredMemory() const { return mMemory; }
+    // Another show replaces the one the remembered memory belongs to.
+    void Forget() { mMemory = cNone; }
 
     // A new cue for the remembered memory, after its current cue (one undo
     // step); then the memory is forgotten and the page manager goes back.

@@ -1,0 +1,174 @@
+#include "MemEditRig.h"
+#include "Memory.h"
+#include "TestMain.h"
+#include "VirtKbd.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The on-screen keyboard over the memory editor's name field: it comes up
+// under the page, at the window's left edge, whatever the page's slide is
+// doing when the field takes the focus, and a touch on the focused field
+// brings it back.
+class EditorKeyboardTest : public MemEditRig
+{
+    Q_OBJECT
+
+    VirtKbd* mKbd = nullptr;
+
+    void StartMore() override
+    {
+        mKbd = new VirtKbd;
+        // Fields take the focus only in the active window.
+        QApplication::setActiveWindow(mFrame);
+    }
+    void StopMore() override
+    {
+        delete mKbd;
+        mKbd = nullptr;
+    }
+
+    static QLineEdit* NameField() { return Editor<QLineEdit>("edtMemName"); }
+    static QLineEdit* CueNameField() { return Editor<QLineEdit>("edtSceneName"); }
+    QPushButton* Key(const QString& name) const { return mKbd->findChild<QPushButton*>(name); }
+    // Keys of the keyboard touched one after the other ("btnG btnA ...").
+    void Type(const QString& keys)
+    {
+        for (const QString& name : keys.split(QLatin1Char(' '))) {
+            QPushButton* key = Key(name);
+            QVERIFY2(key, qPrintable(name));
+            key->click();
+        }
+    }
+    QPoint Raised() const { return mFrame->mapToGlobal(QPoint(0, VexaDlgBase::cPageHeight - mKbd->height())); }
+    void Settle() { mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs); }
+
+private slots:
+    void init()
+    {
+        ResetRig();
+        VirtKbd::Hide();
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0}, false, QStringLiteral("Look"))));
+    }
+
+    // The name field has the focus while the page is still half way in: the
+    // keyboard comes up at the window's left edge, never beside the screen,
+    // and the page ends in place, lifted for the field.
+    void focusDuringTheSlide_data()
+    {
+        QTest::addColumn<int>("slidMs"); // how far the page's slide is when the field takes the focus
+        QTest::newRow("a frame in") << TestAnimationClock::cFrameMs;
+        QTest::newRow("half way") << GuiNavigator::cSlideMs / 2;
+        QTest::newRow("nearly in") << GuiNavigator::cSlideMs - 2 * TestAnimationClock::cFrameMs;
+    }
+
+    void focusDuringTheSlide()
+    {
+        QFETCH(int, slidMs);
+        MemEditDlg::SetMemory(0);
+        gGuiNavigator.GotoPage(eMemEditPage);
+        mClock.Advance(slidMs);
+        VexaDlgBase* page = gGuiNavigator.GetPage(eMemEditPage);
+        QVERIFY(gGuiNavigator.IsSliding());
+        QVERIFY(page->x() > 0);
+        // As the page hands its first field the focus on arriving.
+        if (!NameField()->hasFocus())
+            NameField()->setFocus();
+        QVERIFY(NameField()->hasFocus());
+        for (int ms = 0; ms < GuiNavigator::cSlideMs + VirtKbd::cSlideMs; ms += TestAnimationClock::cFrameMs) {
+            if (VirtKbd::IsVisible())
+                QCOMPARE(mKbd->x(), Raised().x());
+            mClock.Advance(TestAnimationClock::cFrameMs);
+        }
+        Settle();
+        QVERIFY(!gGuiNavigator.IsSliding());
+        QVERIFY(VirtKbd::IsVisible());
+        QCOMPARE(mKbd->pos(), Raised());
+        QCOMPARE(page->x(), 0);
+        QCOMPARE(page->y(), -VirtKbd::cFieldGap);
+        QVERIFY(NameField()->hasFocus());
+        Back();
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+    }
+
+    // The keyboard on its way down under the focused field: a touch on the
+    // field brings it back up, and the field keeps the focus.
+    void touchOnTheFocusedFieldRaisesIt()
+    {
+        OpenEditor(0);
+        Tap(NameField());
+        Settle();
+        QVERIFY(NameField()->hasFocus());
+        QVERIFY(VirtKbd::IsVisible());
+        VirtKbd::Hide();
+        mClock.Advance(VirtKbd::cSlideMs / 2);
+        QVERIFY(VirtKbd::IsVisible());
+        QVERIFY(NameField()->hasFocus());
+        Tap(NameField());
+        Settle();
+        QVERIFY(VirtKbd::IsVisible());
+        QCOMPARE(mKbd->pos(), Raised());
+        QVERIFY(NameField()->hasFocus());
+        Back();
+        Settle();
+    }
+
+    // A memory name typed and not applied yet, the keyboard put away with
+    // Enter, then a double UNDO: the rebuilt page keeps the typed name, the
+    // keyboard stays away, and leaving applies the name.
+    void typedMemoryNameOutlivesADoubleUndo()
+    {
+        OpenEditor(0);
+        Tap(Editor("btnFilterI"));
+        QCOMPARE(gUndoStack.count(), 1);
+        Tap(NameField());
+        Settle();
+        Type(QStringLiteral("btnBackspace btnBackspace btnBackspace btnBackspace btnShift btnG btnA btnL btnA"));
+        QCOMPARE(NameField()->text(), QStringLiteral("Gala"));
+        Type(QStringLiteral("btnEnter"));
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+        DoubleUndo();
+        Settle();
+        QCOMPARE(gUndoStack.index(), 0);
+        QVERIFY(Editor<QPushButton>("btnFilterI")->isChecked());
+        QCOMPARE(NameField()->text(), QStringLiteral("Gala"));
+        QVERIFY(!VirtKbd::IsVisible());
+        Back();
+        QCOMPARE(gMemoryStore.GetMemory(0)->Name(), QStringLiteral("Gala"));
+    }
+
+    // A cue name being typed when UNDO is pressed twice: the rebuilt page
+    // keeps the typed name in the field, which keeps the focus and its
+    // keyboard; Rename then applies it.
+    void typedCueNameOutlivesADoubleUndo()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0, 0}, false, QStringLiteral("Look"))));
+        OpenEditor(0);
+        Tap(Editor("btnFilterI"));
+        SelectOnly({0});
+        Tap(CueNameField());
+        Settle();
+        QVERIFY(VirtKbd::IsVisible());
+        Type(QStringLiteral("btnBackspace btnBackspace btnBackspace btnBackspace btnBackspace btnI btnN"));
+        QCOMPARE(CueNameField()->text(), QStringLiteral("in"));
+        DoubleUndo();
+        Settle();
+        QCOMPARE(gUndoStack.index(), 0);
+        QCOMPARE(CueNameField()->text(), QStringLiteral("in"));
+        QVERIFY(CueNameField()->hasFocus());
+        QVERIFY(VirtKbd::IsVisible());
+        QCOMPARE(mKbd->pos(), Raised());
+        Tap(Editor("btnRename"));
+        QCOMPARE(gMemoryStore.GetMemory(0)->GetScene(0)->Name(), QStringLiteral("in"));
+        Back();
+        Settle();
+    }
+};
+
+TESSRA_TEST_MAIN(EditorKeyboardTest)
+#include "tst_editorkeyboard.moc"
