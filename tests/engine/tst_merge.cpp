@@ -297,6 +297,70 @@ private slots:
         QCOMPARE(slot(6), int(0.9 * 65535) >> 8);
     }
 
+    // A cross-fade after a flash starts from where the flash left the head.
+    // Memory 0 flashes the head to pan and tilt 20 %, green; let go, the head
+    // stays there, dark. Memory 1 then fades in pan and tilt 90 %, blue, over
+    // 20 steps: every frame lies between the flashed place and the cue's, no
+    // step is more than a twentieth of the way (plus rounding), and no frame
+    // shows the red of the live scene the flash covered.
+    void fadeAfterAFlashStartsFromTheStage()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 1) + CueGroup(0, 0, 0, 0, {{1, 65535}}) +
+                               Key(1, "Colour", Rgb(Qt::green)) + MemoryGroup(1, 1) +
+                               CueGroup(1, 0, 1000, 1000, {{1, 65535}}) + Key(1, "Colour", Rgb(Qt::blue))));
+        FixtureCtrl* live = GetLiveScene()->GetFixture(0);
+        live->SetPosition(0, 60.0, 40.0);
+        live->SetColour(Qt::red, 0, true);
+        Cue(0, 0)->GetFixture(0)->SetPosition(0, 20.0, 20.0);
+        Cue(1, 0)->GetFixture(0)->SetPosition(0, 90.0, 90.0);
+        mRig->MoveFader(EngineRig::LiveMasterFader(), 65535);
+        mRig->MoveFader(EngineRig::LiveFader(0), 65535);
+        QVERIFY(mRig->Tick(2));
+        mRig->MoveFader(EngineRig::LiveFader(0), 0);
+        QVERIFY(mRig->Tick(2));
+        const auto slot = [this](int index) { return int(quint8(mRig->Frame().at(index))); };
+        QCOMPARE(slot(1), 255); // the live scene's red, dark
+
+        gMemoryStore.GetMemory(0)->PlayButton(true);
+        QVERIFY(mRig->Tick(2));
+        gMemoryStore.GetMemory(0)->PlayButton(false);
+        QVERIFY(mRig->Tick(2));
+        const int flashed = int(0.2 * 65535) >> 8;
+        const int target = int(0.9 * 65535) >> 8;
+        QCOMPARE(slot(0), 0);
+        QCOMPARE(slot(4), flashed);
+        QCOMPARE(slot(6), flashed);
+        QCOMPARE(slot(2), 255);
+
+        mRig->ClearRecords();
+        mRig->MoveFader(EngineRig::PlayFader(1), 65535);
+        QVERIFY(mRig->Tick(30));
+        // The fade's first step comes with the tick that starts it: two
+        // twentieths at most, and rounding.
+        const int step = 2 * (target - flashed) / 20 + 2;
+        int pan = flashed;
+        int tilt = flashed;
+        for (const QByteArray& frame : mRig->Frames()) {
+            const int framePan = quint8(frame.at(4));
+            const int frameTilt = quint8(frame.at(6));
+            const QString where = QStringLiteral("pan %1 (before %2) tilt %3 (before %4) red %5")
+                                      .arg(framePan)
+                                      .arg(pan)
+                                      .arg(frameTilt)
+                                      .arg(tilt)
+                                      .arg(quint8(frame.at(1)));
+            QVERIFY2(framePan >= flashed && framePan <= target && frameTilt >= flashed && frameTilt <= target,
+                     qPrintable(where));
+            QVERIFY2(framePan - pan <= step && frameTilt - tilt <= step, qPrintable(where));
+            QVERIFY2(quint8(frame.at(1)) == 0, qPrintable(where));
+            pan = framePan;
+            tilt = frameTilt;
+        }
+        QCOMPARE(pan, target);
+        QCOMPARE(slot(3), 255);
+    }
+
     // The neutral outputs: an unpatched channel leaves its slots at 0, and a
     // patched channel nobody owns outputs intensity 0.
     void unownedChannelsAreDark()

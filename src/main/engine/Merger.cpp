@@ -193,13 +193,18 @@ int Merger::ApplyFlash(BYTE ch, const QVector<T_Flashed>& flashed)
             fixture->SetLevel(INTENSITY(p * f * float(scene->GetOutputLevel(ch, false))), 0);
             flags |= eFlashIntensity;
         }
+        // The flashed colour and position are what the stage shows once the
+        // key is let go: the next cross-fade starts from there, not from the
+        // mix the flash covered.
         if (!entry.memory->GetFilter(Memory::eFilterColour)) {
             fixture->SetColour(scene->GetColour(ch), 0, false);
+            mLastColour[ch] = mOutputScene->GetColour(ch);
             flags |= eFlashColour;
         }
         if (!entry.memory->GetFilter(Memory::eFilterPosition)) {
             const QPointF position = scene->GetPosition(ch);
             fixture->SetPosition(0, position.x(), position.y());
+            mLastPosition[ch] = mOutputScene->GetPosition(ch);
             flags |= eFlashPosition;
         }
         if (!entry.memory->GetFilter(Memory::eFilterAttributes)) {
