@@ -391,6 +391,45 @@ private slots:
         mPoll->Fire();
         QCOMPARE(Bar()->value(), 6);
     }
+
+    void helpAfterTheEnd_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("success") << "exit 0"
+                                 << "Firmware update successful. Restart system to activate new firmware";
+        QTest::newRow("failure") << "exit 2"
+                                 << "Firmware update failed:  Error code 2";
+    }
+
+    // The help page over an ended update: back on the page the end is shown
+    // as it was, and nothing is started again; only a new choice of the
+    // image starts another update.
+    void helpAfterTheEnd()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QString, status);
+        mPlatform.Script = "read go; " + ending;
+        QVERIFY(Open(Archive("valmora_v3.12.img")));
+        QVERIFY(EndUpdate());
+        mPoll->Fire(30);
+        QCOMPARE(Status(), status);
+        gGuiNavigator.ShowHelp(eFwUpdatePage);
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHelpPage);
+        emit gHwApi.NavBtnDown();
+        QVERIFY(WaitIdle());
+        mDblPress->Expire();
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eFwUpdatePage);
+        QCOMPARE(mPlatform.Starts, 1);
+        QVERIFY(!Page()->IsUpdating());
+        QVERIFY(Page()->CanGoBack());
+        QCOMPARE(Status(), status);
+        QCOMPARE(Bar()->value(), 100);
+        QVERIFY(Restart()->isVisible());
+        QVERIFY(!mPoll->IsActive());
+        QVERIFY(!gKz4.mSuspended);
+    }
 };
 
 TESSRA_TEST_MAIN(FwUpdateTest)

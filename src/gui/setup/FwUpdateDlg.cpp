@@ -15,6 +15,10 @@ namespace
 {
 // One image for the whole program, handed over before the page is shown.
 QString sImage;
+// The image was chosen (or found at start-up) and its update has not been
+// started yet: only such a choice starts one. A page shown again over an
+// update that has ended shows that end, as it was.
+bool sImageChosen = false;
 
 const char* const cRunningBar = "QProgressBar::chunk { background-color:yellow; } ";
 const char* const cFailedBar = "QProgressBar::chunk { background-color:#FF0000; } ";
@@ -45,6 +49,7 @@ FwUpdateDlg::~FwUpdateDlg()
 void FwUpdateDlg::SetFile(const QString& image)
 {
     sImage = image;
+    sImageChosen = true;
 }
 
 QString FwUpdateDlg::File()
@@ -92,6 +97,11 @@ void FwUpdateDlg::showEvent(QShowEvent* event)
         mPoll->Start();
         return;
     }
+    // Back from the help page after the end: a board would be flashed with
+    // the same image again.
+    if (!sImageChosen)
+        return;
+    sImageChosen = false;
     StartUpdate();
 }
 

@@ -15,9 +15,11 @@ class Ui_FwUpdateDlg;
 // its progress until the operator restarts the console. Showing the page
 // starts the update: the wings are taken off the link, HwApi checks and
 // starts the image's update, and the page polls the running update and its
-// progress file every 1.5 s. The operator cannot leave the page while the
-// update runs; its end (success, an error code, a crash, the time-out, a
-// refusal) is shown on the page, with Restart where a restart helps.
+// progress file every 1.5 s; shown again (after the help page) it goes on
+// showing the same update, running or ended, and starts none. The operator
+// cannot leave the page while the update runs; its end (success, an error
+// code, a crash, the time-out, a refusal) is shown on the page, with Restart
+// where a restart helps.
 class FwUpdateDlg : public VexaDlgBase
 {
     Q_OBJECT
@@ -34,7 +36,8 @@ public:
     explicit FwUpdateDlg(QWidget* parent = nullptr);
     ~FwUpdateDlg() override;
 
-    // The image the page installs whenever it is next shown.
+    // The image the page installs when it is next shown; each call is a new
+    // choice, and only a new choice starts an update.
     static void SetFile(const QString& image);
     static QString File();
 
