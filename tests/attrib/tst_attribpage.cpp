@@ -1,6 +1,7 @@
 #include "AttribRig.h"
 #include "AttribRows.h"
 #include "FormGeometry.h"
+#include "ManualTimer.h"
 #include "MemoryTestShows.h"
 #include "TestMain.h"
 
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(SnapLabel(mPage, "Prism")->text(), QStringLiteral("(fade)"));
     }
 
-    // After a double UNDO the rows show what the page itself last sent.
+    // After a double UNDO the rows show what the scene holds.
     void doubleUndo()
     {
         QVERIFY(OpenPage());
@@ -338,8 +339,46 @@ private slots:
         Plus(mPage, "Gobo")->click();
         gUndoStack.undo();
         emit gGuiNavigator.UndoDblClick();
-        QCOMPARE(Slider(mPage, "Gobo")->value(), 2);
+        QCOMPARE(Slider(mPage, "Gobo")->value(), 1);
         QCOMPARE(Live()->GetAttribute(cBeam1, QStringLiteral("Gobo")), WORD(256));
+    }
+
+    // Three "+" touches on the Gobo row, then UNDO pressed twice: the row
+    // shows the two steps the output holds, and the next "+" makes three.
+    // An undo from elsewhere (the undo history) and its redo move the row
+    // too.
+    void rowsFollowTheSceneAfterAnUndo()
+    {
+        auto* dblPress = new ManualTimer(GuiNavigator::cDoublePressMs);
+        gGuiNavigator.SetDoublePressTimer(dblPress); // the page manager owns it
+        gGuiNavigator.SetUndoStack(&gUndoStack);
+        QVERIFY(OpenPage());
+        const auto tapPlus = [this] {
+            QPushButton* plus = Plus(mPage, "Gobo");
+            const QPoint centre = plus->rect().center();
+            mTouch->Press(plus, centre);
+            mTouch->Release(plus, centre);
+        };
+        const auto shows = [this](int steps) {
+            return Slider(mPage, "Gobo")->value() == steps &&
+                   ValueLabel(mPage, "Gobo")->text() == QString::number(steps);
+        };
+        for (int i = 0; i < 3; ++i)
+            tapPlus();
+        QCOMPARE(Live()->GetAttribute(cBeam1, QStringLiteral("Gobo")), WORD(3 * 256));
+        QVERIFY(shows(3));
+        gGuiNavigator.OnUndo();
+        gGuiNavigator.OnUndo();
+        QCOMPARE(Live()->GetAttribute(cBeam1, QStringLiteral("Gobo")), WORD(2 * 256));
+        QVERIFY(shows(2));
+        tapPlus();
+        QCOMPARE(Live()->GetAttribute(cBeam1, QStringLiteral("Gobo")), WORD(3 * 256));
+        QVERIFY(shows(3));
+        gUndoStack.undo();
+        QVERIFY(shows(2));
+        gUndoStack.redo();
+        QVERIFY(shows(3));
+        QVERIFY(!dblPress->IsActive());
     }
 
     // A playback owns the gobo of a beam; an edit on the page makes the live

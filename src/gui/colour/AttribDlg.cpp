@@ -36,7 +36,15 @@ int AttribDlg::SelectionMode() const
 
 QList<QMetaObject::Connection> AttribDlg::ConnectMore()
 {
-    return {};
+    return {connect(GetLiveScene(), &Scene::AttribChanged, this, &AttribDlg::OnAttribChange)};
+}
+
+void AttribDlg::OnAttribChange(QString name, WORD value)
+{
+    // Kept in the list too: a rebuild (a double UNDO, a page step) shows
+    // what the scene holds, and the next step starts from there.
+    StoreValue(name, value);
+    ShowSceneValue(name, value);
 }
 
 QList<T_Attribute> AttribDlg::ReadList(const QByteArray& selected)

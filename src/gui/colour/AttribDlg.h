@@ -18,6 +18,11 @@ public:
     // attributes the page shows.
     bool CanShow() override;
 
+public slots:
+    // An attribute of the live scene changed (an edit, its undo or redo):
+    // the row and the list follow it.
+    void OnAttribChange(QString name, WORD value);
+
 protected:
     QList<T_Attribute> ReadList(const QByteArray& selected) override;
     QString EmptyText(bool nothingSelected) const override;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -245,6 +246,18 @@ void AttribPageBase::StoreSnap(const QString& name, bool snap)
 void AttribPageBase::ReportChange(const QString& name)
 {
     emit AttribChange(name, gSelection.GetSelected());
+}
+
+void AttribPageBase::ShowSceneValue(const QString& name, WORD value)
+{
+    for (QSlider* slider : findChildren<QSlider*>()) {
+        if (slider->property("name").toString() != name)
+            continue;
+        const QSignalBlocker blocker(slider);
+        slider->setValue(AttribRows::ShownValue(value, slider->maximum()));
+        ShowValue(slider);
+        return;
+    }
 }
 
 void AttribPageBase::ShowValue(QSlider* slider)

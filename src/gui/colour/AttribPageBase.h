@@ -86,6 +86,8 @@ protected:
     void ReportChange(const QString& name);
     // Shows a slider's value in its value label.
     static void ShowValue(QSlider* slider);
+    // The row of that name shows value (a scene value), sending nothing.
+    void ShowSceneValue(const QString& name, WORD value);
     // Removes every entry whose name a further selected channel's fixture
     // type does not have (names compared exactly).
     static void KeepShared(QList<T_Attribute>& list, const QByteArray& selected);

@@ -209,12 +209,5 @@ QColor ColourSlidersDlg::Mixed(QColor colour, const QString& component, float f)
 
 void ColourSlidersDlg::OnAttribChange(QString name, WORD value)
 {
-    for (QSlider* slider : findChildren<QSlider*>()) {
-        if (slider->property("name").toString() != name)
-            continue;
-        const QSignalBlocker blocker(slider);
-        slider->setValue(AttribRows::ShownValue(value, slider->maximum()));
-        ShowValue(slider);
-        return;
-    }
+    ShowSceneValue(name, value);
 }
