@@ -1,7 +1,10 @@
 #include "AppsDlg.h"
 #include "HwApi.h"
+#include "OperatorAnswers.h"
 #include "PagesRig.h"
 #include "TestMain.h"
+
+#include <thread>
 
 #include <QLabel>
 #include <QPushButton>
@@ -213,6 +216,36 @@ private slots:
         QCOMPARE(mBoxes.size(), 1);
         mRig->MoveFader(6, 65535);
         QCOMPARE(mBoxes.size(), 2);
+    }
+
+    // One move of an unpatched channel's fader as the board reports it: a
+    // run of reports from the board's thread, queued for the page before
+    // the first of them raises the box, and the operator answering it with
+    // the surface's key. One box, and the page back on screen.
+    void queuedReportsOfOneMove()
+    {
+        OperatorAnswers answers;
+        answers.Key(OperatorAnswers::eYes);
+        answers.Key(OperatorAnswers::eYes); // a second box would be answered too, not hang
+        std::thread board([] {
+            for (int raw = 400; raw <= 4000; raw += 400)
+                gHwApi.OnFaderMove(6, raw);
+        });
+        board.join();
+        // Answered, and the slide back over (played on the test's clock).
+        const auto settled = [&answers] {
+            if (answers.Asked().isEmpty())
+                return false;
+            WaitIdle();
+            return gGuiNavigator.CurrentPageId() == eAppsPage && !gGuiNavigator.IsSliding();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        // A box put off until the first has gone comes at the next turn of
+        // the event loop.
+        QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        QCOMPARE(answers.Asked(), QStringList{QStringLiteral("Live Channel Move")});
+        QCOMPARE(answers.Pending(), 1);
     }
 };
 

@@ -48,6 +48,8 @@ void AppsDlg::showEvent(QShowEvent* event)
 void AppsDlg::hideEvent(QHideEvent* event)
 {
     DisconnectFaders();
+    if (gGuiNavigator.CurrentPageId() != eMsgBoxPage)
+        mTold = false;
     VexaDlgBase::hideEvent(event);
 }
 
@@ -65,10 +67,12 @@ void AppsDlg::OnFaderChange(BYTE fader, WORD pos)
         gSelection.OnFaderChange(fader, pos);
         return;
     }
-    if (pos == 0)
+    // One move, one box: the rest of the move arrives while the box waits,
+    // and reports the board had already sent come even after the page let
+    // go of the faders.
+    if (pos == 0 || mTold)
         return;
-    // Before the box: the rest of the movement arrives while it waits and
-    // must not raise a second one. The next showing connects again.
+    mTold = true;
     DisconnectFaders();
     gGuiNavigator.Info(tr("Live Channel Move"),
                        tr("Channel %1 has not been patched. Try different channel.").arg(int(ch) + 1));

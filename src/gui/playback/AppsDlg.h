@@ -44,4 +44,7 @@ private:
     void DisconnectFaders();
 
     Ui_AppsDlg* ui;
+    // The operator has been told of an unpatched channel on this visit; the
+    // box that tells it belongs to the visit.
+    bool mTold = false;
 };
