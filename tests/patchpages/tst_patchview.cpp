@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -72,6 +73,35 @@ private slots:
         QCOMPARE(PatchTable()->rowCount(), 0);
         QCOMPARE(FixtureTable()->rowCount(), 0);
         QCOMPARE(Column(FixtureTable(), 0), QStringList());
+    }
+
+    // A tap on a header of the fixture's attribute table sorts the rows by
+    // that column, and a second tap turns the order round. Each touch comes
+    // as the surface reports it, with what the cursor's warp brings between
+    // press and release.
+    void headerTapSorts()
+    {
+        QVERIFY(Patch(0, Generic(), Spot(), 0));
+        QVERIFY(Open(ePatchViewPage));
+        QTableWidget* table = FixtureTable();
+        const QStringList shown = Column(table, 2);
+        QStringList ascending = shown;
+        std::sort(ascending.begin(), ascending.end());
+        QVERIFY(shown != ascending);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QHeaderView* header = table->horizontalHeader();
+        const QPoint name(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+        const auto tapName = [&] {
+            Touch(1, header->viewport(), name);
+            QCoreApplication::processEvents();
+            Touch(0, header->viewport(), name);
+            QCoreApplication::processEvents();
+        };
+        tapName();
+        QCOMPARE(Column(table, 2), ascending);
+        tapName();
+        QCOMPARE(Column(table, 2), descending);
     }
 
     // A row for each channel up to the highest patched one.

@@ -26,6 +26,33 @@ TouchInjector::TouchInjector(QWidget* window)
 {
 }
 
+TouchInjector::~TouchInjector()
+{
+    HoldPlatformMoves(false);
+}
+
+void TouchInjector::HoldPlatformMoves(bool hold)
+{
+    if (hold == mHolding || !qApp)
+        return;
+    mHolding = hold;
+    if (hold)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool TouchInjector::eventFilter(QObject* watched, QEvent* event)
+{
+    // The cursor's warp comes back from the platform as a move with no
+    // button held: to the widget that took the press that is a mouse let go
+    // elsewhere (a table header drops its click).
+    if (event->type() == QEvent::MouseMove && event->spontaneous() &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
 void TouchInjector::Deliver(const T_TouchEvent& touch)
 {
     if (touch.reserved != 0)
@@ -43,10 +70,15 @@ void TouchInjector::Deliver(const T_TouchEvent& touch)
     QCursor::setPos(onScreen);
 
     QWidget* target = (touch.type == eTouchPress || !mTarget) ? QApplication::widgetAt(onScreen) : mTarget.data();
-    if (!target)
+    if (!target) {
+        if (touch.type != eTouchPress && touch.type != eTouchMove)
+            HoldPlatformMoves(false);
         return;
-    if (touch.type == eTouchPress)
+    }
+    if (touch.type == eTouchPress) {
         mTarget = target;
+        HoldPlatformMoves(true);
+    }
 
     QEvent::Type type = QEvent::MouseButtonRelease;
     if (touch.type == eTouchPress)
@@ -77,8 +109,10 @@ void TouchInjector::Deliver(const T_TouchEvent& touch)
                    .arg(int(gGuiNavigator.CurrentPageId())));
     }
 
-    if (type == QEvent::MouseButtonRelease)
+    if (type == QEvent::MouseButtonRelease) {
         mTarget = nullptr;
+        HoldPlatformMoves(false);
+    }
 }
 
 void TouchInjector::SendRelease()
