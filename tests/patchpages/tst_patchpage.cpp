@@ -2,9 +2,11 @@
 #include "PatchPagesRig.h"
 #include "ShowSeam.h"
 #include "TestMain.h"
+#include "VirtKbd.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 
 // The patch page over the page library: the address block and its
@@ -139,6 +141,29 @@ private slots:
         QCOMPARE(universe->styleSheet(), QStringLiteral("color:rgb(5,119,250)"));
         Page()->OnUniverseInc();
         QCOMPARE(universe->styleSheet(), QStringLiteral("color:white"));
+    }
+
+    // A tapped number field takes what is typed in place of its value, as a
+    // text field does: the address 5 tapped at its left edge, Backspace and
+    // "11" on the keyboard give 11 (not 115).
+    void typedAddressReplacesTheField()
+    {
+        VirtKbd keyboard;
+        OpenWith(0);
+        Page()->SetDmxAddress(4);
+        QCOMPARE(Fields(), QStringLiteral("U1:5"));
+        QApplication::setActiveWindow(mFrame);
+        auto* address = PatchChild<QSpinBox>("spinDmxAddr");
+        Tap(address, QPoint(3, address->height() / 2));
+        mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs);
+        QVERIFY(address->hasFocus());
+        QVERIFY(VirtKbd::IsVisible());
+        for (const char* key : {"btnBackspace", "btn1", "btn1"})
+            keyboard.findChild<QPushButton*>(QLatin1String(key))->click();
+        QCOMPARE(Fields(), QStringLiteral("U1:11"));
+        VirtKbd::Hide();
+        mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs);
+        QVERIFY(!VirtKbd::IsVisible());
     }
 
     // A loaded show starts the page at U1:1, through one connection however
