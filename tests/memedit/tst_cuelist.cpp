@@ -161,6 +161,18 @@ private slots:
         QCOMPARE(gUndoStack.count(), 1);
     }
 
+    // The undo step of a deleted cue counts the cues as the list shows them:
+    // the third row deleted reads "Delete cue 3".
+    void deletedCueCountedAsShown()
+    {
+        OpenCueList({0, 0, 0});
+        SelectOnly({2});
+        Tap(Button("btnDelScene"));
+        QCOMPARE(Rows(), (QStringList{"Cue 1", "Cue 2"}));
+        QCOMPARE(gUndoStack.count(), 1);
+        QCOMPARE(TopText(), QStringLiteral("Delete cue 3 of Memory P1-M1"));
+    }
+
     // At least one cue always stays: no delete with every cue selected, nor
     // on a memory of one cue.
     void deleteKeepsACue()

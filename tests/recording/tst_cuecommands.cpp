@@ -189,8 +189,8 @@ private slots:
         QTest::addColumn<std::function<void()>>("edit");
         QTest::addColumn<QString>("text");
         auto m0 = [] { return Mem(0); };
-        QTest::newRow("delete the first cue (counted from 0)")
-            << std::function<void()>([=] { m0()->DeleteScene(0); }) << "Delete cue 0 of Memory P1-M1";
+        QTest::newRow("delete the first cue (counted from 1)")
+            << std::function<void()>([=] { m0()->DeleteScene(0); }) << "Delete cue 1 of Memory P1-M1";
         QTest::newRow("overwrite the first cue (counted from 1)")
             << std::function<void()>([=] { m0()->ReplaceScene(); }) << "Overwrite cue 1 in Memory P1-M1";
         QTest::newRow("overwrite in a named memory") << std::function<void()>([=] {
@@ -221,7 +221,7 @@ private slots:
         // Wing 1 is away: the memory is not found, the text is still set.
         QTest::newRow("a wing memory's label")
             << std::function<void()>([] { gUndoStack.push(new UndoDeleteScene(105, 0)); })
-            << "Delete cue 0 of Memory P1-M16";
+            << "Delete cue 1 of Memory P1-M16";
     }
 
     void undoTexts()

@@ -179,7 +179,8 @@ UndoDeleteScene::~UndoDeleteScene()
 
 void UndoDeleteScene::redo()
 {
-    setText(Tr("Delete cue %1 of Memory %2").arg(mCue).arg(Memory::Label(mMemNum)));
+    // Counted as the cue list shows the cues, from 1.
+    setText(Tr("Delete cue %1 of Memory %2").arg(mCue + 1).arg(Memory::Label(mMemNum)));
     Memory* memory = gMemoryStore.GetMemory(mMemNum);
     if (!memory || mRemoved)
         return;
