@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 
 // The event editor: a new event's form, what each mode stores and loads,
 // the refusal of an incomplete event, Clear and the soft keys.
@@ -160,6 +161,30 @@ private slots:
         QCOMPARE(List("lstHour")->currentRow(), 7);
         QCOMPARE(List("lstMinute")->currentRow(), 5);
         QCOMPARE(List("lstSecond")->currentRow(), 0);
+    }
+
+    // Every value of the Hour, Min and Sec lists can be read on the clock
+    // page: its text fits the room its row shows, whichever row is scrolled
+    // into sight.
+    void timeValuesReadable()
+    {
+        OpenNew();
+        for (const char* name : {"lstHour", "lstMinute", "lstSecond"}) {
+            QListWidget* list = List(name);
+            QVERIFY2(list->isVisible(), name);
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            for (int row = 0; row < list->count(); ++row) {
+                QListWidgetItem* item = list->item(row);
+                list->scrollToItem(item);
+                const QRect shown = list->visualItemRect(item).intersected(list->viewport()->rect());
+                const int needed = list->fontMetrics().horizontalAdvance(item->text()) + 2 * margin;
+                QVERIFY2(shown.width() >= needed, qPrintable(QStringLiteral("%1 row %2: %3 px for %4 px")
+                                                                 .arg(QLatin1String(name))
+                                                                 .arg(row)
+                                                                 .arg(shown.width())
+                                                                 .arg(needed)));
+            }
+        }
     }
 
     // A date event is complete without a day; its date is "yyyy-MMM-dd".

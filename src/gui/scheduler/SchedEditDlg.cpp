@@ -81,6 +81,15 @@ SchedEditDlg::SchedEditDlg(QWidget* parent)
         ui->lstMinute->addItem(QString::number(i));
         ui->lstSecond->addItem(QString::number(i));
     }
+    // The finger scrolls these narrow lists: a scroll bar would leave two
+    // digits no room, and they would be drawn as blank rows.
+    for (QListWidget* list : {static_cast<QListWidget*>(ui->lstHour), static_cast<QListWidget*>(ui->lstMinute),
+                              static_cast<QListWidget*>(ui->lstSecond)}) {
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (int row = 0; row < list->count(); ++row)
+            list->item(row)->setTextAlignment(Qt::AlignCenter);
+    }
 
     auto* memOps = new QButtonGroup(this);
     memOps->setObjectName(QStringLiteral("btnGrpMemOp"));
