@@ -164,6 +164,36 @@ private slots:
         }, &path), 0);
     }
 
+    // A run started while another is still active ends that one first: the
+    // new run is the operator's, the ended one returns cancelled once the
+    // new one is over, and the page goes back once, for the new run.
+    void newRunEndsTheActiveOne()
+    {
+        QVERIFY(MakeFile(ShowsPath() + "top.kvt"));
+        int backs = 0;
+        const auto counter = connect(&gGuiNavigator, &GuiNavigator::GoBack, this, [&backs] { ++backs; });
+        int second = -1;
+        QString secondPath;
+        QString firstPath;
+        const int first = Open(ShowsPath(), "kvt", [&](FileDlg* page) {
+            auto choose = std::make_shared<QMetaObject::Connection>();
+            *choose = connect(page, &FileDlg::WaitingForUser, page, [page, choose] {
+                QObject::disconnect(*choose);
+                QVERIFY(FileBrowserScreen::Select("top.kvt"));
+                page->OnSoftBtn3();
+            });
+            second = page->Open(ShowsPath(), "kvt");
+            secondPath = page->GetSelectedPath();
+        }, &firstPath);
+        disconnect(counter);
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+        QCOMPARE(secondPath, ShowsPath() + "top.kvt");
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+        QVERIFY(!FileDlg::GetInstance()->IsWaiting());
+        QCOMPARE(backs, 1);
+    }
+
     void copyProposals_data()
     {
         QTest::addColumn<bool>("present");

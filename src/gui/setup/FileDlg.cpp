@@ -256,8 +256,7 @@ int FileDlg::Start(E_Mode mode, const QString& dir, const QString& ext)
 
 int FileDlg::Open(const QString& dir, const QString& ext)
 {
-    if (mLoop)
-        return 0;
+    EndActiveRun();
     if (ext != cShowExt && ext != cImageExt) {
         emit gGuiNavigator.GoBack();
         return 0;
@@ -272,8 +271,7 @@ int FileDlg::Open(const QString& dir, const QString& ext)
 
 int FileDlg::Save(const QString& dir, const QString& currentFile)
 {
-    if (mLoop)
-        return 0;
+    EndActiveRun();
     const int separator = currentFile.lastIndexOf(cRemoteSeparator);
     const QString name = separator < 0 ? currentFile : currentFile.mid(separator + cRemoteSeparator.size());
     const QFileInfo info(name);
@@ -292,8 +290,7 @@ int FileDlg::Save(const QString& dir, const QString& currentFile)
 
 int FileDlg::Delete(const QString& dir, const QString& ext)
 {
-    if (mLoop)
-        return 0;
+    EndActiveRun();
     if (ext != cShowExt && ext != cImageExt) {
         emit gGuiNavigator.GoBack();
         return 0;
@@ -304,28 +301,46 @@ int FileDlg::Delete(const QString& dir, const QString& ext)
     return Start(eDeleteMode, dir, ext);
 }
 
+void FileDlg::EndActiveRun()
+{
+    if (!mLoop)
+        return;
+    // The page stays on screen for the new run: the ended one must not take
+    // it away when its loop returns, after the new run.
+    if (mRun)
+        mRun->takenAway = true;
+    Cancel();
+}
+
 int FileDlg::Run()
 {
     QEventLoop loop;
+    T_Run run;
     mLoop = &loop;
-    mResult = 0;
-    mTakenAway = false;
+    mRun = &run;
     emit WaitingForUser();
     // The operator may have answered already, from the signal.
-    if (mLoop)
+    if (mLoop == &loop)
         loop.exec(QEventLoop::DialogExec);
-    mLoop = nullptr;
-    mRemoteTimeout->Stop();
-    if (!mTakenAway)
+    // A run ended by a newer one returns here only after that one.
+    if (mLoop == &loop)
+        mLoop = nullptr;
+    if (mRun == &run)
+        mRun = nullptr;
+    if (!mLoop)
+        mRemoteTimeout->Stop();
+    if (!run.takenAway)
         emit gGuiNavigator.GoBack();
-    return mResult;
+    return run.result;
 }
 
 void FileDlg::Finish(int result, const QString& path)
 {
     if (!mLoop)
         return;
-    mResult = result;
+    if (mRun)
+        mRun->result = result;
+    mRun = nullptr;
     mSelectedPath = path;
     QEventLoop* loop = mLoop;
     mLoop = nullptr;
@@ -372,7 +387,8 @@ void FileDlg::CancelWait()
 {
     if (!mLoop)
         return;
-    mTakenAway = true;
+    if (mRun)
+        mRun->takenAway = true;
     Cancel();
 }
 

@@ -129,6 +129,8 @@ private:
 
     int Start(E_Mode mode, const QString& dir, const QString& ext);
     int Run();
+    // A run still active ends, cancelled, before a new one starts.
+    void EndActiveRun();
     void Finish(int result, const QString& path);
     void SetOk(bool enabled);
     void ResetRemoteButton();
@@ -179,7 +181,14 @@ private:
     QVector<QMetaObject::Connection> mConnections;
 
     QString mSelectedPath;
-    int mResult = 0;
-    bool mTakenAway = false;
+    // What belongs to one run: its result, and whether the page manager (or
+    // a newer run) took the page from it, so that it does not go back when
+    // it ends. A run ended by a newer one keeps its own.
+    struct T_Run
+    {
+        int result = 0;
+        bool takenAway = false;
+    };
+    T_Run* mRun = nullptr;
     QEventLoop* mLoop = nullptr;
 };
