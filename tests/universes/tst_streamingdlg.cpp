@@ -425,6 +425,57 @@ private slots:
         QCOMPARE(Label("lblSacnOutStatus")->text(), sacnFails ? failed : QString());
     }
 
+    void failedButtonSaysWhatItDoes_data()
+    {
+        QTest::addColumn<bool>("artNet");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("offersStop");
+        QTest::newRow("Art-Net output") << true << "btnArtOutStart" << true;
+        QTest::newRow("Art-Net input") << true << "btnArtInStart" << false;
+        QTest::newRow("sACN output") << false << "btnSacnOutStart" << false;
+        QTest::newRow("sACN input") << false << "btnSacnInStart" << false;
+    }
+
+    // A direction switched on whose protocol could not open: the button
+    // shows what a press does and the press does it, with no box. The
+    // Art-Net output offers its stop; the others start again, on an address
+    // that works by then.
+    void failedButtonSaysWhatItDoes()
+    {
+        QFETCH(bool, artNet);
+        QFETCH(QString, button);
+        QFETCH(bool, offersStop);
+        const QString eth0 = mHost.address;
+        mHost.address = QStringLiteral("10.1.1.1"); // on no interface
+        if (button == QLatin1String("btnArtOutStart"))
+            mStreaming->ToggleArtNetOut();
+        else if (button == QLatin1String("btnArtInStart"))
+            mStreaming->ToggleArtNetIn();
+        else if (button == QLatin1String("btnSacnOutStart"))
+            mStreaming->ToggleSacnOut();
+        else
+            mStreaming->ToggleSacnIn();
+        UniverseScreen::Deliver();
+        mHost.address = eth0;
+        QVERIFY(artNet ? mStreaming->ArtNetFailed() : mStreaming->SacnFailed());
+        QVERIFY(Open());
+        Page()->Populate();
+        QPushButton* start = Button(qPrintable(button));
+        QCOMPARE(start->isChecked(), offersStop);
+        QCOMPARE(start->text(), offersStop ? QStringLiteral("Deactivate") : QStringLiteral("Activate"));
+        OperatorAnswers answers; // a box would be answered, and noted
+        start->click();
+        UniverseScreen::Deliver();
+        QVERIFY(answers.Asked().isEmpty());
+        const bool enabled = button == QLatin1String("btnArtOutStart")    ? mStreaming->ArtNetOutEnabled()
+                             : button == QLatin1String("btnArtInStart")   ? mStreaming->ArtNetInEnabled()
+                             : button == QLatin1String("btnSacnOutStart") ? mStreaming->SacnOutEnabled()
+                                                                          : mStreaming->SacnInEnabled();
+        QCOMPARE(enabled, !offersStop);
+        QCOMPARE(artNet ? mStreaming->ArtNetFailed() : mStreaming->SacnFailed(), false);
+        QCOMPARE(start->isChecked(), !offersStop);
+    }
+
     // A refresh follows Streaming's own report of a change, queued.
     void configChangedRefreshes()
     {

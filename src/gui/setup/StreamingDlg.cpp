@@ -190,7 +190,7 @@ void StreamingDlg::ShowWingColumns()
 
 void StreamingDlg::ShowStatus(E_Direction direction, QPushButton* start, bool enabled, bool failed)
 {
-    SetStartButton(start, enabled);
+    SetStartButton(start, Running(direction));
     if (!enabled)
         return;
     QLabel* const labels[] = {ui->lblArtNetOutStatus, ui->lblArtNetInStatus, ui->lblSacnOutStatus,
@@ -464,24 +464,42 @@ void StreamingDlg::StartStop(E_Direction direction, bool running)
     }
 }
 
+bool StreamingDlg::Running(E_Direction direction) const
+{
+    // A failed Art-Net output offers its stop; the other failed directions
+    // offer a start again.
+    const Streaming* s = Stream();
+    switch (direction) {
+    case eArtNetOut:
+        return s->ArtNetOutEnabled();
+    case eArtNetIn:
+        return s->IsArtNetInActive();
+    case eSacnOut:
+        return s->IsSacnOutActive();
+    case eSacnIn:
+        return s->IsSacnInActive();
+    }
+    return false;
+}
+
 void StreamingDlg::OnStartArtNetOut()
 {
-    StartStop(eArtNetOut, Stream()->ArtNetOutEnabled());
+    StartStop(eArtNetOut, Running(eArtNetOut));
 }
 
 void StreamingDlg::OnStartArtNetIn()
 {
-    StartStop(eArtNetIn, Stream()->IsArtNetInActive());
+    StartStop(eArtNetIn, Running(eArtNetIn));
 }
 
 void StreamingDlg::OnStartSacnOut()
 {
-    StartStop(eSacnOut, Stream()->IsSacnOutActive());
+    StartStop(eSacnOut, Running(eSacnOut));
 }
 
 void StreamingDlg::OnStartSacnIn()
 {
-    StartStop(eSacnIn, Stream()->IsSacnInActive());
+    StartStop(eSacnIn, Running(eSacnIn));
 }
 
 void StreamingDlg::OnDmxOverride()

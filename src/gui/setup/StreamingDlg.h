@@ -88,6 +88,9 @@ private:
     void Disconnect();
     void ShowWingColumns();
     void ShowStatus(E_Direction direction, QPushButton* start, bool enabled, bool failed);
+    // Whether the direction runs as its button shows it and a press takes
+    // it: the test its toggle makes, so the press does what the button says.
+    bool Running(E_Direction direction) const;
     static void LinkRow(const T_Row& row, bool artNet);
     static void FollowRow(const T_Row& row, bool artNet);
     static void SetLinked(const T_Row& row, bool linked);
