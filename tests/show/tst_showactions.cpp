@@ -514,21 +514,21 @@ private slots:
                                      "drive had been plugged in properly.<br/>"});
     }
 
-    // Reboot goes through the platform layer; when it returns a plain box
-    // says so without waiting for anyone.
+    // Reboot goes through the platform layer; when it returns the console's
+    // own message box says so, titled with the edition word.
     void rebootAfterTheSaveQuestion()
     {
         LoadChanged(QString());
         Answer("Show File Changed", {eMsgCancel, eMsgNo});
         mFrame->OnAction(eActionReboot);
         QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 0);
+        mBoxes.clear();
         mFrame->OnAction(eActionReboot);
         QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Reboot).size(), 1);
-        auto* box = mFrame->findChild<QMessageBox*>("ResetFailedBox");
-        QVERIFY(box);
-        QCOMPARE(box->windowTitle(), ProductNameLower());
-        QVERIFY(box->text().startsWith("This message indicates that something went wrong with the reset."));
-        box->close();
+        QVERIFY(!mBoxes.isEmpty());
+        QCOMPARE(mBoxes.last(), ProductNameLower() + "|This message indicates that something went wrong with the "
+                                                     "reset.<br>Please cycle power.");
+        QVERIFY(!mFrame->findChild<QMessageBox*>());
     }
 
     // Firmware from the USB stick: what the stick holds decides.

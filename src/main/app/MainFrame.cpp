@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -445,15 +444,9 @@ void MainFrame::ResetConsole()
     if (!CheckSaveChanges())
         return;
     gHwApi.Reset();
-    // Still here: the board did not reboot. A plain box, apart from the
-    // pages, which may be what went wrong; it waits for nobody.
-    auto* box = new QMessageBox(QMessageBox::Critical, ProductNameLower(),
-                                tr("This message indicates that something went wrong with the reset.<br>Please "
-                                   "cycle power."),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("ResetFailedBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // Still here: the board did not reboot.
+    gGuiNavigator.Info(ProductNameLower(), tr("This message indicates that something went wrong with the reset.<br>"
+                                              "Please cycle power."));
 }
 
 void MainFrame::UpdateFirmware()
