@@ -61,7 +61,7 @@ class ShowUnderPageTest : public MemEditRig
     // whatever page is then on screen; the page the load left on screen.
     E_PageId ReceiveAndLeave()
     {
-        LoadReceivedShow(mReceived);
+        LoadReceivedShow(mReceived, true);
         WaitIdle();
         const E_PageId shown = gGuiNavigator.CurrentPageId();
         if (shown != eHomePage)
