@@ -1,3 +1,4 @@
+#include "MessageLog.h"
 #include "OrvEncoder.h"
 #include "OrvSlider.h"
 #include "TestMain.h"
@@ -315,6 +316,20 @@ private slots:
         mRig->Move(&strip, press + (vertical ? QPoint(0, 60) : QPoint(60, 0)));
         QCOMPARE(strip.grab().toImage(), still); // a whole rib further on
         mRig->Release(&strip, press);
+    }
+
+    // A strip paints without asking the file system for a picture: its
+    // handle has none, and a paint must not write a warning to the log.
+    void encoderPaintsWithoutFileLookups()
+    {
+        OrvEncoder strip(&mRig->Window);
+        strip.setGeometry(QRect(100, 30, 400, 60));
+        strip.show();
+        const MessageLog log;
+        strip.grab();
+        strip.setEnabled(false);
+        strip.grab();
+        QVERIFY2(log.Lines().isEmpty(), qPrintable(log.Lines().join(QLatin1Char('\n'))));
     }
 };
 

@@ -30,7 +30,7 @@ OrvEncoder::OrvEncoder(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
 {
     setPageStep(0);
-    setStyleSheet(QStringLiteral("QSlider::handle { image: url(); }"));
+    setStyleSheet(QStringLiteral("QSlider::handle { image: none; }"));
 }
 
 void OrvEncoder::SetLimit(bool up, bool block)

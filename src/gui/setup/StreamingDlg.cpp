@@ -429,7 +429,7 @@ void StreamingDlg::StartStop(E_Direction direction, bool running)
             buttons[direction]->setChecked(false);
             const QString outText = tr("output Universe configuration is incorrect.<br><br> All output universes "
                                        "must be different from other input <br>and output Universes");
-            const QString inText = tr("input Universe configuration is incorrect.<br><br> All intput universes "
+            const QString inText = tr("input Universe configuration is incorrect.<br><br> All input universes "
                                       "must be different from all output <br>Universes");
             switch (direction) {
             case eArtNetOut:
