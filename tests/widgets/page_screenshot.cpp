@@ -28,8 +28,10 @@
 //                              page waits in its own loop while the script
 //                              goes on
 //   "f:<id>,<raw>"             move fader id (0-79) to raw (0-4095)
-//   "tick:<n>"                 run n ticks of the engine (it does not run
-//                              by itself here)
+//   "tick:<n>"                 wait until the engine, which runs on its own
+//                              thread as in the console, has ticked n more
+//                              times (what the faders bring up is then on
+//                              stage)
 //   "wing:<1|2>:<on|leaving|off>"
 //                              wing 1 or 2 connects, is leaving (its grace
 //                              period) or is gone
@@ -41,6 +43,11 @@
 //   "t:name"                   touch the middle of the widget of that object
 //                              name on the page on top or on the on-screen
 //                              keyboard (a field, a key, a keypad button)
+//   "tq:name"                  the same for a button whose question waits
+//                              in its own loop while the script goes on
+// A touch that starts ("p:", "t:" and "tq:") first waits until the page has
+// settled: no slide under way and what a key before it set off delivered,
+// so that it reaches the page the operator would see.
 //   "pin:unlock", "pin:set"    start a PIN prompt on the PIN page (page 23)
 //                              that waits while the script goes on
 //   "file:load", "file:save", "file:delete"
@@ -93,6 +100,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -105,6 +113,10 @@
 namespace
 {
 constexpr int cLastPageId = eLicensePage;
+// How often a step that waits for something looks, and how long at most: only
+// a console that hangs takes that long.
+constexpr int cPollMs = 5;
+constexpr int cSettleBoundMs = 20000;
 
 void Fail(const QString& why)
 {
@@ -229,10 +241,26 @@ bool PlayRemote(const QString& value, QString* why)
     return false;
 }
 
+// The page on top stays where it is under a finger: no slide is under way.
+bool PageSettled()
+{
+    return !gGuiNavigator.IsSliding();
+}
+
+// A step that starts a touch waits until the page has settled.
+bool StartsTouch(const QString& step)
+{
+    const QString kind = step.section(QLatin1Char(':'), 0, 0);
+    return kind == QLatin1String("p") || kind == QLatin1String("t") || kind == QLatin1String("tq");
+}
+
 // One step of a script; false with the reason for a step it cannot read.
-bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
+// A step that ends when something happens sets until; the script goes on
+// once it holds.
+bool RunStep(MainFrame* console, const QString& step, int* waitMs, std::function<bool()>* until, QString* why)
 {
     *waitMs = 0;
+    *until = nullptr;
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
     const QString value = step.section(QLatin1Char(':'), 1);
     if (kind == QLatin1String("w")) {
@@ -286,12 +314,12 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
             *why = QStringLiteral("bad tick count: ") + step;
             return false;
         }
-        // The program's engine thread is not running here: its ticks run on
-        // this thread, so that what the faders bring up is on stage.
-        for (int i = 0; i < ticks; ++i) {
-            RtThread::GetInstance()->Tick();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        }
+        // The engine ticks on its own thread, as in the console: the step
+        // waits for its ticks, and for what they posted to this thread.
+        const quint32 target = RtThread::GetInstance()->mTickCount.load() + quint32(ticks);
+        *until = [target] {
+            return qint32(RtThread::GetInstance()->mTickCount.load() - target) >= 0;
+        };
         return true;
     }
     if (kind == QLatin1String("wing"))
@@ -332,15 +360,21 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, QString* why)
         }
         return true;
     }
-    if (kind == QLatin1String("t")) {
+    if (kind == QLatin1String("t") || kind == QLatin1String("tq")) {
         QWidget* widget = Named(value);
         if (!widget) {
             *why = QStringLiteral("nothing named ") + value;
             return false;
         }
         const QPoint at = console->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
-        Touch(console, 1, at);
-        Touch(console, 0, at);
+        const auto tap = [console, at] {
+            Touch(console, 1, at);
+            Touch(console, 0, at);
+        };
+        if (kind == QLatin1String("tq"))
+            QTimer::singleShot(0, console, tap);
+        else
+            tap();
         return true;
     }
     if (kind == QLatin1String("lang")) {
@@ -510,13 +544,57 @@ int main(int argc, char* argv[])
             WaitIdle();
             auto steps = std::make_shared<QStringList>(script);
             auto next = std::make_shared<std::function<void()>>();
-            *next = [&, steps, next] {
+            // Runs next once cond holds, polled on the event loop; a
+            // condition that never comes ends the script as a failure.
+            auto whenHolds = [&](const std::function<bool()>& cond, const QString& what,
+                                 const std::function<void()>& then) {
+                auto* poll = new QTimer(&console);
+                poll->setSingleShot(true);
+                auto deadline = std::make_shared<QElapsedTimer>();
+                deadline->start();
+                QObject::connect(poll, &QTimer::timeout, &console, [&, poll, deadline, cond, what, then] {
+                    // The condition may run a key's question in its own loop:
+                    // the timer is not started again while it looks.
+                    const bool holds = cond();
+                    if (!holds && deadline->elapsed() < cSettleBoundMs) {
+                        poll->start(cPollMs);
+                        return;
+                    }
+                    poll->deleteLater();
+                    if (!holds) {
+                        Fail(QStringLiteral("waited in vain for ") + what);
+                        app.quit();
+                        return;
+                    }
+                    then();
+                });
+                poll->start(cPollMs);
+            };
+            // A touch goes out from the event loop, after what the steps
+            // before it posted has been delivered, and once no slide runs.
+            auto settled = std::make_shared<bool>(false);
+            *next = [&, steps, next, whenHolds, settled] {
                 while (!steps->isEmpty()) {
+                    if (StartsTouch(steps->first()) && !*settled) {
+                        whenHolds(PageSettled, QStringLiteral("the page to settle before ") + steps->first(),
+                                  [next, settled] {
+                                      *settled = true;
+                                      (*next)();
+                                  });
+                        return;
+                    }
+                    *settled = false;
+                    const QString step = steps->takeFirst();
                     int waitMs = 0;
+                    std::function<bool()> until;
                     QString stepWhy;
-                    if (!RunStep(&console, steps->takeFirst(), &waitMs, &stepWhy)) {
+                    if (!RunStep(&console, step, &waitMs, &until, &stepWhy)) {
                         Fail(stepWhy);
                         app.quit();
+                        return;
+                    }
+                    if (until) {
+                        whenHolds(until, step, *next);
                         return;
                     }
                     if (waitMs > 0) {
