@@ -7,6 +7,7 @@
 #include "ShowFiles.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -223,6 +224,9 @@ private slots:
         Scene::StoreFlashLevel(0);
         mFrame->show();
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - <new show>"));
+        // The window has the keyboard focus once it shows, so that its own
+        // keys (the simulator's) work without a click into it first.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(mFrame));
         QCOMPARE(int(Scene::GetFlashLevel()), 0);
         QVERIFY(RtThread::GetInstance()->mPaused);
         QCOMPARE(mFrame->CurrentShowPath(true), QString());

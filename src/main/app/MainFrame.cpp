@@ -657,8 +657,13 @@ void MainFrame::QuitWithoutQuestion()
 void MainFrame::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
-    if (mStarted)
+    // The window takes the keyboard focus as it shows (where nothing else
+    // gives it, as on a bare X server), so that its own keys, the
+    // simulator's among them, work without a click into it first.
+    if (mStarted) {
+        activateWindow();
         return;
+    }
     mStarted = true;
     mStarting = true;
     ConsoleStartUp::Run(this);
@@ -667,6 +672,7 @@ void MainFrame::showEvent(QShowEvent* event)
         QuitWithoutQuestion();
         return;
     }
+    activateWindow();
     // After this event, on a screen that can be touched; a quit still ends
     // the console while the message waits.
     if (mShow && !mShow->LoadWarning().isEmpty())
