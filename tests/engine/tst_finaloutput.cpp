@@ -150,7 +150,30 @@ private slots:
         QVERIFY(mOut->SetSacnData(0, QByteArray(512, char(50))));
         QCOMPARE(mOut->GetOverrideSource(0), FinalOutput::eSacn);
         QCOMPARE(Run(1, 0), QList<int>({50}));
-        QCOMPARE(mOut->GetOverrideStatus(0), QStringLiteral("sACN override active on Universe 0"));
+        QCOMPARE(mOut->GetOverrideStatus(0), QStringLiteral("sACN override active on Universe 1"));
+    }
+
+    // The status line names the universe as the operator counts it, from 1,
+    // whatever the source.
+    void statusCountsUniversesFromOne_data()
+    {
+        QTest::addColumn<int>("universe");
+        QTest::addColumn<bool>("sacn");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Art-Net, first") << 0 << false << "ArtNet override active on Universe 1";
+        QTest::newRow("Art-Net, second") << 1 << false << "ArtNet override active on Universe 2";
+        QTest::newRow("sACN, third") << 2 << true << "sACN override active on Universe 3";
+    }
+
+    void statusCountsUniversesFromOne()
+    {
+        QFETCH(int, universe);
+        QFETCH(bool, sacn);
+        QFETCH(QString, status);
+        const QByteArray data(512, char(200));
+        QVERIFY(sacn ? mOut->SetSacnData(universe, data) : mOut->SetArtNetData(universe, data));
+        QCOMPARE(mOut->GetOverrideStatus(universe), status);
+        QCOMPARE(mOut->GetOverrideStatus(universe == 0 ? 1 : 0), QString());
     }
 
     void refusals()
@@ -166,7 +189,7 @@ private slots:
         mOut->SetRemoteData(QByteArray(512, char(9)), QByteArray(64, char(0)));
         QVERIFY(!mOut->SetArtNetData(0, QByteArray(512, char(1))));
         QVERIFY(!mOut->SetSacnData(0, QByteArray(512, char(1))));
-        QCOMPARE(mOut->GetOverrideStatus(0), QStringLiteral("Remote override active on Universe 0"));
+        QCOMPARE(mOut->GetOverrideStatus(0), QStringLiteral("Remote override active on Universe 1"));
         mOut->TimeOut(0);
         Run(25 + 25, 0); // the fade-in first, then the fade-out
         QCOMPARE(mOut->GetOverrideSource(0), FinalOutput::eNoSource);
@@ -275,7 +298,7 @@ private slots:
         QCOMPARE(Slot(0), quint8(200));
         QCOMPARE(int(Slot(1024)), Fade(0, 102, FadeInShares()).at(4));
         QCOMPARE(Slot(512), quint8(101));
-        QCOMPARE(mOut->GetOverrideStatus(0), QStringLiteral("ArtNet override active on Universe 0"));
+        QCOMPARE(mOut->GetOverrideStatus(0), QStringLiteral("ArtNet override active on Universe 1"));
         QCOMPARE(mOut->GetOverrideStatus(3), QString());
     }
 };

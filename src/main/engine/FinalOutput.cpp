@@ -259,15 +259,17 @@ FinalOutput::E_Source FinalOutput::GetOverrideSource(int universe) const
 
 QString FinalOutput::GetOverrideStatus(int universe) const
 {
+    // The operator counts universes from 1, as every screen does.
+    const int shown = universe + 1;
     switch (GetOverrideSource(universe)) {
     case eDmxInput:
-        return tr("DMX override active on Universe %1").arg(universe);
+        return tr("DMX override active on Universe %1").arg(shown);
     case eArtNet:
-        return tr("ArtNet override active on Universe %1").arg(universe);
+        return tr("ArtNet override active on Universe %1").arg(shown);
     case eSacn:
-        return tr("sACN override active on Universe %1").arg(universe);
+        return tr("sACN override active on Universe %1").arg(shown);
     case eRemote:
-        return tr("Remote override active on Universe %1").arg(universe);
+        return tr("Remote override active on Universe %1").arg(shown);
     case eNoSource:
         break;
     }

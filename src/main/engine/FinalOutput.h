@@ -83,7 +83,8 @@ public:
     QTimer* OverrideTimer(int universe) const;
 
     E_Source GetOverrideSource(int universe) const;
-    // The Home page's status line of a universe index.
+    // The Home page's status line of a universe index (0..2); the text
+    // counts universes from 1, as the screens do.
     QString GetOverrideStatus(int universe) const;
 
     // Whether a wing (0, 1) is connected; the link's wing control by default.
