@@ -171,6 +171,30 @@ private slots:
         QCOMPARE(name->textFormat(), Qt::PlainText);
     }
 
+    // A name longer than the label loses its middle: its start, its end and
+    // the mark of unsaved changes stay, and it fits the label.
+    void longShowNameKeepsItsEnds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("changed") << QString(QStringLiteral("Rehearsal ").repeated(12) + "Day 1.kvt*");
+        QTest::newRow("saved") << QString(QStringLiteral("Rehearsal ").repeated(12) + "Day 1.kvt");
+        QTest::newRow("one long word, changed") << QString(QString(120, QLatin1Char('W')) + ".kvt*");
+    }
+
+    void longShowNameKeepsItsEnds()
+    {
+        QFETCH(QString, name);
+        mShowName = name;
+        QVERIFY(Open());
+        auto* label = Named<QLabel>("lblShowFName");
+        const QString shown = label->text();
+        QVERIFY2(shown != name && shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(), qPrintable(shown));
+        QCOMPARE(shown.left(3), name.left(3));
+        QCOMPARE(shown.right(5), name.right(5));
+        QCOMPARE(shown.endsWith(QLatin1Char('*')), name.endsWith(QLatin1Char('*')));
+    }
+
     // Leaving stops the poll; showing twice in a row keeps one running.
     void oneTimerAfterTwoShows()
     {

@@ -15,6 +15,7 @@
 #include "TestMain.h"
 #include "WingCtrl.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -692,6 +693,34 @@ private slots:
         QVERIFY(Ui<QLineEdit>("edtVendor")->text().isEmpty());
         QVERIFY(Ui<QLineEdit>("edtModel")->text().isEmpty());
         QCOMPARE(quint8(Page()->TestFrame().at(0)), quint8(255));
+    }
+
+    // A long make or model typed in shows its start again once the field is
+    // left, so that the operator reads the name from its beginning.
+    void longNameShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("make") << "edtVendor";
+        QTest::newRow("model") << "edtModel";
+    }
+
+    void longNameShowsItsStart()
+    {
+        QFETCH(QString, field);
+        QVERIFY(Open());
+        ToInfo();
+        auto* edit = Ui<QLineEdit>(qPrintable(field));
+        QApplication::setActiveWindow(edit->window());
+        edit->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("Alpha Beam 300 - Option Stnd N - LinC Off, Full Range Mode"));
+        QCOMPARE(edit->cursorPosition(), edit->text().size());
+        edit->clearFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(edit->cursorPosition(), 0);
+        QVERIFY(WaitIdle());
+        SetFields(QString(), QString());
     }
 
     // Hidden, the page hands an empty frame once and follows no fader.

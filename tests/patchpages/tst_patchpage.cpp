@@ -1,3 +1,4 @@
+#include "ElidingItemDelegate.h"
 #include "FormGeometry.h"
 #include "PatchPagesRig.h"
 #include "ShowSeam.h"
@@ -551,6 +552,55 @@ private slots:
         QVERIFY(Open(ePatchPage));
         QCOMPARE(PatchChild<QListWidget>("lstModels")->currentItem()->text(), QStringLiteral("Spot 10ch"));
         QCOMPARE(Column(info, 0).size(), 8);
+    }
+
+    // Names wider than their list lose their middle: rows alike but for their
+    // end stay apart, every cut shows its ellipsis, and the custom mark stays
+    // whole.
+    void longNamesKeepTheirEnds_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("models") << false;
+        QTest::newRow("search results") << true;
+    }
+
+    void longNamesKeepTheirEnds()
+    {
+        QFETCH(bool, search);
+        OpenWith(0);
+        const QString make = PatchChild<QListWidget>("lstVendor")->currentItem()->text();
+        const QString stem = QStringLiteral("Alpha Beam 300 - Option Stnd N - LinC Off, Full Range ");
+        const QStringList names = {stem + "(16ch)", stem + "(24ch)"};
+        QStringList expected; // how each row ends
+        auto* list = PatchChild<QListWidget>(search ? "lstResults" : "lstModels");
+        const int before = search ? 0 : list->count();
+        if (search) {
+            FocusSearch();
+            TypeSearch(QStringLiteral("alpha"));
+            QStringList results;
+            for (const QString& name : names)
+                results << make + cMakeModelSeparator + name;
+            emit gFixtureLibrary.SearchResults(QStringLiteral("alpha"), results);
+            emit gCustomFxt.SearchResults(QStringLiteral("alpha"), {results.first()});
+        } else {
+            Page()->OnModels(make, names);
+            Page()->OnCustomModels(make, {names.first() + cCustomSuffix});
+        }
+        expected << "(16ch)" << "(24ch)" << QString("(16ch)" + cCustomSuffix);
+        QCOMPARE(list->count() - before, 3);
+        auto* delegate = qobject_cast<ElidingItemDelegate*>(list->itemDelegate());
+        QVERIFY(delegate);
+        QStringList shown;
+        for (int row = before; row < list->count(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QString text = delegate->ShownText(index);
+            QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+            QVERIFY2(text.endsWith(expected.at(row - before)), qPrintable(text));
+            QVERIFY2(list->fontMetrics().horizontalAdvance(text) < list->visualItemRect(list->item(row)).width(),
+                     qPrintable(text));
+            shown << text;
+        }
+        QCOMPARE(shown.removeDuplicates(), 0);
     }
 
     void genericFirst_data()

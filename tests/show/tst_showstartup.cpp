@@ -201,6 +201,31 @@ private slots:
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
     }
 
+    // The screens name a show by its file's own name, wherever it lies, and
+    // keep the mark of unsaved changes.
+    void displayName_data()
+    {
+        QTest::addColumn<QString>("fileName"); // as Show::FileName(false) gives it
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("local") << ShowsPath() + "gig.kvt" << false << "gig.kvt";
+        QTest::newRow("local, changed") << ShowsPath() + "gig.kvt" << true << "gig.kvt*";
+        QTest::newRow("unnamed") << "" << false << "<new show>";
+        QTest::newRow("unnamed, changed") << "" << true << "<new show>*";
+        QTest::newRow("another console, sub-folder") << ":::Stage:::Rehearsals/Day 1.kvt" << true << "Day 1.kvt*";
+        QTest::newRow("another console, top folder") << ":::Stage:::Gala.kvt" << false << "Gala.kvt";
+        QTest::newRow("another console, nested") << ":::Stage:::/Tour/Spring/Opening.kvt" << false
+                                                 << "Opening.kvt";
+    }
+
+    void displayName()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, changed);
+        QFETCH(QString, shown);
+        QCOMPARE(MainFrame::DisplayNameOf(fileName, changed), shown);
+    }
+
     // Versions from 901 on are engineering builds, and the splash says so.
     void splashOfAnEngineeringBuild()
     {

@@ -1,6 +1,7 @@
 #include "FxtEdit.h"
 
 #include "CustomFxt.h"
+#include "ElidingItemDelegate.h"
 #include "FixtureLibrary.h"
 #include "FlickCharm.h"
 #include "GuiNavigator.h"
@@ -143,6 +144,13 @@ FxtEdit::FxtEdit(QWidget* parent)
     connect(ui->btnClear, SIGNAL(clicked()), this, SLOT(OnClearEditor()));
     connect(mTestTimer, &RepeatingTimer::Timeout, this, &FxtEdit::OnTestFrameTimer);
     gFlickCharm.Attach(ui->tblAttributes);
+
+    // A long model name loses its middle, never its mode or the custom mark.
+    ui->lstModels->setItemDelegate(new ElidingItemDelegate(cCustomSuffix, ui->lstModels));
+    // Typing leaves a long name scrolled to its end; once the keyboard has
+    // gone the field shows where the name starts.
+    for (QLineEdit* field : {ui->edtVendor, ui->edtModel})
+        connect(field, &QLineEdit::editingFinished, field, [field] { field->setCursorPosition(0); });
 }
 
 void FxtEdit::SetTestFrameTimer(RepeatingTimer* timer)

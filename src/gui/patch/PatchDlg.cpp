@@ -3,6 +3,7 @@
 #include "AttributeTable.h"
 #include "ChannelList.h"
 #include "CustomFxt.h"
+#include "ElidingItemDelegate.h"
 #include "FixtureLibrary.h"
 #include "GuiNavigator.h"
 #include "PatchStore.h"
@@ -63,6 +64,12 @@ PatchDlg::PatchDlg(QWidget* parent)
 
     mInfo = new AttributeTable(ui->tblInfo);
     ui->tblInfo->resizeColumnsToContents();
+
+    // Models of one make differ at the end of their names (their mode), and
+    // the custom mark tells the operator's own types apart: long names lose
+    // their middle.
+    for (QListWidget* list : {static_cast<QListWidget*>(ui->lstModels), static_cast<QListWidget*>(ui->lstResults)})
+        list->setItemDelegate(new ElidingItemDelegate(cCustomSuffix, list));
 
     ui->lstResults->hide();
     ui->edtSearch->setClearButtonEnabled(true);

@@ -2,6 +2,8 @@
 
 #include "AttributeTable.h"
 #include "DmxRangeText.h"
+#include "ElidingItemDelegate.h"
+#include "FixtureLibrary.h"
 #include "FlickCharm.h"
 #include "PatchStore.h"
 #include "ui_PatchViewDlg.h"
@@ -33,6 +35,8 @@ PatchViewDlg::PatchViewDlg(QWidget* parent)
     mFixture = new AttributeTable(ui->tblFixture);
     ui->tblPatch->verticalHeader()->setMinimumSectionSize(AttributeTable::cRowHeight);
     ui->tblPatch->verticalHeader()->setDefaultSectionSize(AttributeTable::cRowHeight);
+    // A long type name loses its middle, never its end or the custom mark.
+    ui->tblPatch->setItemDelegateForColumn(eColumnFixture, new ElidingItemDelegate(cCustomSuffix, ui->tblPatch));
     gFlickCharm.Attach(ui->tblPatch);
     gFlickCharm.Attach(ui->tblFixture);
     EnableTouch();
@@ -120,11 +124,13 @@ void PatchViewDlg::Rebuild()
         }
     }
 
+    // "Fixture" takes the width the other two leave: a name wider than that
+    // is cut with an ellipsis, not pushed out of the table.
     table->horizontalHeader()->setStretchLastSection(true);
     table->hide();
-    table->resizeColumnsToContents();
+    table->resizeColumnToContents(eColumnChannel);
+    table->resizeColumnToContents(eColumnDmx);
     table->show();
-    table->horizontalHeader()->setStretchLastSection(true);
 
     {
         const QSignalBlocker quiet(table);

@@ -1,5 +1,6 @@
 #include "ToolsDlg.h"
 
+#include "ElidedText.h"
 #include "GuiNavigator.h"
 #include "Paths.h"
 #include "RepeatingTimer.h"
@@ -93,7 +94,7 @@ void ToolsDlg::showEvent(QShowEvent* event)
 {
     // Start runs a running timer from now: one poll, however often shown.
     mPoll->Start();
-    ui->lblShowFName->setText(ShowSeam::DisplayName());
+    ShowName();
     // A new show starts from the default show when there is one.
     ui->lblNewShow->setText(QFileInfo::exists(DefaultShowPath()) ? tr("New Show") + tr(" + Default Patch")
                                                                  : tr("New Show"));
@@ -113,5 +114,13 @@ void ToolsDlg::OnPoll()
     for (QWidget* widget : {static_cast<QWidget*>(ui->btnExpShow), static_cast<QWidget*>(ui->btnImpShow),
                             static_cast<QWidget*>(ui->lblImport), static_cast<QWidget*>(ui->lblExport)})
         widget->setEnabled(stick);
-    ui->lblShowFName->setText(ShowSeam::DisplayName());
+    ShowName();
+}
+
+void ToolsDlg::ShowName()
+{
+    // A long name loses its middle, never the mark of unsaved changes.
+    QLabel* label = ui->lblShowFName;
+    label->setText(ElideKeepingMark(ShowSeam::DisplayName(), QStringLiteral("*"), label->fontMetrics(),
+                                    label->contentsRect().width()));
 }

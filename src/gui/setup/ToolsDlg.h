@@ -38,6 +38,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The show's name as the label has room for it.
+    void ShowName();
+
     Ui_ToolsDlg* ui;
     RepeatingTimer* mPoll = nullptr;
 };

@@ -544,16 +544,20 @@ void MainFrame::UpdateTitle()
 {
     if (!mShow)
         return;
-    const QString name = mShow->FileName(false);
-    if (name.isEmpty())
-        gShowDisplayName = tr("<new show>");
-    else if (Show::IsRemotePath(name))
-        gShowDisplayName = name.mid(cRemoteSeparator.size());
-    else
-        gShowDisplayName = FileNameOf(name);
-    if (mShow->IsChanged())
-        gShowDisplayName += QLatin1Char('*');
+    gShowDisplayName = DisplayNameOf(mShow->FileName(false), mShow->IsChanged());
     setWindowTitle(QStringLiteral("Tessra - ") + gShowDisplayName);
+}
+
+QString MainFrame::DisplayNameOf(const QString& showFileName, bool changed)
+{
+    QString name;
+    if (showFileName.isEmpty())
+        name = tr("<new show>");
+    else if (Show::IsRemotePath(showFileName))
+        name = FileNameOf(showFileName.mid(showFileName.lastIndexOf(cRemoteSeparator) + cRemoteSeparator.size()));
+    else
+        name = FileNameOf(showFileName);
+    return changed ? name + QLatin1Char('*') : name;
 }
 
 void MainFrame::OnShowChanged(bool changed)

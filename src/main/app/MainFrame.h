@@ -74,6 +74,11 @@ public:
     bool SaveTo(const QString& path);
 
     void UpdateTitle();
+    // The name the screens show for a show (Show::FileName(false)): the
+    // file's own name, also for a show from another console (without its
+    // console or folder), "<new show>" for an unnamed one, followed by "*"
+    // while it holds unsaved changes.
+    static QString DisplayNameOf(const QString& showFileName, bool changed);
     // Hook for state that follows loads, saves, shutdown and power failure.
     void UpdateState() {}
     void ShowRepatchWarning();
