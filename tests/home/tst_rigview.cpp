@@ -284,8 +284,10 @@ private slots:
     }
 
     // What a show file may hold: a zoom outside 1..8 leaves the zoom as it
-    // is, a place that is not a point puts the tile at (0, 0), a missing key
-    // leaves its tile alone.
+    // is, a place that is not a point puts the tile at its place in the
+    // default grid, a place that leaves the tile (partly) outside the frame
+    // brings it in as far as a drag would, a missing key leaves its tile
+    // alone.
     void loadedValues_data()
     {
         QTest::addColumn<QString>("rigView");
@@ -300,7 +302,16 @@ private slots:
         QTest::newRow("zoom 260") << "Zoom=260\n" << 3 << grid3 << grid4;
         QTest::newRow("zoom not a number") << "Zoom=big\n" << 3 << grid3 << grid4;
         QTest::newRow("no zoom") << "" << 4 << grid3 << grid4;
-        QTest::newRow("place not a point") << "Live3_Pos=left\nLive4_Pos=12\n" << 4 << QPoint(0, 0) << QPoint(0, 0);
+        QTest::newRow("place not a point") << "Live3_Pos=left\nLive4_Pos=12\n" << 4 << grid3 << grid4;
+        // The rig frame is 800 x 258; a tile at zoom 4 is 44 x 58.
+        QTest::newRow("far outside") << "Live3_Pos=@Point(5000 5000)\nLive4_Pos=@Point(5000 -40)\n" << 4
+                                     << QPoint(800 - 4 - 44, 258 - 4 - 58) << QPoint(800 - 4 - 44, 2);
+        QTest::newRow("before the frame") << "Live3_Pos=@Point(-300 -20)\nLive4_Pos=@Point(-1 100)\n" << 4
+                                          << QPoint(2, 2) << QPoint(2, 100);
+        QTest::newRow("across the edges") << "Live3_Pos=@Point(790 100)\nLive4_Pos=@Point(300 240)\n" << 4
+                                          << QPoint(800 - 4 - 44, 100) << QPoint(300, 258 - 4 - 58);
+        QTest::newRow("inside, at the edges") << "Live3_Pos=@Point(0 0)\nLive4_Pos=@Point(756 200)\n" << 4
+                                              << QPoint(0, 0) << QPoint(756, 200);
     }
 
     void loadedValues()

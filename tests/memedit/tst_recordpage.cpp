@@ -48,6 +48,16 @@ private slots:
                  qPrintable(Question()));
     }
 
+    // The title is bold, as every page's title is, at its own 16 points.
+    void titleIsBold()
+    {
+        auto* title = On<QLabel>(eRecordPage, "label_7");
+        title->ensurePolished();
+        QVERIFY2(title->font().weight() >= QFont::Bold, qPrintable(QString::number(title->font().weight())));
+        QCOMPARE(title->font().pointSize(), 16);
+        QCOMPARE(title->text(), QStringLiteral("Record Memory"));
+    }
+
     void softKeys_data()
     {
         QTest::addColumn<int>("key");

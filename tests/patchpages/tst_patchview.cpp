@@ -1,9 +1,12 @@
+#include "AttributeTable.h"
+#include "ElidingItemDelegate.h"
 #include "PatchPagesRig.h"
 #include "TestMain.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -52,6 +55,22 @@ class PatchViewTest : public PatchPagesTest
                 buttons << button;
         }
         return buttons;
+    }
+
+    // Every header of the table lies inside it at no less than its own width.
+    static void HeadersWhole(QTableWidget* table)
+    {
+        QHeaderView* header = table->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const int end = header->sectionViewportPosition(column) + header->sectionSize(column);
+            QVERIFY2(end <= header->viewport()->width() && header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QStringLiteral("column %1: %2 px for %3, ends at %4 of %5")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(header->sectionSizeHint(column))
+                                    .arg(end)
+                                    .arg(header->viewport()->width())));
+        }
     }
 
     static void GoBackTo(E_PageId id)
@@ -116,6 +135,64 @@ private slots:
                  QStringList({"Generic - Dimmer", "", "", "", "Generic - Dimmer"}));
         QCOMPARE(PatchTable()->currentRow(), 0);
         QCOMPARE(Column(FixtureTable(), 0), QStringList({"1"}));
+    }
+
+    // A type name wider than the table loses its middle, with an ellipsis in
+    // its place: its end and the custom mark stay, and the table needs no
+    // sideways scrolling.
+    void longTypeName()
+    {
+        const QString model = QStringLiteral("Alpha Beam 300 - Option Stnd N - LinC Off, Full Range Mode (24ch)");
+        T_Attribute intensity;
+        intensity.name = QStringLiteral("Intensity");
+        intensity.channel = 1;
+        QVERIFY(FixtureLibrary::AddCustom(Generic(), model, {intensity}));
+        QVERIFY(Patch(0, Generic(), model + cCustomSuffix, 0));
+        QVERIFY(Open(ePatchViewPage));
+        QTableWidget* table = PatchTable();
+        QCOMPARE(table->item(0, 2)->text(), Generic() + " - " + model + cCustomSuffix);
+        auto* delegate = qobject_cast<ElidingItemDelegate*>(table->itemDelegateForColumn(2));
+        QVERIFY(delegate);
+        const QString shown = delegate->ShownText(table->model()->index(0, 2));
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(Generic()) && shown.endsWith("(24ch)" + cCustomSuffix), qPrintable(shown));
+        QVERIFY2(table->fontMetrics().horizontalAdvance(shown) < table->visualItemRect(table->item(0, 2)).width(),
+                 qPrintable(shown));
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        ResetRig();
+        QVERIFY(FixtureLibrary::DeleteCustom(Generic(), model));
+    }
+
+    // While an unpatched channel's row is current the attribute table is
+    // empty, and its headers still read whole: "Name" lies inside the table
+    // at its full width.
+    void headersWholeWithoutAttributes()
+    {
+        QVERIFY(Patch(1, Generic(), Dimmer(), 0));
+        QVERIFY(Open(ePatchViewPage));
+        QCOMPARE(PatchTable()->currentRow(), 0);
+        QCOMPARE(FixtureTable()->rowCount(), 0);
+        HeadersWhole(FixtureTable());
+    }
+
+    // The same for an attribute table that has never held a row, and once it
+    // is emptied after holding some.
+    void emptyAttributeTableHeadersWhole()
+    {
+        QTableWidget table;
+        table.setFont(FixtureTable()->font());
+        table.resize(FixtureTable()->size());
+        auto* attributes = new AttributeTable(&table);
+        table.show();
+        HeadersWhole(&table);
+        T_Attribute wide;
+        wide.name = QStringLiteral("Colour Wheel Rotation Speed");
+        wide.channel = 300;
+        wide.fine_chan = 301;
+        wide.home = 32768;
+        attributes->Fill({wide}, 100);
+        attributes->Clear();
+        HeadersWhole(&table);
     }
 
     // A multi-patched channel takes a row per fixture, in address order.
@@ -298,7 +375,8 @@ private slots:
         QCOMPARE(gUndoStack.count(), 0);
     }
 
-    // Without exactly one selected channel there is nothing to list.
+    // Without exactly one selected channel there is nothing to list, and the
+    // title names no channel.
     void noChannel_data()
     {
         QTest::addColumn<QList<int>>("selected");
@@ -316,6 +394,7 @@ private slots:
         Select(selected);
         QVERIFY(Open(eUnpatchPage));
         QVERIFY(UnpatchRows().isEmpty());
+        QCOMPARE(Child<QLabel>(Unpatch(), "lblTitle")->text(), QStringLiteral("Unpatch fixture"));
         Unpatch()->OnSoftBtn1();
         GoBackTo(ePatchPage);
         QCOMPARE(gUndoStack.count(), 0);

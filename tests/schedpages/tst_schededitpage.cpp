@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableView>
 
 // The event editor: a new event's form, what each mode stores and loads,
 // the refusal of an incomplete event, Clear and the soft keys.
@@ -203,6 +204,27 @@ private slots:
         OpenEdit(0);
         QVERIFY(Checked("btnDate"));
         QCOMPARE(Ed<QCalendarWidget>("calendar")->selectedDate(), date);
+    }
+
+    // The calendar shows every row of its month whole, the sixth week too.
+    void calendarShowsEveryWeek()
+    {
+        OpenNew();
+        Click("btnDate");
+        auto* calendar = Ed<QCalendarWidget>("calendar");
+        QVERIFY(calendar->isVisible());
+        auto* days = calendar->findChild<QTableView*>();
+        QVERIFY(days);
+        const int rows = days->model()->rowCount();
+        QCOMPARE(rows, 7); // the names of the days, then six weeks
+        for (int row = 0; row < rows; ++row) {
+            const int bottom = days->rowViewportPosition(row) + days->rowHeight(row);
+            QVERIFY2(days->rowHeight(row) > 0 && bottom <= days->viewport()->height(),
+                     qPrintable(QStringLiteral("row %1 ends at %2 of %3")
+                                    .arg(row)
+                                    .arg(bottom)
+                                    .arg(days->viewport()->height())));
+        }
     }
 
     // A chase offers the single row "Chase", stored as cue -1.

@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 // The setup page among the program's pages: flash level and default fade
 // time with their undo steps, the default show saved and deleted behind its
@@ -150,6 +154,33 @@ private slots:
         QCOMPARE(LastBoxText(), QStringLiteral("Default Show saved successfully."));
         QVERIFY(!Button("btnDefaultShow")->isEnabled());
         QVERIFY(Button("btnClearDefault")->isEnabled());
+    }
+
+    // The default-show question breaks its lines where its text does: the
+    // box never wraps one of them again, which would leave a word or two
+    // alone on a line of their own.
+    void defaultShowQuestionLines()
+    {
+        QVERIFY(Open());
+        mOperator->Key(OperatorAnswers::eCancel);
+        QVERIFY(Press(&SetupDlg::OnDefaultShow));
+        QCOMPARE(mOperator->Asked(), QStringList{"Default Show"});
+        QVERIFY(!DefaultShowThere());
+        auto* label = gGuiNavigator.GetPage(eMsgBoxPage)->findChild<QLabel*>(QStringLiteral("lblText"));
+        QVERIFY(label);
+        const QString text = LastBoxText();
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(label->font());
+        document.setHtml(text);
+        document.setTextWidth(label->contentsRect().width());
+        int laidOut = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            document.documentLayout()->blockBoundingRect(block); // lays the block out
+            laidOut += block.layout()->lineCount();
+        }
+        QCOMPARE(laidOut, text.count(QStringLiteral("<br"), Qt::CaseInsensitive) + 1);
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(text));
     }
 
     // Yes and four digits: the lock is kept as a hash, the digits nowhere.

@@ -28,6 +28,15 @@ AttributeTable::AttributeTable(QTableWidget* table)
     mTable->horizontalHeader()->setSectionsClickable(true);
     mTable->horizontalHeader()->setSortIndicatorShown(false);
     connect(mTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &AttributeTable::OnHeaderTap);
+    FitColumns();
+}
+
+void AttributeTable::FitColumns()
+{
+    // "Name" stretches over what "Ch" and "Default" leave; they take no more
+    // than their cells, or their headers in an empty table, need.
+    mTable->resizeColumnToContents(eColumnChannel);
+    mTable->resizeColumnToContents(eColumnDefault);
 }
 
 void AttributeTable::SetHeaders()
@@ -51,8 +60,7 @@ void AttributeTable::Fill(const QList<T_Attribute>& attributes, int offset)
         mTable->setItem(row, eColumnName, new QTableWidgetItem(attribute.name));
         mTable->setRowHeight(row, cRowHeight);
     }
-    mTable->resizeColumnToContents(eColumnChannel);
-    mTable->resizeColumnToContents(eColumnDefault);
+    FitColumns();
 }
 
 void AttributeTable::ClearCells()
@@ -64,6 +72,7 @@ void AttributeTable::Clear()
 {
     mTable->clearContents();
     mTable->setRowCount(0);
+    FitColumns();
 }
 
 void AttributeTable::OnHeaderTap(int column)

@@ -37,6 +37,8 @@ private slots:
     void OnHeaderTap(int column);
 
 private:
+    void FitColumns();
+
     QTableWidget* mTable;
     int mSortColumn = -1;
     Qt::SortOrder mOrder = Qt::AscendingOrder;

@@ -41,8 +41,12 @@ void UnpatchDlg::showEvent(QShowEvent* event)
 {
     VexaDlgBase::showEvent(event);
     const QByteArray channels = gSelection.GetSelected();
-    if (channels.size() != 1)
+    if (channels.size() != 1) {
+        // Nothing is listed: the title names no channel, neither an
+        // earlier one nor the form's sample.
+        ui->lblTitle->setText(tr("Unpatch fixture"));
         return;
+    }
     mChannel = BYTE(channels.at(0));
     ui->lblTitle->setText(tr("Unpatch fixture ") + QString::number(mChannel + 1));
 

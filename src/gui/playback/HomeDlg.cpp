@@ -608,13 +608,21 @@ void HomeDlg::LoadSettings(QSettings& settings)
         const QString key = TileKey(i);
         if (!settings.contains(key))
             continue;
+        // A value that is no point gives the tile no place of its own.
         const QVariant value = settings.value(key);
-        mTiles.at(i)->move(value.type() == QVariant::Point ? value.toPoint() : QPoint(0, 0));
+        mTiles.at(i)->move(value.type() == QVariant::Point ? value.toPoint() : LiveWidget::DefaultPlace(i));
     }
     settings.endGroup();
     // A zoom outside 1..8 leaves the zoom as it is.
     if (zoom >= cMinZoom && zoom <= cMaxZoom)
         SetZoom(BYTE(zoom));
+    // A place from another screen or a damaged file would hide the tile, or
+    // part of it, outside the frame: such a tile comes in as far as a drag
+    // would bring it.
+    for (LiveWidget* tile : qAsConst(mTiles)) {
+        if (!ui->frmRig->rect().contains(tile->geometry()))
+            tile->move(tile->InsideFrame(tile->pos()));
+    }
     WingCtrl* wings = WingCtrl::GetInstance();
     for (int w = 0; w < WingCtrl::cMaxNumWings; ++w) {
         if (wings->IsConnected(w))

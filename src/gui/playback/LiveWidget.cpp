@@ -121,7 +121,7 @@ void LiveWidget::SetIndex(int n)
 {
     mIndex = static_cast<BYTE>(n);
     setFixedSize(44, 58);
-    move((n % 12) * 67 + 8, (n / 12) * 65 + 5);
+    move(DefaultPlace(n));
     mLookKnown = false;
 }
 
@@ -274,12 +274,21 @@ void LiveWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (!mEditMode)
         return;
-    QPoint place = pos() + event->localPos().toPoint() - mPressOffset;
-    if (QWidget* frame = parentWidget()) {
-        place.setX(std::max(2, std::min(place.x(), frame->width() - 4 - width())));
-        place.setY(std::max(2, std::min(place.y(), frame->height() - 4 - height())));
-    }
-    move(place);
+    move(InsideFrame(pos() + event->localPos().toPoint() - mPressOffset));
+}
+
+QPoint LiveWidget::DefaultPlace(int n)
+{
+    return QPoint((n % 12) * 67 + 8, (n / 12) * 65 + 5);
+}
+
+QPoint LiveWidget::InsideFrame(const QPoint& place) const
+{
+    const QWidget* frame = parentWidget();
+    if (!frame)
+        return place;
+    return QPoint(std::max(2, std::min(place.x(), frame->width() - 4 - width())),
+                  std::max(2, std::min(place.y(), frame->height() - 4 - height())));
 }
 
 void LiveWidget::mouseReleaseEvent(QMouseEvent*)

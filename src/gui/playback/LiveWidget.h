@@ -42,6 +42,12 @@ public:
     bool EditMode() const { return mEditMode; }
     void ZoomIn();
     void ZoomOut();
+    // The nearest place to place at which the whole tile lies inside its
+    // frame (2 pixels from its left and top edges, 4 from its right and
+    // bottom), as a drag keeps it; place itself without a frame.
+    QPoint InsideFrame(const QPoint& place) const;
+    // The place of tile n (0..47) in the default rig grid.
+    static QPoint DefaultPlace(int n);
 
     // Puts timer (of cLongPressMs) in place of the long-press timer; the
     // tile owns it. Tests expire a timer of their own by hand.

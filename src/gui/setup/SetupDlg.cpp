@@ -207,12 +207,14 @@ void SetupDlg::OnDefaultShow()
     if (!locked) {
         const int answer = gGuiNavigator.QuestionCancel(
             tr("Default Show"),
-            tr("If a default show is saved, selecting a \u201cNew Show\u201d it will automatically<br/>load the default "
-               "show which includes the patch.<br/><br/>If you always use the same fixtures with the same DMX "
-               "addresses, it is much<br/>quicker to create a new show if you don\u2019t have to re-patch your "
-               "fixtures.<br/>If a default show has not been saved, selecting a \u201cNew Show\u201d will delete the "
-               "patch.<br/><br/>For security, the default show can be protected by a PIN.<br/><br/>Would you like "
-               "to enter a PIN to write protect Default Show?"));
+            // Each line fits the box as it stands: a line the box wrapped
+            // again would leave a word or two on a line of their own.
+            tr("If a default show is saved, selecting a \u201cNew Show\u201d it will<br/>automatically load the "
+               "default show which includes the patch.<br/><br/>If you always use the same fixtures with the "
+               "same<br/>DMX addresses, it is much quicker to create a new show<br/>if you don\u2019t have to "
+               "re-patch your fixtures. If a default show<br/>has not been saved, selecting a \u201cNew "
+               "Show\u201d will delete the patch.<br/><br/>For security, the default show can be protected by a "
+               "PIN.<br/><br/>Would you like to enter a PIN to write protect Default Show?"));
         if (answer == eMsgCancel)
             return;
         if (answer == eMsgYesOk)
