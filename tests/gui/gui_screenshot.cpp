@@ -2,12 +2,12 @@
 // and saves a picture of the screen: gui_screenshot <file.png> [error]. Run
 // under a virtual X server by tools/gui-screenshot.sh; offscreen it saves a
 // picture of the window.
+#include "ConsoleStyle.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
 #include "HwApi.h"
 #include "MainFrame.h"
 #include "MsgBox.h"
-#include "TextUtils.h"
 #include "Types.h"
 
 #include <QApplication>
@@ -17,15 +17,14 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2)
-    {
+    if (argc < 2) {
         fprintf(stderr, "usage: gui_screenshot <file.png> [error]\n");
         return 2;
     }
     Q_INIT_RESOURCE(tessra);
     RegisterSharedMetaTypes();
     QApplication app(argc, argv);
-    app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
+    ConsoleStyle::Apply(&app);
     const QString file = QString::fromLocal8Bit(argv[1]);
     const bool error = argc > 2 && QByteArray(argv[2]) == "error";
     int status = 1;
@@ -34,27 +33,32 @@ int main(int argc, char* argv[])
     frame.move(0, 0);
     frame.show();
 
-    WhenReady(qApp, [] { return true; }, [] { gGuiNavigator.GotoPage(eToolsPage); });
-    WhenReady(qApp, [] { return gGuiNavigator.CurrentPageId() == eToolsPage; }, [&] {
-        auto* box = qobject_cast<MsgBox*>(gGuiNavigator.GetPage(eMsgBoxPage));
-        WhenReady(qApp, [box] { return box->IsWaiting(); }, [&] {
-            QTimer::singleShot(200, &frame, [&] {
-                const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-                const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : frame.grab();
-                status = shot.save(file) ? 0 : 1;
-                emit gHwApi.NavBtnDown(); // Cancel, or Ok on the error box
-            });
+    WhenReady(
+        qApp, [] { return true; }, [] { gGuiNavigator.GotoPage(eToolsPage); });
+    WhenReady(
+        qApp, [] { return gGuiNavigator.CurrentPageId() == eToolsPage; },
+        [&] {
+            auto* box = qobject_cast<MsgBox*>(gGuiNavigator.GetPage(eMsgBoxPage));
+            WhenReady(
+                qApp, [box] { return box->IsWaiting(); },
+                [&] {
+                    QTimer::singleShot(200, &frame, [&] {
+                        const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+                        const QPixmap shot = onX ? QGuiApplication::primaryScreen()->grabWindow(0) : frame.grab();
+                        status = shot.save(file) ? 0 : 1;
+                        emit gHwApi.NavBtnDown(); // Cancel, or Ok on the error box
+                    });
+                });
+            if (error)
+                gGuiNavigator.Error(QStringLiteral("Show Error"),
+                                    QStringLiteral("The show file could not be read.<br>The current show is kept."));
+            else
+                gGuiNavigator.QuestionCancel(
+                    QStringLiteral("Save Show"),
+                    QStringLiteral("The show %1 has unsaved changes.<br>Save it before loading another show?")
+                        .arg(QStringLiteral("<b>Gala Night</b>")));
+            app.quit();
         });
-        if (error)
-            gGuiNavigator.Error(QStringLiteral("Show Error"),
-                                QStringLiteral("The show file could not be read.<br>The current show is kept."));
-        else
-            gGuiNavigator.QuestionCancel(
-                QStringLiteral("Save Show"),
-                QStringLiteral("The show %1 has unsaved changes.<br>Save it before loading another show?")
-                    .arg(QStringLiteral("<b>Gala Night</b>")));
-        app.quit();
-    });
     app.exec();
     return status;
 }

@@ -70,6 +70,7 @@
 //                              and ends with that code, polled every 50 ms
 //   "w:ms"                     wait
 // Run it through tools/page-screenshot.sh.
+#include "ConsoleStyle.h"
 #include "FakeWings.h"
 #include "FieldPage.h"
 #include "FileDlg.h"
@@ -80,8 +81,8 @@
 #include "HwApi.h"
 #include "MainFrame.h"
 #include "Network.h"
-#include "Paths.h"
 #include "PageVisitor.h"
+#include "Paths.h"
 #include "PinEntryDlg.h"
 #include "ProgramPageVisits.h"
 #include "RtThread.h"
@@ -90,10 +91,9 @@
 #include "ShowFilePrompts.h"
 #include "TestAnimationClock.h"
 #include "TestSandbox.h"
-#include "TextUtils.h"
+#include "Types.h"
 #include "UpdateStandIn.h"
 #include "VexaProtocol.h"
-#include "Types.h"
 #include "VirtKbd.h"
 #include "WidgetDemoPage.h"
 #include "WingCtrl.h"
@@ -484,7 +484,7 @@ int main(int argc, char* argv[])
     RegisterSharedMetaTypes();
     QApplication app(argc, argv);
     VirtKbd keyboard; // as the console's entry point builds it
-    app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
+    ConsoleStyle::Apply(&app);
     // Wired as the console's entry point wires it: the record mode's
     // selection reads the output scene that this installs.
     WireProgram();

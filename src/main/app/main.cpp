@@ -1,9 +1,9 @@
+#include "ConsoleStyle.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
 #include "ServiceWiring.h"
 #include "TerminationSignals.h"
-#include "TextUtils.h"
 #include "Types.h"
 #include "VirtKbd.h"
 
@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/main-icon")));
     QApplication::setOrganizationName(QStringLiteral("ORV Control Systems"));
     QApplication::setApplicationName(ProductName());
-    app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
+    ConsoleStyle::Apply(&app);
 
     LogMsg(QStringLiteral("[Main] ") + ProductNameLower() + QStringLiteral(" starting"));
     WireProgram();

@@ -1,3 +1,4 @@
+#include "ConsoleStyle.h"
 #include "FinalOutput.h"
 #include "GuiPages.h"
 #include "GuiTestFrame.h"
@@ -6,7 +7,6 @@
 #include "StreamingDlg.h"
 #include "StreamingHost.h"
 #include "TestSandbox.h"
-#include "TextUtils.h"
 #include "Types.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     TestSandbox sandbox;
     QApplication app(argc, argv);
     InitGuiResources();
-    app.setStyleSheet(ReadTextFile(QStringLiteral(":/stylesheet")));
+    ConsoleStyle::Apply(&app);
     const double seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 3.0;
 
     QByteArray frame(512, 0);
