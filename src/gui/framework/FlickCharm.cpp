@@ -124,6 +124,11 @@ FlickRecord* FlickCharm::Record(const QWidget* widget) const
     return mRecords.value(widget);
 }
 
+bool FlickCharm::IsAttached(const QWidget* widget) const
+{
+    return Record(widget) != nullptr;
+}
+
 bool FlickCharm::IsCoasting(const QWidget* widget) const
 {
     const FlickRecord* record = Record(widget);

@@ -70,6 +70,8 @@ public:
     // Takes the filter away and forgets the widget; a widget never attached
     // only loses the filter.
     void Detach(QWidget* widget);
+    // Whether a finger's drag scrolls the widget (it is attached).
+    bool IsAttached(const QWidget* widget) const;
 
     // Whether the widget's content is coasting (also while a finger holds
     // it), so that a coast is still to come.

@@ -91,6 +91,11 @@ void VexaDlgBase::RestoreDefaultView() {}
 
 void VexaDlgBase::ForgetShow() {}
 
+QMap<QString, QString> VexaDlgBase::NarrowTouchTargets() const
+{
+    return {};
+}
+
 void VexaDlgBase::EnableTouch()
 {
     const QList<QWidget*> widgets = findChildren<QWidget*>();

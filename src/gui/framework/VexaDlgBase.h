@@ -3,6 +3,8 @@
 #include "PageIds.h"
 
 #include <QDialog>
+#include <QMap>
+#include <QString>
 
 class QSettings;
 
@@ -24,6 +26,8 @@ public:
 
     static constexpr int cPageWidth = 800;
     static constexpr int cPageHeight = 480;
+    // The shorter side a control needs for a fingertip to hit it.
+    static constexpr int cFingerSize = 40;
 
     // Makes the page visible and takes the faders' positions as the reference
     // for their next reported move.
@@ -57,6 +61,12 @@ public:
     // the start values of edits it would commit on leaving) and commits
     // nothing of it, neither now nor when it is left.
     virtual void ForgetShow();
+
+    // The page's controls narrower than a finger (40 px) that are still no
+    // dead end, by object name (a list's or a tab bar's name stands for its
+    // rows or tabs), each with the other road to the same function on the
+    // page. Every other control is big enough to hit. Most pages have none.
+    virtual QMap<QString, QString> NarrowTouchTargets() const;
 
     // Lets every widget below the page accept touch events.
     void EnableTouch();
