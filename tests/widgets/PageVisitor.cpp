@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
+#include "TouchTargetCheck.h"
 #include "Types.h"
 #include "VexaDlgBase.h"
 
@@ -18,7 +19,8 @@ namespace
 {
 QString Quoted(const QStringList& titles)
 {
-    return titles.isEmpty() ? QStringLiteral("none") : QLatin1Char('"') + titles.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+    return titles.isEmpty() ? QStringLiteral("none")
+                            : QLatin1Char('"') + titles.join(QStringLiteral("\", \"")) + QLatin1Char('"');
 }
 } // namespace
 
@@ -67,6 +69,7 @@ VexaDlgBase* PageVisitor::ShowExtraPage(const ExtraPageCreator& creator, QWidget
 bool PageVisitor::Visit(const QList<T_PageVisit>& table, QString* why)
 {
     mBoxes.clear();
+    mControlFaults.clear();
     mVisited = 0;
     if (!mFolder.isEmpty() && !QDir().mkpath(mFolder))
         return Fail(why, QStringLiteral("cannot make ") + mFolder);
@@ -81,6 +84,10 @@ bool PageVisitor::Visit(const QList<T_PageVisit>& table, QString* why)
         ++mVisited;
         if (!VisitRow(row, why))
             return false;
+    }
+    if (!mControlFaults.isEmpty()) {
+        return Fail(why,
+                    QStringLiteral("controls a finger cannot use:\n  ") + mControlFaults.join(QStringLiteral("\n  ")));
     }
     return true;
 }
@@ -113,9 +120,9 @@ bool PageVisitor::CheckOutcome(const T_PageVisit& row, const QStringList& boxes,
         if (!boxes.isEmpty())
             return Fail(why, QStringLiteral("page %1: unexpected message box %2").arg(row.id).arg(Quoted(boxes)));
         if (onTop != row.shownAs || !topPage || !topPage->isVisible()) {
-            return Fail(why,
-                        QStringLiteral("page %1 was not shown (page %2 is on top)").arg(row.id).arg(int(onTop)));
+            return Fail(why, QStringLiteral("page %1 was not shown (page %2 is on top)").arg(row.id).arg(int(onTop)));
         }
+        CheckControls(row.id, topPage);
         return TakePicture(row.id, why);
     }
     const QStringList expected = row.boxTitle.isEmpty() ? QStringList() : QStringList{row.boxTitle};
@@ -141,6 +148,7 @@ bool PageVisitor::VisitExtraPage(const T_PageVisit& row, QString* why)
         return Fail(why, QStringLiteral("page %1: unexpected message box %2").arg(row.id).arg(Quoted(boxes)));
     if (!page || !page->isVisible())
         return Fail(why, QStringLiteral("extra page %1 was not shown").arg(row.id));
+    CheckControls(row.id, page.get());
     return TakePicture(row.id, why);
 }
 
@@ -156,6 +164,16 @@ bool PageVisitor::BackHome(int id, QString* why)
         return Fail(why, QStringLiteral("no way back Home from page %1").arg(id));
     }
     return true;
+}
+
+void PageVisitor::CheckControls(int id, const VexaDlgBase* page)
+{
+    // An id shown as Home is Home's own visit.
+    if (page->GetPageId() != id)
+        return;
+    const QStringList faults = TouchTargetCheck::SizeFaults(page) + TouchTargetCheck::DimFaults(page);
+    for (const QString& fault : faults)
+        mControlFaults << QStringLiteral("page %1: %2").arg(id).arg(fault);
 }
 
 bool PageVisitor::TakePicture(int id, QString* why)

@@ -49,10 +49,13 @@ using ExtraPageCreator = std::function<VexaDlgBase*(QWidget* parent)>;
 using ExtraPageTable = QMap<int, ExtraPageCreator>;
 
 // Runs a table of page visits on the page manager: each row's page is asked
-// for, its slide played out, its picture taken, and the way back Home taken.
-// While it runs every message box is answered Ok and its title noted; a box
-// the row does not expect, or another outcome than the row's, ends the run
-// at once. GUI thread; the pages must be built.
+// for, its slide played out, its controls checked for a finger
+// (TouchTargetCheck: sizes, scrolling, disabled icons), its picture taken,
+// and the way back Home taken. While it runs every message box is answered
+// Ok and its title noted; a box the row does not expect, or another outcome
+// than the row's, ends the run at once. Control faults are gathered over
+// all pages and fail the run at its end. GUI thread; the pages must be
+// built.
 class PageVisitor
 {
 public:
@@ -79,6 +82,8 @@ public:
     int Visited() const { return mVisited; }
     // The titles of the boxes of the last run, in order.
     QStringList Boxes() const { return mBoxes; }
+    // The control faults of the last run, "page <id>: <fault>".
+    QStringList ControlFaults() const { return mControlFaults; }
 
 private:
     bool VisitRow(const T_PageVisit& row, QString* why);
@@ -86,10 +91,12 @@ private:
     bool VisitExtraPage(const T_PageVisit& row, QString* why);
     bool BackHome(int id, QString* why);
     bool TakePicture(int id, QString* why);
+    void CheckControls(int id, const VexaDlgBase* page);
 
     QWidget* mConsole;
     QString mFolder;
     ExtraPageTable mExtraPages;
     QStringList mBoxes;
+    QStringList mControlFaults;
     int mVisited = 0;
 };

@@ -45,8 +45,9 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eFxtEditPage),
         T_PageVisit::Shown(ePinEntryPage),
         T_PageVisit::Shown(eServicePage),
-        // The editor opens only on a memory, as a playback slot's tap gives it.
-        T_PageVisit::Shown(eMemEditPage, [] { MemEditDlg::SetMemory(0); }),
+        // The editor opens only on a memory, as a playback slot's tap gives it:
+        // the chase, whose Speed, Cross Fade and Direction tabs a cue list hides.
+        T_PageVisit::Shown(eMemEditPage, [] { MemEditDlg::SetMemory(1); }),
         T_PageVisit::Shown(eColourSlidersPage, [] { gSelection.SetSelection(QByteArray(1, char(8))); }),
         T_PageVisit::Shown(eShapePage),
         T_PageVisit::Shown(eRecordPage),

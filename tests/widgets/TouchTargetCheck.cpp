@@ -37,6 +37,9 @@ QString NameOf(const QWidget* widget)
 
 bool IsNamedByPage(const QWidget* widget, const VexaDlgBase* page, const QMap<QString, QString>& narrow)
 {
+    // An unnamed part by its owner's name and its kind, as reported.
+    if (narrow.contains(NameOf(widget)))
+        return true;
     for (const QWidget* at = widget; at && at != page; at = at->parentWidget()) {
         if (!at->objectName().isEmpty() && narrow.contains(at->objectName()))
             return true;

@@ -109,7 +109,8 @@ private slots:
         QFETCH(QPoint, off);
         QFETCH(bool, taps);
         ProbeList* list = NewList(40);
-        list->verticalScrollBar()->setValue(200);
+        // Row 15 well inside the scrolled list.
+        list->verticalScrollBar()->setValue(list->visualItemRect(list->item(10)).top());
         QSignalSpy clicked(list, &QListWidget::itemClicked);
         Tap(list, 15, off);
         QCOMPARE(clicked.count(), taps ? 1 : 0);
@@ -463,7 +464,7 @@ private slots:
         list.setItemDelegate(new HtmlItemDelegate(&list));
         list.addItems({"Plain row", row});
         for (int i = 0; i < list.count(); ++i)
-            QCOMPARE(list.visualItemRect(list.item(i)).height(), 32);
+            QCOMPARE(list.visualItemRect(list.item(i)).height(), HtmlItemDelegate::cRowHeight);
         const QImage image = list.grab().toImage();
         const QRect rowRect = list.visualItemRect(list.item(1)).translated(list.viewport()->pos());
         QVERIFY(HasColour(image, rowRect, colour.rgb()));

@@ -14,8 +14,9 @@
 
 namespace
 {
-const QSize cSwatchSize(60, 35);
-const int cSwatchSpacing = 5;
+const QSize cSwatchSize(60, VexaDlgBase::cFingerSize);
+// Ten swatches a finger high fill the column; their frames part them.
+const int cSwatchSpacing = 0;
 const QString cWhite = QStringLiteral("White");
 const WORD cFull = 65535;
 
@@ -34,7 +35,7 @@ ColourPickDlg::ColourPickDlg(QWidget* parent)
     ui->setupUi(this);
 
     auto* column = new QVBoxLayout(ui->scrollAreaWidgetContents);
-    column->setContentsMargins(3, 6, 4, 6);
+    column->setContentsMargins(3, 3, 4, 3);
     column->setSpacing(cSwatchSpacing);
     for (int i = 0; i < cSwatches; ++i) {
         auto* swatch = new QFrame(ui->scrollAreaWidgetContents);

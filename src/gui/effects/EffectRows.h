@@ -15,7 +15,7 @@ class Scene;
 namespace EffectRows
 {
 constexpr int cNewRowId = -1;
-constexpr int cRowHeight = 32;
+constexpr int cRowHeight = 40;
 
 void Add(QListWidget* list, const QString& text, Scene* scene, int id);
 // -1 for no row and for the first row.

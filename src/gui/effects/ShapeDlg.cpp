@@ -1,6 +1,7 @@
 #include "ShapeDlg.h"
 
 #include "EffectRows.h"
+#include "FlickCharm.h"
 #include "GuiNavigator.h"
 #include "HtmlItemDelegate.h"
 #include "PatchStore.h"
@@ -59,6 +60,9 @@ ShapeDlg::ShapeDlg(QWidget* parent)
     ui->scrollArea->verticalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { width: 18px; margin: 0px 0px 0px 2px; }"
                        "QScrollBar::handle:vertical { border-radius: 8px; margin: 0px; }"));
+    // The value rows reach below the area (Rotate lies out of sight): a
+    // drag between the controls scrolls them, not only the narrow bar.
+    gFlickCharm.Attach(ui->scrollArea);
 
     connect(ui->btnCreate, SIGNAL(clicked()), this, SLOT(OnCreate()));
     connect(ui->btnStart, SIGNAL(clicked()), this, SLOT(OnStart()));
@@ -105,6 +109,7 @@ ShapeDlg::ShapeDlg(QWidget* parent)
 
 ShapeDlg::~ShapeDlg()
 {
+    gFlickCharm.Detach(ui->scrollArea);
     delete ui;
 }
 

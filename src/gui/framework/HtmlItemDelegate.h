@@ -15,6 +15,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    static constexpr int cRowHeight = 32;
-    static constexpr int cTextTop = 5;
+    // A finger's height; the text sits in its middle.
+    static constexpr int cRowHeight = 40;
+    static constexpr int cTextTop = 9;
 };

@@ -62,10 +62,13 @@ public:
     // nothing of it, neither now nor when it is left.
     virtual void ForgetShow();
 
-    // The page's controls narrower than a finger (40 px) that are still no
-    // dead end, by object name (a list's or a tab bar's name stands for its
-    // rows or tabs), each with the other road to the same function on the
-    // page. Every other control is big enough to hit. Most pages have none.
+    // The page's controls narrower than a finger (cFingerSize) that are
+    // still no dead end, by object name (a list's or a tab bar's name stands
+    // for its rows or tabs; an unnamed part goes by its owner's name and its
+    // class, "edtSearch/QLineEditIconButton"), each with the reason: the
+    // other road to the same function on the page, or that a tap there does
+    // nothing. Every other control is big enough to hit. Most pages have
+    // none.
     virtual QMap<QString, QString> NarrowTouchTargets() const;
 
     // Lets every widget below the page accept touch events.

@@ -39,6 +39,11 @@ void AttributeTable::FitColumns()
     mTable->resizeColumnToContents(eColumnDefault);
 }
 
+QString AttributeTable::NarrowReason()
+{
+    return QStringLiteral("read only: a fixture's attributes are read in their rows, a tap on one does nothing");
+}
+
 void AttributeTable::SetHeaders()
 {
     mTable->setHorizontalHeaderLabels({tr("Ch"), tr("Default"), tr("Name")});

@@ -31,7 +31,10 @@ public:
     void Clear();
     void SetHeaders();
 
+    // Rows stay low so that a whole fixture shows: they are read, never
+    // picked, and NarrowReason says so for the pages' touch list.
     static constexpr int cRowHeight = 17;
+    static QString NarrowReason();
 
 private slots:
     void OnHeaderTap(int column);

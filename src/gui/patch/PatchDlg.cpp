@@ -232,6 +232,13 @@ void PatchDlg::OnSoftBtn3()
     OnViewPatch();
 }
 
+QMap<QString, QString> PatchDlg::NarrowTouchTargets() const
+{
+    return {{QStringLiteral("tblInfo"), AttributeTable::NarrowReason()},
+            {QStringLiteral("edtSearch/QLineEditIconButton"),
+             QStringLiteral("the keyboard's backspace empties the search as well")}};
+}
+
 bool PatchDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {

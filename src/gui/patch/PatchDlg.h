@@ -41,6 +41,7 @@ public:
     void SetDmxAddress(int address);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QMap<QString, QString> NarrowTouchTargets() const override;
 
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;

@@ -33,8 +33,10 @@ PatchViewDlg::PatchViewDlg(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("PatchViewDlg"));
     mFixture = new AttributeTable(ui->tblFixture);
-    ui->tblPatch->verticalHeader()->setMinimumSectionSize(AttributeTable::cRowHeight);
-    ui->tblPatch->verticalHeader()->setDefaultSectionSize(AttributeTable::cRowHeight);
+    // A tap on a channel's row is the only way to its fixture: rows a finger
+    // high, the list scrolled by the finger.
+    ui->tblPatch->verticalHeader()->setMinimumSectionSize(cFingerSize);
+    ui->tblPatch->verticalHeader()->setDefaultSectionSize(cFingerSize);
     // A long type name loses its middle, never its end or the custom mark.
     ui->tblPatch->setItemDelegateForColumn(eColumnFixture, new ElidingItemDelegate(cCustomSuffix, ui->tblPatch));
     gFlickCharm.Attach(ui->tblPatch);
@@ -42,6 +44,11 @@ PatchViewDlg::PatchViewDlg(QWidget* parent)
     EnableTouch();
     connect(ui->tblPatch, SIGNAL(currentCellChanged(int, int, int, int)), this,
             SLOT(OnTableRowChange(int, int, int, int)));
+}
+
+QMap<QString, QString> PatchViewDlg::NarrowTouchTargets() const
+{
+    return {{QStringLiteral("tblFixture"), AttributeTable::NarrowReason()}};
 }
 
 PatchViewDlg::~PatchViewDlg()

@@ -20,6 +20,8 @@ public:
     explicit PatchViewDlg(QWidget* parent);
     ~PatchViewDlg() override;
 
+    QMap<QString, QString> NarrowTouchTargets() const override;
+
 public slots:
     void OnTableRowChange(int currentRow, int, int, int);
     void OnPatchChange();

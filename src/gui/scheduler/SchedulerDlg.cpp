@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int cRowHeight = 35;
+constexpr int cRowHeight = VexaDlgBase::cFingerSize;
 constexpr int cClockMs = 1000;
 const int cColumnWidths[SchedulerDlg::eColumnCount] = {180, 80, 80, 120, 175, 60};
 const char* const cDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};

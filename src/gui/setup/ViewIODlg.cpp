@@ -54,6 +54,12 @@ void ViewIODlg::OnSoftBtn3()
     OnBtnUniversity3();
 }
 
+QMap<QString, QString> ViewIODlg::NarrowTouchTargets() const
+{
+    return {{QStringLiteral("table"),
+             QStringLiteral("a view only: every slot of the universe shows at once, a tap there does nothing")}};
+}
+
 void ViewIODlg::OnBtnUniversity1()
 {
     Choose(0);

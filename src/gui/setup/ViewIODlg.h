@@ -25,6 +25,7 @@ public:
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
     void OnSoftBtn3() override;
+    QMap<QString, QString> NarrowTouchTargets() const override;
 
     // Tests run the refresh by hand.
     void SetRefreshTimer(RepeatingTimer* timer);

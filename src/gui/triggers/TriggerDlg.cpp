@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int cRowHeight = 35;
+constexpr int cRowHeight = VexaDlgBase::cFingerSize;
 // What the table shows beside its scroll bar: the parameters take the rest.
 const int cColumnWidths[TriggerDlg::eColumnCount] = {140, 80, 60, 120, 295, 60};
 

@@ -262,6 +262,14 @@ void TriggerEditDlg::OnBtnSave()
     gGuiNavigator.Error(tr("Remote Trigger Error"), errors);
 }
 
+QMap<QString, QString> TriggerEditDlg::NarrowTouchTargets() const
+{
+    // Their rows stay compact so that both groups fit their column.
+    const QString onlyContacts =
+        QStringLiteral("shown only for a contact trigger, which the page is never opened on (its type is hidden)");
+    return {{QStringLiteral("grpContacts"), onlyContacts}, {QStringLiteral("grpGpiModes"), onlyContacts}};
+}
+
 bool TriggerEditDlg::CanGoBack()
 {
     if (mEditIndex < 0)

@@ -33,6 +33,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool CanGoBack() override;
+    QMap<QString, QString> NarrowTouchTargets() const override;
     void ForgetShow() override;
 
     // The working record, as the form last left it.
