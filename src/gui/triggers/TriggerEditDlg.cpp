@@ -15,7 +15,9 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QGroupBox>
 #include <QPainter>
+#include <QRadioButton>
 #include <QRegExpValidator>
 
 #include <cmath>
@@ -58,6 +60,12 @@ TriggerEditDlg::TriggerEditDlg(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("TriggerEditDlg"));
     EnableTouch();
+    // The contact groups keep compact rows so that both fit their column
+    // (NarrowTouchTargets says why that is no dead end).
+    for (QGroupBox* group : {ui->grpContacts, ui->grpGpiModes}) {
+        for (QRadioButton* button : group->findChildren<QRadioButton*>())
+            button->setStyleSheet(QStringLiteral("min-height: 20px;"));
+    }
 
     ui->btnPanic->hide();
     ui->stkParameters->setCurrentWidget(ui->pgBlank);
@@ -241,9 +249,8 @@ void TriggerEditDlg::OnBtnSave()
         for (int i = 0; i < triggers->Count() && !refused; ++i) {
             const T_Trigger other = triggers->GetTrigger(i);
             if (i != mEditIndex && other.Type == eTriggerOsc && other.Action == eActionPlayMemory) {
-                errors = ProductName() +
-                         tr(" Vexa is already listening for all OSC Play Memory messages.\n"
-                            "Creating two OSC Play Memory triggers is not allowed.");
+                errors = ProductName() + tr(" Vexa is already listening for all OSC Play Memory messages.\n"
+                                            "Creating two OSC Play Memory triggers is not allowed.");
                 refused = true;
             }
         }
@@ -264,7 +271,6 @@ void TriggerEditDlg::OnBtnSave()
 
 QMap<QString, QString> TriggerEditDlg::NarrowTouchTargets() const
 {
-    // Their rows stay compact so that both groups fit their column.
     const QString onlyContacts =
         QStringLiteral("shown only for a contact trigger, which the page is never opened on (its type is hidden)");
     return {{QStringLiteral("grpContacts"), onlyContacts}, {QStringLiteral("grpGpiModes"), onlyContacts}};
@@ -403,8 +409,7 @@ void TriggerEditDlg::LoadRecord()
                                                          : QString::number(rest / 1000.0, 'f', 2));
     ui->edtFadeTimeMin->setText(minutes ? QString::number(minutes) : QString());
 
-    const QString message =
-        mRecord.Format == eFormatAscii ? MessageTokens::ToTokens(mRecord.Message) : mRecord.Message;
+    const QString message = mRecord.Format == eFormatAscii ? MessageTokens::ToTokens(mRecord.Message) : mRecord.Message;
     if (mRecord.Type == eTriggerOsc)
         UpdateOscMessage();
     else
@@ -480,9 +485,9 @@ void TriggerEditDlg::OnTypeChange()
     for (QWidget* widget : {static_cast<QWidget*>(ui->grpContacts), static_cast<QWidget*>(ui->grpGpiModes),
                             static_cast<QWidget*>(ui->lineYellow)})
         widget->setVisible(contact);
-    for (QWidget* widget : {static_cast<QWidget*>(ui->grpFormat), static_cast<QWidget*>(ui->lblMessage),
-                            static_cast<QWidget*>(ui->edtMessage), static_cast<QWidget*>(ui->btnCR),
-                            static_cast<QWidget*>(ui->btnLF)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(ui->grpFormat), static_cast<QWidget*>(ui->lblMessage),
+          static_cast<QWidget*>(ui->edtMessage), static_cast<QWidget*>(ui->btnCR), static_cast<QWidget*>(ui->btnLF)})
         widget->setVisible(!contact);
     ui->lblPort->setEnabled(!contact);
     ui->edtPort->setEnabled(!contact);
@@ -617,8 +622,7 @@ void TriggerEditDlg::OnActionChange(int id)
         break;
     }
     // A Cue Change template is no message to listen for.
-    if (ui->stkParameters->currentWidget() == ui->pgSceneChange && page != ui->pgSceneChange &&
-        type != eTriggerOsc)
+    if (ui->stkParameters->currentWidget() == ui->pgSceneChange && page != ui->pgSceneChange && type != eTriggerOsc)
         SetMessage(QString());
     ui->stkParameters->setCurrentWidget(page);
 }
