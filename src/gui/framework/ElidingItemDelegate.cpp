@@ -15,7 +15,7 @@ QStyle* StyleOf(const QWidget* widget)
 } // namespace
 
 ElidingItemDelegate::ElidingItemDelegate(const QString& mark, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : FingerRowDelegate(parent)
     , mMark(mark)
 {
 }

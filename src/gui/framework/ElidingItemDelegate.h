@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "FingerRowDelegate.h"
 
 // Paints item-view rows whose text may be wider than the row: the text is
 // cut with an ellipsis in the middle, so that the start and the end of a
 // long name both stay, and a mark at its end (" (custom)") is always kept
-// (ElideKeepingMark). Sizes are the standard delegate's.
-class ElidingItemDelegate : public QStyledItemDelegate
+// (ElideKeepingMark). Rows are a finger high (FingerRowDelegate).
+class ElidingItemDelegate : public FingerRowDelegate
 {
     Q_OBJECT
 

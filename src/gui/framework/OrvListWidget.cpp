@@ -1,34 +1,17 @@
 #include "OrvListWidget.h"
 
+#include "FingerRowDelegate.h"
 #include "FlickCharm.h"
-#include "VexaDlgBase.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 #include <cstdlib>
-
-namespace
-{
-// Rows a finger can pick: never lower than VexaDlgBase::cFingerSize, whatever
-// height the page gives its items.
-class FingerRows : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QStyledItemDelegate::sizeHint(option, index).expandedTo(QSize(0, VexaDlgBase::cFingerSize));
-    }
-};
-} // namespace
 
 OrvListWidget::OrvListWidget(QWidget* parent)
     : QListWidget(parent)
 {
-    setItemDelegate(new FingerRows(this));
+    setItemDelegate(new FingerRowDelegate(this));
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->installEventFilter(this);
     // Installed last, the scroller sees every viewport event before the list.
