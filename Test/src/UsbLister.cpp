@@ -47,7 +47,14 @@ void UsbLister::Start()
 
 void UsbLister::OnStartDeadline()
 {
-    if (mProcess != nullptr && mProcess->state() != QProcess::Running)
+    if (mProcess == nullptr)
+        return;
+    // A tool that started while the window was busy is still "Starting"
+    // until its start notice is read: read it now rather than drop a run
+    // that is under way.
+    if (mProcess->state() == QProcess::Starting)
+        mProcess->waitForStarted(0);
+    if (mProcess->state() != QProcess::Running)
         Abandon();
 }
 

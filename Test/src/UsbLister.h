@@ -39,6 +39,7 @@ private:
     void Abandon();
 
     QProcess* mProcess = nullptr;
-    QTimer mStartDeadline;
-    QTimer mFinishDeadline;
+    // Children, so that a test finds them.
+    QTimer mStartDeadline{this};
+    QTimer mFinishDeadline{this};
 };

@@ -63,12 +63,14 @@ private slots:
         QCOMPARE(wings->GetWing(0), nullptr);
         QCOMPARE(NumLiveChannels(), 24);
         QCOMPARE(off.count(), 0);
+        QVERIFY(WingCtrlTest::TimerId(0) != -1);
 
         // Back within the grace period: WingOn, and no WingOff follows.
         WingCtrlTest::ChangeSlot(true, 0);
         QCOMPARE(on.count(), 1);
         QCOMPARE(NumLiveChannels(), 36);
-        QVERIFY(!off.wait(WingCtrl::cWingTimeOut + 500));
+        QCOMPARE(WingCtrlTest::TimerId(0), -1);  // the grace period no longer runs
+        QCOMPARE(off.count(), 0);
     }
 };
 

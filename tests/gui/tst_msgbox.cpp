@@ -256,7 +256,7 @@ private slots:
             });
         });
         QCOMPARE(gGuiNavigator.Question("First", "First text"), 1);
-        QVERIFY(QTest::qWaitFor([&titles] { return titles.size() == 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&titles] { return titles.size() == 2; }, TestWaits::cHangMs));
         QVERIFY(WaitIdle());
         QCOMPARE(titles, (QStringList{"<h2>First</h2>", "<h2>Later</h2>"}));
         QCOMPARE(Stack(), (QVector<E_PageId>{eHomePage, eSetupPage}));
@@ -292,7 +292,7 @@ private slots:
             });
         });
         QCOMPARE(gGuiNavigator.Question("First", "First text"), 1);
-        QVERIFY(QTest::qWaitFor([&texts] { return texts.size() == 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&texts] { return texts.size() == 2; }, TestWaits::cHangMs));
         QVERIFY(WaitIdle());
         QVERIFY(updatedQueued);
         QCOMPARE(texts.last(), QStringLiteral("Three shows"));

@@ -296,7 +296,7 @@ private slots:
         sender.moveToThread(&device);
         device.start();
         QMetaObject::invokeMethod(&sender, [] { emit gHwApi.NavBtnDown(); });
-        QVERIFY(QTest::qWaitFor([] { return gGuiNavigator.CurrentPageId() == eHomePage; }, 2000));
+        QVERIFY(QTest::qWaitFor([] { return gGuiNavigator.CurrentPageId() == eHomePage; }, TestWaits::cHangMs));
         device.quit();
         device.wait();
         QVERIFY(WaitIdle());

@@ -247,7 +247,7 @@ private slots:
         device.SetSilenceMs(150);
         Watch watch(&device);
         device.start();
-        QTRY_VERIFY_WITH_TIMEOUT(log.Count("Tessra Surface failed on read - closing port.") >= 2, 10000);
+        QTRY_VERIFY(log.Count("Tessra Surface failed on read - closing port.") >= 2);
         QTRY_VERIFY(log.Count("Tessra Surface closed.") >= 2);
         QVERIFY(log.Count(" successfully opened ") >= 2);
         QTRY_VERIFY(watch.statuses.size() >= 4);

@@ -206,8 +206,10 @@ private slots:
         mEvents.clear();
 
         Lose(&gWingA);
-        // The grace period's timer, however late a busy machine lets it fire.
-        QTRY_VERIFY_WITH_TIMEOUT(mEvents.contains("Off 0"), WingCtrl::cWingTimeOut + 30000);
+        // The grace period runs out.
+        QVERIFY(WingCtrlTest::TimerId(0) != -1);
+        QTimerEvent graceOver(WingCtrlTest::TimerId(0));
+        QCoreApplication::sendEvent(Wings(), &graceOver);
         disconnect(&gHwApi, nullptr, this, nullptr);
         QCOMPARE(mEvents, (QStringList{"Leaving 0", "Up 24", "Fader 24 0", "Off 0"}));
         QCOMPARE(WingCtrlTest::SlotDevice(0), nullptr);

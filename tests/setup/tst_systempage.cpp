@@ -137,7 +137,7 @@ private slots:
         QVERIFY(net.AddInterface("eth0", "10.77.0.20/16"));
         // The network's own poll finds the lease; the page shows it at its
         // next refresh.
-        QVERIFY(lease.wait(3 * Network::cLeasePollMs));
+        QVERIFY(lease.wait(TestWaits::cHangMs));
         QVERIFY(Field("editAddressD")->text().isEmpty());
         QCOMPARE(mRefresh->Fire(), 1);
         QCOMPARE(Field("editAddressD")->text(), QStringLiteral("10.77.0.20"));

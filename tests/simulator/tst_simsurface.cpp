@@ -49,7 +49,7 @@ private slots:
         QCOMPARE(log.lines, (QStringList{"Down 4", "Up 4"}));
 
         board.Unplug();
-        QTRY_VERIFY_WITH_TIMEOUT(fader->isEnabled(), 5000);
+        QTRY_VERIFY(fader->isEnabled());
         fader->setValue(1000);
         QTRY_COMPARE(gHwApi.GetFaderPos(2), 1000 * 65535 / 4095);
         gHwApi.Close();

@@ -34,9 +34,9 @@ protected:
 private:
     static void Check(const QPointer<QWidget>& box)
     {
-        if (!box || !box->property("waiting").isValid())
-            return;
-        if (!box->property("waiting").toBool() || sExpected > 0)
+        // A box without the property (none of ours) or one that no longer
+        // waits has nothing to answer.
+        if (!box || !box->property("waiting").toBool() || sExpected > 0)
             return;
         ++sCount;
         const auto* title = box->findChild<QLabel*>(QStringLiteral("lblTitle"));

@@ -93,7 +93,7 @@ private slots:
         board.DrainInBackground();
         board.Plug();
         gHwApi.Init();
-        QTRY_VERIFY_WITH_TIMEOUT(gKz4.mConnected, 10000);
+        QTRY_VERIFY(gKz4.mConnected);
         QTRY_VERIFY(board.Count(cCmdDmx) >= 10);
         QCOMPARE(board.Last(cCmdDmx).payload, QByteArray(2, '\0') + frame);
 

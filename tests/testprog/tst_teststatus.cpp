@@ -50,7 +50,7 @@ private:
         mBoard->SetIdentity(cSerial, cHwRevision, cBootVersion, cFwVersion);
         mBoard->DrainInBackground();
         mBoard->Plug();
-        QTRY_VERIFY_WITH_TIMEOUT(gKz4.mConnected, 10000);
+        QTRY_VERIFY(gKz4.mConnected);
         // Nothing here is about DMX: a sniffing board gets none, so the
         // frame the test program's link sends every millisecond does not
         // crowd the pseudo-terminal of a busy test machine.
@@ -245,7 +245,7 @@ private slots:
     void theInformationComesBackAfterAReplug()
     {
         mBoard->Unplug();
-        QTRY_VERIFY_WITH_TIMEOUT(!gKz4.mConnected, 10000);
+        QTRY_VERIFY(!gKz4.mConnected);
         QTRY_COMPARE(Text("edtCommStatus"), QString("Not Present"));
         QCOMPARE(PictureColour(Lamp(*mWindow)), QColor(Qt::darkGray));
         const QString runTime = Text("edtRuntime");
@@ -284,7 +284,7 @@ private slots:
         QVERIFY(gKz4.isRunning());
         QEventLoop loop;
         QTimer::singleShot(0, this, [this] { Find<QPushButton>(mWindow, "btnExit")->click(); });
-        QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
+        QTimer::singleShot(TestWaits::cHangMs, &loop, [&loop] { loop.exit(1); });
         QCOMPARE(loop.exec(), 0);
         QVERIFY(!gKz4.isRunning());
         QVERIFY(!gWingA.isRunning());

@@ -131,7 +131,7 @@ private slots:
         mSurface = std::make_unique<FakeBoard>(cProductSurface);
         mSurface->DrainInBackground();
         mSurface->Plug();
-        QTRY_VERIFY_WITH_TIMEOUT(gKz4.mConnected, 10000);
+        QTRY_VERIFY(gKz4.mConnected);
         Quiet();
     }
 
@@ -578,12 +578,12 @@ private slots:
     void aWingAloneStillShowsItsFaders()
     {
         mSurface->Unplug();
-        QTRY_VERIFY_WITH_TIMEOUT(!gKz4.mConnected, 10000);
+        QTRY_VERIFY(!gKz4.mConnected);
         FakeBoard wing(cProductWing);
         wing.SetIdentity(0x00000A11);
         wing.DrainInBackground();
         wing.Plug();
-        QTRY_VERIFY_WITH_TIMEOUT(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWingSlot1), 10000);
+        QTRY_VERIFY(WingCtrl::GetInstance()->IsConnected(WingCtrl::eWingSlot1));
 
         Hold();
         wing.MoveFader(cFaderIndexWingLive1, 4095);

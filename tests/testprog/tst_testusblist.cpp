@@ -3,7 +3,10 @@
 #include "TestProgRig.h"
 #include "UsbLister.h"
 
+#include <QDeadlineTimer>
 #include <QListWidget>
+#include <QThread>
+#include <QTimer>
 
 using namespace TestProgRig;
 
@@ -104,6 +107,29 @@ private slots:
         QTRY_VERIFY(!Lister()->IsRunning());
         qputenv("PATH", path);
         QCOMPARE(Listed(), QStringList{"kept"});
+    }
+
+    // The window was busy past the start deadline while the tool started:
+    // the run is under way and its list comes.
+    void aToolStartedWhileTheWindowWasBusyIsListed()
+    {
+        SetOutput("Bus 001 Device 004: ID aaaa:bbbb Late\n");
+        QTRY_VERIFY(!Lister()->IsRunning());
+        QFile::remove(mBin + "/lsusb.runs");
+        mWindow->UpdateUsbList();
+        // No event is handled until the tool has run: its start notice waits.
+        QDeadlineTimer hang(TestWaits::cHangMs);
+        while (Runs() == 0 && !hang.hasExpired())
+            QThread::yieldCurrentThread();
+        QCOMPARE(Runs(), 1);
+        QTimer* deadline = nullptr;
+        for (QTimer* timer : Lister()->findChildren<QTimer*>())
+            if (timer->interval() == UsbLister::cStartTimeoutMs)
+                deadline = timer;
+        QVERIFY(deadline != nullptr && deadline->isActive());
+        QTimerEvent expired(deadline->timerId());
+        QCoreApplication::sendEvent(deadline, &expired);
+        QTRY_COMPARE(Listed(), QStringList{"aaaa:bbbb Late"});
     }
 
     void aSlowToolNeverHoldsUpTheWindow()
