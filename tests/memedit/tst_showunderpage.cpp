@@ -3,7 +3,11 @@
 #include "Memory.h"
 #include "Paths.h"
 #include "RecordPageActions.h"
+#include "SchedEditDlg.h"
+#include "Scheduler.h"
 #include "TestMain.h"
+#include "TriggerEditDlg.h"
+#include "Triggers.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -27,6 +31,9 @@ class ShowUnderPageTest : public MemEditRig
         mWindow = new MainFrame;
         ConnectShowToPages(mWindow);
         mReceived = ShowsPath() + QStringLiteral("received.kvt");
+        // The program's pages leave the event editor out; built beside them.
+        gGuiNavigator.RegisterPage(eSchedEditPage, [](QWidget* parent) { return new SchedEditDlg(parent); });
+        QVERIFY(gGuiNavigator.AddPage(eSchedEditPage, mFrame, mFrame->layout()));
     }
 
     void StopMore() override
@@ -128,6 +135,37 @@ private slots:
         QVERIFY(WaitIdle());
         VerifyReceivedUnchanged();
         QCOMPARE(shown, eHomePage);
+    }
+
+    // The event and trigger editors with a name typed into a new record: the
+    // load takes the console Home and neither record reaches the new show.
+    void recordEditors_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("event editor") << int(eSchedEditPage);
+        QTest::newRow("trigger editor") << int(eTriggerEditPage);
+    }
+
+    void recordEditors()
+    {
+        QFETCH(int, page);
+        ReceivedAndOldShows();
+        if (page == eSchedEditPage)
+            SchedEditDlg::NewEvent();
+        else
+            TriggerEditDlg::NewTrigger();
+        QVERIFY(WaitIdle());
+        QCOMPARE(int(gGuiNavigator.CurrentPageId()), page);
+        auto* name = gGuiNavigator.GetPage(E_PageId(page))->findChild<QLineEdit*>(QStringLiteral("edtName"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("Typed"));
+        const E_PageId shown = ReceiveAndLeave();
+        VerifyReceivedUnchanged();
+        QCOMPARE(shown, eHomePage);
+        for (int index = 0; index < Scheduler::GetInstance()->NumEvents(); ++index)
+            QVERIFY(Scheduler::GetInstance()->GetEvent(index).Name != QStringLiteral("Typed"));
+        for (int index = 0; index < Triggers::GetInstance()->Count(); ++index)
+            QVERIFY(Triggers::GetInstance()->GetTrigger(index).Name != QStringLiteral("Typed"));
     }
 };
 
