@@ -4,6 +4,7 @@
 #include "LogMsg.h"
 #include "TestMain.h"
 #include "VirtKbd.h"
+#include "VirtKbdField.h"
 
 #include <QAbstractEventDispatcher>
 #include <QFile>
@@ -258,6 +259,30 @@ private slots:
         Type("btnM");
         QCOMPARE(Page()->MiddleField()->text(), QStringLiteral("m"));
         QVERIFY(Page()->TopField()->text().isEmpty());
+    }
+
+    // A field's follower, one however often a page attaches it: a touch on
+    // the field that still has the focus while the keyboard slides away
+    // brings the keyboard back and lifts the page for the field again.
+    void touchOnTheFocusedFieldBringsTheKeyboardBack()
+    {
+        QLineEdit* field = Page()->LowField();
+        VirtKbdField::Attach(field);
+        QCOMPARE(field->findChildren<VirtKbdField*>().size(), 1);
+        Raise(field);
+        VirtKbd::Hide();
+        mClock.Advance(VirtKbd::cSlideMs / 2);
+        QVERIFY(mKbd->y() > Raised().y());
+        QVERIFY(Page()->y() > -149);
+        QVERIFY(field->hasFocus());
+        mScreen.Touch->Tap(field);
+        QCOMPARE(mKbd->pos(), Raised());
+        Settle();
+        QVERIFY(VirtKbd::IsVisible());
+        QVERIFY(field->hasFocus());
+        QCOMPARE(Page()->pos(), QPoint(0, -149));
+        Type("btnA");
+        QCOMPARE(field->text(), QStringLiteral("a"));
     }
 
     void hideDuringSlideInReversesFromWhereItIs()

@@ -32,9 +32,10 @@ public:
     static void Hide();
     // True from the start of a slide up until a slide away has ended.
     static bool IsVisible();
-    // For a page's event filter on its text fields: the keyboard comes up
-    // when field takes the focus and goes when it loses it; a touch on the
-    // focused field brings it back when it is down or on its way down.
+    // What a field's follower (VirtKbdField) does with the field's events:
+    // the keyboard comes up when field takes the focus and goes when it
+    // loses it; a touch on the focused field brings it back when it is down
+    // or on its way down.
     static void FollowFocus(QObject* field, const QEvent* event);
 
     void ShowFor(QWidget* field);

@@ -9,11 +9,10 @@
 #include "Merger.h"
 #include "RepeatingTimer.h"
 #include "Selection.h"
-#include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "WingCtrl.h"
 #include "ui_FxtEdit.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QMap>
 #include <QScopedValueRollback>
@@ -95,9 +94,7 @@ FxtEdit::FxtEdit(QWidget* parent)
     , mTestTimer(new RepeatingTimer(cTestFrameMs, this))
 {
     ui->setupUi(this);
-    for (QWidget* field : std::initializer_list<QWidget*>{ui->spinDmxAddr, ui->edtVendor, ui->edtModel,
-                                                          ui->edtAttribute, ui->spinFootprint})
-        field->installEventFilter(this);
+    VirtKbdField::Attach({ui->spinDmxAddr, ui->edtVendor, ui->edtModel, ui->edtAttribute, ui->spinFootprint});
     ui->tblAttributes->setHorizontalHeaderLabels({tr("Ch"), tr("Fine"), tr("Name")});
     ui->tblAttributes->resizeColumnsToContents();
     ui->tblPatch->setHorizontalHeaderLabels({tr("Ch"), tr("Fine"), tr("Default"), tr("Name")});
@@ -172,18 +169,6 @@ int FxtEdit::GetHomePercent(const QString& name)
         {QStringLiteral("Green"), 100},     {QStringLiteral("Cyan"), 0},    {QStringLiteral("Magenta"), 0},
         {QStringLiteral("Yellow"), 0},      {QStringLiteral("Pan"), 50},    {QStringLiteral("Tilt"), 50}};
     return percents.value(name, -1);
-}
-
-bool FxtEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (auto* field = qobject_cast<QWidget*>(watched))
-            VirtKbd::Show(field);
-    } else if (event->type() == QEvent::FocusOut) {
-        VirtKbd::Hide();
-    }
-    // The field handles the event as usual.
-    return false;
 }
 
 void FxtEdit::OnSoftBtn1()

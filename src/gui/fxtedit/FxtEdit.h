@@ -58,8 +58,6 @@ public:
     // in one it runs by hand.
     void SetTestFrameTimer(RepeatingTimer* timer);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
     void OnSoftBtn3() override;

@@ -11,6 +11,7 @@
 #include "ShowSeam.h"
 #include "UndoMacroScope.h"
 #include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "WingCtrl.h"
 #include "ui_PatchDlg.h"
 
@@ -58,8 +59,9 @@ PatchDlg::PatchDlg(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("PatchDlg"));
-    ui->spinDmxAddr->installEventFilter(this);
-    ui->spinDmxUniverse->installEventFilter(this);
+    VirtKbdField::Attach({ui->spinDmxAddr, ui->spinDmxUniverse, ui->edtSearch});
+    // Installed after the keyboard's follower, so that it runs first: the
+    // search mode is in place when the keyboard comes up for the field.
     ui->edtSearch->installEventFilter(this);
 
     mInfo = new AttributeTable(ui->tblInfo);
@@ -241,17 +243,11 @@ QMap<QString, QString> PatchDlg::NarrowTouchTargets() const
 
 bool PatchDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == ui->edtSearch) {
-            EnterSearchMode();
-            // Back in a field that still holds a search: its results again.
-            if (!ui->edtSearch->text().isEmpty())
-                OnSearchText(ui->edtSearch->text());
-        }
-        if (auto* field = qobject_cast<QWidget*>(watched))
-            VirtKbd::Show(field);
-    } else if (event->type() == QEvent::FocusOut) {
-        VirtKbd::Hide();
+    if (watched == ui->edtSearch && event->type() == QEvent::FocusIn) {
+        EnterSearchMode();
+        // Back in a field that still holds a search: its results again.
+        if (!ui->edtSearch->text().isEmpty())
+            OnSearchText(ui->edtSearch->text());
     }
     return VexaDlgBase::eventFilter(watched, event);
 }

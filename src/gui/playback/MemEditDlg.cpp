@@ -8,10 +8,9 @@
 #include "Scene.h"
 #include "TextUtils.h"
 #include "UndoMacroScope.h"
-#include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "ui_MemEditDlg.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -55,8 +54,7 @@ MemEditDlg::MemEditDlg(QWidget* parent)
     EnableTouch();
     ui->btnDelScene->setEnabled(false);
     ui->lstCues->setSelectionMode(QAbstractItemView::MultiSelection);
-    ui->edtMemName->installEventFilter(this);
-    ui->edtSceneName->installEventFilter(this);
+    VirtKbdField::Attach({ui->edtMemName, ui->edtSceneName});
     ui->lblCuelistChase->setStyleSheet(QStringLiteral("background-color:rgb(35, 31, 32);"));
     // The caption sits on the tabs' frame, in front of it.
     ui->lblCuelistChase->raise();
@@ -148,13 +146,6 @@ void MemEditDlg::OnSoftBtn2()
 void MemEditDlg::OnSoftBtn3()
 {
     OnBtnCopy();
-}
-
-bool MemEditDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (qobject_cast<QLineEdit*>(watched))
-        VirtKbd::FollowFocus(watched, event);
-    return VexaDlgBase::eventFilter(watched, event);
 }
 
 // --- Showing and leaving -------------------------------------------------------

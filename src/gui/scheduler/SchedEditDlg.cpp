@@ -10,7 +10,7 @@
 #include "SchedulerClock.h"
 #include "SunTimes.h"
 #include "SysSettings.h"
-#include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "ui_SchedEditDlg.h"
 
 #include <QButtonGroup>
@@ -70,8 +70,7 @@ SchedEditDlg::SchedEditDlg(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("SchedEditDlg"));
     EnableTouch();
-    ui->edtName->installEventFilter(this);
-    ui->spinOffset->installEventFilter(this);
+    VirtKbdField::Attach({ui->edtName, ui->spinOffset});
     // The keyboard comes up for the field the operator touches.
     ui->edtName->setFocusPolicy(Qt::ClickFocus);
     ui->spinOffset->setFocusPolicy(Qt::ClickFocus);
@@ -129,13 +128,6 @@ SchedEditDlg::~SchedEditDlg()
 void SchedEditDlg::SetClockTimer(RepeatingTimer* timer)
 {
     RepeatingTimer::Replace(mClock, timer, this, &SchedEditDlg::OnClockTick);
-}
-
-bool SchedEditDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->edtName || watched == ui->spinOffset)
-        VirtKbd::FollowFocus(watched, event);
-    return false;
 }
 
 QString SchedEditDlg::DateText(const QDate& date)

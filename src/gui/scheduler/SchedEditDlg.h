@@ -46,7 +46,6 @@ public:
     // (tests); nullptr goes back to the system. The caller keeps it.
     void SetLocalClock(const SchedulerClock* clock) { mLocalClock = clock; }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void ForgetShow() override;
 
     // "yyyy-MMM-dd" with English month names, whatever the language; and

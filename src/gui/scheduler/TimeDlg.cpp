@@ -6,7 +6,7 @@
 #include "Scheduler.h"
 #include "SysSettings.h"
 #include "VexaProtocol.h"
-#include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "ui_TimeDlg.h"
 
 #include <cmath>
@@ -63,9 +63,7 @@ TimeDlg::TimeDlg(QWidget* parent)
     setObjectName(QStringLiteral("TimeDlg"));
     ui->btnEnableDst->setChecked(false);
     ui->edtTimeZone->setText(QStringLiteral("10:00"));
-    for (QLineEdit* field :
-         {ui->edtNtpServer, ui->edtStartTime, ui->edtEndTime, ui->edtTimeZone, ui->edtLat, ui->edtLon})
-        field->installEventFilter(this);
+    VirtKbdField::Attach({ui->edtNtpServer, ui->edtStartTime, ui->edtEndTime, ui->edtTimeZone, ui->edtLat, ui->edtLon});
     connect(ui->btnApply, SIGNAL(clicked()), this, SLOT(OnBtnApply()));
     connect(ui->btnEnableDst, SIGNAL(clicked()), this, SLOT(OnBtnEnableDst()));
     connect(mClock, &InjectableTimer::Timeout, this, &TimeDlg::OnClockTick);
@@ -79,12 +77,6 @@ TimeDlg::~TimeDlg()
 void TimeDlg::SetClockTimer(RepeatingTimer* timer)
 {
     RepeatingTimer::Replace(mClock, timer, this, &TimeDlg::OnClockTick);
-}
-
-bool TimeDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    VirtKbd::FollowFocus(watched, event);
-    return VexaDlgBase::eventFilter(watched, event);
 }
 
 void TimeDlg::showEvent(QShowEvent* event)

@@ -25,8 +25,6 @@ public:
     explicit TimeDlg(QWidget* parent = nullptr);
     ~TimeDlg() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     // Puts timer in place of the page's one-second clock; the page owns it.
     void SetClockTimer(RepeatingTimer* timer);
 

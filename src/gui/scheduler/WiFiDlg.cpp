@@ -4,7 +4,7 @@
 #include "Network.h"
 #include "Platform.h"
 #include "SysSettings.h"
-#include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "ui_WiFiDlg.h"
 
 #include <QButtonGroup>
@@ -30,11 +30,8 @@ WiFiDlg::WiFiDlg(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("WiFiDlg"));
-    for (QWidget* field : {static_cast<QWidget*>(ui->edtSSID), static_cast<QWidget*>(ui->edtPassword),
-                           static_cast<QWidget*>(ui->edtStaticIp), static_cast<QWidget*>(ui->edtNetmask),
-                           static_cast<QWidget*>(ui->edtWAP_SSID), static_cast<QWidget*>(ui->edtWAPPassword),
-                           static_cast<QWidget*>(ui->edtDhcpBase), static_cast<QWidget*>(ui->edtChannel)})
-        field->installEventFilter(this);
+    VirtKbdField::Attach({ui->edtSSID, ui->edtPassword, ui->edtStaticIp, ui->edtNetmask, ui->edtWAP_SSID,
+                          ui->edtWAPPassword, ui->edtDhcpBase, ui->edtChannel});
     for (QWidget* field : {static_cast<QWidget*>(ui->edtWAP_SSID), static_cast<QWidget*>(ui->edtWAPPassword),
                            static_cast<QWidget*>(ui->edtDhcpBase), static_cast<QWidget*>(ui->edtChannel)})
         field->setEnabled(false);
@@ -55,12 +52,6 @@ WiFiDlg::WiFiDlg(QWidget* parent)
 WiFiDlg::~WiFiDlg()
 {
     delete ui;
-}
-
-bool WiFiDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    VirtKbd::FollowFocus(watched, event);
-    return VexaDlgBase::eventFilter(watched, event);
 }
 
 void WiFiDlg::showEvent(QShowEvent* event)

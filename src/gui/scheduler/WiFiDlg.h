@@ -22,8 +22,6 @@ public:
     explicit WiFiDlg(QWidget* parent = nullptr);
     ~WiFiDlg() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     // Fills the page from settings.
     void LoadSettings(const T_WiFiParams& settings);
     // The network names of a scan's output, in its order, each once;

@@ -10,10 +10,10 @@
 #include "TextUtils.h"
 #include "VexaProtocol.h"
 #include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "ui_FileDlg.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QEventLoop>
@@ -132,6 +132,7 @@ FileDlg::FileDlg(QWidget* parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FileDlg"));
+    VirtKbdField::Attach({ui->edtFileName, ui->edtDirName});
     ui->lblRemoteReqStatus->move(10, 230);
     ui->lblRemoteReqStatus->hide();
     ui->lblDirName->hide();
@@ -422,17 +423,8 @@ void FileDlg::OnSoftBtn3()
         OnOk();
 }
 
-bool FileDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->edtFileName || watched == ui->edtDirName)
-        VirtKbd::FollowFocus(watched, event);
-    return VexaDlgBase::eventFilter(watched, event);
-}
-
 void FileDlg::showEvent(QShowEvent* event)
 {
-    ui->edtFileName->installEventFilter(this);
-    ui->edtDirName->installEventFilter(this);
     // A box over the page hides and shows it again within a run; the view
     // the operator was in stays.
     if (!mLoop)

@@ -86,8 +86,6 @@ public:
     void OnSoftBtn2() override;
     void OnSoftBtn3() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     // The overwrite question's title for a file name: split over three
     // lines when longer than 40 characters.
     static QString OverwriteTitle(const QString& name);

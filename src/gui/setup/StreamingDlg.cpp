@@ -4,10 +4,10 @@
 #include "Streaming.h"
 #include "Validators.h"
 #include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "WingCtrl.h"
 #include "ui_StreamingDlg.h"
 
-#include <QEvent>
 #include <QRegExpValidator>
 
 #include <algorithm>
@@ -83,7 +83,7 @@ StreamingDlg::StreamingDlg(QWidget* parent)
                              ui->edtSacnInUni2, ui->edtSacnInUni3})
         field->setValidator(gUniverseValidator);
     for (QLineEdit* field : findChildren<QLineEdit*>())
-        field->installEventFilter(this);
+        VirtKbdField::Attach(field);
     EnableTouch();
 }
 
@@ -116,13 +116,6 @@ uint StreamingDlg::NextSacnUniverse(uint x)
 {
     const uint next = x + 1;
     return next > cMaxSacnUniverse ? next - cMaxSacnUniverse : next;
-}
-
-bool StreamingDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (qobject_cast<QLineEdit*>(watched))
-        VirtKbd::FollowFocus(watched, event);
-    return VexaDlgBase::eventFilter(watched, event);
 }
 
 void StreamingDlg::OnSoftBtn1() {}

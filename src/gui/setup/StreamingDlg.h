@@ -28,8 +28,6 @@ public:
     // a test hands in its own.
     void SetStreaming(Streaming* streaming);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
     void OnSoftBtn3() override;

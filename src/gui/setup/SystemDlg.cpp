@@ -13,10 +13,10 @@
 #include "Types.h"
 #include "VexaProtocol.h"
 #include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "ui_SystemDlg.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -72,8 +72,7 @@ SystemDlg::SystemDlg(QWidget* parent)
 
     mRefresh = new RepeatingTimer(cRefreshMs, this);
     connect(mRefresh, &RepeatingTimer::Timeout, this, &SystemDlg::OnRefresh);
-    for (QLineEdit* field : {ui->editAddressS, ui->editNetmaskS, ui->edtNetName})
-        field->installEventFilter(this);
+    VirtKbdField::Attach({ui->editAddressS, ui->editNetmaskS, ui->edtNetName});
 }
 
 SystemDlg::~SystemDlg()
@@ -90,13 +89,6 @@ void SystemDlg::SetRefreshTimer(RepeatingTimer* timer)
 void SystemDlg::SetProtocol(VexaProtocol* protocol)
 {
     mProtocol = protocol;
-}
-
-bool SystemDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (qobject_cast<QLineEdit*>(watched))
-        VirtKbd::FollowFocus(watched, event);
-    return VexaDlgBase::eventFilter(watched, event);
 }
 
 void SystemDlg::SetStaticEnabled(bool enabled)

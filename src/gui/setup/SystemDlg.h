@@ -31,7 +31,6 @@ public:
     // VexaProtocol::GetInstance() unless a test hands in its own.
     void SetProtocol(VexaProtocol* protocol);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;
     void OnSoftBtn3() override;

@@ -10,11 +10,10 @@
 #include "Scene.h"
 #include "Triggers.h"
 #include "Validators.h"
-#include "VirtKbd.h"
+#include "VirtKbdField.h"
 #include "ui_TriggerEditDlg.h"
 
 #include <QButtonGroup>
-#include <QEvent>
 #include <QGroupBox>
 #include <QPainter>
 #include <QRadioButton>
@@ -74,7 +73,7 @@ TriggerEditDlg::TriggerEditDlg(QWidget* parent)
 
     for (QLineEdit* field : {ui->edtName, ui->edtAddress, ui->edtPort, ui->edtLevel, ui->edtFadeTimeSec,
                              ui->edtFadeTimeMin, ui->edtMessage}) {
-        field->installEventFilter(this);
+        VirtKbdField::Attach(field);
         // The keyboard comes up for the field the operator touches, not for
         // the one that would take the focus as the page opens.
         field->setFocusPolicy(Qt::ClickFocus);
@@ -154,17 +153,6 @@ void TriggerEditDlg::Connect()
 const QPixmap& TriggerEditDlg::SnapshotGraph() const
 {
     return mGraph;
-}
-
-bool TriggerEditDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (auto* field = qobject_cast<QLineEdit*>(watched)) {
-        if (event->type() == QEvent::FocusIn)
-            VirtKbd::Show(field);
-        else if (event->type() == QEvent::FocusOut)
-            VirtKbd::Hide();
-    }
-    return false;
 }
 
 // --- Opening, saving and leaving ------------------------------------------------

@@ -31,7 +31,6 @@ public:
     static void NewTrigger();
     static void EditTrigger(int index);
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool CanGoBack() override;
     QMap<QString, QString> NarrowTouchTargets() const override;
     void ForgetShow() override;

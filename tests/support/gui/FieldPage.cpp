@@ -1,8 +1,7 @@
 #include "FieldPage.h"
 
-#include "VirtKbd.h"
+#include "VirtKbdField.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,14 +31,6 @@ FieldPage::FieldPage(E_PageId id, QWidget* parent)
     frame->setGeometry(0, 300, 800, 120);
     mLow = Field("edtLow", QStringLiteral("Show name"), QRect(20, cLowFieldTop - 300, 360, cFieldHeight), frame);
 
-    for (QLineEdit* field : {mTop, mMiddle, mLow})
-        field->installEventFilter(this);
+    VirtKbdField::Attach({mTop, mMiddle, mLow});
     EnableTouch();
-}
-
-bool FieldPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (qobject_cast<QLineEdit*>(watched))
-        VirtKbd::FollowFocus(watched, event);
-    return VexaDlgBase::eventFilter(watched, event);
 }

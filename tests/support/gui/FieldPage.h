@@ -5,10 +5,9 @@
 class QLineEdit;
 
 // Not a page of the console: a page with three text fields that bring up
-// the on-screen keyboard as every page's fields do (its event filter shows
-// the keyboard on focus-in and hides it on focus-out, and lets the event
-// through). One field near the top, one in the middle, one low on the page
-// inside a frame, so that its place on the page adds up from two offsets.
+// the on-screen keyboard as every page's fields do (VirtKbdField). One
+// field near the top, one in the middle, one low on the page inside a
+// frame, so that its place on the page adds up from two offsets.
 class FieldPage : public VexaDlgBase
 {
     Q_OBJECT
@@ -26,9 +25,6 @@ public:
 
 public slots:
     void reject() override {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* mTop;

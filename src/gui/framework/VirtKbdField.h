@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+#include <initializer_list>
+
+class QWidget;
+
+// Makes the on-screen keyboard follow one text field: it comes up when the
+// field takes the focus, goes when the field loses it, and a touch on the
+// field that still has the focus brings it back when it is down or on its
+// way down. The follower is a child of the field and goes with it; it lets
+// every event through, so the field and the page's own filters see them as
+// before.
+class VirtKbdField : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Once per field: attaching a field that already follows adds nothing.
+    static void Attach(QWidget* field);
+    static void Attach(std::initializer_list<QWidget*> fields);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit VirtKbdField(QWidget* field);
+};
