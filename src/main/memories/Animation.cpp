@@ -1,6 +1,5 @@
 #include "Animation.h"
 
-#include "ChannelList.h"
 #include "FixtureCtrl.h"
 #include "Scene.h"
 #include "Selection.h"
@@ -9,28 +8,13 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
-#include <atomic>
 #include <cstdlib>
-
-namespace
-{
-std::atomic<int> sNextId{0};
-const int cNumChannels = 48;
-// More entries than this in a show file are taken as damage.
-const int cMaxStoredChannels = 1000;
-const int cMaxSpeedPercent = 10000;
-
-QString Key(int index, const QString& name)
-{
-    return QStringLiteral("Animation%1_").arg(index) + name;
-}
-} // namespace
 
 QByteArray CleanEffectChannels(const QByteArray& channels)
 {
     QByteArray clean;
     for (const char ch : channels) {
-        if (BYTE(ch) < cNumChannels && !clean.contains(ch))
+        if (BYTE(ch) < Animation::cNumChannels && !clean.contains(ch))
             clean.append(ch);
     }
     return clean;
@@ -42,41 +26,24 @@ Animation::Animation(WORD memNum, Scene* scene)
 }
 
 Animation::Animation(WORD memNum, Scene* scene, const T_AnimateParams& params)
-    : mMemNum(memNum)
-    , mScene(scene)
-    , mParams(Bounded(params))
+    : SceneEffect(memNum, scene, Bounded(params))
 {
-    mSaved = mParams;
     Init();
 }
 
 Animation::Animation(WORD memNum, Scene* scene, const Animation& source, const QByteArray& exclude)
-    : mMemNum(memNum)
-    , mScene(scene)
+    : SceneEffect(memNum, scene, source, exclude)
 {
     {
         QMutexLocker lock(&Mutex());
-        mParams = source.mParams;
-        mSaved = mParams;
-        mExcluded = source.mExcluded;
         mStartValues = source.mStartValues;
         mValues = source.mStartValues;
-        for (const char ch : exclude) {
-            if (!mExcluded.contains(ch))
-                mExcluded.append(ch);
-        }
         mRandomOrder = mParams.channels;
     }
     Init();
 }
 
 Animation::~Animation() = default;
-
-QRecursiveMutex& Animation::Mutex()
-{
-    static QRecursiveMutex sMutex;
-    return sMutex;
-}
 
 T_AnimateParams Animation::Bounded(const T_AnimateParams& params)
 {
@@ -88,13 +55,11 @@ T_AnimateParams Animation::Bounded(const T_AnimateParams& params)
 
 void Animation::Init()
 {
-    Q_ASSERT_X(mScene != nullptr, "Animation", "mScene != nullptr");
     connect(&mTimer, &QTimer::timeout, this, &Animation::TimerEvent);
     // Emitted in the engine thread too: the timer is switched in its own.
     connect(this, &Animation::StartTimer, this, &Animation::OnStartTimer);
     connect(this, &Animation::StopTimer, this, &Animation::OnStopTimer);
     ComputeFadeFraction();
-    mId = sNextId++;
 }
 
 void Animation::OnStartTimer()
@@ -146,36 +111,6 @@ void Animation::ComputeFadeFraction()
 
 // --- Queries ------------------------------------------------------------------
 
-T_AnimateParams Animation::Params() const
-{
-    QMutexLocker lock(&Mutex());
-    return mParams;
-}
-
-T_AnimateParams Animation::SavedParams() const
-{
-    QMutexLocker lock(&Mutex());
-    return mSaved;
-}
-
-bool Animation::IsActive() const
-{
-    QMutexLocker lock(&Mutex());
-    return mParams.Active;
-}
-
-WORD Animation::CyclesLeft() const
-{
-    QMutexLocker lock(&Mutex());
-    return WORD(mParams.Count - mCyclesDone);
-}
-
-QByteArray Animation::Excluded() const
-{
-    QMutexLocker lock(&Mutex());
-    return mExcluded;
-}
-
 QVariantList Animation::StartValues() const
 {
     QMutexLocker lock(&Mutex());
@@ -192,11 +127,6 @@ QByteArray Animation::RandomOrder() const
 {
     QMutexLocker lock(&Mutex());
     return mRandomOrder;
-}
-
-bool Animation::IsExcluded(BYTE ch) const
-{
-    return mExcluded.contains(char(ch));
 }
 
 // --- Values ---------------------------------------------------------------------
@@ -297,8 +227,7 @@ void Animation::Start(bool takeValues)
     }
     if (interval > 0)
         SwitchTimer(true);
-    if (count != 0)
-        emit AnimateCyclesLeft(mId, WORD(count - mCyclesDone));
+    TellCyclesLeft(count);
 }
 
 void Animation::Stop(WORD fadeMs)
@@ -308,11 +237,7 @@ void Animation::Stop(WORD fadeMs)
     mParams.Active = false;
     if (mTimerOn)
         SwitchTimer(false);
-    for (int i = 0; i < mParams.channels.size(); ++i) {
-        const BYTE ch = BYTE(mParams.channels.at(i));
-        FixtureCtrl* fixture = mScene->GetFixture(ch);
-        if (IsExcluded(ch) || !fixture)
-            continue;
+    ForEachDriven([this, fadeMs](int i, FixtureCtrl* fixture) {
         const QVariant start = mStartValues.value(i);
         switch (mParams.Type) {
         case T_AnimateParams::eIntensity:
@@ -329,73 +254,36 @@ void Animation::Stop(WORD fadeMs)
         default:
             break;
         }
-    }
+    });
     mValues = mStartValues;
 }
 
-void Animation::Resume()
+void Animation::TakeParams(const T_AnimateParams& p)
 {
-    if (IsActive())
-        Start(true);
-}
-
-void Animation::Suspend()
-{
-    const bool active = IsActive();
-    Stop(cStopFadeMs);
-    QMutexLocker lock(&Mutex());
-    mParams.Active = active;
-}
-
-void Animation::Modify(const T_AnimateParams& wanted)
-{
-    const T_AnimateParams p = Bounded(wanted);
-    bool wasActive = false;
-    {
-        QMutexLocker lock(&Mutex());
-        if (p.Active == mParams.Active && p.Type == mParams.Type && p.Speed == mParams.Speed &&
-            p.channels == mParams.channels && p.Direction == mParams.Direction && p.FadeTime == mParams.FadeTime &&
-            p.Count == mParams.Count)
-            return;
-        wasActive = mParams.Active;
-        const bool newList = p.channels != mParams.channels || p.Type != mParams.Type;
-        const bool newSpeed = p.Speed != mParams.Speed;
-        mParams = p;
-        ComputeFadeFraction();
-        if (newList) {
-            // Every channel keeps one value: the new list starts from what
-            // its channels show now.
-            mStartValues = TakeValues();
-            mValues = mStartValues;
-            mRandomOrder = mParams.channels;
-            mPass = qMin<int>(mPass, mParams.channels.size());
-        }
-        // At the live speed, as every other re-time.
-        const int interval = LiveIntervalMs();
-        if (wasActive && p.Active && newSpeed && interval > 0)
-            SetInterval(interval);
-        if (wasActive && p.Active && newSpeed && mTimerOn)
-            emit StartTimer();
+    const bool wasActive = mParams.Active;
+    const bool newList = p.channels != mParams.channels || p.Type != mParams.Type;
+    const bool newSpeed = p.Speed != mParams.Speed;
+    mParams = p;
+    ComputeFadeFraction();
+    if (newList) {
+        // Every channel keeps one value: the new list starts from what its
+        // channels show now.
+        mStartValues = TakeValues();
+        mValues = mStartValues;
+        mRandomOrder = mParams.channels;
+        mPass = qMin<int>(mPass, mParams.channels.size());
     }
+    // At the live speed, as every other re-time.
+    const int interval = LiveIntervalMs();
+    if (wasActive && p.Active && newSpeed && interval > 0)
+        SetInterval(interval);
+    if (wasActive && p.Active && newSpeed && mTimerOn)
+        emit StartTimer();
+}
+
+void Animation::ParamsTaken()
+{
     mScene->RefreshAnimatedChannels();
-    if (p.Active != wasActive) {
-        if (p.Active)
-            Start(true);
-        else
-            Stop(cStopFadeMs);
-        return;
-    }
-    if (p.Active) {
-        mCyclesDone = 0;
-        if (p.Count != 0)
-            emit AnimateCyclesLeft(mId, p.Count);
-    }
-}
-
-void Animation::SaveParams()
-{
-    QMutexLocker lock(&Mutex());
-    mSaved = mParams;
 }
 
 void Animation::TimerEvent()
@@ -404,25 +292,17 @@ void Animation::TimerEvent()
     int left = -1;
     {
         QMutexLocker lock(&Mutex());
-        if (mParams.channels.isEmpty() || !mParams.Active)
-            return;
-        if (mScene->GetMasterLevel() == 0 && !mScene->IsFlashing())
+        if (!MovesNow())
             return;
         Step();
         ++mPass;
         if (mPass >= mParams.channels.size()) {
             mPass = 0;
-            if (mParams.Count != 0) {
-                ++mCyclesDone;
-                left = WORD(mParams.Count - mCyclesDone);
-            }
+            left = CountCycle();
         }
-        stop = mParams.Count != 0 && mCyclesDone >= mParams.Count;
+        stop = CountReached();
     }
-    if (left >= 0)
-        emit AnimateCyclesLeft(mId, WORD(left));
-    if (stop)
-        Stop(cStopFadeMs);
+    AfterStep(left, stop);
 }
 
 void Animation::Step()
@@ -539,34 +419,6 @@ void Animation::UpdateTimer(bool force)
         SwitchTimer(true);
 }
 
-void Animation::ResetSpeed()
-{
-    {
-        QMutexLocker lock(&Mutex());
-        mSpeedPercent = 100;
-        mSpeedOffset = 0;
-    }
-    UpdateTimer(true);
-}
-
-bool Animation::AdjustSpeed(int delta, bool apply)
-{
-    bool result = false;
-    {
-        QMutexLocker lock(&Mutex());
-        if (apply) {
-            mSpeedPercent = qBound(0, mSpeedPercent + delta, cMaxSpeedPercent);
-            mSpeedOffset = 0;
-            result = mSpeedPercent > 0 && mSpeedPercent < cMaxSpeedPercent;
-        } else {
-            mSpeedOffset = qBound(-mSpeedPercent, delta, cMaxSpeedPercent - mSpeedPercent);
-            result = mSpeedOffset == delta;
-        }
-    }
-    UpdateTimer(apply);
-    return result;
-}
-
 void Animation::ResetXfade()
 {
     QMutexLocker lock(&Mutex());
@@ -595,52 +447,20 @@ bool Animation::IsSpeedModified() const
     return mSpeedPercent != 100 || mXfadeAdjust != 0;
 }
 
-void Animation::SetHold(bool hold)
-{
-    {
-        QMutexLocker lock(&Mutex());
-        mSpeedOffset = hold ? -mSpeedPercent : 0;
-    }
-    UpdateTimer(true);
-}
-
 // --- Name and show file ----------------------------------------------------------
 
 QString Animation::Name() const
 {
-    const T_AnimateParams params = Params();
-    QString type;
-    switch (params.Type) {
-    case T_AnimateParams::eColour:
-        type = tr("Colour");
-        break;
-    case T_AnimateParams::eIntensity:
-        type = tr("Intensity");
-        break;
-    case T_AnimateParams::ePosition:
-        type = tr("Position");
-        break;
-    default:
-        break;
-    }
-    return type + tr(" on ") + FormatChannelList(params.channels);
+    // By Type: T_AnimateParams::E_Type.
+    static const char* const cTypes[] = {QT_TR_NOOP("Colour"), QT_TR_NOOP("Intensity"), QT_TR_NOOP("Position")};
+    return NameFrom(cTypes);
 }
 
 void Animation::Save(QSettings& show, int index) const
 {
     QMutexLocker lock(&Mutex());
-    show.setValue(Key(index, QStringLiteral("Type")), mParams.Type);
-    show.setValue(Key(index, QStringLiteral("Direction")), mParams.Direction);
-    show.setValue(Key(index, QStringLiteral("Speed")), int(mParams.Speed));
-    show.setValue(Key(index, QStringLiteral("Count")), int(mParams.Count));
     show.setValue(Key(index, QStringLiteral("FadeTime")), int(mParams.FadeTime));
-    show.setValue(Key(index, QStringLiteral("Active")), mParams.Active);
-    show.setValue(Key(index, QStringLiteral("RunInBlack")), mExcluded);
-    show.setValue(Key(index, QStringLiteral("NumCh")), mParams.channels.size());
-    for (int i = 0; i < mParams.channels.size(); ++i) {
-        show.setValue(Key(index, QStringLiteral("Channel%1").arg(i)), int(BYTE(mParams.channels.at(i))));
-        show.setValue(Key(index, QStringLiteral("Channel%1_value").arg(i)), mStartValues.value(i));
-    }
+    SaveCommon(show, index, mStartValues);
 }
 
 void Animation::Load(QSettings& show, const QString&, int index)
@@ -649,26 +469,12 @@ void Animation::Load(QSettings& show, const QString&, int index)
     bool active = false;
     {
         QMutexLocker lock(&Mutex());
-        mExcluded = show.value(Key(index, QStringLiteral("RunInBlack"))).toByteArray();
-        mParams.Type = show.value(Key(index, QStringLiteral("Type")), 0).toInt();
-        mParams.Direction = show.value(Key(index, QStringLiteral("Direction")), 0).toInt();
         const int speed = show.value(Key(index, QStringLiteral("Speed")), 150).toInt();
         mParams.Speed = WORD(qBound<int>(cMinSpeed, speed, cMaxSpeed));
-        mParams.Count = WORD(qBound(0, show.value(Key(index, QStringLiteral("Count")), 0).toInt(), 65535));
         mParams.FadeTime = DWORD(qMax(0, show.value(Key(index, QStringLiteral("FadeTime")), 0).toInt()));
-        mParams.Active = show.value(Key(index, QStringLiteral("Active")), false).toBool();
-        const int stored = qBound(0, show.value(Key(index, QStringLiteral("NumCh")), 0).toInt(), cMaxStoredChannels);
         ComputeFadeFraction();
-        mParams.channels.clear();
         mStartValues.clear();
-        for (int i = 0; i < stored; ++i) {
-            const int ch = show.value(Key(index, QStringLiteral("Channel%1").arg(i)), cNumChannels).toInt();
-            // A channel that names nothing, or one listed twice, goes with its value.
-            if (ch < 0 || ch >= cNumChannels || mParams.channels.contains(char(ch)))
-                continue;
-            mParams.channels.append(char(ch));
-            mStartValues.append(show.value(Key(index, QStringLiteral("Channel%1_value").arg(i))));
-        }
+        LoadCommon(show, index, [this](const QVariant& value) { mStartValues.append(value); });
         mValues = mStartValues;
         mRandomOrder = mParams.channels;
         mSaved = mParams;
@@ -685,5 +491,5 @@ void Animation::Load(QSettings& show, const QString&, int index)
     SetInterval(NominalIntervalMs());
     SwitchTimer(true);
     if (count != 0)
-        emit AnimateCyclesLeft(mId, count);
+        EmitCyclesLeft(count);
 }

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "EffectParams.h"
+#include "SceneEffect.h"
 #include "Types.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointF>
-#include <QRecursiveMutex>
 #include <QSettings>
 #include <QTimer>
 #include <QVariantList>
 
 #include <atomic>
-
-class Scene;
 
 // A step effect on one scene: one value per channel of its list (a level, a
 // colour or a pan/tilt point, by Type) that moves one place along the list
@@ -29,7 +27,8 @@ class Scene;
 // queued StartTimer/StopTimer signals. Mutex() guards the parameters, the
 // value lists and the random order of every animation; it is taken after
 // the scene's lock and before the patch and output locks (EngineLocks.h).
-class Animation : public QObject
+// What it shares with a shape comes from SceneEffect.
+class Animation : public QObject, public SceneEffect<Animation, T_AnimateParams>
 {
     Q_OBJECT
 
@@ -41,7 +40,7 @@ public:
     static constexpr WORD cMaxSpeed = 1500;
     static constexpr int cMinIntervalMs = 40;
     static constexpr int cMaxIntervalMs = 1800000;
-    static constexpr WORD cStopFadeMs = 500;
+    static constexpr const char* cKeyPrefix = "Animation";
 
     // For loading: every parameter zero or empty.
     Animation(WORD memNum, Scene* scene);
@@ -51,36 +50,19 @@ public:
     Animation(WORD memNum, Scene* scene, const Animation& source, const QByteArray& exclude);
     ~Animation() override;
 
-    static QRecursiveMutex& Mutex();
     // The parameters as they may be stored: speed within its bounds, each
     // channel 0..47 once.
     static T_AnimateParams Bounded(const T_AnimateParams& params);
 
-    int Id() const { return mId; }
-    WORD MemoryNumber() const { return mMemNum; }
-    Scene* GetScene() const { return mScene; }
-    T_AnimateParams Params() const;
-    T_AnimateParams SavedParams() const;
-    bool IsActive() const;
     // The step timer runs.
     bool IsRunning() const { return mTimerOn; }
     int TimerInterval() const { return mInterval; }
-    WORD CyclesDone() const { return mCyclesDone; }
-    WORD CyclesLeft() const;
-    QByteArray Excluded() const;
     QVariantList StartValues() const;
     QVariantList CurrentValues() const;
     QByteArray RandomOrder() const;
 
     void Start(bool takeValues);
     void Stop(WORD fadeMs);
-    // Start(true) when Active.
-    void Resume();
-    // Stop keeping the Active flag.
-    void Suspend();
-    void Modify(const T_AnimateParams& params);
-    // The copy of the parameters that a later modify command returns to.
-    void SaveParams();
 
     void Step();
     void SetChannelValue(BYTE ch, const QVariant& value);
@@ -89,12 +71,9 @@ public:
 
     // Live speed and cross-fade (the speed page).
     void UpdateTimer(bool force);
-    void ResetSpeed();
-    bool AdjustSpeed(int delta, bool apply);
     void ResetXfade();
     bool AdjustXfade(int delta, bool apply);
     bool IsSpeedModified() const;
-    void SetHold(bool hold);
 
     // "Intensity on 1-3, 6".
     QString Name() const;
@@ -116,6 +95,13 @@ private slots:
     void OnStopTimer();
 
 private:
+    friend class SceneEffect<Animation, T_AnimateParams>;
+
+    void TakeParams(const T_AnimateParams& p);
+    void ParamsTaken();
+    void LiveSpeedChanged(bool force) { UpdateTimer(force); }
+    void EmitCyclesLeft(WORD left) { emit AnimateCyclesLeft(mId, left); }
+
     void Init();
     // One value per channel from the scene's controls; an empty value for a
     // channel without one, which then receives nothing.
@@ -128,25 +114,15 @@ private:
     void SetInterval(int ms);
     void SwitchTimer(bool on);
     void RandomStep(int count);
-    bool IsExcluded(BYTE ch) const;
 
-    const WORD mMemNum;
-    Scene* const mScene;
     QTimer mTimer;
-    int mId = 0;
     // Guarded by Mutex().
     WORD mPass = 0;
-    std::atomic<WORD> mCyclesDone{0};
-    int mSpeedPercent = 100;
-    int mSpeedOffset = 0;
     int mXfadeAdjust = 0;
     int mXfadePreview = 0;
     float mFadeFraction = 0.0f;
     QVariantList mStartValues;
     QVariantList mValues;
-    T_AnimateParams mParams;
-    T_AnimateParams mSaved;
-    QByteArray mExcluded;
     QByteArray mRandomOrder;
     // What the timer is meant to do; the timer itself follows in the GUI
     // thread.

@@ -32,6 +32,13 @@ struct T_AnimateParams
     DWORD FadeTime = 0; // cross-fade of each step, ms
     bool Active = false;
     QByteArray channels; // console channels 0..47 in step order
+
+    // Every field the same, the channel list byte for byte.
+    bool operator==(const T_AnimateParams& other) const
+    {
+        return Type == other.Type && Direction == other.Direction && Speed == other.Speed && Count == other.Count &&
+               FadeTime == other.FadeTime && Active == other.Active && channels == other.channels;
+    }
 };
 
 // What a pan/tilt shape does. Value type, as T_AnimateParams.
@@ -55,6 +62,14 @@ struct T_ShapeParams
     BYTE Spread = 0;   // percent of a cycle over which the channels follow one another
     bool Active = false;
     QByteArray channels;
+
+    // Every field the same, the channel list byte for byte.
+    bool operator==(const T_ShapeParams& other) const
+    {
+        return Type == other.Type && Direction == other.Direction && Speed == other.Speed && Count == other.Count &&
+               Rotate == other.Rotate && ExtX == other.ExtX && ExtY == other.ExtY && Spread == other.Spread &&
+               Active == other.Active && channels == other.channels;
+    }
 };
 
 // The channel list of an effect as it may be stored: channels 0..47, each

@@ -1,6 +1,5 @@
 #include "Shape.h"
 
-#include "ChannelList.h"
 #include "FixtureCtrl.h"
 #include "MemoryStore.h"
 #include "Scene.h"
@@ -8,22 +7,12 @@
 
 #include <QMutexLocker>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
-std::atomic<int> sNextId{0};
-const int cNumChannels = 48;
-const int cMaxStoredChannels = 1000;
-const int cMaxSpeedPercent = 10000;
 const QPointF cNoPoint(-1.0, -1.0);
-
-QString Key(int index, const QString& name)
-{
-    return QStringLiteral("Shape%1_").arg(index) + name;
-}
 
 double Limited(double value)
 {
@@ -37,41 +26,21 @@ Shape::Shape(WORD memNum, Scene* scene)
 }
 
 Shape::Shape(WORD memNum, Scene* scene, const T_ShapeParams& params)
-    : mMemNum(memNum)
-    , mScene(scene)
+    : SceneEffect(memNum, scene, Bounded(params))
 {
-    QMutexLocker lock(&Mutex());
-    mParams = Bounded(params);
-    mSaved = mParams;
-    Init();
 }
 
 Shape::Shape(WORD memNum, Scene* scene, const Shape& source, const QByteArray& exclude)
-    : mMemNum(memNum)
-    , mScene(scene)
+    : SceneEffect(memNum, scene, source, exclude)
 {
     QMutexLocker lock(&Mutex());
-    mParams = source.mParams;
-    mSaved = mParams;
-    mExcluded = source.mExcluded;
     mBase = source.mBase;
-    for (const char ch : exclude) {
-        if (!mExcluded.contains(ch))
-            mExcluded.append(ch);
-    }
-    Init();
 }
 
 Shape::~Shape()
 {
     QMutexLocker lock(&Mutex());
     mBase.clear();
-}
-
-QRecursiveMutex& Shape::Mutex()
-{
-    static QRecursiveMutex sMutex;
-    return sMutex;
 }
 
 T_ShapeParams Shape::Bounded(const T_ShapeParams& params)
@@ -82,37 +51,7 @@ T_ShapeParams Shape::Bounded(const T_ShapeParams& params)
     return bounded;
 }
 
-void Shape::Init()
-{
-    Q_ASSERT_X(mScene != nullptr, "Shape", "mScene != nullptr");
-    mId = sNextId++;
-}
-
 // --- Queries ------------------------------------------------------------------
-
-T_ShapeParams Shape::Params() const
-{
-    QMutexLocker lock(&Mutex());
-    return mParams;
-}
-
-T_ShapeParams Shape::SavedParams() const
-{
-    QMutexLocker lock(&Mutex());
-    return mSaved;
-}
-
-bool Shape::IsActive() const
-{
-    QMutexLocker lock(&Mutex());
-    return mParams.Active;
-}
-
-WORD Shape::CyclesLeft() const
-{
-    QMutexLocker lock(&Mutex());
-    return WORD(mParams.Count - mCyclesDone);
-}
 
 float Shape::Phase() const
 {
@@ -124,18 +63,6 @@ QList<QPointF> Shape::BasePoints() const
 {
     QMutexLocker lock(&Mutex());
     return mBase;
-}
-
-QByteArray Shape::Excluded() const
-{
-    QMutexLocker lock(&Mutex());
-    return mExcluded;
-}
-
-WORD Shape::SpeedPercent() const
-{
-    QMutexLocker lock(&Mutex());
-    return WORD(mSpeedPercent);
 }
 
 // --- Base points ----------------------------------------------------------------
@@ -184,8 +111,7 @@ void Shape::Start(bool takeBase)
         count = mParams.Count;
     }
     mScene->WakeTick();
-    if (count != 0)
-        emit ShapeCyclesLeft(mId, WORD(count - mCyclesDone));
+    TellCyclesLeft(count);
 }
 
 void Shape::Stop(WORD fadeMs)
@@ -195,75 +121,28 @@ void Shape::Stop(WORD fadeMs)
     QMutexLocker lock(&Mutex());
     mParams.Active = false;
     mRunning = false;
-    for (int i = 0; i < mParams.channels.size() && i < mBase.size(); ++i) {
-        const BYTE ch = BYTE(mParams.channels.at(i));
-        FixtureCtrl* fixture = mScene->GetFixture(ch);
-        if (mExcluded.contains(char(ch)) || !fixture)
-            continue;
-        fixture->SetPosition(fadeMs, mBase.at(i).x(), mBase.at(i).y());
-    }
+    ForEachDriven([this, fadeMs](int i, FixtureCtrl* fixture) {
+        if (i < mBase.size())
+            fixture->SetPosition(fadeMs, mBase.at(i).x(), mBase.at(i).y());
+    });
 }
 
-void Shape::Suspend()
+void Shape::TakeParams(const T_ShapeParams& p)
 {
-    QMutexLocker lock(&Mutex());
-    const bool active = mParams.Active;
-    Stop(cStopFadeMs);
-    mParams.Active = active;
-}
-
-void Shape::Resume()
-{
-    if (IsActive())
-        Start(true);
-}
-
-void Shape::Modify(const T_ShapeParams& wanted)
-{
-    const T_ShapeParams p = Bounded(wanted);
-    bool wasActive = false;
-    {
-        QMutexLocker lock(&Mutex());
-        if (p.Active == mParams.Active && p.Type == mParams.Type && p.Speed == mParams.Speed &&
-            p.ExtX == mParams.ExtX && p.ExtY == mParams.ExtY && p.channels == mParams.channels &&
-            p.Direction == mParams.Direction && p.Spread == mParams.Spread && p.Count == mParams.Count &&
-            p.Rotate == mParams.Rotate)
-            return;
-        wasActive = mParams.Active;
-        // The mirrored ellipse goes on from the point where the channels are.
-        if (mParams.Type == T_ShapeParams::eEllipse && p.Direction != mParams.Direction)
-            mPhase = cTwoPi - mPhase;
-        if (p.channels != mParams.channels) {
-            // Channels that stay keep their points; new ones start where
-            // they stand.
-            QList<QPointF> base;
-            for (const char ch : p.channels) {
-                const int old = mParams.channels.indexOf(ch);
-                base.append(old >= 0 && old < mBase.size() ? mBase.at(old)
-                                                           : BasePointFor(BYTE(ch), mScene->IsLiveScene()));
-            }
-            mBase = base;
+    // The mirrored ellipse goes on from the point where the channels are.
+    if (mParams.Type == T_ShapeParams::eEllipse && p.Direction != mParams.Direction)
+        mPhase = cTwoPi - mPhase;
+    if (p.channels != mParams.channels) {
+        // Channels that stay keep their points; new ones start where they
+        // stand.
+        QList<QPointF> base;
+        for (const char ch : p.channels) {
+            const int old = mParams.channels.indexOf(ch);
+            base.append(old >= 0 && old < mBase.size() ? mBase.at(old) : BasePointFor(BYTE(ch), mScene->IsLiveScene()));
         }
-        mParams = p;
+        mBase = base;
     }
-    if (p.Active != wasActive) {
-        if (p.Active)
-            Start(true);
-        else
-            Stop(cStopFadeMs);
-        return;
-    }
-    if (p.Active) {
-        mCyclesDone = 0;
-        if (p.Count != 0)
-            emit ShapeCyclesLeft(mId, p.Count);
-    }
-}
-
-void Shape::SaveParams()
-{
-    QMutexLocker lock(&Mutex());
-    mSaved = mParams;
+    mParams = p;
 }
 
 DWORD Shape::PeriodMs() const
@@ -285,14 +164,8 @@ DWORD Shape::TicksPerCycle() const
 
 void Shape::TimerEvent()
 {
-    {
-        QMutexLocker lock(&Mutex());
-        if (mParams.channels.isEmpty() || !mParams.Active)
-            return;
-    }
-    if (mScene->GetMasterLevel() == 0 && !mScene->IsFlashing())
-        return;
-    Tick();
+    if (MovesNow())
+        Tick();
 }
 
 void Shape::Tick()
@@ -326,16 +199,11 @@ void Shape::Tick()
         default:
             break;
         }
-        if (wrapped && mParams.Count != 0) {
-            ++mCyclesDone;
-            left = WORD(mParams.Count - mCyclesDone);
-        }
-        stop = mParams.Count != 0 && mCyclesDone >= mParams.Count;
+        if (wrapped)
+            left = CountCycle();
+        stop = CountReached();
     }
-    if (left >= 0)
-        emit ShapeCyclesLeft(mId, WORD(left));
-    if (stop)
-        Stop(cStopFadeMs);
+    AfterStep(left, stop);
 }
 
 // --- Figures ----------------------------------------------------------------------
@@ -470,31 +338,6 @@ void Shape::CalcRandom(DWORD fadeMs)
 
 // --- Live speed and centre ----------------------------------------------------------
 
-void Shape::ResetSpeed()
-{
-    QMutexLocker lock(&Mutex());
-    mSpeedPercent = 100;
-    mSpeedOffset = 0;
-}
-
-bool Shape::AdjustSpeed(int delta, bool apply)
-{
-    QMutexLocker lock(&Mutex());
-    if (apply) {
-        mSpeedPercent = qBound(0, mSpeedPercent + delta, cMaxSpeedPercent);
-        mSpeedOffset = 0;
-        return mSpeedPercent > 0 && mSpeedPercent < cMaxSpeedPercent;
-    }
-    mSpeedOffset = qBound(-mSpeedPercent, delta, cMaxSpeedPercent - mSpeedPercent);
-    return mSpeedOffset == delta;
-}
-
-void Shape::SetHold(bool hold)
-{
-    QMutexLocker lock(&Mutex());
-    mSpeedOffset = hold ? -mSpeedPercent : 0;
-}
-
 void Shape::MoveCentre(double dPan, double dTilt)
 {
     const QByteArray selected = gSelection.GetSelected();
@@ -509,45 +352,20 @@ void Shape::MoveCentre(double dPan, double dTilt)
 
 QString Shape::Name() const
 {
-    const T_ShapeParams params = Params();
-    QString type;
-    switch (params.Type) {
-    case T_ShapeParams::eEllipse:
-        type = tr("Ellipse");
-        break;
-    case T_ShapeParams::eRectangle:
-        type = tr("Rectangle");
-        break;
-    case T_ShapeParams::eTriangle:
-        type = tr("Triangle");
-        break;
-    case T_ShapeParams::eRandom:
-        type = tr("Random");
-        break;
-    default:
-        break;
-    }
-    return type + tr(" on ") + FormatChannelList(params.channels);
+    // By Type: T_ShapeParams::E_Type.
+    static const char* const cTypes[] = {QT_TR_NOOP("Ellipse"), QT_TR_NOOP("Rectangle"), QT_TR_NOOP("Triangle"),
+                                         QT_TR_NOOP("Random")};
+    return NameFrom(cTypes);
 }
 
 void Shape::Save(QSettings& show, int index) const
 {
     QMutexLocker lock(&Mutex());
-    show.setValue(Key(index, QStringLiteral("RunInBlack")), mExcluded);
-    show.setValue(Key(index, QStringLiteral("Type")), mParams.Type);
-    show.setValue(Key(index, QStringLiteral("Direction")), mParams.Direction);
-    show.setValue(Key(index, QStringLiteral("Speed")), uint(mParams.Speed));
     show.setValue(Key(index, QStringLiteral("ExtX")), int(mParams.ExtX));
     show.setValue(Key(index, QStringLiteral("ExtY")), int(mParams.ExtY));
-    show.setValue(Key(index, QStringLiteral("Count")), int(mParams.Count));
     show.setValue(Key(index, QStringLiteral("Rotate")), int(mParams.Rotate));
-    show.setValue(Key(index, QStringLiteral("Active")), mParams.Active);
     show.setValue(Key(index, QStringLiteral("Spread")), int(mParams.Spread));
-    show.setValue(Key(index, QStringLiteral("NumCh")), mParams.channels.size());
-    for (int i = 0; i < mParams.channels.size(); ++i) {
-        show.setValue(Key(index, QStringLiteral("Channel%1").arg(i)), int(BYTE(mParams.channels.at(i))));
-        show.setValue(Key(index, QStringLiteral("Channel%1_value").arg(i)), mBase.value(i));
-    }
+    SaveCommon(show, index, mBase);
 }
 
 void Shape::Load(QSettings& show, const QString&, int index)
@@ -558,26 +376,13 @@ void Shape::Load(QSettings& show, const QString&, int index)
         auto number = [&show, index](const char* name, int fallback, int high) {
             return qBound(0, show.value(Key(index, QLatin1String(name)), fallback).toInt(), high);
         };
-        mExcluded = show.value(Key(index, QStringLiteral("RunInBlack"))).toByteArray();
-        mParams.Type = show.value(Key(index, QStringLiteral("Type")), 0).toInt();
-        mParams.Direction = show.value(Key(index, QStringLiteral("Direction")), 0).toInt();
         mParams.Speed = show.value(Key(index, QStringLiteral("Speed")), 3000u).toUInt();
         mParams.ExtX = BYTE(number("ExtX", 10, 255));
         mParams.ExtY = BYTE(number("ExtY", 10, 255));
-        mParams.Count = WORD(number("Count", 0, 65535));
         mParams.Rotate = WORD(number("Rotate", 0, 65535));
-        mParams.Active = show.value(Key(index, QStringLiteral("Active")), false).toBool();
         mParams.Spread = BYTE(number("Spread", 0, cMaxSpread));
-        const int stored = number("NumCh", 0, cMaxStoredChannels);
-        mParams.channels.clear();
         mBase.clear();
-        for (int i = 0; i < stored; ++i) {
-            const int ch = show.value(Key(index, QStringLiteral("Channel%1").arg(i)), cNumChannels).toInt();
-            if (ch < 0 || ch >= cNumChannels || mParams.channels.contains(char(ch)))
-                continue;
-            mParams.channels.append(char(ch));
-            mBase.append(show.value(Key(index, QStringLiteral("Channel%1_value").arg(i))).toPointF());
-        }
+        LoadCommon(show, index, [this](const QVariant& value) { mBase.append(value.toPointF()); });
         mSaved = mParams;
         if (!mParams.Active)
             return;
@@ -588,5 +393,5 @@ void Shape::Load(QSettings& show, const QString&, int index)
     }
     mScene->WakeTick();
     if (count != 0)
-        emit ShapeCyclesLeft(mId, count);
+        EmitCyclesLeft(count);
 }
