@@ -1,3 +1,5 @@
+#include "Memory.h"
+#include "MemoryStore.h"
 #include "SchedPagesRig.h"
 #include "SysSettings.h"
 #include "TestMain.h"
@@ -11,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableView>
 
@@ -164,6 +167,23 @@ private slots:
         QCOMPARE(List("lstSecond")->currentRow(), 0);
     }
 
+    // The first row of the list whose text does not fit the room its row
+    // shows once scrolled into sight, "<text>: <shown> px for <needed> px";
+    // "" when every row reads whole.
+    static QString CutRow(QListWidget* list)
+    {
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        for (int row = 0; row < list->count(); ++row) {
+            QListWidgetItem* item = list->item(row);
+            list->scrollToItem(item);
+            const QRect shown = list->visualItemRect(item).intersected(list->viewport()->rect());
+            const int needed = list->fontMetrics().horizontalAdvance(item->text()) + 2 * margin;
+            if (shown.width() < needed)
+                return QStringLiteral("%1: %2 px for %3 px").arg(item->text()).arg(shown.width()).arg(needed);
+        }
+        return QString();
+    }
+
     // Every value of the Hour, Min and Sec lists can be read on the clock
     // page: its text fits the room its row shows, whichever row is scrolled
     // into sight.
@@ -173,19 +193,31 @@ private slots:
         for (const char* name : {"lstHour", "lstMinute", "lstSecond"}) {
             QListWidget* list = List(name);
             QVERIFY2(list->isVisible(), name);
-            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-            for (int row = 0; row < list->count(); ++row) {
-                QListWidgetItem* item = list->item(row);
-                list->scrollToItem(item);
-                const QRect shown = list->visualItemRect(item).intersected(list->viewport()->rect());
-                const int needed = list->fontMetrics().horizontalAdvance(item->text()) + 2 * margin;
-                QVERIFY2(shown.width() >= needed, qPrintable(QStringLiteral("%1 row %2: %3 px for %4 px")
-                                                                 .arg(QLatin1String(name))
-                                                                 .arg(row)
-                                                                 .arg(shown.width())
-                                                                 .arg(needed)));
-            }
+            QCOMPARE(CutRow(list), QString());
         }
+    }
+
+    // Memory names as long as a show's usual ones ("Running lights",
+    // "Blackout wash") read whole in the Memory list, whichever row is
+    // scrolled into sight: the list scrolls by the finger and gives its
+    // names its whole width.
+    void memoryNamesReadable()
+    {
+        const QStringList names = {QStringLiteral("Running lights"), QStringLiteral("Blackout wash")};
+        QStringList before;
+        for (int number = 1; number <= names.size(); ++number) {
+            before << gMemoryStore.GetMemory(WORD(number))->Name();
+            gMemoryStore.GetMemory(WORD(number))->SetName(names.at(number - 1));
+        }
+        const auto restore = qScopeGuard([&before] {
+            for (int number = 1; number <= before.size(); ++number)
+                gMemoryStore.GetMemory(WORD(number))->SetName(before.at(number - 1));
+        });
+        OpenNew();
+        QListWidget* list = List("lstMemories");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(CutRow(list), QString());
     }
 
     // A date event is complete without a day; its date is "yyyy-MMM-dd".

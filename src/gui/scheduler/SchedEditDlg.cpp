@@ -81,11 +81,16 @@ SchedEditDlg::SchedEditDlg(QWidget* parent)
         ui->lstSecond->addItem(QString::number(i));
     }
     // The finger scrolls these narrow lists: a scroll bar would leave two
-    // digits no room, and they would be drawn as blank rows.
+    // digits no room, and they would be drawn as blank rows; a memory's or
+    // cue's name would lose its end.
     for (QListWidget* list : {static_cast<QListWidget*>(ui->lstHour), static_cast<QListWidget*>(ui->lstMinute),
-                              static_cast<QListWidget*>(ui->lstSecond)}) {
+                              static_cast<QListWidget*>(ui->lstSecond), static_cast<QListWidget*>(ui->lstMemories),
+                              static_cast<QListWidget*>(ui->lstScenes)}) {
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    for (QListWidget* list : {static_cast<QListWidget*>(ui->lstHour), static_cast<QListWidget*>(ui->lstMinute),
+                              static_cast<QListWidget*>(ui->lstSecond)}) {
         for (int row = 0; row < list->count(); ++row)
             list->item(row)->setTextAlignment(Qt::AlignCenter);
     }
