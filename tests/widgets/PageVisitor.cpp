@@ -33,6 +33,14 @@ T_PageVisit T_PageVisit::Shown(int id, std::function<void()> prepare)
     return visit;
 }
 
+T_PageVisit T_PageVisit::Also(const QString& name, std::function<void(VexaDlgBase* page)> enter,
+                              std::function<void()> leave) const
+{
+    T_PageVisit visit = *this;
+    visit.states.append({name, std::move(enter), std::move(leave)});
+    return visit;
+}
+
 T_PageVisit T_PageVisit::ShownAs(int id, E_PageId shownAs)
 {
     T_PageVisit visit = Shown(id);
@@ -123,7 +131,7 @@ bool PageVisitor::CheckOutcome(const T_PageVisit& row, const QStringList& boxes,
             return Fail(why, QStringLiteral("page %1 was not shown (page %2 is on top)").arg(row.id).arg(int(onTop)));
         }
         CheckControls(row.id, topPage);
-        return TakePicture(row.id, why);
+        return TakePicture(row.id, why) && VisitStates(row, topPage, why);
     }
     const QStringList expected = row.boxTitle.isEmpty() ? QStringList() : QStringList{row.boxTitle};
     if (boxes != expected) {
@@ -149,7 +157,38 @@ bool PageVisitor::VisitExtraPage(const T_PageVisit& row, QString* why)
     if (!page || !page->isVisible())
         return Fail(why, QStringLiteral("extra page %1 was not shown").arg(row.id));
     CheckControls(row.id, page.get());
-    return TakePicture(row.id, why);
+    return TakePicture(row.id, why) && VisitStates(row, page.get(), why);
+}
+
+bool PageVisitor::VisitStates(const T_PageVisit& row, VexaDlgBase* page, QString* why)
+{
+    const bool extra = mExtraPages.contains(row.id);
+    for (const T_PageState& state : row.states) {
+        const int boxesBefore = mBoxes.size();
+        const auto leave = qScopeGuard([&state] {
+            if (state.leave) {
+                state.leave();
+                WaitIdle();
+            }
+        });
+        if (state.enter)
+            state.enter(page);
+        WaitIdle();
+        const QStringList boxes = mBoxes.mid(boxesBefore);
+        if (!boxes.isEmpty()) {
+            return Fail(why,
+                        QStringLiteral("page %1 %2: unexpected message box %3").arg(row.id).arg(state.name, Quoted(boxes)));
+        }
+        const E_PageId onTop = gGuiNavigator.CurrentPageId();
+        if ((!extra && onTop != row.shownAs) || !page->isVisible()) {
+            return Fail(
+                why, QStringLiteral("page %1 %2 was not shown (page %3 is on top)").arg(row.id).arg(state.name).arg(int(onTop)));
+        }
+        CheckControls(row.id, page, state.name);
+        if (!TakePicture(row.id, why, state.name))
+            return false;
+    }
+    return true;
 }
 
 bool PageVisitor::BackHome(int id, QString* why)
@@ -166,21 +205,24 @@ bool PageVisitor::BackHome(int id, QString* why)
     return true;
 }
 
-void PageVisitor::CheckControls(int id, const VexaDlgBase* page)
+void PageVisitor::CheckControls(int id, const VexaDlgBase* page, const QString& state)
 {
     // An id shown as Home is Home's own visit.
     if (page->GetPageId() != id)
         return;
+    const QString where = state.isEmpty() ? QString::number(id) : QStringLiteral("%1 %2").arg(id).arg(state);
     const QStringList faults = TouchTargetCheck::SizeFaults(page) + TouchTargetCheck::DimFaults(page);
     for (const QString& fault : faults)
-        mControlFaults << QStringLiteral("page %1: %2").arg(id).arg(fault);
+        mControlFaults << QStringLiteral("page %1: %2").arg(where, fault);
 }
 
-bool PageVisitor::TakePicture(int id, QString* why)
+bool PageVisitor::TakePicture(int id, QString* why, const QString& state)
 {
     if (mFolder.isEmpty())
         return true;
-    const QString file = QStringLiteral("%1/page-%2.png").arg(mFolder).arg(id, 2, 10, QLatin1Char('0'));
+    const QString name = QStringLiteral("page-%1").arg(id, 2, 10, QLatin1Char('0')) +
+                         (state.isEmpty() ? QString() : QLatin1Char('-') + state);
+    const QString file = QStringLiteral("%1/%2.png").arg(mFolder, name);
     if (!SaveScreen(mConsole, file))
         return Fail(why, QStringLiteral("cannot save the picture of page %1").arg(id));
     return true;

@@ -2,6 +2,7 @@
 
 #include "PageIds.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,18 @@
 
 class QWidget;
 class VexaDlgBase;
+
+// A further state of a shown page that the run checks too: enter brings
+// the page on top into it (it may show the page anew), leave puts back what
+// enter changed outside the page, so that the rows after it find the
+// program as before. Its picture is page-<id>-<name>.png, its faults read
+// "page <id> <name>: ...".
+struct T_PageState
+{
+    QString name;
+    std::function<void(VexaDlgBase* page)> enter;
+    std::function<void()> leave;
+};
 
 // How one page id must come out of the smoke run. A row is either
 // "shown" (the page on top after the slide is shownAs: the page itself, or
@@ -21,6 +34,9 @@ class VexaDlgBase;
 //     T_PageVisit::Shown(eAttribPage, [] { gSelection.SetSelection(QByteArray(1, char(8))); })
 //     T_PageVisit::Refused(eShapePage, "Shapes")
 //     T_PageVisit::ShownAs(eTimePage, eHomePage)
+// A shown row may name further states of its page (Also), each checked
+// after the page as it opened.
+//     T_PageVisit::Shown(eFxtEditPage).Also("info", [](VexaDlgBase* page) { ... })
 struct T_PageVisit
 {
     enum E_Outcome
@@ -34,6 +50,11 @@ struct T_PageVisit
     E_PageId shownAs = eHomePage;
     QString boxTitle;
     std::function<void()> prepare;
+    QList<T_PageState> states;
+
+    // This row with one state more.
+    T_PageVisit Also(const QString& name, std::function<void(VexaDlgBase* page)> enter,
+                     std::function<void()> leave = {}) const;
 
     static T_PageVisit Shown(int id, std::function<void()> prepare = {});
     // An id without a page object in the program: going there leaves shownAs
@@ -51,7 +72,7 @@ using ExtraPageTable = QMap<int, ExtraPageCreator>;
 // Runs a table of page visits on the page manager: each row's page is asked
 // for, its slide played out, its controls checked for a finger
 // (TouchTargetCheck: sizes, scrolling, disabled icons), its picture taken,
-// and the way back Home taken. While it runs every message box is answered
+// the same for each of its further states, and the way back Home taken. While it runs every message box is answered
 // Ok and its title noted; a box the row does not expect, or another outcome
 // than the row's, ends the run at once. Control faults are gathered over
 // all pages and fail the run at its end. GUI thread; the pages must be
@@ -89,9 +110,10 @@ private:
     bool VisitRow(const T_PageVisit& row, QString* why);
     bool CheckOutcome(const T_PageVisit& row, const QStringList& boxes, QString* why);
     bool VisitExtraPage(const T_PageVisit& row, QString* why);
+    bool VisitStates(const T_PageVisit& row, VexaDlgBase* page, QString* why);
     bool BackHome(int id, QString* why);
-    bool TakePicture(int id, QString* why);
-    void CheckControls(int id, const VexaDlgBase* page);
+    bool TakePicture(int id, QString* why, const QString& state = QString());
+    void CheckControls(int id, const VexaDlgBase* page, const QString& state = QString());
 
     QWidget* mConsole;
     QString mFolder;

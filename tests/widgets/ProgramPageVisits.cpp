@@ -1,5 +1,9 @@
 #include "ProgramPageVisits.h"
 
+#include "FakeWings.h"
+#include "FixtureLibrary.h"
+#include "GuiNavigator.h"
+#include "GuiTestFrame.h"
 #include "HostPlatform.h"
 #include "MemEditDlg.h"
 #include "SchedEditDlg.h"
@@ -10,8 +14,46 @@
 #include "TimeDlg.h"
 #include "WiFiDlg.h"
 
+#include <QCoreApplication>
+#include <QTabWidget>
+
 namespace ProgramPageVisits
 {
+namespace
+{
+// The page's tab of that name, as a tap on it would choose it, with the
+// fixture library's answers to what the tab asked for delivered (a blocking
+// request queues behind the others and returns once they are answered).
+void ShowTab(VexaDlgBase* page, const QString& name)
+{
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        if (QWidget* tab = tabs->findChild<QWidget*>(name))
+            tabs->setCurrentWidget(tab);
+    }
+    for (int round = 0; round < 8; ++round) {
+        FixtureLibrary::GetId(QString(), QString());
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// Wing 1 connected, and the page shown anew for it (pages read the wings
+// when they are shown).
+void ShowWithWing(E_PageId id)
+{
+    WingCtrlTest::SetConnected(0, true);
+    emit WingCtrl::GetInstance()->WingOn(0);
+    emit gGuiNavigator.GoHome();
+    WaitIdle();
+    gGuiNavigator.GotoPage(id);
+}
+
+void DisconnectWing()
+{
+    WingCtrlTest::SetConnected(0, false);
+    emit WingCtrl::GetInstance()->WingOff(0);
+}
+} // namespace
+
 QList<T_PageVisit> Table()
 {
     // One row per id, in id order. Ids without a page object in the program
@@ -21,7 +63,10 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eHelpPage),
         T_PageVisit::Shown(eAppsPage),
         T_PageVisit::Shown(eSetupPage),
-        T_PageVisit::Shown(ePatchPage),
+        // The universe field is enabled only with a wing connected, as the
+        // page finds the wings when it is shown.
+        T_PageVisit::Shown(ePatchPage).Also(QStringLiteral("wing"), [](VexaDlgBase*) { ShowWithWing(ePatchPage); },
+                                            DisconnectWing),
         T_PageVisit::Shown(eToolsPage),
         T_PageVisit::Shown(eUndoPage),
         T_PageVisit::Shown(eFilePage),
@@ -42,7 +87,11 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eSystemPage),
         T_PageVisit::Shown(eClearPage),
         T_PageVisit::Shown(ePatchViewPage),
-        T_PageVisit::Shown(eFxtEditPage),
+        // It opens on Attributes.
+        T_PageVisit::Shown(eFxtEditPage)
+            .Also(QStringLiteral("load"), [](VexaDlgBase* page) { ShowTab(page, QStringLiteral("tabLoad")); })
+            .Also(QStringLiteral("information"), [](VexaDlgBase* page) { ShowTab(page, QStringLiteral("tabInfo")); },
+                  [] { ShowTab(gGuiNavigator.GetPage(eFxtEditPage), QStringLiteral("tabAttrib")); }),
         T_PageVisit::Shown(ePinEntryPage),
         T_PageVisit::Shown(eServicePage),
         // The editor opens only on a memory, as a playback slot's tap gives it:

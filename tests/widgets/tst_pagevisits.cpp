@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 Q_DECLARE_METATYPE(QList<T_PageVisit>)
@@ -118,6 +119,48 @@ private slots:
         QCOMPARE(visitor.Visited(), 1);
         // No box waits for an answer once the run is over.
         QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+    }
+
+    // A row's further states are checked and pictured after the page as it
+    // opened, each put back after its check; a fault names its state, and a
+    // state that loses the page ends the run.
+    void statesCheckedInTurn()
+    {
+        QTemporaryDir folder;
+        PageVisitor visitor(mFrame, folder.path());
+        QStringList steps;
+        QPointer<QPushButton> small;
+        const T_PageVisit row =
+            T_PageVisit::Shown(eAboutPage)
+                .Also(
+                    "plain", [&](VexaDlgBase*) { steps << "enter plain"; }, [&] { steps << "leave plain"; })
+                .Also(
+                    "small",
+                    [&](VexaDlgBase* page) {
+                        steps << "enter small";
+                        small = new QPushButton(page);
+                        small->setObjectName("btnSmall");
+                        small->setGeometry(10, 10, 20, 20);
+                        small->show();
+                    },
+                    [&] {
+                        steps << "leave small";
+                        delete small;
+                    });
+        QString why;
+        QVERIFY(!visitor.Visit({row}, &why));
+        QCOMPARE(visitor.ControlFaults(), QStringList{"page 13 small: btnSmall button 20x20"});
+        QCOMPARE(steps, (QStringList{"enter plain", "leave plain", "enter small", "leave small"}));
+        QVERIFY(QFile::exists(folder.filePath("page-13.png")));
+        QVERIFY(QFile::exists(folder.filePath("page-13-plain.png")));
+        QVERIFY(QFile::exists(folder.filePath("page-13-small.png")));
+        QVERIFY(small.isNull());
+
+        const T_PageVisit gone =
+            T_PageVisit::Shown(eAboutPage).Also("gone", [](VexaDlgBase*) { emit gGuiNavigator.GoHome(); });
+        QVERIFY(!visitor.Visit({gone, T_PageVisit::Shown(eAboutPage)}, &why));
+        QCOMPARE(why, QStringLiteral("page 13 gone was not shown (page 0 is on top)"));
+        QCOMPARE(visitor.Visited(), 1);
     }
 
     // An id without a page object gets the page the table builds for it,
