@@ -43,6 +43,11 @@
 //   "t:name"                   touch the middle of the widget of that object
 //                              name on the page on top or on the on-screen
 //                              keyboard (a field, a key, a keypad button)
+//   "t:name:row", "t:name:row,column"
+//                              touch the middle of a row's first cell, or
+//                              of a cell (both counted from 0), of the list
+//                              or table of that name, scrolled into sight
+//                              first
 //   "tq:name"                  the same for a button whose question waits
 //                              in its own loop while the script goes on
 // A touch that starts ("p:", "t:" and "tq:") first waits until the page has
@@ -98,6 +103,7 @@
 #include "WidgetDemoPage.h"
 #include "WingCtrl.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -152,6 +158,28 @@ QWidget* Named(const QString& name)
             return top->findChild<QWidget*>(name);
     }
     return nullptr;
+}
+
+// The middle of a view's cell, "row" (its first column) or "row,column",
+// scrolled into sight as a finger would scroll it, in the console's window.
+bool CellCentre(MainFrame* console, QWidget* widget, const QString& cell, QPoint* at)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    const QStringList parts = cell.split(QLatin1Char(','));
+    bool okRow = false;
+    bool okColumn = true;
+    const int row = parts.value(0).toInt(&okRow);
+    const int column = parts.size() > 1 ? parts.value(1).toInt(&okColumn) : 0;
+    if (!view || !view->model() || !okRow || !okColumn || parts.size() > 2 || row < 0 || column < 0 ||
+        row >= view->model()->rowCount(view->rootIndex()) || column >= view->model()->columnCount(view->rootIndex()))
+        return false;
+    const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index).intersected(view->viewport()->rect());
+    if (rect.isEmpty())
+        return false;
+    *at = console->mapFromGlobal(view->viewport()->mapToGlobal(rect.center()));
+    return true;
 }
 
 const int cRecordKey = 2;
@@ -361,12 +389,17 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, std::function
         return true;
     }
     if (kind == QLatin1String("t") || kind == QLatin1String("tq")) {
-        QWidget* widget = Named(value);
+        const QString name = value.section(QLatin1Char(':'), 0, 0);
+        QWidget* widget = Named(name);
         if (!widget) {
-            *why = QStringLiteral("nothing named ") + value;
+            *why = QStringLiteral("nothing named ") + name;
             return false;
         }
-        const QPoint at = console->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+        QPoint at = console->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+        if (value.contains(QLatin1Char(':')) && !CellCentre(console, widget, value.section(QLatin1Char(':'), 1), &at)) {
+            *why = QStringLiteral("no such cell: ") + step;
+            return false;
+        }
         const auto tap = [console, at] {
             Touch(console, 1, at);
             Touch(console, 0, at);
