@@ -1,23 +1,25 @@
 #include "DmxFrameSource.h"
 
-#include "EventWake.h"
-
-#include <QMutex>
-#include <QMutexLocker>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 
 namespace
 {
 std::atomic<DmxFrameSource*> sSource{nullptr};
+std::atomic<int> sListeners{0};
 
-// Held while a wake is bumped, so that a listener taken off the list is
-// never bumped after RemoveListener has returned. Both need no destructor:
-// the global devices take their wakes off while the process ends.
-QBasicMutex sListenerMutex;
-constexpr int cMaxListeners = 8;
-EventWake* sListeners[cMaxListeners] = {};
+// Made once and never closed: a loop may still wait on it while the process
+// ends. Never drained either: each listener watches it edge-triggered, so
+// every write is one wake-up for each of them, however many there are.
+int Bell()
+{
+    static const int sFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return sFd;
 }
+}  // namespace
 
 void DmxFrameSource::Install(DmxFrameSource* source)
 {
@@ -31,34 +33,30 @@ DmxFrameSource* DmxFrameSource::Installed()
 
 void DmxFrameSource::FrameReady()
 {
-    QMutexLocker lock(&sListenerMutex);
-    for (EventWake* wake : sListeners) {
-        if (wake != nullptr)
-            wake->Wake();
-    }
+    if (sListeners.load(std::memory_order_relaxed) == 0)
+        return;
+    const int fd = Bell();
+    if (fd == -1)
+        return;
+    const std::uint64_t one = 1;
+    // The counter would refuse only after 2^64 - 2 frames.
+    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
 }
 
-bool DmxFrameSource::AddListener(EventWake* wake)
+int DmxFrameSource::Listen()
 {
-    QMutexLocker lock(&sListenerMutex);
-    EventWake** free = nullptr;
-    for (EventWake*& listed : sListeners) {
-        if (listed == wake)
-            return true;
-        if (listed == nullptr && free == nullptr)
-            free = &listed;
-    }
-    if (free == nullptr)
-        return false;
-    *free = wake;
-    return true;
+    const int fd = Bell();
+    if (fd != -1)
+        sListeners.fetch_add(1);
+    return fd;
 }
 
-void DmxFrameSource::RemoveListener(EventWake* wake)
+void DmxFrameSource::Unlisten()
 {
-    QMutexLocker lock(&sListenerMutex);
-    for (EventWake*& listed : sListeners) {
-        if (listed == wake)
-            listed = nullptr;
-    }
+    sListeners.fetch_sub(1);
+}
+
+bool DmxFrameSource::HasListeners()
+{
+    return sListeners.load() > 0;
 }

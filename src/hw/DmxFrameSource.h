@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-class EventWake;
-
 // Where the device threads take the boards' DMX from: the final output frame
 // of the last engine tick and the engine's tick counter. The link layer does
 // not know the engine; whoever owns the output installs its source once at
@@ -26,13 +24,17 @@ public:
     static void Install(DmxFrameSource* source);
     static DmxFrameSource* Installed();
 
-    // Wakes every listed device loop: the source calls it after each new
-    // frame, once TickCount has moved. A device loop that sleeps on its port
-    // lists itself while the port is open and so wakes for a frame at once
-    // instead of looking for one every millisecond.
+    // Rings the frame bell: the source calls it once after each new frame,
+    // once TickCount has moved. One system call wakes every device loop that
+    // listens, however many there are.
     static void FrameReady();
-    // The caller keeps ownership and takes the wake off the list before it
-    // goes. False when the list is full: that loop has to look by itself.
-    static bool AddListener(EventWake* wake);
-    static void RemoveListener(EventWake* wake);
+    // The bell for a loop that sleeps on its port while the port is open:
+    // watch it edge-triggered (epoll, EPOLLET) and never read it; every
+    // FrameReady is then one wake-up. -1 when the system gave none: that
+    // loop has to look by itself (and is not counted). Unlisten once for
+    // each descriptor Listen gave.
+    static int Listen();
+    static void Unlisten();
+    // Whether a loop listens: a board that expects a frame every tick.
+    static bool HasListeners();
 };

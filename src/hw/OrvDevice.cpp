@@ -12,6 +12,8 @@
 #include <QMutexLocker>
 
 #include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +24,15 @@ using namespace LinkProtocol;
 
 namespace
 {
+// What woke a wait on the wait set.
+enum E_WaitTag : quint32
+{
+    eWaitPort = 0,
+    eWaitWake = 1,
+    eWaitFrame = 2,
+    eWaitTags = 3
+};
+
 bool IsRxCommand(BYTE command)
 {
     return command == BYTE(cCmdSurface) || command == BYTE(cCmdTouch) || command == BYTE(cCmdSniff) ||
@@ -191,8 +202,8 @@ void OrvDevice::run()
             continue;
         }
         if (mPort.IsOpen()) {
-            if (!mFrameListener)
-                mFrameListener = DmxFrameSource::AddListener(&mPortWake);
+            if (mWaitSet == -1)
+                OpenWaitSet();
             Write();
             Read();
             nextAttempt = clock.elapsed() + cConnectIntervalMs;
@@ -200,10 +211,7 @@ void OrvDevice::run()
                 PortWait();
             continue;
         }
-        if (mFrameListener) {
-            DmxFrameSource::RemoveListener(&mPortWake);
-            mFrameListener = false;
-        }
+        CloseWaitSet();
         if (mConnected) {
             // The port was closed under the connection by a read or write error.
             Disconnect();
@@ -224,18 +232,46 @@ void OrvDevice::run()
         if (IdleWait(nextAttempt == cUntilWoken ? cUntilWoken : nextAttempt - clock.elapsed()))
             nextAttempt = clock.elapsed();
     }
-    if (mFrameListener) {
-        DmxFrameSource::RemoveListener(&mPortWake);
-        mFrameListener = false;
-    }
+    CloseWaitSet();
     ClosePort();
+}
+
+void OrvDevice::OpenWaitSet()
+{
+    mWaitSet = ::epoll_create1(EPOLL_CLOEXEC);
+    if (mWaitSet == -1)
+        return;
+    const auto add = [this](int fd, quint32 events, quint32 tag) {
+        epoll_event event{};
+        event.events = events;
+        event.data.u32 = tag;
+        return fd != -1 && ::epoll_ctl(mWaitSet, EPOLL_CTL_ADD, fd, &event) == 0;
+    };
+    add(mPort.mFd.load(), EPOLLIN, eWaitPort);
+    add(mPortWake.Fd(), EPOLLIN, eWaitWake);
+    // Edge-triggered and never read: every frame wakes each listening loop
+    // once, and no loop takes a wake from another.
+    const int bell = DmxFrameSource::Listen();
+    mListening = add(bell, EPOLLIN | EPOLLET, eWaitFrame);
+    if (!mListening && bell != -1)
+        DmxFrameSource::Unlisten();
+}
+
+void OrvDevice::CloseWaitSet()
+{
+    if (mListening)
+        DmxFrameSource::Unlisten();
+    mListening = false;
+    if (mWaitSet != -1)
+        ::close(mWaitSet);
+    mWaitSet = -1;
 }
 
 qint64 OrvDevice::NextPortDue() const
 {
-    // Without ticks to wake it (the test program), or without a wake the
-    // frame source can bump, the loop looks on every turn.
-    if (LinkProfile::cDmxEveryTurn || !mFrameListener || mPortWake.Fd() == -1)
+    // Without ticks to wake it (the test program), or without the frame
+    // source's bell or a wake of its own, the loop looks on every turn.
+    if (LinkProfile::cDmxEveryTurn || !mListening || mPortWake.Fd() == -1)
         return cTurnMs;
     qint64 due = mHeardAt + mSilenceMs;
     if (!mIdentified || mLedsDirty)
@@ -246,14 +282,27 @@ qint64 OrvDevice::NextPortDue() const
 void OrvDevice::PortWait()
 {
     const qint64 due = NextPortDue();
-    pollfd fds[2] = {{mPort.mFd.load(), POLLIN, 0}, {mPortWake.Fd(), POLLIN, 0}};
-    const int ready = ::poll(fds, mPortWake.Fd() == -1 ? 1 : 2, int(due));
-    if (ready > 0 && (fds[1].revents & POLLIN))
-        mPortWake.Drain();
+    bool hungUp = false;
+    if (mWaitSet == -1) {
+        pollfd fds[2] = {{mPort.mFd.load(), POLLIN, 0}, {mPortWake.Fd(), POLLIN, 0}};
+        const int ready = ::poll(fds, mPortWake.Fd() == -1 ? 1 : 2, int(due));
+        if (ready > 0 && (fds[1].revents & POLLIN))
+            mPortWake.Drain();
+        hungUp = ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL));
+    } else {
+        epoll_event events[eWaitTags];
+        const int ready = ::epoll_wait(mWaitSet, events, eWaitTags, int(due));
+        for (int i = 0; i < ready; ++i) {
+            if (events[i].data.u32 == eWaitWake)
+                mPortWake.Drain();
+            else if (events[i].data.u32 == eWaitPort)
+                hungUp = hungUp || (events[i].events & (EPOLLHUP | EPOLLERR));
+        }
+    }
     // A port that reports a hang-up or an error stays readable without
     // bytes to read: the loop keeps its turn until the read or the silence
     // ends the connection.
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+    if (hungUp)
         QThread::msleep(cTurnMs);
 }
 

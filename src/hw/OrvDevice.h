@@ -216,6 +216,9 @@ private:
     // Sleeps until the board sends, a wake comes, or the next thing the loop
     // has to do is due (port open).
     void PortWait();
+    // The wait set of an open port, made on its first turn and closed with it.
+    void OpenWaitSet();
+    void CloseWaitSet();
     // Until the loop has to act without being woken, in ms (port open).
     qint64 NextPortDue() const;
     // The board said something: the silence interval starts afresh.
@@ -230,10 +233,13 @@ private:
     qint64 mHousekeepingAt = 0;  // next info request and LED image (loop only)
     std::atomic<int> mStatus{eStatusUnknown};
     quint32 mLastTick = 0;
-    // Bumped by the frame source, the LED image, Wake and a close from
-    // another thread; the loop polls it beside the port.
+    // Bumped by the LED image, Wake and a close from another thread; the
+    // loop waits on it beside the port.
     EventWake mPortWake;
-    bool mFrameListener = false;  // mPortWake is on the frame source's list (loop only)
+    // While the port is open (loop only): an epoll set of the port, mPortWake
+    // and the frame source's bell, and whether the bell is in it.
+    int mWaitSet = -1;
+    bool mListening = false;
 
     BYTE mKeyState[64] = {};
     QMutex mKeyMutex;  // the loop and ResetSurfaceData (GUI thread) both walk the keys

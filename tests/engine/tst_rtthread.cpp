@@ -3,8 +3,10 @@
 #include "MemoryTestShows.h"
 #include "Merger.h"
 #include "RtThread.h"
+#include "Scene.h"
 #include "TestMain.h"
 
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 
@@ -125,6 +127,95 @@ private slots:
         QVERIFY(!mEngine->IsRunning());
         QVERIFY(!FinalOutput::GetInstance()->OverrideTimer(0));
         // A second stop finds nothing to do.
+        mEngine->Stop();
+    }
+
+    // With no board and no network output, quiet ticks let the engine rest;
+    // each kind of change wakes it at once, and the next tick shows it.
+    void restsUntilSomethingChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("playback fader") << QStringLiteral("fader");
+        QTest::newRow("network input") << QStringLiteral("network");
+        QTest::newRow("live scene edit") << QStringLiteral("live");
+        QTest::newRow("operator input") << QStringLiteral("input");
+    }
+
+    void restsUntilSomethingChanges()
+    {
+        QFETCH(QString, change);
+        QVERIFY(mRig->Tick(1));
+        QVERIFY(!mEngine->Rest());  // one quiet tick is not enough
+        QVERIFY(mRig->Tick(RtThread::cQuietTicks));
+        QSignalSpy rests(mEngine, &RtThread::RestChanged);
+        QVERIFY(mEngine->Rest());
+        QVERIFY(mEngine->IsResting());
+        QCOMPARE(rests.size(), 1);
+        QCOMPARE(rests.at(0).at(0).toBool(), true);
+        const QByteArray before = mRig->Frame();
+
+        if (change == QLatin1String("fader")) {
+            mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        } else if (change == QLatin1String("network")) {
+            QVERIFY(FinalOutput::GetInstance()->SetArtNetData(0, QByteArray(512, char(0x80))));
+        } else if (change == QLatin1String("live")) {
+            GetLiveScene()->SetIntensity(0, 65535, 0);
+        } else {
+            mEngine->Wake();
+        }
+        QVERIFY(!mEngine->IsResting());
+        QCOMPARE(rests.size(), 2);
+        QCOMPARE(rests.at(1).at(0).toBool(), false);
+        QVERIFY(mRig->Tick(1));
+        if (change == QLatin1String("fader"))
+            QVERIFY(mRig->Frame() != before);
+        // An override fades in from the tick after it came.
+        if (change == QLatin1String("network")) {
+            QCOMPARE(FinalOutput::GetInstance()->GetOverrideSource(0), FinalOutput::eArtNet);
+            QVERIFY(mRig->Tick(1));
+            QVERIFY(mRig->Frame() != before);
+        }
+        // Awake again, it needs its quiet ticks before the next rest.
+        QVERIFY(!mEngine->Rest());
+        FinalOutput::GetInstance()->Reset();
+    }
+
+    // What keeps the engine ticking: a frame owed to the network, and a
+    // memory with work (a chase steps on every tick).
+    void noRestWhileOutputOrWork_data()
+    {
+        QTest::addColumn<bool>("output");
+        QTest::newRow("network output") << true;
+        QTest::newRow("running chase") << false;
+    }
+
+    void noRestWhileOutputOrWork()
+    {
+        QFETCH(bool, output);
+        if (output) {
+            mEngine->SetOutputQuery([] { return true; });
+        } else {
+            QVERIFY(mRig->LoadShow(MemoryGroup(0, 2, true) + CueGroup(0, 0, 0, 0, {{1, 65535}}) +
+                                   CueGroup(0, 1, 0, 0, {{1, 0}})));
+            mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        }
+        QVERIFY(mRig->Tick(4 * RtThread::cQuietTicks));
+        const bool rested = mEngine->Rest();
+        mEngine->SetOutputQuery(nullptr);
+        QVERIFY(!rested);
+        QVERIFY(!mEngine->IsResting());
+    }
+
+    // The engine thread rests by itself and a fader wakes it: the next tick
+    // comes and carries the new level.
+    void engineThreadRestsAndWakes()
+    {
+        mEngine->Start();
+        QTRY_VERIFY(mEngine->IsResting());
+        const quint32 count = mEngine->mTickCount;
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QTRY_VERIFY(mEngine->mTickCount.load() > count);
+        QTRY_COMPARE(quint8(FinalOutput::GetInstance()->GetDmx().left(1).leftJustified(1, char(0)).at(0)), quint8(255));
         mEngine->Stop();
     }
 

@@ -409,6 +409,34 @@ private slots:
         QVERIFY(t.mHome->IsRefreshing());
     }
 
+    // While the engine rests the refresh stops once it has drawn the resting
+    // state, tile visibility included; the engine's wake starts it again,
+    // and a tile changed meanwhile is drawn on the first refresh.
+    void refreshRestsWithTheEngine()
+    {
+        QVERIFY(t.mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(t.mHome->IsRefreshing());
+        t.mHome->OnEngineRest(true);
+        int refreshes = 0;
+        while (t.mHome->IsRefreshing() && refreshes <= HomeDlg::cVisibilityRefreshes) {
+            t.Refresh();
+            ++refreshes;
+        }
+        QVERIFY(!t.mHome->IsRefreshing());
+        QVERIFY(t.mHome->Tiles().at(0)->isVisible());
+        t.mHome->OnEngineRest(false);
+        QVERIFY(t.mHome->IsRefreshing());
+        // Off screen, a wake leaves the refresh stopped.
+        t.mHome->OnEngineRest(true);
+        gGuiNavigator.GotoPage(eAppsPage);
+        QVERIFY(WaitIdle());
+        t.mHome->OnEngineRest(false);
+        QVERIFY(!t.mHome->IsRefreshing());
+        emit gGuiNavigator.GoBack();
+        QVERIFY(WaitIdle());
+        QVERIFY(t.mHome->IsRefreshing());
+    }
+
 private:
     HomeTestRig t;
     static HomeTestRig* sRig;

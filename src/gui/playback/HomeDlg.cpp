@@ -162,6 +162,13 @@ void HomeDlg::StopTimer()
     mRefresh->Stop();
 }
 
+void HomeDlg::OnEngineRest(bool resting)
+{
+    mEngineResting = resting;
+    if (!resting && isVisible() && !mRefresh->IsActive())
+        mRefresh->Start();
+}
+
 // --- Showing and hiding -----------------------------------------------------
 
 void HomeDlg::showEvent(QShowEvent* event)
@@ -256,6 +263,7 @@ void HomeDlg::Refresh()
     RefreshTitle();
     if (IsRigEditing())
         return;
+    const bool visibilityLooked = mBlinkCount == 0;
     const bool anyPatched = RefreshTiles();
     RefreshSlots(anyPatched);
     if (mBlinkCount > 0) {
@@ -264,6 +272,11 @@ void HomeDlg::Refresh()
         mBlinkCount = cVisibilityRefreshes - 1;
         mWingBlinkPhase = !mWingBlinkPhase;
     }
+    // The blinks are drawn by the refresh: a leaving wing's tiles and the
+    // slots' record-mode frames.
+    const bool blinking = mWings[0].Leaving || mWings[1].Leaving || gMemoryStore.mWidgetFlags.recordMode;
+    if (mEngineResting && visibilityLooked && !blinking)
+        mRefresh->Stop();
 }
 
 void HomeDlg::RefreshTitle()

@@ -12,6 +12,7 @@
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "HwApi.h"
+#include "InputWake.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "MemoryStore.h"
@@ -67,7 +68,19 @@ void WireProgram()
     ConnectHardwareServices();
     ConnectPlaybackServices();
     ConnectPagesToEngine();
+    ConnectInputToEngine();
     ReportSuppressedPeerLines();
+}
+
+void ConnectInputToEngine()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    static QPointer<InputWake> sWake;
+    if (!sWake)
+        sWake = new InputWake(application);
+    application->removeEventFilter(sWake);
+    application->installEventFilter(sWake);
+    sWake->Follow(&gHwApi);
 }
 
 void ReportSuppressedPeerLines()
@@ -131,6 +144,9 @@ void ConnectPageSignals()
     if (auto* home = qobject_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage)))
         QObject::connect(&gGuiNavigator, &GuiNavigator::StopHomeRefresh, home, &HomeDlg::StopTimer,
                          Qt::UniqueConnection);
+    if (auto* home = qobject_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage)))
+        QObject::connect(RtThread::GetInstance(), &RtThread::RestChanged, home, &HomeDlg::OnEngineRest,
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     QObject::connect(&gGuiNavigator, &GuiNavigator::ClearLiveFlashes, &gGuiNavigator, &ClearLiveSceneFlashes);
 }
 
@@ -340,4 +356,8 @@ void InstallStreaming()
     // previous tick's final frame, at the tick's deadline.
     QObject::connect(RtThread::GetInstance(), &RtThread::RtTick, streaming, &Streaming::OnRtTick,
                      Qt::ConnectionType(Qt::UniqueConnection | Qt::DirectConnection));
+    RtThread::GetInstance()->SetOutputQuery([] {
+        const Streaming* output = Streaming::GetInstance();
+        return output->IsArtNetOutActive() || output->IsSacnOutActive();
+    });
 }

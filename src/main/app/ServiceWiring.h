@@ -15,8 +15,14 @@ class MainFrame;
 
 // What main() wires before the top-level window exists, in this order:
 // InstallEngineOutput, ConnectSettingsServices, ConnectHardwareServices,
-// ConnectPlaybackServices, ConnectPagesToEngine, ReportSuppressedPeerLines.
+// ConnectPlaybackServices, ConnectPagesToEngine, ConnectInputToEngine,
+// ReportSuppressedPeerLines.
 void WireProgram();
+
+// Every input of the operator (the screen, the keyboard, the surface's and
+// the wings' reports) wakes the resting engine. Once the application object
+// exists.
+void ConnectInputToEngine();
 
 // Logs, every window, how many lines caused by other hosts were left out of
 // the log (PeerLogScope). Once the application object exists.
@@ -74,13 +80,14 @@ void ConnectPlaybackServices();
 
 // Connects the page manager's signals to their receivers in the pages and
 // the engine: a slide that takes the Home page off the screen stops the
-// page's refresh, and the end of every slide clears the live scene's
-// flashes. Called once by the start-up, right after the pages are built.
+// page's refresh, the Home page's refresh rests while the engine rests, and
+// the end of every slide clears the live scene's flashes. Called once by the start-up, right after the pages are built.
 void ConnectPageSignals();
 
 // Builds the network output (Art-Net and sACN) on this console's engine,
 // triggers, wings and address: Streaming follows address changes and the
-// evacuation trigger, and sends the final frame on every engine tick. Called
+// evacuation trigger, and sends the final frame on every engine tick; while
+// an output line runs, the engine never rests. Called
 // once at start-up, after the engine and before the final output take the
 // tick, so that the network carries the previous tick's frame.
 void InstallStreaming();

@@ -154,6 +154,7 @@ bool FinalOutput::SetNetData(int universe, const QByteArray& data, E_Source sour
         u.source = source;
     }
     RestartTimer(universe);
+    CallInputHook();
     return true;
 }
 
@@ -180,6 +181,13 @@ void FinalOutput::SetRemoteData(const QByteArray& data, const QByteArray& mask)
     }
     for (int i = 0; i < universes; ++i)
         RestartTimer(i);
+    CallInputHook();
+}
+
+void FinalOutput::CallInputHook()
+{
+    if (void (*hook)() = mInputHook.load())
+        hook();
 }
 
 void FinalOutput::SetLiveOverride(bool on)
@@ -255,6 +263,16 @@ FinalOutput::E_Source FinalOutput::GetOverrideSource(int universe) const
         return eNoSource;
     QMutexLocker lock(&mDataMutex);
     return mUniverses[universe].source;
+}
+
+bool FinalOutput::IsSteady() const
+{
+    QMutexLocker lock(&mDataMutex);
+    for (const T_Universe& u : mUniverses) {
+        if (u.source != eNoSource)
+            return false;
+    }
+    return true;
 }
 
 QString FinalOutput::GetOverrideStatus(int universe) const

@@ -83,9 +83,15 @@ public:
     QTimer* OverrideTimer(int universe) const;
 
     E_Source GetOverrideSource(int universe) const;
+    // No override runs or fades on any universe: the frame is the merger's.
+    bool IsSteady() const;
     // The Home page's status line of a universe index (0..2); the text
     // counts universes from 1, as the screens do.
     QString GetOverrideStatus(int universe) const;
+
+    // Called after each override input taken (network or remote DMX), from
+    // the thread that gave it: the resting engine wakes on input.
+    void SetInputHook(void (*hook)()) { mInputHook.store(hook); }
 
     // Whether a wing (0, 1) is connected; the link's wing control by default.
     void SetWingQuery(std::function<bool(int)> query);
@@ -111,6 +117,7 @@ private:
     static void Mix(const T_Universe& u, int universe, double share, QByteArray& frame);
     static void Replace(const T_Universe& u, int universe, QByteArray& frame);
     void RestartTimer(int universe);
+    void CallInputHook();
 
     std::atomic<bool> mInputsEnabled{true};
     std::atomic<bool> mDmxOverride{false};
@@ -126,4 +133,5 @@ private:
     mutable QMutex mTimerMutex;
     std::array<QTimer*, cNumUniverses> mTimers{};
     std::function<bool(int)> mWingQuery;
+    std::atomic<void (*)()> mInputHook{nullptr};
 };

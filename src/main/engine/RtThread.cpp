@@ -2,16 +2,42 @@
 
 #include "DmxFrameSource.h"
 #include "FinalOutput.h"
-#include "LogMsg.h"
 #include "MemoryStore.h"
 #include "Merger.h"
-#include "TickTimer.h"
+#include "Scene.h"
+#include "TickSchedule.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 
+#include <cerrno>
 #include <sched.h>
+#include <time.h>
+
+namespace
+{
+constexpr qint64 cNsPerSecond = 1000000000;
+constexpr qint64 cNsPerMs = 1000000;
+
+qint64 NowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * cNsPerSecond + now.tv_nsec;
+}
+
+// Sleeps to an absolute time of the monotonic clock: a wake-up is late only
+// by the scheduler's latency, and never drifts.
+void SleepUntil(qint64 deadlineNs)
+{
+    timespec at{};
+    at.tv_sec = time_t(deadlineNs / cNsPerSecond);
+    at.tv_nsec = long(deadlineNs % cNsPerSecond);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+}  // namespace
 
 RtThread* RtThread::GetInstance()
 {
@@ -23,18 +49,30 @@ RtThread::RtThread()
 {
     // Built before this object, so it is destroyed after the thread that
     // uses it has been joined.
-    FinalOutput::GetInstance();
+    FinalOutput* output = FinalOutput::GetInstance();
+    // Every change of what the tick reads marks a memory or a scene busy;
+    // override input goes to the final output.
+    // The output scene is marked by the merge itself.
+    MemoryStore::SetBusyHook([](WORD number) {
+        if (number != MemoryStore::cOutputNumber)
+            RtThread::GetInstance()->Wake();
+    });
+    output->SetInputHook([] { RtThread::GetInstance()->Wake(); });
 }
 
 RtThread::~RtThread()
 {
+    MemoryStore::SetBusyHook(nullptr);
+    FinalOutput::GetInstance()->SetInputHook(nullptr);
     Stop();
 }
 
 bool RtThread::Tick()
 {
-    if (mPaused)
+    if (mPaused) {
+        mQuietTicks = 0;
         return false;
+    }
     // The network output first: it sends the previous tick's final frame,
     // so its packets leave at the tick's deadline whatever the merge costs.
     emit RtTick();
@@ -43,43 +81,101 @@ bool RtThread::Tick()
     FinalOutput::GetInstance()->OnRtTick(frame);
     mTickCount.fetch_add(1);
     DmxFrameSource::FrameReady();
+    const bool same = frame == mLastFrame;
+    mLastFrame = frame;
+    mQuietTicks.store(same && Quiet() ? mQuietTicks.load() + 1 : 0);
     return true;
+}
+
+bool RtThread::OutputsExpected() const
+{
+    if (DmxFrameSource::HasListeners())
+        return true;
+    bool (*query)() = mOutputQuery.load();
+    return query != nullptr && query();
+}
+
+bool RtThread::Quiet() const
+{
+    if (mPaused || OutputsExpected() || MemoryStore::AnyBusy())
+        return false;
+    const Scene* live = GetLiveScene();
+    const Scene* output = gMemoryStore.OutputScene();
+    return (!live || live->IsSettled()) && (!output || output->IsSettled()) && FinalOutput::GetInstance()->IsSteady();
+}
+
+bool RtThread::Rest()
+{
+    if (mResting)
+        return true;
+    if (mQuietTicks < cQuietTicks)
+        return false;
+    // Published before the last look: a change made from now on wakes the
+    // engine, one made before shows in that look.
+    mResting.store(true);
+    if (!Quiet()) {
+        mResting.store(false);
+        mQuietTicks = 0;
+        return false;
+    }
+    emit RestChanged(true);
+    return true;
+}
+
+void RtThread::Wake()
+{
+    // Pairs with the store in Rest: either the waker sees the rest, or the
+    // engine's last look sees what the waker changed before it called.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!mResting.load(std::memory_order_relaxed) || !mResting.exchange(false))
+        return;
+    mQuietTicks.store(0);
+    if (QAbstractEventDispatcher* events = mEvents.load())
+        events->wakeUp();
+    emit RestChanged(false);
+}
+
+void RtThread::Run()
+{
+    mPolicy = sched_getscheduler(0);
+    FinalOutput::GetInstance()->StartTimers();
+    QAbstractEventDispatcher* events = QThread::currentThread()->eventDispatcher();
+    mEvents.store(events);
+    TickSchedule schedule(qint64(cTickMs) * cNsPerMs);
+    schedule.Start(NowNs());
+    while (!mStopping) {
+        if (mResting) {
+            events->processEvents(QEventLoop::WaitForMoreEvents);
+            // What this thread itself handled (network input, an output
+            // line switched on) can end the rest as well.
+            if (mResting && !Quiet())
+                Wake();
+            if (!mResting)
+                schedule.Start(NowNs());
+            continue;
+        }
+        SleepUntil(schedule.Deadline());
+        if (mStopping)
+            break;
+        if (schedule.Due(NowNs()))
+            Tick();
+        events->processEvents(QEventLoop::AllEvents);
+        Rest();
+    }
+    mEvents.store(nullptr);
+    emit Finishing();
+    FinalOutput::GetInstance()->StopTimers();
 }
 
 void RtThread::Start()
 {
     if (mThread)
         return;
-    mThread = std::make_unique<QThread>();
+    mStopping = false;
+    mResting = false;
+    mQuietTicks = 0;
+    mThread.reset(QThread::create([this]() { Run(); }));
     mThread->setObjectName(QStringLiteral("RtThread"));
-    // Set up and torn down inside the thread, so that the timers belong to it.
-    connect(
-        mThread.get(), &QThread::started, mThread.get(),
-        [this]() {
-            mPolicy = sched_getscheduler(0);
-            FinalOutput::GetInstance()->StartTimers();
-            mTimer = new TickTimer(cTickMs);
-            connect(mTimer, &TickTimer::Due, mTimer, [this]() { Tick(); });
-            if (!mTimer->Start()) {
-                // Without the kernel timer a Qt timer keeps the period, to
-                // the millisecond.
-                LogMsg(QStringLiteral("[RtThread] No tick timer: falling back to a Qt timer"));
-                auto* fallback = new QTimer(mTimer);
-                fallback->setTimerType(Qt::PreciseTimer);
-                connect(fallback, &QTimer::timeout, mTimer, [this]() { Tick(); });
-                fallback->start(cTickMs);
-            }
-        },
-        Qt::DirectConnection);
-    connect(
-        mThread.get(), &QThread::finished, mThread.get(),
-        [this]() {
-            emit Finishing();
-            delete mTimer;
-            mTimer = nullptr;
-            FinalOutput::GetInstance()->StopTimers();
-        },
-        Qt::DirectConnection);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &RtThread::Stop,
                 Qt::UniqueConnection);
@@ -103,9 +199,12 @@ void RtThread::Stop()
 {
     if (!mThread)
         return;
-    mThread->quit();
+    mStopping = true;
+    if (QAbstractEventDispatcher* events = mEvents.load())
+        events->wakeUp();
     mThread->wait();
     mThread.reset();
+    mStopping = false;
 }
 
 QThread* RtThread::Thread() const

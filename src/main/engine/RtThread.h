@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QtGlobal>
 
 #include <atomic>
 #include <memory>
 
+class QAbstractEventDispatcher;
 class QThread;
-class TickTimer;
 
 // The engine tick and the engine thread.
 //
@@ -19,26 +20,42 @@ class TickTimer;
 // (levels, chase steps, fades), the merge into the DMX frame, the final
 // output, then the tick counter.
 //
-// The engine thread's ticks keep a fixed timetable (TickSchedule): each
-// deadline is a whole number of periods from the start, a late tick does
-// not delay the next, and ticks missed while the thread could not run are
-// dropped, not run in a burst.
+// The engine thread sleeps to each tick's deadline on the monotonic clock;
+// the deadlines keep a fixed timetable (TickSchedule): each is a whole number
+// of periods from the start, a late tick does not delay the next, and ticks
+// missed while the thread could not run are dropped, not run in a burst.
+// After each tick the thread takes, without waiting, what was queued to it
+// meanwhile (received network data, queued calls, its timers): input waits
+// in the queues that exist for the next tick, and no wake-up of the event
+// loop stands between a deadline and its tick.
+//
+// Resting: while no board takes a frame and no network output runs, and
+// nothing moves (no busy memory, the live and output scenes settled, no
+// override, the same frame for cQuietTicks ticks), the engine thread stops
+// ticking and sleeps in its event loop until something can change: a mark
+// of a memory or scene (every change of what the tick reads makes one), a
+// wake (Wake: the faders, keys and touches), or what its own event loop
+// handles (network input, a line switched on). The first tick after a wake
+// comes one period later. RestChanged tells the pages.
 //
 // mTickCount moves by one at the end of every tick that is not skipped,
 // after the final frame of that tick is complete, and the boards' device
-// threads are woken (DmxFrameSource::FrameReady); they compare it with the
-// count they last sent and send a new DMX frame when it moved.
+// threads are woken (DmxFrameSource::FrameReady, one wake for all); they
+// compare it with the count they last sent and send a new DMX frame when it
+// moved.
 //
-// Start() starts the engine thread ("RtThread") with its 40 ms timer; Stop()
-// ends it and waits for it. The thread is always stopped and joined before
-// the process's global objects go: at shutdown, when the application quits,
-// and at the latest when the application object is destroyed.
+// Start() starts the engine thread ("RtThread"); Stop() ends it and waits
+// for it. The thread is always stopped and joined before the process's
+// global objects go: at shutdown, when the application quits, and at the
+// latest when the application object is destroyed.
 class RtThread : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int cTickMs = 40;
+    // Quiet ticks in a row before the engine rests.
+    static constexpr int cQuietTicks = 3;
 
     static RtThread* GetInstance();
     ~RtThread() override;
@@ -46,7 +63,20 @@ public:
     // One tick; nothing while paused, false then.
     bool Tick();
 
-    // Starts the engine thread and its timer; nothing when it runs.
+    // The engine rests when the ticks so far have been quiet and nothing
+    // moves now; true when it rests (then or already). The engine thread
+    // asks after each tick; tests ask on their own thread.
+    bool Rest();
+    bool IsResting() const { return mResting.load(); }
+    // Something the tick reads may have changed: ends a rest. Any thread;
+    // one load of a flag while the engine does not rest.
+    void Wake();
+
+    // Whether something outside the boards expects a frame every tick (the
+    // network output); none by default. Any thread.
+    void SetOutputQuery(bool (*query)()) { mOutputQuery.store(query); }
+
+    // Starts the engine thread and its timetable; nothing when it runs.
     void Start();
     // Ends the engine thread and waits for it; the final output's override
     // timers go with it. Nothing when it does not run.
@@ -77,12 +107,28 @@ signals:
     // for its end goes on: what lives in the thread is handed back here.
     // Receivers connect directly.
     void Finishing();
+    // The engine began to rest (true: no tick until a wake) or woke
+    // (false). Emitted by the resting thread or the waking one: receivers
+    // in other threads connect queued.
+    void RestChanged(bool resting);
 
 private:
     RtThread();
 
+    // The engine thread's loop.
+    void Run();
+    // Nothing expects or makes a new frame now.
+    bool Quiet() const;
+    bool OutputsExpected() const;
+
     std::unique_ptr<QThread> mThread;
-    // Lives in the engine thread; touched only there.
-    TickTimer* mTimer = nullptr;
+    std::atomic<QAbstractEventDispatcher*> mEvents{nullptr};
+    std::atomic<bool> mStopping{false};
+    std::atomic<bool> mResting{false};
     std::atomic<int> mPolicy{-1};
+    std::atomic<bool (*)()> mOutputQuery{nullptr};
+    // The ticking thread only: the last frame. The quiet ticks since a
+    // change or a wake.
+    QByteArray mLastFrame;
+    std::atomic<int> mQuietTicks{0};
 };

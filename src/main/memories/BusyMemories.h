@@ -42,12 +42,19 @@ public:
     BusyMemories(const BusyMemories&) = delete;
     BusyMemories& operator=(const BusyMemories&) = delete;
 
-    // Any thread, no lock.
+    // Any thread, no lock. Each mark also calls the hook, after the mark:
+    // whoever sleeps until a memory has work (the resting engine) is woken.
     void Mark(WORD number);
     bool IsMarked(WORD number) const;
+    // Whether any number but except is marked.
+    bool AnyMarkedBut(WORD except) const;
+    // Called with the number after every mark, from the marking thread;
+    // null for none.
+    void SetMarkHook(void (*hook)(WORD)) { mHook.store(hook); }
     // Every mark, the set left empty. The engine thread.
     T_Taken Take();
 
 private:
     std::atomic<quint64> mWords[cWords] = {};
+    std::atomic<void (*)(WORD)> mHook{nullptr};
 };

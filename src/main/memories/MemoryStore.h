@@ -36,6 +36,8 @@ public:
     static constexpr int cNumSlots = 30;
     static constexpr int cSlotsPerDevice = 10;
     static constexpr WORD cFirstLiveNumber = 300;
+    // The merger's output scene's number among the busy marks.
+    static constexpr WORD cOutputNumber = 301;
     // No memory (the copy source when none is chosen).
     static constexpr WORD cNoMemory = 65535;
     // A playback key held this long in record mode overwrites its memory.
@@ -166,6 +168,11 @@ public:
     // Any thread, no lock.
     static void MarkBusy(WORD number) { sBusy.Mark(number); }
     static bool IsBusy(WORD number) { return sBusy.IsMarked(number); }
+    // Whether a memory or the live scene has work for the next tick (the
+    // output scene, which every merge sets, does not count).
+    static bool AnyBusy() { return sBusy.AnyMarkedBut(cOutputNumber); }
+    // Called with the number after every MarkBusy, from the marking thread.
+    static void SetBusyHook(void (*hook)(WORD)) { sBusy.SetMarkHook(hook); }
 
     void UpdatePlayLeds();
     // Memories picked for the live-speed page.

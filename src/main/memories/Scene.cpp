@@ -455,7 +455,12 @@ void Scene::WakeTick()
 
 bool Scene::IsIdle() const
 {
-    return !mFading && !mFlash && !mWake && !mControlsBusy && mShapeCount == 0;
+    return IsSettled() && !mWake;
+}
+
+bool Scene::IsSettled() const
+{
+    return !mFading && !mFlash && !mControlsBusy && mShapeCount == 0;
 }
 
 void Scene::RtTick()

@@ -264,6 +264,10 @@ public:
     // The tick has nothing to do: no fade of the master or of a control, no
     // flash, no shape, nothing changed since the last full tick.
     bool IsIdle() const;
+    // Nothing in the scene moves by itself: no fade of the master or of a
+    // control, no flash, no shape. A change made from outside wakes it
+    // (IsIdle); this asks only what its own tick would go on doing.
+    bool IsSettled() const;
 
     // Lock rank 5 of the engine order (EngineLocks.h): held for the whole
     // tick, the destructor and any change of the fixture-control pointers.
