@@ -401,7 +401,8 @@ private slots:
         QVERIFY(!empty.Refresh(eWing1));
         QVERIFY(!empty.ShownMemory());
         QCOMPARE(int(empty.MemNum()), 155);
-        QVERIFY(empty.CueList()->isHidden());
+        QCOMPARE(empty.CueRowCount(), 0);
+        QVERIFY(empty.CueListRect().isEmpty());
     }
 
     void slotIndex()
@@ -416,7 +417,8 @@ private slots:
         MemoryWidget last;
         last.SetIndex(9);
         QCOMPARE(last.geometry(), QRect(720, 300, 80, 125));
-        QVERIFY(last.BlinkTimer() && last.BlinkTimer()->IsActive());
+        // The blink waits for record mode.
+        QVERIFY(last.BlinkTimer() && !last.BlinkTimer()->IsActive());
     }
 
     // The playback key a touch in record mode presses.
@@ -494,35 +496,61 @@ private slots:
         Memory* memory = gMemoryStore.GetMemory(7);
         memory->GoToCue(6);
         memory->GetScene(0)->StartFade(32767, 0);
+        memory->GetScene(7)->StartFade(32767, 0);
         memory->GetScene(2)->StartFade(65535, 4000);
         QWidget page;
         page.resize(800, 480);
         MemoryWidget slot(&page);
         slot.SetIndex(7);
         QVERIFY(slot.Refresh(eSurface));
-        QListWidget* list = slot.CueList();
-        QCOMPARE(list->count(), 12);
-        const T_CueData first = list->item(0)->data(Qt::DisplayRole).value<T_CueData>();
+        QCOMPARE(slot.CueRowCount(), 12);
+        const T_CueData first = slot.CueRow(0);
         QCOMPARE(int(first.Level), 49);
         QCOMPARE(first.Name, QStringLiteral("7-0"));
         QVERIFY(!first.IsCurrent);
-        QVERIFY(list->item(2)->data(Qt::DisplayRole).value<T_CueData>().IsFading);
-        QVERIFY(list->item(6)->data(Qt::DisplayRole).value<T_CueData>().IsCurrent);
+        QVERIFY(slot.CueRow(2).IsFading);
+        QVERIFY(slot.CueRow(6).IsCurrent);
 
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QCOMPARE(list->visualItemRect(list->item(6)).top(), 0);
-        const QImage rows = list->viewport()->grab().toImage();
-        const QRect current = list->visualItemRect(list->item(6));
+        // The current cue on top of the list's area, grey.
+        const QRect area = slot.CueListRect();
+        QCOMPARE(area, QRect(1, 15, 80, 95));
+        const QRect current = slot.CueRowRect(6);
+        QCOMPARE(current.top(), area.top());
+        QCOMPARE(current.height(), 19);
+        const QImage rows = slot.grab().toImage();
         QCOMPARE(rows.pixelColor(current.right() - 2, current.center().y()), QColor(Qt::gray));
 
-        // The first row's bar: red up to 49 % of the row, the slot's ground after.
-        list->scrollToTop();
-        const QImage top = list->viewport()->grab().toImage();
-        const QRect row = list->visualItemRect(list->item(0));
+        // The bar of the row below: red up to 49 % of the row, the slot's
+        // ground after.
+        const QRect row = slot.CueRowRect(7);
+        QCOMPARE(row.top(), current.bottom() + 1);
         const int bar = 49 * row.width() / 100;
-        QVERIFY(IsRed(top.pixelColor(bar - 1, row.bottom() - 1)));
-        QCOMPARE(top.pixelColor(bar + 1, row.bottom() - 1), QColor(71, 71, 71)); // odd slot
+        QVERIFY(IsRed(rows.pixelColor(row.left() + bar - 1, row.bottom() - 1)));
+        QCOMPARE(rows.pixelColor(row.left() + bar + 1, row.bottom() - 1), QColor(71, 71, 71)); // odd slot
+
+        // 12 cues with 5 in sight: the last cue current shows the last 5.
+        memory->GoToCue(11);
+        QVERIFY(slot.Refresh(eSurface));
+        QCOMPARE(slot.CueRowRect(11).bottom(), area.bottom() - (area.height() - 5 * 19));
+        QCOMPARE(slot.CueRowRect(7).top(), area.top());
+    }
+
+    // A cue name too long for its row ends in "…"; one that fits stands as
+    // it is.
+    void slotElidesLongCueNames()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(7, 2)));
+        Memory* memory = gMemoryStore.GetMemory(7);
+        memory->GetScene(1)->SetName(QStringLiteral("A very long cue name indeed"));
+        MemoryWidget slot;
+        slot.SetIndex(7);
+        QVERIFY(slot.Refresh(eSurface));
+        QCOMPARE(slot.ShownCueName(0), QStringLiteral("7-0"));
+        const QString shown = slot.ShownCueName(1);
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY(QStringLiteral("A very long cue name indeed").startsWith(shown.chopped(1)));
     }
 
     // A level, a fade or a new current cue changes the rows that show it,
@@ -542,10 +570,6 @@ private slots:
         QCoreApplication::processEvents();
         // Whatever the show left pending is painted now.
         page.repaint();
-        QListWidget* list = slot.CueList();
-        QList<QListWidgetItem*> items;
-        for (int i = 0; i < list->count(); ++i)
-            items.append(list->item(i));
 
         struct T_Paints : QObject
         {
@@ -557,28 +581,30 @@ private slots:
                 return false;
             }
         } paints;
-        list->viewport()->installEventFilter(&paints);
+        QWidget* rows = const_cast<CueRows*>(slot.CueRowsView());
+        rows->installEventFilter(&paints);
+        slot.installEventFilter(&paints);
         memory->GetScene(1)->StartFade(40000, 0);
         QVERIFY(slot.Refresh(eSurface));
-        QCOMPARE(list->count(), 12);
-        for (int i = 0; i < list->count(); ++i)
-            QCOMPARE(list->item(i), items.at(i));
-        QCOMPARE(int(list->item(1)->data(Qt::DisplayRole).value<T_CueData>().Level), 61);
+        QCOMPARE(slot.CueRowCount(), 12);
+        QCOMPARE(int(slot.CueRow(1).Level), 61);
+        // The changed row alone, once.
         QTRY_COMPARE(paints.regions.size(), 1);
+        QCOMPARE(paints.regions.first(), QRegion(slot.CueRowRect(1).translated(-slot.CueListRect().topLeft())));
 
         // Another current cue: its row on top, still the same rows.
         memory->GoToCue(5);
         QVERIFY(slot.Refresh(eSurface));
-        QCOMPARE(list->item(5), items.at(5));
-        QVERIFY(list->item(5)->data(Qt::DisplayRole).value<T_CueData>().IsCurrent);
-        QCOMPARE(list->visualItemRect(list->item(5)).top(), 0);
-        list->viewport()->removeEventFilter(&paints);
+        QVERIFY(slot.CueRow(5).IsCurrent);
+        QCOMPARE(slot.CueRowRect(5).top(), slot.CueListRect().top());
+        rows->removeEventFilter(&paints);
+        slot.removeEventFilter(&paints);
 
-        // Other cues: the list is built anew.
+        // Other cues: the rows anew.
         QVERIFY(mRig->LoadShow(MemoryIni(7, 3)));
         QVERIFY(slot.Refresh(eSurface));
-        QCOMPARE(list->count(), 3);
-        QCOMPARE(list->item(2)->data(Qt::DisplayRole).value<T_CueData>().Name, QStringLiteral("7-2"));
+        QCOMPARE(slot.CueRowCount(), 3);
+        QCOMPARE(slot.CueRow(2).Name, QStringLiteral("7-2"));
     }
 
     // In record mode all ten slots, empty ones too, blink a red frame 400 ms
@@ -597,7 +623,13 @@ private slots:
         auto* blink = new ManualRepeatingTimer(MemoryWidget::cBlinkMs);
         row.last()->SetBlinkTimer(blink);
         QCOMPARE(blink->Interval(), 400);
-        QVERIFY(blink->IsActive());
+        // Out of record mode the blink rests; the refresh after the mode
+        // changes starts or stops it.
+        QVERIFY(!blink->IsActive());
+        const auto refresh = [&row]() {
+            for (MemoryWidget* slot : row)
+                slot->Refresh(eSurface);
+        };
 
         const auto framed = [&row]() {
             int red = 0;
@@ -608,6 +640,8 @@ private slots:
         QCOMPARE(framed(), 0);
         gMemoryStore.OnRecordBtnUp(); // record mode on
         QVERIFY(gMemoryStore.mWidgetFlags.recordMode);
+        refresh();
+        QVERIFY(blink->IsActive());
         const bool start = gGuiState.BlinkPhase;
         QCOMPARE(framed(), start ? 10 : 0);
         blink->Fire();
@@ -618,6 +652,8 @@ private slots:
         blink->Fire(3);
         QCOMPARE(gGuiState.BlinkPhase, start);
         QCOMPARE(framed(), 0);
+        refresh();
+        QVERIFY(!blink->IsActive());
     }
 
     // Outside record mode a tap on a slot with a memory opens the memory
@@ -637,7 +673,7 @@ private slots:
         MemoryWidget slot;
         slot.SetIndex(2);
         QVERIFY(slot.Refresh(eSurface));
-        QTest::mouseClick(slot.CueList()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+        QTest::mouseClick(&slot, Qt::LeftButton, Qt::NoModifier, slot.CueListRect().topLeft() + QPoint(10, 5));
         QCOMPARE(int(gGuiState.EditMemory), 12);
         QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
     }

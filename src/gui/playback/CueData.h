@@ -5,10 +5,8 @@
 #include <QMetaType>
 #include <QString>
 
-class MemoryWidget;
-
-// What one row of a playback slot's cue list shows of its cue; stored as the
-// row's display data and drawn by CuePainter.
+// What one row of a playback slot's cue list shows of its cue; drawn by
+// CuePainter.
 struct T_CueData
 {
     bool IsCurrent = false;
@@ -17,8 +15,6 @@ struct T_CueData
     // The cue's master level in percent, 0..100.
     BYTE Level = 0;
     QString Name;
-    // The slot showing the row: its index chooses the row's background.
-    MemoryWidget* Owner = nullptr;
 
     // The percentage of a master level (0..65535), truncated the way the
     // console has always shown it: 32767 is 49 %.
@@ -29,7 +25,7 @@ struct T_CueData
     bool operator==(const T_CueData& other) const
     {
         return IsCurrent == other.IsCurrent && IsFading == other.IsFading && Level == other.Level &&
-               Name == other.Name && Owner == other.Owner;
+               Name == other.Name;
     }
 };
 

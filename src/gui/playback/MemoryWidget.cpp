@@ -1,7 +1,6 @@
 #include "MemoryWidget.h"
 
 #include "CueData.h"
-#include "CuePainter.h"
 #include "GuiNavigator.h"
 #include "GuiState.h"
 #include "HwApi.h"
@@ -25,30 +24,18 @@ const int cStatusTop = 110;
 
 MemoryWidget::MemoryWidget(QWidget* parent)
     : QFrame(parent)
-    , mCueList(this)
+    , mCueRows(this)
 {
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);
     setFixedSize(cWidth, cHeight);
-    mCueList.setObjectName(QStringLiteral("lstCues"));
-    mCueList.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    mCueList.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mCueList.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    mCueList.setSelectionMode(QAbstractItemView::NoSelection);
-    mCueList.setFocusPolicy(Qt::NoFocus);
-    mCueList.setIconSize(QSize(16, 16));
-    mCueList.setUniformItemSizes(true);
-    mCueList.setFixedSize(cWidth - 1, cListHeight);
-    mCueList.move(1, cListTop);
-    mCueList.viewport()->installEventFilter(this);
-    mCueList.setItemDelegate(new CuePainter(&mCueList));
-    mCueList.hide();
+    mCueRows.setObjectName(QStringLiteral("lstCues"));
+    mCueRows.setFixedSize(cWidth - 1, cListHeight);
+    mCueRows.move(1, cListTop);
+    mCueRows.hide();
 }
 
-MemoryWidget::~MemoryWidget()
-{
-    mCueList.viewport()->removeEventFilter(this);
-}
+MemoryWidget::~MemoryWidget() = default;
 
 void MemoryWidget::SetIndex(BYTE index)
 {
@@ -59,18 +46,29 @@ void MemoryWidget::SetIndex(BYTE index)
     if (index == cNumSlots - 1) {
         // The last slot ends at the screen's right edge.
         setFixedWidth(cWidth - 1);
-        mCueList.setFixedWidth(cWidth - 2);
+        mCueRows.setFixedWidth(cWidth - 2);
         if (!mBlink)
             SetBlinkTimer(new RepeatingTimer(cBlinkMs));
-        mBlink->Start();
+        FollowRecordMode();
     }
-    mCueList.setStyleSheet(QStringLiteral("border:none; background-color:%1")
-                               .arg(PlaybackColours::SlotBackground(index).name()));
+    mCueRows.SetBackground(PlaybackColours::SlotBackground(index));
 }
 
 void MemoryWidget::SetBlinkTimer(RepeatingTimer* timer)
 {
     RepeatingTimer::Replace(mBlink, timer, this, &MemoryWidget::OnBlink);
+}
+
+void MemoryWidget::FollowRecordMode()
+{
+    // Out of record mode nothing blinks: the timer rests with the page.
+    if (!mBlink)
+        return;
+    const bool on = gMemoryStore.mWidgetFlags.recordMode;
+    if (on && !mBlink->IsActive())
+        mBlink->Start();
+    else if (!on && mBlink->IsActive())
+        mBlink->Stop();
 }
 
 void MemoryWidget::OnBlink()
@@ -81,6 +79,7 @@ void MemoryWidget::OnBlink()
 
 bool MemoryWidget::Refresh(E_DeviceType device)
 {
+    FollowRecordMode();
     int slot = mIndex;
     WORD firstNumber = 0;
     if (device == eWing1) {
@@ -103,7 +102,7 @@ bool MemoryWidget::Refresh(E_DeviceType device)
         mShownMemory = gMemoryStore.GetMemory(mMemNum);
     }
     if (!mShownMemory) {
-        mCueList.hide();
+        mCueRows.hide();
         UpdateIfChanged();
         return false;
     }
@@ -111,7 +110,7 @@ bool MemoryWidget::Refresh(E_DeviceType device)
     FillCueList();
     UpdateTexts();
     UpdateIfChanged();
-    return !mCueList.isHidden();
+    return !mCueRows.isHidden();
 }
 
 MemoryWidget::T_Look MemoryWidget::CurrentLook() const
@@ -138,67 +137,56 @@ void MemoryWidget::UpdateIfChanged()
     update();
 }
 
-namespace
+T_CueData MemoryWidget::CueRow(int row) const
 {
-// Which cue a row stands for, beside its display data: a row whose cue is
-// another one (added, removed, moved) asks for the list to be built again.
-const int cCueRole = Qt::UserRole;
-
-const Scene* CueOf(const QListWidgetItem* item)
-{
-    return reinterpret_cast<const Scene*>(item->data(cCueRole).value<quintptr>());
+    return row >= 0 && row < CueRowCount() ? mCueRows.Row(row) : T_CueData();
 }
-} // namespace
 
 void MemoryWidget::FillCueList()
 {
-    T_CueData::Register();
-    Scene* current = mShownMemory->GetCurrentScene();
-    mCues.clear();
+    const Scene* current = mShownMemory->GetCurrentScene();
     mRows.clear();
     int currentRow = -1;
-    for (int i = 0; Scene* cue = mShownMemory->GetScene(i); ++i) {
+    bool sameCues = true;
+    int count = 0;
+    for (; const Scene* cue = mShownMemory->GetScene(count); ++count) {
         T_CueData row;
         row.IsCurrent = cue == current;
         row.IsFading = cue->IsFading();
         row.Level = T_CueData::Percent(cue->GetMasterLevel());
         row.Name = cue->Name();
-        row.Owner = this;
         if (row.IsCurrent)
-            currentRow = i;
-        mCues.append(cue);
+            currentRow = count;
+        sameCues = sameCues && count < mCues.size() && mCues.at(count) == cue;
+        if (!sameCues) {
+            if (count < mCues.size())
+                mCues[count] = cue;
+            else
+                mCues.append(cue);
+        }
         mRows.append(row);
     }
-    mCueList.show();
+    sameCues = sameCues && count == mCues.size();
+    mCues.erase(mCues.begin() + count, mCues.end());
+    const bool shown = !mCueRows.isHidden();
+    mCueRows.show();
 
-    bool sameCues = mCueList.count() == mRows.size();
-    for (int i = 0; sameCues && i < mRows.size(); ++i)
-        sameCues = CueOf(mCueList.item(i)) == mCues.at(i);
-    if (sameCues) {
+    if (sameCues && shown) {
         // A level, a fade or the current cue changed: the rows that show it
-        // take their new data and repaint, the rest of the list stays.
-        for (int i = 0; i < mRows.size(); ++i) {
-            QListWidgetItem* item = mCueList.item(i);
-            if (!(item->data(Qt::DisplayRole).value<T_CueData>() == mRows.at(i)))
-                item->setData(Qt::DisplayRole, QVariant::fromValue(mRows.at(i)));
-        }
+        // repaint, the rest stays; a new current cue scrolls to the top.
         if (currentRow >= 0 && currentRow != mCurrentRow)
-            mCueList.scrollToItem(mCueList.item(currentRow), QAbstractItemView::PositionAtTop);
-        mCurrentRow = currentRow;
+            mCueRows.SetTop(mCueRows.TopFor(currentRow));
+        for (int i = 0; i < mRows.size(); ++i)
+            mCueRows.SetRow(i, mRows.at(i));
+        if (currentRow >= 0)
+            mCurrentRow = currentRow;
         return;
     }
-
-    mCueList.setUpdatesEnabled(false);
-    mCueList.clear();
-    for (int i = 0; i < mRows.size(); ++i) {
-        auto* item = new QListWidgetItem(mRows.at(i).Name, &mCueList);
-        item->setData(Qt::DisplayRole, QVariant::fromValue(mRows.at(i)));
-        item->setData(cCueRole, QVariant::fromValue(reinterpret_cast<quintptr>(mCues.at(i))));
-    }
+    // Other cues: the rows anew, at the top or at the current cue.
+    mCueRows.SetRows(mRows);
     if (currentRow >= 0)
-        mCueList.scrollToItem(mCueList.item(currentRow), QAbstractItemView::PositionAtTop);
+        mCueRows.SetTop(mCueRows.TopFor(currentRow));
     mCurrentRow = currentRow;
-    mCueList.setUpdatesEnabled(true);
 }
 
 void MemoryWidget::UpdateTexts()
@@ -225,21 +213,6 @@ int MemoryWidget::PlaybackKeyId() const
 {
     const int first = mMemNum < 100 ? 100 : mMemNum < 200 ? 110 : 120;
     return first + mMemNum % 10;
-}
-
-bool MemoryWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == mCueList.viewport()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-            Press();
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            Release();
-            return true;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 void MemoryWidget::mousePressEvent(QMouseEvent*)

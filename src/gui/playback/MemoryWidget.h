@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CueData.h"
+#include "CueRows.h"
 #include "Types.h"
 
 #include <QColor>
 #include <QFrame>
 #include <QList>
-#include <QListWidget>
 
 class Memory;
 class Scene;
@@ -18,6 +18,11 @@ class RepeatingTimer;
 // current cue on top, and the chase and speed state below. In record mode
 // every slot blinks a red frame and a touch acts as the slot's playback key;
 // outside it a tap opens the memory editor on the memory.
+//
+// The slot draws its cue rows itself (CuePainter, the names laid out once):
+// a refresh that changes a row's level, fade or current mark repaints that
+// row alone, one that brings another cue to the top repaints the rows, and
+// the rows are read anew only when the memory's cues are others.
 class MemoryWidget : public QFrame
 {
     Q_OBJECT
@@ -48,17 +53,27 @@ public:
     QColor DeviceColour() const { return mDeviceColour; }
     QString Title() const { return mTitle; }
     QString StatusText() const { return mStatusText; }
-    QListWidget* CueList() { return &mCueList; }
+    // The cue rows as shown: how many, what one shows, and where it is in
+    // the slot (a row scrolled out of the list's area is outside it).
+    int CueRowCount() const { return mCueRows.isHidden() ? 0 : mCueRows.Count(); }
+    T_CueData CueRow(int row) const;
+    QRect CueRowRect(int row) const { return mCueRows.RowRect(row).translated(mCueRows.pos()); }
+    // The area of the cue rows in the slot; empty while the slot shows none.
+    QRect CueListRect() const { return mCueRows.isHidden() ? QRect() : mCueRows.geometry(); }
+    // The name as its row shows it (elided with "…" when it does not fit).
+    QString ShownCueName(int row) const { return mCueRows.ShownName(row); }
+    // The strip that draws the rows.
+    const CueRows* CueRowsView() const { return &mCueRows; }
     // The surface or wing key of the same playback as the slot.
     int PlaybackKeyId() const;
 
-    // The record-mode blink (slot 9 only; null on the others). Tests hand in
+    // The record-mode blink (slot 9 only; null on the others): it runs while
+    // record mode is on, started and stopped by the refreshes. Tests hand in
     // a timer they fire by hand.
     RepeatingTimer* BlinkTimer() const { return mBlink; }
     void SetBlinkTimer(RepeatingTimer* timer);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +99,7 @@ private:
     T_Look CurrentLook() const;
     void UpdateIfChanged();
     void OnBlink();
+    void FollowRecordMode();
     void Press();
     void Release();
     void FillCueList();
@@ -91,18 +107,19 @@ private:
 
     BYTE mIndex = cNoIndex;
     QString mStatusText = QStringLiteral(" ");
-    QListWidget mCueList;
+    CueRows mCueRows;
     WORD mMemNum = 0;
     QColor mDeviceColour;
     Memory* mShownMemory = nullptr;
     bool mOtherPage = false;
     QString mTitle;
     RepeatingTimer* mBlink = nullptr;
-    // The cue list's rows as the last refresh read them, kept to spare a
-    // list per refresh.
+    // The cue rows as the last refresh read them, with the cue each stands
+    // for: a row whose cue is another one (added, removed, moved) has the
+    // rows read anew.
     QList<const Scene*> mCues;
-    QList<T_CueData> mRows;
-    int mCurrentRow = -1; // the row scrolled to the top
+    QList<T_CueData> mRows; // reused by every refresh
+    int mCurrentRow = -1;   // the row scrolled to the top
     T_Look mLook;             // as the last update asked for
     bool mLookKnown = false;  // mLook was taken at least once
 };

@@ -1,0 +1,90 @@
+#include "CueRows.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+CueRows::CueRows(QWidget* parent)
+    : QWidget(parent)
+{
+    // Every pixel is drawn by the strip: nothing under it is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    mPainter.SetFont(font());
+}
+
+void CueRows::SetBackground(const QColor& colour)
+{
+    if (colour == mBackground)
+        return;
+    mBackground = colour;
+    update();
+}
+
+void CueRows::SetRows(const QList<T_CueData>& rows)
+{
+    mRows = rows;
+    mTop = 0;
+    mPainter.Forget();
+    update();
+}
+
+void CueRows::SetTop(int top)
+{
+    if (top == mTop)
+        return;
+    mTop = top;
+    update();
+}
+
+void CueRows::SetRow(int row, const T_CueData& cue)
+{
+    if (row < 0 || row >= mRows.size() || mRows.at(row) == cue)
+        return;
+    mRows[row] = cue;
+    const QRect place = RowRect(row) & rect();
+    if (!place.isEmpty())
+        update(place);
+}
+
+QRect CueRows::RowRect(int row) const
+{
+    return QRect(0, row * CuePainter::cRowHeight - mTop, width(), CuePainter::cRowHeight);
+}
+
+int CueRows::TopFor(int row) const
+{
+    const int last = qMax(0, mRows.size() * CuePainter::cRowHeight - height());
+    return qBound(0, row * CuePainter::cRowHeight, last);
+}
+
+QString CueRows::ShownName(int row) const
+{
+    return row >= 0 && row < mRows.size() ? mPainter.ShownName(mRows.at(row).Name, width()) : QString();
+}
+
+void CueRows::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    const int first = qMax(0, (area.top() + mTop) / CuePainter::cRowHeight);
+    int bottom = area.top();
+    for (int row = first; row < mRows.size(); ++row) {
+        const QRect place = RowRect(row);
+        if (place.top() > area.bottom())
+            break;
+        mPainter.Paint(painter, place, mRows.at(row), mBackground);
+        bottom = place.bottom() + 1;
+    }
+    if (bottom <= area.bottom())
+        painter.fillRect(QRect(area.left(), bottom, area.width(), area.bottom() + 1 - bottom), mBackground);
+}
+
+void CueRows::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        mPainter.SetFont(font());
+        update();
+    }
+    QWidget::changeEvent(event);
+}
