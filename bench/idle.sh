@@ -25,8 +25,14 @@
 # per thread, and context switches, a measure of wake-ups) from /proc with the
 # shared tool measure-pid.sh, and prints the figures.
 #
+# Besides the console's own figures each case reports the CPU of its virtual
+# X server over the same window (xserver_us_per_s, and per 40 ms tick), which
+# draws what the console shows.
+#
 # A manual measurement, not part of the test suite.
 #   bench/idle.sh [seconds] [case...]     (default: 20 s, every case)
+# IDLE_PAGE=tools measures the console on the Tools page (nothing live on
+# screen) instead of the Home page.
 # Targets: idle under 0.5 % of one core with no thread waking more than 50
 # times a second; with the simulator open under 3 %; the typical show
 # playing under 0.5 % of one core (200 µs of CPU per 40 ms tick), each
@@ -498,8 +504,18 @@ run_case() {
         [ "$patched" -eq 0 ] || die "show48: $patched channels were not patched (log: $log)"
         grep -q "Loading show Idle48.kvt" "$log" || die "show48: the show was not loaded (log: $log)"
     fi
+    if [ "${IDLE_PAGE:-home}" = tools ]; then
+        # The Home page's Tools button by its shortcut.
+        local window
+        window="$(xdo "$pid" search --onlyvisible --name '^Tessra' | head -1 || true)"
+        [ -n "$window" ] || die "$name: no console window for the Tools page"
+        xdo "$pid" windowfocus "$window" key t || die "$name: the Tools page could not be asked for"
+    fi
     sleep "$settle"
 
+    local xserver xbefore xafter
+    xserver="$(find_descendant "$launcher" Xvfb || true)"
+    [ -n "$xserver" ] && xbefore="$(awk '{print $14 + $15}' /proc/"$xserver"/stat)"
     echo "== $name: $seconds s"
     if [ "$name" = typical ] || [ "$name" = comparable ]; then
         count_packets "$pid" "$seconds" >"$work/$name/packets.txt" &
@@ -509,6 +525,10 @@ run_case() {
         sed 's/^/  /' "$work/$name/packets.txt"
     else
         "$measure" "$pid" "$seconds" | sed 's/^/  /'
+    fi
+    if [ -n "$xserver" ] && xafter="$(awk '{print $14 + $15}' /proc/"$xserver"/stat 2>/dev/null)"; then
+        awk -v a="$xafter" -v b="$xbefore" -v s="$seconds" -v hz="$(getconf CLK_TCK)" \
+            'BEGIN { us = (a - b) * 1e6 / hz / s; printf "  xserver_us_per_s=%.1f\n  xserver_us_per_tick=%.1f\n", us, us / 25 }'
     fi
 
     kill -- "-$launcher" 2>/dev/null || true

@@ -10,16 +10,27 @@
 # runs, and their spread) go into bench/REPORT.md, in a section of their own
 # that a later run replaces.
 #
+# Two pairs on that workload, each program under a virtual X server whose
+# own CPU is counted with it:
+#   live   both draw a live view of their levels: QLC+ with its DMX monitor
+#          open (peer-bench's qlcplus-monitor.sh), the console on its Home
+#          page;
+#   quiet  neither does: QLC+ with its window and no monitor, the console on
+#          its Tools page.
+# And without a show: idle (QLC+'s idle variant, offscreen, and the console
+# with no show).
+#
 #   bench/peer.sh [seconds=60] [repeats=3] [report=bench/REPORT.md]
-# PEER_CASES="typical idle" adds the idle pair (QLC+ variant idle, the
-# console with no show). Needs root, qlcplus, tshark, the console built.
+# PEER_CASES chooses the pairs (default "live quiet idle"; "typical" is the
+# comparable show beside QLC+ offscreen without an X server, as before).
+# Needs root, qlcplus, tshark, Xvfb, xdotool, the console built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSRA_BUILD_DIR:-$root/build}"
 seconds="${1:-60}"
 repeats="${2:-3}"
 report="${3:-$root/bench/REPORT.md}"
-read -r -a cases <<<"${PEER_CASES:-typical}"
+read -r -a cases <<<"${PEER_CASES:-live quiet idle}"
 
 die() { echo "peer.sh: $*" >&2; exit 1; }
 
@@ -36,8 +47,8 @@ find_peer_bench() {
 }
 peer="$(find_peer_bench)"
 [ "$(id -u)" -eq 0 ] || die "run as root (network namespaces)"
-command -v qlcplus >/dev/null || die "qlcplus is missing (apt-get install -y qlcplus tshark)"
-command -v tshark >/dev/null || die "tshark is missing (apt-get install -y qlcplus tshark)"
+command -v qlcplus >/dev/null || die "qlcplus is missing (tools/setup.sh peer)"
+command -v tshark >/dev/null || die "tshark is missing (tools/setup.sh peer)"
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -45,7 +56,7 @@ trap 'rm -rf "$out"' EXIT
 # The console's idle.sh case for each of the peer's variants.
 console_case() {
     case "$1" in
-    typical) echo comparable ;;
+    typical | live | quiet) echo comparable ;;
     idle) echo idle ;;
     *) die "no console case for the peer's variant $1" ;;
     esac
@@ -64,15 +75,29 @@ for case_ in "${cases[@]}"; do
             echo "== $case_, $program, run $run of $repeats (load $(load))"
             echo "load_before=$(load)" >"$file"
             # A failed run leaves its pair out of the ratio; the others go on.
-            if [ "$program" = qlcplus ]; then
+            if [ "$program" = qlcplus ] && { [ "$case_" = live ] || [ "$case_" = quiet ]; }; then
+                # The typical workspace at 25 Hz under its own X server,
+                # with the DMX monitor open or not.
+                local_out="$out/qlc-$case_-$run"
+                monitor=1
+                [ "$case_" = quiet ] && monitor=0
+                if line="$(MONITOR=$monitor "$peer/qlcplus-monitor.sh" "$local_out" "$seconds")"; then
+                    cat "$local_out"/qlcplus-*.measure >>"$file"
+                    sed -n 's/.*\(xserver_us_per_tick=[0-9.]*\).*/\1/p' <<<"$line" >>"$file"
+                else
+                    echo "peer.sh: the QLC+ run failed" >&2
+                fi
+            elif [ "$program" = qlcplus ]; then
                 QLC_HZ=25 "$peer/run-qlcplus.sh" "$case_" "$seconds" "$out/qlc" >>"$file" ||
                     echo "peer.sh: the QLC+ run failed" >&2
             else
-                { TESSRA_BUILD_DIR="$build" "$root/bench/idle.sh" "$seconds" "$(console_case "$case_")" |
+                page=home
+                [ "$case_" = quiet ] && page=tools
+                { IDLE_PAGE=$page TESSRA_BUILD_DIR="$build" "$root/bench/idle.sh" "$seconds" "$(console_case "$case_")" |
                     sed 's/^ *//' >>"$file"; } || echo "peer.sh: the console run failed" >&2
             fi
             echo "load_after=$(load)" >>"$file"
-            grep -E '^(cpu_us_per_s|cpu_us_per_tick|rss_kb)=' "$file" | tr '\n' ' '
+            grep -E '^(cpu_us_per_s|cpu_us_per_tick|xserver_us_per_tick|rss_kb)=' "$file" | tr '\n' ' '
             echo
         done
     done
@@ -126,12 +151,29 @@ for case in cases:
         for run in range(1, repeats + 1):
             path = os.path.join(out, "%s-%s-%d.txt" % (case, program, run))
             runs[program].append(read(path) if os.path.exists(path) else ({}, []))
-    console_case = "comparable" if case == "typical" else case
-    lines += ["### QLC+ `%s` beside the console's `%s`" % (case, console_case), "",
-              "| figure | QLC+ | console |", "|---|---|---|"]
+    titles = {
+        "live": "Pair A, both drawing a live view: QLC+ `typical` with its DMX monitor beside the console's "
+                "`comparable` on its Home page, each with its X server",
+        "quiet": "Pair B, neither drawing a live view: QLC+ `typical` with its window, no monitor, beside the "
+                 "console's `comparable` on its Tools page, each with its X server",
+        "typical": "QLC+ `typical` (offscreen) beside the console's `comparable`",
+        "idle": "QLC+ `idle` (offscreen) beside the console's `idle`",
+    }
+    with_x = case in ("live", "quiet")
+    lines += ["### " + titles.get(case, case), "", "| figure | QLC+ | console |", "|---|---|---|"]
+    for program in runs:
+        for v, _ in runs[program]:
+            try:
+                v["total_us_per_tick"] = float(v["cpu_us_per_tick"]) + float(v.get("xserver_us_per_tick", 0))
+            except (KeyError, ValueError):
+                pass
     def column(program, key, scale=1.0):
         return [float(v[key]) * scale for v, _ in runs[program] if v.get(key) not in (None, "", "NA")]
-    for label, key, scale, unit, digits in [("CPU per tick", "cpu_us_per_tick", 1, " µs", 0),
+    rows = [("CPU per tick", "cpu_us_per_tick", 1, " µs", 0)]
+    if with_x:
+        rows += [("its X server's CPU per tick", "xserver_us_per_tick", 1, " µs", 0),
+                 ("CPU per tick with the X server", "total_us_per_tick", 1, " µs", 0)]
+    for label, key, scale, unit, digits in rows + [
                                             ("CPU per second", "cpu_us_per_s", 1, " µs", 0),
                                             ("share of one core", "cpu_pct_core", 1, " %", 2),
                                             ("resident memory", "rss_kb", 1 / 1024, " MiB", 1),
@@ -165,9 +207,10 @@ for case in cases:
     # none, and at the same 25 Hz the ratio per second is the same figure.
     ratios = []
     per = "tick"
+    key = "total_us_per_tick" if with_x else "cpu_us_per_tick"
     for (q, _), (c, _) in zip(runs["qlcplus"], runs["console"]):
         try:
-            ratios.append(float(c["cpu_us_per_tick"]) / float(q["cpu_us_per_tick"]))
+            ratios.append(float(c[key]) / float(q[key]))
         except (KeyError, ValueError, ZeroDivisionError):
             pass
     if not ratios:
@@ -186,18 +229,24 @@ for case in cases:
         except (KeyError, ValueError, ZeroDivisionError):
             pass
     if ratios:
-        lines += ["", "**Console ÷ QLC+, CPU per %s: %.2f [%.2f..%.2f]** (each run's ratio to the QLC+ run "
-                  "beside it, %d pairs)." % (per, statistics.median(ratios), min(ratios), max(ratios), len(ratios))]
+        lines += ["", "**Console ÷ QLC+, CPU per %s%s: %.2f [%.2f..%.2f]** (each run's ratio to the QLC+ run "
+                  "beside it, %d pairs)." % (per, " with the X server" if with_x else "", statistics.median(ratios),
+                                             min(ratios), max(ratios), len(ratios))]
         if unboarded and case == "typical":
             lines += ["", "Without the wings' device threads (the peer drives no boards): %.2f [%.2f..%.2f]." % (
                 statistics.median(unboarded), min(unboarded), max(unboarded))]
     else:
         lines += ["", "**Console ÷ QLC+: not measured** (a run failed; see the output of bench/peer.sh)."]
-    lines.append("")
+    case_loads = []
     for program in ("qlcplus", "console"):
         for v, _ in runs[program]:
             if "load_before" in v:
                 loads.append(float(v["load_before"].split()[0]))
+                case_loads.append("%s %s" % ("QLC+" if program == "qlcplus" else "console",
+                                              v["load_before"].split()[0]))
+    if case_loads:
+        lines += ["", "1-minute load at the start of each run: %s." % ", ".join(case_loads)]
+    lines.append("")
 if loads:
     lines += ["Load of the machine (1-minute average, %d cores) at the start of the runs: %s." % (
         os.cpu_count(), spread(loads, "", 1)), ""]

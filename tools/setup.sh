@@ -1,6 +1,9 @@
 #!/bin/bash
 # Installs what building, running and testing the console needs, from
 # Debian's packages. Safe to run again: it installs only what is missing.
+#   tools/setup.sh [peer]
+# "peer" adds QLC+, the yardstick that bench/peer.sh runs beside the console
+# (a benchmark peer only: nothing of the console uses it).
 set -euo pipefail
 
 packages=(
@@ -25,6 +28,9 @@ packages=(
     # fixture definitions that the build converts into the fixture library
     qlcplus-data
 )
+if [ "${1:-}" = peer ]; then
+    packages+=(qlcplus)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
