@@ -97,7 +97,7 @@ for case_ in "${cases[@]}"; do
                     sed 's/^ *//' >>"$file"; } || echo "peer.sh: the console run failed" >&2
             fi
             echo "load_after=$(load)" >>"$file"
-            grep -E '^(cpu_us_per_s|cpu_us_per_tick|xserver_us_per_tick|rss_kb)=' "$file" | tr '\n' ' '
+            { grep -E '^(cpu_us_per_s|cpu_us_per_tick|xserver_us_per_tick|rss_kb)=' "$file" || true; } | tr '\n' ' '
             echo
         done
     done
