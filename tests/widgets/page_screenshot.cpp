@@ -343,9 +343,11 @@ bool RunStep(MainFrame* console, const QString& step, int* waitMs, std::function
             return false;
         }
         // The engine ticks on its own thread, as in the console: the step
-        // waits for its ticks, and for what they posted to this thread.
+        // waits for its ticks, and for what they posted to this thread. A
+        // resting engine is woken until they have come.
         const quint32 target = RtThread::GetInstance()->mTickCount.load() + quint32(ticks);
         *until = [target] {
+            RtThread::GetInstance()->Wake();
             return qint32(RtThread::GetInstance()->mTickCount.load() - target) >= 0;
         };
         return true;
