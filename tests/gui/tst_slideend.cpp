@@ -3,6 +3,7 @@
 #include "HomeDlg.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "RtThread.h"
 #include "Scene.h"
 #include "TestMain.h"
 
@@ -25,6 +26,10 @@ private slots:
         QVERIFY(WaitIdle()); // the start-up slide
         mHome = qobject_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage));
         QVERIFY(mHome);
+        // These cases are about the slides: an engine that rests with
+        // nothing to play would stop the Home refresh in its own time.
+        QObject::disconnect(RtThread::GetInstance(), &RtThread::RestChanged, mHome, nullptr);
+        mHome->OnEngineRest(false);
     }
 
     void cleanupTestCase() { delete mConsole; }
