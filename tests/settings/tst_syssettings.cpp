@@ -4,6 +4,7 @@
 #include "LogMsg.h"
 #include "ManualTimer.h"
 #include "Paths.h"
+#include "PinHashFree.h"
 #include "Scheduler.h"
 #include "SettingsFiles.h"
 #include "SysSettings.h"
@@ -129,7 +130,7 @@ private slots:
         settings->SetDefaultShowPin("4711");
         const QByteArray ini = IniBytes();
         QVERIFY2(ini.startsWith("[General]\nDefault_Show="), ini.constData());
-        QVERIFY(!ini.contains("4711"));
+        QVERIFY(!WithoutPinHashes(ini).contains("4711"));
         QVERIFY(SysSettings::HasDefaultShowPin());
         QVERIFY(SysSettings::CheckDefaultShowPin("4711"));
         QVERIFY(!SysSettings::CheckDefaultShowPin("4712"));
@@ -156,7 +157,7 @@ private slots:
         QVERIFY(IniBytes().contains("Default_Show=1234"));
         // The first right entry replaces the digits with a hash.
         QVERIFY(SysSettings::CheckDefaultShowPin("1234"));
-        QVERIFY(!IniBytes().contains("1234"));
+        QVERIFY(!WithoutPinHashes(IniBytes()).contains("1234"));
         QVERIFY(SysSettings::HasDefaultShowPin());
         QVERIFY(SysSettings::CheckDefaultShowPin("1234"));
         QVERIFY(!SysSettings::CheckDefaultShowPin("1235"));

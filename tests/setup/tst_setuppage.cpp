@@ -1,5 +1,6 @@
 #include "FileDlg.h"
 #include "LogMsg.h"
+#include "PinHashFree.h"
 #include "Scene.h"
 #include "SetupDlg.h"
 #include "SetupRig.h"
@@ -48,10 +49,11 @@ class SetupPageTest : public SetupPagesTest
         return Answered(*mOperator) && gGuiNavigator.CurrentPageId() == eSetupPage;
     }
 
-    // Neither the settings file nor the log ever holds the digits.
+    // Neither the settings file nor the log ever holds the digits (a hash's
+    // random hex may).
     static void DigitsNowhere(const QByteArray& digits)
     {
-        QVERIFY(!SettingsFile().contains(digits));
+        QVERIFY(!WithoutPinHashes(SettingsFile()).contains(digits));
         QFile log(LogFilePath());
         if (log.open(QIODevice::ReadOnly))
             QVERIFY(!log.readAll().contains(digits));
