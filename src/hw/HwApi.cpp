@@ -122,15 +122,16 @@ void HwApi::UpdateTimer()
 
 void HwApi::WatchMarker(bool on)
 {
-    const QString marker = Platform::Get().PowerFailMarkerPath();
-    const QString folder = QFileInfo(marker).absolutePath();
     if (!on) {
         // Called on every tick while the timer runs: only a watch that is
-        // there is taken away (Qt warns about an empty list each time).
+        // there is taken away (Qt warns about an empty list each time), and
+        // the marker's path is not worked out for nothing.
         if (mMarkerWatch && !mMarkerWatch->directories().isEmpty())
             mMarkerWatch->removePaths(mMarkerWatch->directories());
         return;
     }
+    const QString marker = Platform::Get().PowerFailMarkerPath();
+    const QString folder = QFileInfo(marker).absolutePath();
     if (mMarkerWatch == nullptr) {
         mMarkerWatch = new QFileSystemWatcher(this);
         connect(mMarkerWatch, &QFileSystemWatcher::directoryChanged, this, [this] {

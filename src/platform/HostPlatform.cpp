@@ -156,6 +156,16 @@ QString HostPlatform::CardMountPoint()
 
 QString HostPlatform::PowerFailMarkerPath()
 {
-    const QString temp = QDir::tempPath();
-    return temp.isEmpty() ? QStringLiteral("/tmp/power-fail") : temp + QStringLiteral("/power-fail");
+    // Asked on every output tick while the boards' LEDs are lit: the
+    // temporary folder's canonical path (a walk of the file system) is
+    // worked out again only when TMPDIR names another folder.
+    const QByteArray tmpDir = qgetenv("TMPDIR");
+    QMutexLocker lock(&mMutex);
+    if (!mMarkerKnown || tmpDir != mMarkerTmpDir) {
+        const QString temp = QDir::tempPath();
+        mMarkerPath = temp.isEmpty() ? QStringLiteral("/tmp/power-fail") : temp + QStringLiteral("/power-fail");
+        mMarkerTmpDir = tmpDir;
+        mMarkerKnown = true;
+    }
+    return mMarkerPath;
 }

@@ -53,6 +53,10 @@ private:
 
     mutable QMutex mMutex;
     QHash<int, int> mGpioLevels;
+    // The power-fail marker's path, for the TMPDIR it was made from.
+    bool mMarkerKnown = false;
+    QByteArray mMarkerTmpDir;
+    QString mMarkerPath;
     struct T_Canned
     {
         QByteArray output;

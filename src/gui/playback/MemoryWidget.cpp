@@ -259,8 +259,14 @@ void MemoryWidget::paintEvent(QPaintEvent*)
         painter.drawRect(title);
         painter.setPen(Qt::white);
         // A long name keeps its start readable.
-        const QString shown = painter.fontMetrics().elidedText(mTitle, Qt::ElideRight, title.width() - 2);
-        painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, shown);
+        const int room = title.width() - 2;
+        if (mTitle != mElidedFrom || room != mElidedRoom || font != mElidedFont) {
+            mElidedTitle = painter.fontMetrics().elidedText(mTitle, Qt::ElideRight, room);
+            mElidedFrom = mTitle;
+            mElidedRoom = room;
+            mElidedFont = font;
+        }
+        painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, mElidedTitle);
         painter.setPen(grey);
         painter.setBrush(grey);
         const QRect status(QPoint(0, cStatusTop), QPoint(cWidth - 2, cHeight - 1));

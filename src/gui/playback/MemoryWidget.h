@@ -5,6 +5,7 @@
 #include "Types.h"
 
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QList>
 
@@ -113,6 +114,12 @@ private:
     Memory* mShownMemory = nullptr;
     bool mOtherPage = false;
     QString mTitle;
+    // The title as last drawn, cut to the band: elided again only when the
+    // title, its room or its font changes, not on every repaint.
+    QString mElidedTitle;
+    QString mElidedFrom;
+    int mElidedRoom = -1;
+    QFont mElidedFont;
     RepeatingTimer* mBlink = nullptr;
     // The cue rows as the last refresh read them, with the cue each stands
     // for: a row whose cue is another one (added, removed, moved) has the

@@ -127,9 +127,13 @@ void RigTileArt::Tint(QImage& out, const QImage& shape, QRgb colour)
     const int pixels = shape.width() * shape.height();
     const auto* from = reinterpret_cast<const QRgb*>(shape.constBits());
     auto* to = reinterpret_cast<QRgb*>(out.bits());
+    // Most pixels of a shape are wholly in or out of it.
+    const QRgb opaque = qRgba(r, g, b, 255);
     for (int i = 0; i < pixels; ++i) {
         const int a = qAlpha(from[i]);
-        to[i] = a == 0 ? 0u : qRgba((r * a + 127) / 255, (g * a + 127) / 255, (b * a + 127) / 255, a);
+        to[i] = a == 0     ? 0u
+                : a == 255 ? opaque
+                           : qRgba((r * a + 127) / 255, (g * a + 127) / 255, (b * a + 127) / 255, a);
     }
 }
 
