@@ -1,3 +1,4 @@
+#include "ListRowsRead.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "SchedPagesRig.h"
@@ -14,7 +15,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QTableView>
 
 // The event editor: a new event's form, what each mode stores and loads,
@@ -167,23 +167,6 @@ private slots:
         QCOMPARE(List("lstSecond")->currentRow(), 0);
     }
 
-    // The first row of the list whose text does not fit the room its row
-    // shows once scrolled into sight, "<text>: <shown> px for <needed> px";
-    // "" when every row reads whole.
-    static QString CutRow(QListWidget* list)
-    {
-        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-        for (int row = 0; row < list->count(); ++row) {
-            QListWidgetItem* item = list->item(row);
-            list->scrollToItem(item);
-            const QRect shown = list->visualItemRect(item).intersected(list->viewport()->rect());
-            const int needed = list->fontMetrics().horizontalAdvance(item->text()) + 2 * margin;
-            if (shown.width() < needed)
-                return QStringLiteral("%1: %2 px for %3 px").arg(item->text()).arg(shown.width()).arg(needed);
-        }
-        return QString();
-    }
-
     // Every value of the Hour, Min and Sec lists can be read on the clock
     // page: its text fits the room its row shows, whichever row is scrolled
     // into sight.
@@ -193,7 +176,7 @@ private slots:
         for (const char* name : {"lstHour", "lstMinute", "lstSecond"}) {
             QListWidget* list = List(name);
             QVERIFY2(list->isVisible(), name);
-            QCOMPARE(CutRow(list), QString());
+            QCOMPARE(CutListRow(list), QString());
         }
     }
 
@@ -217,7 +200,7 @@ private slots:
         QListWidget* list = List("lstMemories");
         QVERIFY(list->isVisible());
         QCOMPARE(list->count(), 3);
-        QCOMPARE(CutRow(list), QString());
+        QCOMPARE(CutListRow(list), QString());
     }
 
     // A date event is complete without a day; its date is "yyyy-MMM-dd".

@@ -1,5 +1,8 @@
 #include "FadeTimeValidator.h"
 #include "FormGeometry.h"
+#include "ListRowsRead.h"
+#include "Memory.h"
+#include "MemoryStore.h"
 #include "Paths.h"
 #include "TestMain.h"
 #include "TriggerPagesRig.h"
@@ -8,6 +11,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 // The trigger editor: the form of a new trigger, loading and collecting
@@ -349,6 +353,27 @@ private slots:
         Memories()->setCurrentItem(chase);
         emit Memories()->itemClicked(chase);
         QCOMPARE(Rows(Cues()), QStringList{QStringLiteral("Chase")});
+    }
+
+    // A show's usual memory names ("Running lights", "Blackout wash") read
+    // whole in the Play Memory list, whichever row is scrolled into sight.
+    void memoryNamesReadable()
+    {
+        const QStringList names = {QStringLiteral("Running lights"), QStringLiteral("Blackout wash")};
+        QStringList before;
+        for (int number = 0; number < names.size(); ++number) {
+            before << gMemoryStore.GetMemory(WORD(number))->Name();
+            gMemoryStore.GetMemory(WORD(number))->SetName(names.at(number));
+        }
+        const auto restore = qScopeGuard([&before] {
+            for (int number = 0; number < before.size(); ++number)
+                gMemoryStore.GetMemory(WORD(number))->SetName(before.at(number));
+        });
+        OpenNew();
+        Click("btnPlayMem");
+        QVERIFY(Memories()->isVisible());
+        QCOMPARE(Rows(Memories()).mid(0, 2), names);
+        QCOMPARE(CutListRow(Memories()), QString());
     }
 
     // A memory that is not listed is replaced by the first listed one.
