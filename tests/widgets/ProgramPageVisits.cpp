@@ -165,6 +165,19 @@ const QByteArray cSampleScan = QByteArrayLiteral("wlan0     Scan completed :\n"
                                                  "                    ESSID:\"\"\n"
                                                  "          Cell 04 - Address: 02:11:22:33:44:04\n"
                                                  "                    ESSID:\"Backstage Crew\"\n");
+
+// A console in central Europe: its time zone, daylight saving from the last
+// Sunday of March to the last of October, a time server and its place.
+void SetSampleTimeAndPlace()
+{
+    T_TimeSettings time;
+    time.TimeZone = QStringLiteral("1");
+    time.NtpAddress = QStringLiteral("192.168.1.10");
+    time.DstStart = QStringLiteral("3.5.6/02:00:00");
+    time.DstEnd = QStringLiteral("10.5.6/03:00:00");
+    Scheduler::GetInstance()->SetTimeSettings(time);
+    SysSettings::GetInstance()->SaveLocation(48.2f, 16.4f);
+}
 } // namespace
 
 ExtraPageTable ExtraPages()
@@ -176,11 +189,12 @@ ExtraPageTable ExtraPages()
              AddSampleEvents();
              return new SchedulerDlg(parent);
          }},
-        // The dusk event in the editor, its sunset time at a location.
+        // The dusk event in the editor, its sunset time at the sample
+        // place in its own time zone.
         {eSchedEditPage,
          [](QWidget* parent) -> VexaDlgBase* {
              AddSampleEvents();
-             SysSettings::GetInstance()->SaveLocation(48.2f, 16.4f);
+             SetSampleTimeAndPlace();
              auto* page = new SchedEditDlg(parent);
              page->SetRecord(Scheduler::GetInstance()->GetEvent(1));
              return page;
@@ -189,13 +203,7 @@ ExtraPageTable ExtraPages()
         // October, at a location.
         {eTimePage,
          [](QWidget* parent) -> VexaDlgBase* {
-             T_TimeSettings time;
-             time.TimeZone = QStringLiteral("1");
-             time.NtpAddress = QStringLiteral("192.168.1.10");
-             time.DstStart = QStringLiteral("3.5.6/02:00:00");
-             time.DstEnd = QStringLiteral("10.5.6/03:00:00");
-             Scheduler::GetInstance()->SetTimeSettings(time);
-             SysSettings::GetInstance()->SaveLocation(48.2f, 16.4f);
+             SetSampleTimeAndPlace();
              return new TimeDlg(parent);
          }},
         // A client of a stored network, with the networks of a scan.
