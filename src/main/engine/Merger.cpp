@@ -481,8 +481,9 @@ void Merger::MergeAttributes(BYTE ch)
     const quint32 layout = fixture->AttribLayout();
     // Most attribute stacks of a channel hold the same owners: what they
     // give is worked out once per run of equal stacks.
-    T_Stack sharedBy;
-    bool shared = false;
+    // The stack the shares were worked out for, by address: a copy would
+    // cost a reference count's two atomic steps per attribute.
+    const T_Stack* sharedBy = nullptr;
     int top = -1;
     const bool pruning = mAskedMemories.any();
     for (auto it = mAttributes[ch].begin(); it != mAttributes[ch].end(); ++it) {
@@ -493,10 +494,9 @@ void Merger::MergeAttributes(BYTE ch)
             owners.erase(std::remove_if(owners.begin(), owners.end(), resting), owners.end());
         if (owners.isEmpty())
             continue;
-        if (!shared || owners != sharedBy) {
+        if (sharedBy == nullptr || owners != *sharedBy) {
             ShareOut(owners, ch, layout, mShares, top);
-            sharedBy = owners;
-            shared = true;
+            sharedBy = &owners;
         }
         const QString& name = it.key();
         RefreshAttribute(name, attribute, fixture);

@@ -471,7 +471,7 @@ void Scene::RtTick()
     T_FadeReport report;
     {
         QMutexLocker sceneLock(&mMutex);
-        mWake = false;
+        const bool woken = mWake.exchange(false);
         if (mFading) {
             const int step = mStep;
             const bool capped = step > 0 && int(mMaster) > int(cFull) - step;
@@ -487,8 +487,13 @@ void Scene::RtTick()
             report.stopEffects = (!capped || ended) && mMaster == 0;
         }
 
+        // The controls are walked only while one of them changed, fades or
+        // flashes: a scene kept ticking by its shapes alone (which place
+        // their positions themselves) or by its master's fade has nothing
+        // new there, and a walk of every control is the tick's dearest part.
+        const bool controlsMove = sTickEverything || woken || mControlsBusy || mFlash;
         bool busy = false;
-        {
+        if (controlsMove) {
             QMutexLocker patchLock(&gPatchStore.mMutex);
             QMutexLocker outputLock(&gOutputMutex);
             for (int ch = 0; ch < cNumChannels; ++ch) {
@@ -500,8 +505,8 @@ void Scene::RtTick()
                 busy = busy || fixture->mLevelTicks != 0 || fixture->mColourTicks != 0 || fixture->mPosTicks != 0 ||
                        fixture->mFlash;
             }
+            mControlsBusy = busy;
         }
-        mControlsBusy = busy;
 
         // The shapes move after the controls' own fades: what they set is
         // what the merger reads on this tick.

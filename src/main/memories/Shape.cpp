@@ -2,6 +2,7 @@
 
 #include "FixtureCtrl.h"
 #include "MemoryStore.h"
+#include "OutputMutex.h"
 #include "Scene.h"
 #include "Selection.h"
 
@@ -62,7 +63,7 @@ float Shape::Phase() const
 QList<QPointF> Shape::BasePoints() const
 {
     QMutexLocker lock(&Mutex());
-    return mBase;
+    return mBase.toList();
 }
 
 // --- Base points ----------------------------------------------------------------
@@ -78,9 +79,9 @@ QPointF Shape::BasePointFor(BYTE ch, bool fromOutput) const
     return fixture ? mScene->GetPosition(ch) : cNoPoint;
 }
 
-QList<QPointF> Shape::TakeBasePoints(bool fromOutput) const
+QVector<QPointF> Shape::TakeBasePoints(bool fromOutput) const
 {
-    QList<QPointF> points;
+    QVector<QPointF> points;
     for (const char ch : mParams.channels)
         points.append(BasePointFor(BYTE(ch), fromOutput));
     return points;
@@ -135,7 +136,7 @@ void Shape::TakeParams(const T_ShapeParams& p)
     if (p.channels != mParams.channels) {
         // Channels that stay keep their points; new ones start where they
         // stand.
-        QList<QPointF> base;
+        QVector<QPointF> base;
         for (const char ch : p.channels) {
             const int old = mParams.channels.indexOf(ch);
             base.append(old >= 0 && old < mBase.size() ? mBase.at(old) : BasePointFor(BYTE(ch), mScene->IsLiveScene()));
@@ -216,6 +217,9 @@ bool Shape::Skips(BYTE ch) const
 template <typename Figure> void Shape::Place(Figure figure)
 {
     const int n = BYTE(mParams.channels.size());
+    // One hold of the controls' lock for the whole figure (the shapes' lock
+    // comes before it).
+    QMutexLocker outputLock(&gOutputMutex);
     for (int i = 0; i < n && i < mBase.size(); ++i) {
         if (Skips(BYTE(mParams.channels.at(i))))
             continue;
@@ -244,7 +248,7 @@ void Shape::SetChannel(int i, double x, double y)
     const double pan = mParams.Direction == 0 ? base.x() + x : base.x() - x;
     const double tilt = base.y() + y;
     if (FixtureCtrl* fixture = mScene->GetFixture(BYTE(mParams.channels.at(i))))
-        fixture->SetPosition(0, Limited(pan), Limited(tilt));
+        fixture->PlacePosition(Limited(pan), Limited(tilt));
 }
 
 void Shape::CalcEllipse()

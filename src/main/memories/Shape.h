@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSettings>
+#include <QVector>
 
 #include <atomic>
 
@@ -93,7 +94,7 @@ private:
     // the output shows ((-1, -1) where the output does not use it), on a
     // cue the channel's own position.
     QPointF BasePointFor(BYTE ch, bool fromOutput) const;
-    QList<QPointF> TakeBasePoints(bool fromOutput) const;
+    QVector<QPointF> TakeBasePoints(bool fromOutput) const;
     // Common walk of the figures: every channel that moves, with its angle.
     template <typename Figure> void Place(Figure figure);
     void SetChannel(int i, double x, double y);
@@ -102,5 +103,6 @@ private:
     // Guarded by Mutex().
     std::atomic<bool> mRunning{false};
     float mPhase = 0.0f;
-    QList<QPointF> mBase;
+    // In one block: the tick reads every point of a figure in turn.
+    QVector<QPointF> mBase;
 };
