@@ -486,8 +486,7 @@ void Merger::MergeAttributes(BYTE ch)
     const T_Stack* sharedBy = nullptr;
     int top = -1;
     const bool pruning = mAskedMemories.any();
-    for (auto it = mAttributes[ch].begin(); it != mAttributes[ch].end(); ++it) {
-        T_AttributeOwners& attribute = it.value();
+    for (T_AttributeOwners& attribute : mAttributes[ch]) {
         T_Stack& owners = attribute.stack;
         const auto resting = [this](const Scene* scene) { return scene && IsResting(scene); };
         if (pruning && std::any_of(owners.cbegin(), owners.cend(), resting))
@@ -498,7 +497,7 @@ void Merger::MergeAttributes(BYTE ch)
             ShareOut(owners, ch, layout, mShares, top);
             sharedBy = &owners;
         }
-        const QString& name = it.key();
+        const QString& name = attribute.name;
         RefreshAttribute(name, attribute, fixture);
         const int index = attribute.outputIndex;
         // Where an owner holds the attribute: at the output's index when
@@ -562,9 +561,29 @@ void Merger::ResetChannel(BYTE ch)
         return;
     // Only the names created here can ever receive owners.
     if (const FixtureCtrl* fixture = live->GetFixture(ch)) {
-        for (const T_Attribute& attribute : fixture->GetAttributes())
-            mAttributes[ch].insert(attribute.name, T_AttributeOwners());
+        for (const T_Attribute& attribute : fixture->GetAttributes()) {
+            T_AttributeOwners fresh;
+            fresh.name = attribute.name;
+            // A name met twice keeps one empty entry.
+            if (T_AttributeOwners* known = FindAttribute(ch, attribute.name))
+                *known = fresh;
+            else
+                mAttributes[ch].insert(AttributeSlot(ch, attribute.name), fresh);
+        }
     }
+}
+
+QVector<Merger::T_AttributeOwners>::iterator Merger::AttributeSlot(BYTE ch, const QString& name)
+{
+    QVector<T_AttributeOwners>& owners = mAttributes[ch];
+    return std::lower_bound(owners.begin(), owners.end(), name,
+                            [](const T_AttributeOwners& o, const QString& n) { return o.name < n; });
+}
+
+Merger::T_AttributeOwners* Merger::FindAttribute(BYTE ch, const QString& name)
+{
+    const auto at = AttributeSlot(ch, name);
+    return at != mAttributes[ch].end() && at->name == name ? &*at : nullptr;
 }
 
 void Merger::TakeChannelLocked(Scene* scene, BYTE ch)
@@ -854,9 +873,8 @@ void Merger::AttribLocked(const QString& name, BYTE ch)
     Scene* live = Live();
     if (!live || ch >= cNumChannels)
         return;
-    auto it = mAttributes[ch].find(name);
-    if (it != mAttributes[ch].end())
-        it->stack = T_Stack{live};
+    if (T_AttributeOwners* owners = FindAttribute(ch, name))
+        owners->stack = T_Stack{live};
 }
 
 void Merger::OnAttribChange(const QString& attribName, const QByteArray& channels)
@@ -1019,5 +1037,6 @@ QVector<Scene*> Merger::AttributeStack(BYTE ch, const QString& name)
     EngineLocks locks;
     locks.Merger();
     ApplyPendingUpdates();
-    return mAttributes[ch].value(name).stack;
+    const T_AttributeOwners* owners = FindAttribute(ch, name);
+    return owners ? owners->stack : T_Stack();
 }

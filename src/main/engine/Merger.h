@@ -154,6 +154,7 @@ private:
     // serial, and where the output control holds it (as of its layout).
     struct T_AttributeOwners
     {
+        QString name;
         T_Stack stack;
         quint32 colourSerial = 0;
         bool colour = false;
@@ -190,6 +191,9 @@ private:
     void TakeMemoryLocked(WORD memNum, Scene* current, bool force);
     void LiveIntensityLocked(BYTE ch, WORD level, int diff);
     void AttribLocked(const QString& name, BYTE ch);
+    // Where the name stands, or would stand, among the channel's attributes.
+    QVector<T_AttributeOwners>::iterator AttributeSlot(BYTE ch, const QString& name);
+    T_AttributeOwners* FindAttribute(BYTE ch, const QString& name);
     // Makes the live scene the only intensity owner and the lowest of the
     // other stacks (those of the attributes too when asked).
     void CatchLive(BYTE ch, bool attributes);
@@ -263,7 +267,9 @@ private:
     T_Stack mIntensity[cNumChannels];
     T_Stack mColour[cNumChannels];
     T_Stack mPosition[cNumChannels];
-    QMap<QString, T_AttributeOwners> mAttributes[cNumChannels];
+    // Per channel, in the order of the names (as a map by name would hold
+    // them), in one block: the merge walks every one of them each tick.
+    QVector<T_AttributeOwners> mAttributes[cNumChannels];
     // The starting points of the colour and position mixes; a new show
     // starts them from its output.
     QColor mLastColour[cNumChannels];
