@@ -313,7 +313,7 @@ void Merger::MergeIntensity(BYTE ch)
         }
         level = scene->GetEffectiveLevel(ch, level);
     }
-    fixture->SetLevel(level, 0);
+    fixture->PlaceLevel(level);
 }
 
 // Walks a colour or position stack from the bottom up, mixing each lit,
@@ -367,7 +367,7 @@ void Merger::MergeColour(BYTE ch)
         mColour[ch], ch, Memory::eFilterColour, mOutputScene->GetColour(ch), mLastColour[ch],
         [](Scene*) { return false; },
         [ch](Scene* scene, const QColor& below, bool alone) { return scene->GetOutputColour(ch, below, alone); },
-        [fixture](const QColor& colour) { fixture->SetColour(colour, 0, false); });
+        [fixture](const QColor& colour) { fixture->PlaceColour(colour); });
 }
 
 void Merger::MergePosition(BYTE ch)
@@ -386,7 +386,7 @@ void Merger::MergePosition(BYTE ch)
                    scene->GetFixture(ch) != nullptr;
         },
         [ch](Scene* scene, const QPointF& below, bool alone) { return scene->GetOutputPosition(ch, below, alone); },
-        [fixture](const QPointF& point) { fixture->SetPosition(0, point.x(), point.y()); });
+        [fixture](const QPointF& point) { fixture->PlacePosition(point.x(), point.y()); });
 }
 
 void Merger::NoteRunningCues()
