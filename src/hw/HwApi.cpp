@@ -88,6 +88,9 @@ void HwApi::Init()
     // from the global object's constructor.
     gpioInit();
     mStarted = true;
+    // The marker is watched whether the timer runs or not: a tick then
+    // costs the GPIO read alone, no look at the file system.
+    WatchMarker(true);
     UpdateTimer();
     ResetFaders();
     connect(&gKz4, SIGNAL(ConnectionStatus(int)), this, SLOT(ResetFaders()), Qt::UniqueConnection);
@@ -117,17 +120,14 @@ void HwApi::UpdateTimer()
         killTimer(mTimerId);
         mTimerId = -1;
     }
-    WatchMarker(!needed);
 }
 
 void HwApi::WatchMarker(bool on)
 {
     if (!on) {
-        // Called on every tick while the timer runs: only a watch that is
-        // there is taken away (Qt warns about an empty list each time), and
-        // the marker's path is not worked out for nothing.
         if (mMarkerWatch && !mMarkerWatch->directories().isEmpty())
             mMarkerWatch->removePaths(mMarkerWatch->directories());
+        mMarkerWatched = false;
         return;
     }
     const QString marker = Platform::Get().PowerFailMarkerPath();
@@ -147,6 +147,8 @@ void HwApi::WatchMarker(bool on)
             mMarkerWatch->removePaths(watched);
         mMarkerWatch->addPath(folder);
     }
+    // A folder that cannot be watched leaves the marker to the tick.
+    mMarkerWatched = mMarkerWatch->directories().contains(folder);
     // One that came before the watch.
     if (QFile::exists(marker))
         CheckPower();
@@ -431,7 +433,10 @@ void HwApi::timerEvent(QTimerEvent* event)
     // Other timers of the object are not ours to serve.
     if (event != nullptr && event->timerId() != mTimerId)
         return;
-    CheckPower();
+    if (mMarkerWatched)
+        ReportPower(gpioRead(cPowerFailPin) == 1);
+    else
+        CheckPower();
 
     bool image[eNumLeds];
     if (mAllLedsOff) {
@@ -460,7 +465,11 @@ void HwApi::CheckPower()
         QFile::remove(marker);  // a marker counts once
         failed = true;
     }
+    ReportPower(failed);
+}
 
+void HwApi::ReportPower(bool failed)
+{
     if (failed) {
         mHysteresisCount = 0;
         if (!mPowerFailReported) {

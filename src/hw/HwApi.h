@@ -98,7 +98,7 @@ public:
     // The timer runs only while it has something to serve: a board's port
     // open (its LED image), a power-fail input to poll, a power failure whose
     // recovery is being counted, or an on-screen copy of the LEDs. Otherwise
-    // it rests, and the power-fail marker file is watched instead of polled,
+    // it rests. The power-fail marker file is watched, never polled,
     // so that a console without boards does not wake 25 times a second.
     void Init();
     // Suspend, resume or stop the surface and the connected wings.
@@ -141,12 +141,16 @@ public:
     void AddLedViewer();
     void RemoveLedViewer();
 
-    // The 40 ms tick: power check, then the LED image to the surface and the
+    // The 40 ms tick: the power-fail input (and the marker file only when
+    // its folder could not be watched), then the LED image to the surface and the
     // connected wings. Public: the power-fail save calls it directly so that
     // the dark image goes out at once.
     void timerEvent(QTimerEvent* event) override;
     // One check of the power-fail input and the marker file.
     void CheckPower();
+    // True while a marker file that appears is seen by the watch, without
+    // the tick looking for it.
+    bool MarkerWatched() const { return mMarkerWatched; }
     // Powers the boards' USB port down or up; up also remounts the storage
     // card and asks for the wired network to be set up again.
     void UsbOnOff(bool on);
@@ -222,9 +226,12 @@ signals:
 
 private:
     bool TimerNeeded() const;
-    // While the timer rests: a power-fail marker file that appears is
-    // checked at once.
+    // From Init to Close: a power-fail marker file that appears is checked
+    // at once.
     void WatchMarker(bool on);
+    // One check's outcome: reports a failure once and counts the good checks
+    // of its recovery.
+    void ReportPower(bool failed);
 
     // Adds or removes LED led in the blink list (never twice).
     void SetBlink(int led, bool blink);
@@ -253,6 +260,7 @@ private:
     bool mStarted = false;  // between Init and Close
     int mLedViewers = 0;
     QFileSystemWatcher* mMarkerWatch = nullptr;
+    bool mMarkerWatched = false;
 
 #ifndef TESSRA_TEST_LINK
     QString mFirmwareFolder;

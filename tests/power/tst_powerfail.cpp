@@ -211,6 +211,30 @@ private slots:
         QCOMPARE(gHwApi.mTimerId, -1);
     }
 
+    // The tick reads the input alone: a marker that appears is the watch's,
+    // seen when its event comes, while the tick looks at no file.
+    void tickLeavesTheMarkerToTheWatch()
+    {
+        QSignalSpy fails(&gHwApi, &HwApi::PowerFail);
+        SetInput(false);
+        gHwApi.Init();
+        QVERIFY(gHwApi.mTimerId != -1);
+        QVERIFY(gHwApi.MarkerWatched());
+        const QString marker = Platform::Get().PowerFailMarkerPath();
+        QFile file(marker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        gHwApi.timerEvent(nullptr);
+        QCOMPARE(fails.count(), 0);
+        QVERIFY(QFile::exists(marker));
+
+        QTRY_COMPARE(fails.count(), 1);
+        QVERIFY(!QFile::exists(marker));
+        gHwApi.Close();
+        QVERIFY(!gHwApi.MarkerWatched());
+    }
+
     // With the services wired as at start-up, the recovery restarts the wired
     // network after the card is mounted again.
     void recoveryRestartsTheNetwork()
