@@ -107,6 +107,29 @@ private slots:
         tile->SetShowText(true);
     }
 
+    // The frame covers every pixel of its own, under the style sheet's border
+    // too: a tile drawn again paints the frame alone, not the page and the
+    // window under it first.
+    void changedTilePaintsTheFrameAlone()
+    {
+        LiveWidget* tile = Tile(0);
+        RigFrame* rig = t.Child<RigFrame>("frmRig");
+        QVERIFY(rig);
+        QVERIFY(!rig->styleSheet().isEmpty());
+        QWidget* window = tile->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(rig->testAttribute(Qt::WA_OpaquePaintEvent));
+        PaintCounter count(window, PaintCounter::eTree);
+        tile->SetShowText(false);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(count.Painted(), QStringLiteral("frmRig"));
+        tile->SetShowText(true);
+    }
+
     // A long press enters rig-edit mode: the tool bar and its help, the
     // slots hidden, the rig frame blinking dashed.
     void longPressEntersEditMode()

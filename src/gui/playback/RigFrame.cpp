@@ -11,9 +11,24 @@
 RigFrame::RigFrame(QWidget* parent)
     : QFrame(parent)
 {
+    KeepOpaque();
+}
+
+void RigFrame::KeepOpaque()
+{
     // Every pixel comes from the background picture or a tile: nothing under
-    // the frame needs painting first.
+    // the frame needs painting first. A style sheet with a border takes the
+    // attribute away each time it polishes the frame; without it every
+    // refresh would paint the page and the window under the frame first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool RigFrame::event(QEvent* event)
+{
+    const bool handled = QFrame::event(event);
+    if (event->type() == QEvent::Polish)
+        KeepOpaque();
+    return handled;
 }
 
 void RigFrame::TileChanged(const QRect& place)
@@ -78,6 +93,8 @@ void RigFrame::changeEvent(QEvent* event)
         break;
     }
     QFrame::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        KeepOpaque();
 }
 
 void RigFrame::childEvent(QChildEvent* event)

@@ -31,12 +31,14 @@ public:
     QRect PendingRect() const { return mPending; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void childEvent(QChildEvent* event) override;
 
 private:
+    void KeepOpaque();
     // The frame without tiles: the ground under it and its border.
     void DrawBackground();
 
