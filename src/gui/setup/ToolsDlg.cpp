@@ -119,8 +119,15 @@ void ToolsDlg::OnPoll()
 
 void ToolsDlg::ShowName()
 {
-    // A long name loses its middle, never the mark of unsaved changes.
+    // A long name loses its middle, never the mark of unsaved changes. The
+    // name is measured again only when it, its room or its font changed.
     QLabel* label = ui->lblShowFName;
-    label->setText(ElideKeepingMark(ShowSeam::DisplayName(), QStringLiteral("*"), label->fontMetrics(),
-                                    label->contentsRect().width()));
+    const QString name = ShowSeam::DisplayName();
+    const int room = label->contentsRect().width();
+    if (name == mNameFrom && room == mNameRoom && label->font() == mNameFont)
+        return;
+    mNameFrom = name;
+    mNameRoom = room;
+    mNameFont = label->font();
+    label->setText(ElideKeepingMark(name, QStringLiteral("*"), label->fontMetrics(), room));
 }

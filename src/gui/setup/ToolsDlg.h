@@ -2,6 +2,9 @@
 
 #include "VexaDlgBase.h"
 
+#include <QFont>
+#include <QString>
+
 class RepeatingTimer;
 class Ui_ToolsDlg;
 
@@ -43,4 +46,8 @@ private:
 
     Ui_ToolsDlg* ui;
     RepeatingTimer* mPoll = nullptr;
+    // The name the label shows was cut from, for that room and font.
+    QString mNameFrom;
+    int mNameRoom = -1;
+    QFont mNameFont;
 };
