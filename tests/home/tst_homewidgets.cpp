@@ -588,9 +588,12 @@ private slots:
         QVERIFY(slot.Refresh(eSurface));
         QCOMPARE(slot.CueRowCount(), 12);
         QCOMPARE(int(slot.CueRow(1).Level), 61);
-        // The changed row alone, once.
+        // The changed row alone, once, as far as it is seen: the next slot
+        // lies over the strip's last column.
         QTRY_COMPARE(paints.regions.size(), 1);
-        QCOMPARE(paints.regions.first(), QRegion(slot.CueRowRect(1).translated(-slot.CueListRect().topLeft())));
+        QRect changed = slot.CueRowRect(1).translated(-slot.CueListRect().topLeft());
+        changed.setRight(changed.right() - 1);
+        QCOMPARE(paints.regions.first(), QRegion(changed));
 
         // Another current cue: its row on top, still the same rows.
         memory->GoToCue(5);
@@ -605,6 +608,35 @@ private slots:
         QVERIFY(slot.Refresh(eSurface));
         QCOMPARE(slot.CueRowCount(), 3);
         QCOMPARE(slot.CueRow(2).Name, QStringLiteral("7-2"));
+    }
+
+    // The slots overlap by a pixel: a changed row repaints its strip alone,
+    // not the next slot over the strip's last column, nor the page under
+    // them. The last slot has no neighbour and repaints the whole row.
+    void changedRowPaintsItsStripAlone()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(8, 3) + MemoryIni(9, 3)));
+        QWidget page;
+        page.resize(800, 480);
+        MemoryWidget left(&page);
+        MemoryWidget last(&page);
+        left.SetIndex(8);
+        last.SetIndex(9);
+        QVERIFY(left.Refresh(eSurface));
+        QVERIFY(last.Refresh(eSurface));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        for (MemoryWidget* slot : {&left, &last}) {
+            PaintCounter count(&page, PaintCounter::eTree);
+            gMemoryStore.GetMemory(slot->MemNum())->GetScene(1)->StartFade(40000, 0);
+            QVERIFY(slot->Refresh(eSurface));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCOMPARE(count.Painted(), QStringLiteral("lstCues"));
+        }
     }
 
     // In record mode all ten slots, empty ones too, blink a red frame 400 ms

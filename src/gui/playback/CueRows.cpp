@@ -18,7 +18,24 @@ void CueRows::SetBackground(const QColor& colour)
     if (colour == mBackground)
         return;
     mBackground = colour;
-    update();
+    UpdateSeen();
+}
+
+void CueRows::SetHiddenRight(int columns)
+{
+    mHiddenRight = qMax(0, columns);
+}
+
+QRect CueRows::Seen(const QRect& r) const
+{
+    return r & QRect(0, 0, width() - mHiddenRight, height());
+}
+
+void CueRows::UpdateSeen()
+{
+    // A rectangle that reached under the neighbour would have Qt paint the
+    // neighbour too, and the page and the window under it first.
+    update(Seen(rect()));
 }
 
 void CueRows::SetRows(const QList<T_CueData>& rows)
@@ -26,7 +43,7 @@ void CueRows::SetRows(const QList<T_CueData>& rows)
     mRows = rows;
     mTop = 0;
     mPainter.Forget();
-    update();
+    UpdateSeen();
 }
 
 void CueRows::SetTop(int top)
@@ -34,7 +51,7 @@ void CueRows::SetTop(int top)
     if (top == mTop)
         return;
     mTop = top;
-    update();
+    UpdateSeen();
 }
 
 void CueRows::SetRow(int row, const T_CueData& cue)
@@ -42,7 +59,7 @@ void CueRows::SetRow(int row, const T_CueData& cue)
     if (row < 0 || row >= mRows.size() || mRows.at(row) == cue)
         return;
     mRows[row] = cue;
-    const QRect place = RowRect(row) & rect();
+    const QRect place = Seen(RowRect(row));
     if (!place.isEmpty())
         update(place);
 }
@@ -84,7 +101,7 @@ void CueRows::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         mPainter.SetFont(font());
-        update();
+        UpdateSeen();
     }
     QWidget::changeEvent(event);
 }

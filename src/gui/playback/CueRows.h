@@ -19,6 +19,9 @@ public:
     explicit CueRows(QWidget* parent = nullptr);
 
     void SetBackground(const QColor& colour);
+    // The strip's last columns that a neighbour lies over: a change repaints
+    // only the columns that are seen, and so never the neighbour with them.
+    void SetHiddenRight(int columns);
     // Every row anew (other cues), the list's first pixel at the top.
     void SetRows(const QList<T_CueData>& rows);
     // The pixel of the list shown at the strip's top.
@@ -41,8 +44,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The part of r that is seen.
+    QRect Seen(const QRect& r) const;
+    // Repaints what is seen of the strip.
+    void UpdateSeen();
+
     CuePainter mPainter;
     QColor mBackground;
     QList<T_CueData> mRows;
     int mTop = 0;
+    int mHiddenRight = 0;
 };

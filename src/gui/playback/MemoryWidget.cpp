@@ -51,6 +51,10 @@ void MemoryWidget::SetIndex(BYTE index)
             SetBlinkTimer(new RepeatingTimer(cBlinkMs));
         FollowRecordMode();
     }
+    // The next slot lies over the last column of the strip: a changed row
+    // need not repaint it.
+    const int nextSlot = width() - 1;
+    mCueRows.SetHiddenRight(index < cNumSlots - 1 ? qMax(0, mCueRows.geometry().right() + 1 - nextSlot) : 0);
     mCueRows.SetBackground(PlaybackColours::SlotBackground(index));
 }
 
