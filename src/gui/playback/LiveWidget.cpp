@@ -145,9 +145,12 @@ void LiveWidget::ZoomOut()
 
 QString LiveWidget::LevelText(int channel, double level)
 {
+    // Put together from the numbers, without a pattern to scan: every tile
+    // asks for its text at every refresh.
+    const QString head = QString::number(channel) + QLatin1Char('@');
     if (level >= 0.995)
-        return QStringLiteral("%1@FL").arg(channel);
-    return QStringLiteral("%1@%2").arg(channel).arg(static_cast<int>(level * 100.0));
+        return head + QLatin1String("FL");
+    return head + QString::number(static_cast<int>(level * 100.0));
 }
 
 QColor LiveWidget::OutlineColour(const QColor& colour)
