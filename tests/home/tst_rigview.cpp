@@ -1,6 +1,9 @@
+#include "FixtureCtrl.h"
 #include "HomeTestRig.h"
+#include "Merger.h"
 #include "PaintCounter.h"
 #include "RigFrame.h"
+#include "Scene.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
@@ -128,6 +131,30 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(count.Painted(), QStringLiteral("frmRig"));
         tile->SetShowText(true);
+    }
+
+    // Under another page the frame lets its pictures go; shown again, it
+    // draws the same rig, the tiles' colours and texts included.
+    void shownAgainDrawsTheSameRig()
+    {
+        RigFrame* rig = t.Child<RigFrame>("frmRig");
+        QVERIFY(rig);
+        QWidget* window = rig->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Scene* output = gMerger.OutputScene();
+        output->SetUsed(0, true);
+        FixtureCtrl* fixture = output->GetFixture(0);
+        QVERIFY(fixture);
+        fixture->SetLevel(32768, 0);
+        t.Refresh(2);
+        const QImage before = rig->grab().toImage();
+        QWidget* page = rig->parentWidget();
+        page->hide();
+        QVERIFY(!rig->isVisible());
+        page->show();
+        QVERIFY(rig->isVisible());
+        QCOMPARE(rig->grab().toImage(), before);
     }
 
     // A long press enters rig-edit mode: the tool bar and its help, the

@@ -103,3 +103,13 @@ void RigFrame::childEvent(QChildEvent* event)
         mParts.remove(event->child());
     QFrame::childEvent(event);
 }
+
+void RigFrame::hideEvent(QHideEvent* event)
+{
+    // While another page shows, the pictures are only memory held: the
+    // background alone is as large as the frame. They are drawn again on the
+    // first paint after the frame shows.
+    mBackground = QImage();
+    mParts.clear();
+    QFrame::hideEvent(event);
+}

@@ -36,6 +36,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void KeepOpaque();

@@ -18,6 +18,7 @@
 
 #include <QCursor>
 #include <QFileInfo>
+#include <QImage>
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -55,7 +56,10 @@ QString ConsoleStartUp::ForcedFirmwarePath()
 
 QPixmap ConsoleStartUp::SplashPicture(const QString& version)
 {
-    QPixmap picture(QStringLiteral(":/images/splash-valmora"));
+    // Read as an image, not as a pixmap from its file: a pixmap read from a
+    // file stays in Qt's pixmap cache, and the splash would hold on to a
+    // screen's worth of memory for as long as the console runs.
+    QPixmap picture = QPixmap::fromImage(QImage(QStringLiteral(":/images/splash-valmora")));
     if (picture.isNull()) {
         picture = QPixmap(MainFrame::cScreenWidth, MainFrame::cScreenHeight);
         picture.fill(cBackground);
