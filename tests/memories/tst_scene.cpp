@@ -170,6 +170,43 @@ private slots:
         QCOMPARE(int(GetLiveScene()->GetOutputAttribute(0, gobo, 10000)), 123);
     }
 
+    // A colour mixes over the one below on each 16-bit component, to the
+    // nearest value; a colour picked as hue and saturation mixes as its RGB.
+    void colourMixesOverTheOneBelow_data()
+    {
+        // 16-bit components, as QRgba64 holds them.
+        QTest::addColumn<quint64>("below");
+        QTest::addColumn<QColor>("own");
+        QTest::addColumn<int>("master");
+        QTest::addColumn<quint64>("expected");
+        const auto rgb = [](quint16 r, quint16 g, quint16 b) { return quint64(qRgba64(r, g, b, 0xffff)); };
+        const quint64 black = rgb(0, 0, 0);
+        const quint64 white = rgb(0xffff, 0xffff, 0xffff);
+        const quint64 dim = rgb(2570, 5140, 7710);
+        QTest::newRow("master 0 gives the colour below") << dim << QColor(200, 100, 50) << 0 << dim;
+        QTest::newRow("full master gives the scene's own")
+            << dim << QColor(200, 100, 50) << 65535 << rgb(200 * 257, 100 * 257, 50 * 257);
+        QTest::newRow("half-way") << black << QColor(255, 0, 255) << 32768 << rgb(32768, 0, 32768);
+        // 1 x 32768 / 65535 lies just over a half, 1 x 32767 / 65535 just under.
+        QTest::newRow("just over a half rounds up") << black << QColor(qRgba64(1, 0, 0, 0xffff)) << 32768
+                                                    << rgb(1, 0, 0);
+        QTest::newRow("just under a half rounds down") << black << QColor(qRgba64(1, 0, 0, 0xffff)) << 32767
+                                                       << black;
+        QTest::newRow("white over white stays white") << white << QColor(Qt::white) << 12345 << white;
+        QTest::newRow("hue and saturation") << black << QColor::fromHsv(120, 255, 255) << 65535 << rgb(0, 0xffff, 0);
+    }
+
+    void colourMixesOverTheOneBelow()
+    {
+        QFETCH(quint64, below);
+        QFETCH(QColor, own);
+        QFETCH(int, master);
+        QFETCH(quint64, expected);
+        const QColor mixed = Scene::MixColour(QColor(QRgba64::fromRgba64(below)), own, WORD(master));
+        QCOMPARE(mixed.spec(), QColor::Rgb);
+        QCOMPARE(quint64(mixed.rgba64()), expected);
+    }
+
     void neutralAnswersForUnusedChannels()
     {
         Scene scene(0);

@@ -523,14 +523,18 @@ void Scene::RtTick()
 
 // --- Outputs ------------------------------------------------------------------
 
-double Scene::MasterFactor() const
+WORD Scene::MasterWeight() const
 {
     if (mFading)
-        return double(mMaster) / double(cFull);
+        return mMaster;
     const Memory* memory = gMemoryStore.GetMemory(mMemNum);
     // A cue whose memory is not playable (its wing is away) has its master.
-    const WORD level = memory ? memory->GetLevel() : WORD(mMaster);
-    return double(level) / double(cFull);
+    return memory ? memory->GetLevel() : WORD(mMaster);
+}
+
+double Scene::MasterFactor() const
+{
+    return double(MasterWeight()) / double(cFull);
 }
 
 WORD Scene::GetEffectiveLevel(BYTE ch, WORD below) const
@@ -556,14 +560,23 @@ QColor Scene::GetOutputColour(BYTE ch, const QColor& below, bool keepWhileFading
     const QColor colour = GetColour(ch);
     if (mMemNum == cLiveScene || (keepWhileFadingOut && mFading && mStep < 0))
         return colour;
-    const double m = MasterFactor();
-    auto mix = [m](double own, double under) { return qMin(1.0, own * m + under * (1.0 - m)); };
-    // Converted once: a colour picked as hue and saturation would otherwise
-    // be converted again for each component.
-    const QColor own = colour.toRgb();
-    const QColor under = below.toRgb();
-    return QColor::fromRgbF(mix(own.redF(), under.redF()), mix(own.greenF(), under.greenF()),
-                            mix(own.blueF(), under.blueF()));
+    return MixColour(below, colour, MasterWeight());
+}
+
+QColor Scene::MixColour(const QColor& below, const QColor& own, WORD master)
+{
+    // In integers: the merge mixes every coloured channel of every owner on
+    // each tick. A colour picked as hue and saturation is converted once.
+    const QRgba64 o = own.rgba64();
+    const QRgba64 u = below.rgba64();
+    const quint64 w = master;
+    const auto mix = [w](quint16 own, quint16 under) {
+        // The nearest 16-bit value to (own * w + under * (65535 - w)) / 65535;
+        // never half-way, as 65535 is odd.
+        const quint64 sum = quint64(own) * w + quint64(under) * (cFull - w);
+        return quint16((2 * sum + cFull) / (2 * quint64(cFull)));
+    };
+    return QColor(qRgba64(mix(o.red(), u.red()), mix(o.green(), u.green()), mix(o.blue(), u.blue()), 0xffff));
 }
 
 QPointF Scene::GetOutputPosition(BYTE ch, const QPointF& below, bool keepWhileFadingOut) const

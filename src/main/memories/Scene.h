@@ -163,7 +163,9 @@ public:
     void RtTick();
 
     // --- Outputs read by the merger (engine thread) -----------------------
-    // The master while it fades, else the owning memory's level, over 65535.
+    // The master while it fades, else the owning memory's level (0..65535),
+    // and the same over 65535.
+    WORD MasterWeight() const;
     double MasterFactor() const;
     WORD GetEffectiveLevel(BYTE ch, WORD below) const;
     QColor GetColour(BYTE ch) const;
@@ -176,6 +178,10 @@ public:
     // below: a snapping one jumps (none at all at a master near 0), any other
     // fades across.
     static WORD MixAttribute(WORD below, WORD own, bool snap, double master);
+    // How a colour of a scene at that master (0..65535) mixes over the colour
+    // below, component by component on their 16-bit values, each rounded to
+    // the nearest.
+    static QColor MixColour(const QColor& below, const QColor& own, WORD master);
     // The channel's DMX slice at the master level; count 0 unless active.
     void GetDmx(BYTE ch, T_FixtureDmx& out) const;
     // Whether the merge takes this scene off the channel's intensity stack
