@@ -170,6 +170,35 @@ private slots:
         QCOMPARE(int(GetLiveScene()->GetOutputAttribute(0, gobo, 10000)), 123);
     }
 
+    // An attribute fades from the value below to the scene's own with the
+    // master, rounded down; a snapping one jumps once the master passes 1 %.
+    void attributeMixesOverTheOneBelow_data()
+    {
+        QTest::addColumn<int>("below");
+        QTest::addColumn<int>("own");
+        QTest::addColumn<bool>("snap");
+        QTest::addColumn<int>("master");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("master 0") << 10000 << 40000 << false << 0 << 10000;
+        QTest::newRow("full master") << 10000 << 40000 << false << 65535 << 40000;
+        QTest::newRow("half-way") << 0 << 65535 << false << 32768 << 32768;
+        QTest::newRow("rounded down") << 0 << 1 << false << 65534 << 0;
+        // Mixed in floating point, this came out at 65474.
+        QTest::newRow("a value over itself stays") << 65475 << 65475 << false << 31877 << 65475;
+        QTest::newRow("snap at 1 % gives 0") << 10000 << 40000 << true << 655 << 0;
+        QTest::newRow("snap past 1 % gives its own") << 10000 << 40000 << true << 656 << 40000;
+    }
+
+    void attributeMixesOverTheOneBelow()
+    {
+        QFETCH(int, below);
+        QFETCH(int, own);
+        QFETCH(bool, snap);
+        QFETCH(int, master);
+        QFETCH(int, expected);
+        QCOMPARE(int(Scene::MixAttribute(WORD(below), WORD(own), snap, WORD(master))), expected);
+    }
+
     // A colour mixes over the one below on each 16-bit component, to the
     // nearest value; a colour picked as hue and saturation mixes as its RGB.
     void colourMixesOverTheOneBelow_data()

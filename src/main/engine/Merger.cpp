@@ -463,7 +463,7 @@ void Merger::ShareOut(const T_Stack& owners, BYTE ch, quint32 layout, QVector<T_
         }
         share.live = scene->IsLiveScene();
         share.factor = Factor(scene, ch);
-        share.master = share.live ? 1.0 : scene->MasterFactor();
+        share.master = share.live ? Scene::cFull : scene->MasterWeight();
         share.colour = Contributes(scene, Memory::eFilterColour);
         share.attributes = Contributes(scene, Memory::eFilterAttributes);
         // The drop rule applies to this pass only: top is the highest owner

@@ -174,7 +174,7 @@ private:
         bool colour = false;
         bool attributes = false;
         float factor = 0.0f;
-        double master = 1.0;
+        WORD master = 65535;
     };
 
     // A memory held on its flash key, with its current cue.

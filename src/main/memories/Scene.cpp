@@ -609,14 +609,19 @@ WORD Scene::GetOutputAttribute(BYTE ch, const QString& name, WORD below) const
     const WORD value = GetAttribute(ch, name);
     if (mMemNum == cLiveScene)
         return value;
-    return MixAttribute(below, value, IsAttributeSnap(ch, name), MasterFactor());
+    return MixAttribute(below, value, IsAttributeSnap(ch, name), MasterWeight());
 }
 
-WORD Scene::MixAttribute(WORD below, WORD own, bool snap, double master)
+WORD Scene::MixAttribute(WORD below, WORD own, bool snap, WORD master)
 {
+    // 1 % of the full master, 655.35, rounded down.
+    const WORD cSnapThreshold = cFull / 100;
     if (snap)
-        return std::fabs(master) <= 0.01 ? 0 : own;
-    return WORD(double(below) * (1.0 - master) + double(own) * master);
+        return master <= cSnapThreshold ? 0 : own;
+    // In integers: in floating point a value mixed with itself came out one
+    // step lower at many masters.
+    const quint64 sum = quint64(below) * (cFull - master) + quint64(own) * master;
+    return WORD(sum / cFull);
 }
 
 void Scene::GetDmx(BYTE ch, T_FixtureDmx& out) const

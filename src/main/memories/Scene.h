@@ -174,10 +174,10 @@ public:
     WORD GetAttribute(BYTE ch, const QString& name) const;
     bool IsAttributeSnap(BYTE ch, const QString& name) const;
     WORD GetOutputAttribute(BYTE ch, const QString& name, WORD below) const;
-    // How an attribute value of a scene at that master mixes over the value
-    // below: a snapping one jumps (none at all at a master near 0), any other
-    // fades across.
-    static WORD MixAttribute(WORD below, WORD own, bool snap, double master);
+    // How an attribute value of a scene at that master (0..65535) mixes over
+    // the value below: a snapping one jumps (none at all at a master of 1 %
+    // or less), any other fades across, rounded down.
+    static WORD MixAttribute(WORD below, WORD own, bool snap, WORD master);
     // How a colour of a scene at that master (0..65535) mixes over the colour
     // below, component by component on their 16-bit values, each rounded to
     // the nearest.
