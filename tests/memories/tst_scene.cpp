@@ -232,7 +232,8 @@ private slots:
         QFETCH(int, master);
         QFETCH(quint64, expected);
         const QColor mixed = Scene::MixColour(QColor(QRgba64::fromRgba64(below)), own, WORD(master));
-        QCOMPARE(mixed.spec(), QColor::Rgb);
+        // An RGB colour, whatever the colour picked.
+        QCOMPARE(mixed, QColor(QRgba64::fromRgba64(expected)));
         QCOMPARE(quint64(mixed.rgba64()), expected);
     }
 

@@ -43,6 +43,13 @@ DWORD ReadTime(const QSettings& show, const QString& key, DWORD limit)
     const qint64 value = show.value(key, 0).toLongLong();
     return DWORD(qBound<qint64>(0, value, limit));
 }
+
+// A scene's value at a master of 0..65535 over the value below, times 65535:
+// the colour and attribute mixes divide it back, each rounding its own way.
+quint64 MixedSum(quint16 below, quint16 own, WORD master)
+{
+    return quint64(below) * (Scene::cFull - master) + quint64(own) * master;
+}
 } // namespace
 
 Scene::Scene(WORD memNum, QObject* parent)
@@ -569,12 +576,9 @@ QColor Scene::MixColour(const QColor& below, const QColor& own, WORD master)
     // each tick. A colour picked as hue and saturation is converted once.
     const QRgba64 o = own.rgba64();
     const QRgba64 u = below.rgba64();
-    const quint64 w = master;
-    const auto mix = [w](quint16 own, quint16 under) {
-        // The nearest 16-bit value to (own * w + under * (65535 - w)) / 65535;
-        // never half-way, as 65535 is odd.
-        const quint64 sum = quint64(own) * w + quint64(under) * (cFull - w);
-        return quint16((2 * sum + cFull) / (2 * quint64(cFull)));
+    const auto mix = [master](quint16 own, quint16 under) {
+        // The nearest 16-bit value; never half-way, as 65535 is odd.
+        return quint16((2 * MixedSum(under, own, master) + cFull) / (2 * quint64(cFull)));
     };
     return QColor(qRgba64(mix(o.red(), u.red()), mix(o.green(), u.green()), mix(o.blue(), u.blue()), 0xffff));
 }
@@ -620,8 +624,7 @@ WORD Scene::MixAttribute(WORD below, WORD own, bool snap, WORD master)
         return master <= cSnapThreshold ? 0 : own;
     // In integers: in floating point a value mixed with itself came out one
     // step lower at many masters.
-    const quint64 sum = quint64(below) * (cFull - master) + quint64(own) * master;
-    return WORD(sum / cFull);
+    return WORD(MixedSum(below, own, master) / cFull);
 }
 
 void Scene::GetDmx(BYTE ch, T_FixtureDmx& out) const
