@@ -86,6 +86,7 @@ private slots:
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 5000);
         QVERIFY(timer->isSingleShot());
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
 
         QCOMPARE(Run(25, 7), Fade(200, 100, FadeInShares()));
         QCOMPARE(Run(3, 7), QList<int>({200, 200, 200}));

@@ -117,6 +117,65 @@ private slots:
         QCOMPARE(stepTicks, (QList<int>{26, 52, 78}));
     }
 
+    // A cue's link time runs on the engine's ticks: the next cue comes on
+    // the tick that completes the time (3000 ms are 75 ticks), never a
+    // few ticks early or late, whether the link started with the fader or
+    // with a GO, and a GO meanwhile starts the next cue's own time afresh.
+    void linkTimeEndsOnItsTick_data()
+    {
+        QTest::addColumn<int>("linkMs");
+        QTest::addColumn<bool>("byGo");
+        QTest::addColumn<int>("linkTick");
+        QTest::newRow("3000 ms from the fader") << 3000 << false << 75;
+        QTest::newRow("3000 ms from a GO") << 3000 << true << 75;
+        QTest::newRow("1010 ms: the tick after") << 1010 << true << 26;
+        QTest::newRow("40 ms: the next tick") << 40 << true << 1;
+    }
+
+    void linkTimeEndsOnItsTick()
+    {
+        QFETCH(int, linkMs);
+        QFETCH(bool, byGo);
+        QFETCH(int, linkTick);
+        // Cue 0 links to cue 1 when raised by the fader; a GO into cue 1
+        // starts cue 1's link to cue 2.
+        Memory* cues = Load(MemoryGroup(0, 3) + CueGroup(0, 0, 0, 0, {{1, 65535}}, byGo ? 0 : linkMs) +
+                            CueGroup(0, 1, 0, 0, {{2, 65535}}, byGo ? linkMs : 0) + CueGroup(0, 2, 0, 0, {{3, 65535}}));
+        QVERIFY(cues);
+        const WORD from = byGo ? 1 : 0;
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        if (byGo) {
+            QVERIFY(mRig->Tick(2));
+            cues->Go();
+            QCOMPARE(cues->GetCurrentCue(), from);
+        }
+        for (int tick = 1; tick < linkTick; ++tick) {
+            QVERIFY(mRig->Tick());
+            QVERIFY2(cues->GetCurrentCue() == from, qPrintable(QStringLiteral("left at tick %1").arg(tick)));
+        }
+        QVERIFY(mRig->Tick());
+        QCOMPARE(cues->GetCurrentCue(), WORD(from + 1));
+        QVERIFY(!cues->IsLinkTimerActive());
+        // The new cue is on stage in the frame of that tick.
+        QCOMPARE(quint8(mRig->Frame().at(from + 1)), quint8(255));
+    }
+
+    // A GO while a link runs moves on at once and the link ends with it:
+    // the cue the GO reached, without a link of its own, stays.
+    void goEndsARunningLink()
+    {
+        Memory* cues = Load(MemoryGroup(0, 3) + CueGroup(0, 0, 0, 0, {{1, 65535}}, 3000) +
+                            CueGroup(0, 1, 0, 0, {{2, 65535}}) + CueGroup(0, 2, 0, 0, {{3, 65535}}));
+        QVERIFY(cues);
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(10));
+        QVERIFY(cues->IsLinkTimerActive());
+        cues->Go();
+        QVERIFY(!cues->IsLinkTimerActive());
+        QVERIFY(mRig->Tick(100));
+        QCOMPARE(cues->GetCurrentCue(), WORD(1));
+    }
+
     void chaseStandsWhileThePlaybackMasterIsDown()
     {
         Memory* chase = Load(TwoCueChase(60, 100));

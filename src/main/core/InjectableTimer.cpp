@@ -6,6 +6,10 @@ InjectableTimer::InjectableTimer(int intervalMs, bool singleShot, QObject* paren
 {
     mTimer.setSingleShot(singleShot);
     mTimer.setInterval(intervalMs);
+    // A hold of a second must not end a twentieth early; a refresh may
+    // keep the coarse timer's freedom.
+    if (singleShot)
+        mTimer.setTimerType(Qt::PreciseTimer);
     connect(&mTimer, &QTimer::timeout, this, &InjectableTimer::Timeout);
 }
 

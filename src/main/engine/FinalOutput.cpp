@@ -227,6 +227,8 @@ void FinalOutput::StartTimers()
         auto* timer = new QTimer;
         timer->setSingleShot(true);
         timer->setInterval(cTimeOutMs);
+        // A coarse timer may end the hold a twentieth early: five ticks.
+        timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, timer, [this, i]() { TimeOut(i); });
         mTimers[i] = timer;
     }

@@ -55,6 +55,9 @@ T_AnimateParams Animation::Bounded(const T_AnimateParams& params)
 
 void Animation::Init()
 {
+    // Steps of a second or more: a coarse timer may move one by a
+    // twentieth of its time, more than a tick.
+    mTimer.setTimerType(Qt::PreciseTimer);
     connect(&mTimer, &QTimer::timeout, this, &Animation::TimerEvent);
     // Emitted in the engine thread too: the timer is switched in its own.
     connect(this, &Animation::StartTimer, this, &Animation::OnStartTimer);

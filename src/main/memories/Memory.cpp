@@ -11,7 +11,6 @@
 
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <cmath>
 
@@ -48,8 +47,6 @@ private:
 Memory::Memory(WORD number)
     : mNumber(number)
 {
-    mLinkTimer.setSingleShot(true);
-    connect(&mLinkTimer, &QTimer::timeout, this, &Memory::Go);
     if (number == cLiveMemory) {
         mName = QStringLiteral("LiveMemory");
         Scene* live = new Scene(Scene::cLiveScene);
@@ -65,8 +62,6 @@ Memory::Memory(WORD number)
 Memory::Memory(WORD number, const Memory& source)
     : mNumber(number)
 {
-    mLinkTimer.setSingleShot(true);
-    connect(&mLinkTimer, &QTimer::timeout, this, &Memory::Go);
     for (int category = eFilterIntensity; category <= eFilterAttributes; ++category)
         mFilter[category] = bool(source.mFilter[category]);
     mIsChase = bool(source.mIsChase);
@@ -499,12 +494,10 @@ void Memory::ApplyLevel(WORD level, bool immediate)
 
 void Memory::StartLinkTimer(DWORD ms)
 {
-    // The engine thread reaches this through a level fade; the timer lives
-    // in the GUI thread and is started there.
-    if (QThread::currentThread() == mLinkTimer.thread())
-        mLinkTimer.start(int(ms));
-    else
-        QMetaObject::invokeMethod(&mLinkTimer, [this, ms]() { mLinkTimer.start(int(ms)); }, Qt::QueuedConnection);
+    // The GO comes between two ticks, so the link's own GO lands within one
+    // tick of its time, never a tick late.
+    mLinkTicks.store(int((ms + cTickMs - 1) / cTickMs));
+    NeedTick();
 }
 
 void Memory::OnFaderMove(WORD level)
@@ -560,8 +553,9 @@ void Memory::RtTick()
 bool Memory::StaysBusy() const
 {
     // A chase at 0 is held at cue 0 by the tick that saw it there; a raised
-    // one steps (or waits for the playback master) on every tick.
-    return mFadeSteps > 0 || mPickUp >= 0 || (mIsChase && mLevel != 0);
+    // one steps (or waits for the playback master) on every tick; a link
+    // time counts down on every tick.
+    return mFadeSteps > 0 || mPickUp >= 0 || mLinkTicks > 0 || (mIsChase && mLevel != 0);
 }
 
 void Memory::NeedTick() const
@@ -577,6 +571,7 @@ void Memory::TickOnce()
     } else {
         mPickUp = -1;
     }
+    CountLinkTime();
 
     // Only while a cue woke or was still busy: the cues of a resting memory
     // are not walked at all.
@@ -612,6 +607,21 @@ void Memory::TickOnce()
         ChaseStep();
         mChaseTicks = 0;
     }
+}
+
+void Memory::CountLinkTime()
+{
+    // Under the list lock, as every GO that sets or stops the count: a GO
+    // of the operator meanwhile either comes first (and sets the count
+    // afresh) or after this one.
+    QMutexLocker listLock(&ListMutex());
+    const int left = mLinkTicks.load();
+    if (left <= 0)
+        return;
+    mLinkTicks.store(left - 1);
+    // The cue list's next cue, as the operator's GO would take it.
+    if (left == 1)
+        Go();
 }
 
 void Memory::HoldChase(WORD level)
@@ -674,8 +684,7 @@ void Memory::Go()
         RemoveRunning(current);
         next = NextChaseCue(current);
     } else {
-        if (mLinkTimer.isActive() && QThread::currentThread() == mLinkTimer.thread())
-            mLinkTimer.stop();
+        mLinkTicks.store(0);
         next = current + 1 < count ? current + 1 : 0;
     }
 

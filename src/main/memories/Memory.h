@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QSettings>
-#include <QTimer>
 
 #include <atomic>
 
@@ -28,7 +27,7 @@ class Scene;
 //
 // The store ticks a memory only while it is busy (MemoryStore::MarkBusy):
 // every change of what RtTick reads marks it once done, and RtTick marks it
-// again while a level fade, a pick-up or a raised chase goes on (its cues
+// again while a level fade, a pick-up, a link time or a raised chase goes on (its cues
 // mark it themselves while they move). A resting memory's tick would change
 // nothing, so skipping it leaves every frame as it was.
 class Memory : public QObject
@@ -175,8 +174,10 @@ public:
     void ReleaseControl();
     // A memory leaving the store stops following its cues' link times: out
     // of the store it must not take channels any more. GUI thread.
-    void StopLinkTimer() { mLinkTimer.stop(); }
-    bool IsLinkTimerActive() const { return mLinkTimer.isActive(); }
+    void StopLinkTimer() { mLinkTicks.store(0); }
+    bool IsLinkTimerActive() const { return mLinkTicks.load() > 0; }
+    // Engine ticks until the current cue's link time is up; 0 when none runs.
+    int LinkTicksLeft() const { return mLinkTicks.load(); }
 
     // The show file's group "Memory%1" and its cue groups.
     void Save(QSettings& show) const;
@@ -199,6 +200,8 @@ private:
     // to cue 0 at its level; nothing when it is there already.
     void HoldChase(WORD level);
     void StartLinkTimer(DWORD ms);
+    // One tick of the link time; its end is the cue list's GO.
+    void CountLinkTime();
     int NextChaseCue(int current) const;
     // The tick itself; RtTick adds the busy mark.
     void TickOnce();
@@ -229,12 +232,16 @@ private:
     // The level at which the chase was last held at cue 0; -1 when the
     // memory has moved since.
     std::atomic<int> mHeldLevel{-1};
+    // The link time counts down on the engine tick, as every fade does: a
+    // timer of the event loop may fire a twentieth of its time early or
+    // late. Set under ListMutex() by a GO or a level rising from 0 (GUI or
+    // engine thread), counted down by the tick under it too.
+    std::atomic<int> mLinkTicks{0};
 
     // Guarded by ListMutex().
     QList<Scene*> mCues;
     // Guarded by mMutex.
     QList<WORD> mRunning;
-    QTimer mLinkTimer;
 };
 
 // The live memory (number 300): one cue, the live scene. Never null.
