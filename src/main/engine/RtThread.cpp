@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <sched.h>
 #include <time.h>
 
@@ -75,16 +76,34 @@ bool RtThread::Tick()
     }
     // The network output first: it sends the previous tick's final frame,
     // so its packets leave at the tick's deadline whatever the merge costs.
-    emit RtTick();
+    // Not after a pause: that frame is the one before the show load, which
+    // an evacuation may have covered until the load ended it.
+    const quint32 pauses = mPaused.Pauses();
+    const bool afterPause = pauses != mPausesSeen;
+    mPausesSeen = pauses;
+    if (!afterPause)
+        emit RtTick();
     gMemoryStore.RtTick();
     const QByteArray frame = gMerger.Merge();
+    // Looked at before the final output shares the frame with the threads
+    // that read it: what the engine keeps and compares is its own.
+    const bool same = KeepFrame(frame);
     FinalOutput::GetInstance()->OnRtTick(frame);
+    if (afterPause)
+        emit RtTick();
     mTickCount.fetch_add(1);
     DmxFrameSource::FrameReady();
-    const bool same = frame == mLastFrame;
-    mLastFrame = frame;
     mQuietTicks.store(same && Quiet() ? mQuietTicks.load() + 1 : 0);
     return true;
+}
+
+bool RtThread::KeepFrame(const QByteArray& frame)
+{
+    const size_t size = size_t(frame.size());
+    if (size == mLastFrame.size() && std::memcmp(mLastFrame.data(), frame.constData(), size) == 0)
+        return true;
+    mLastFrame.assign(frame.constData(), frame.constData() + size);
+    return false;
 }
 
 bool RtThread::OutputsExpected() const

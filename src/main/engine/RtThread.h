@@ -1,11 +1,14 @@
 #pragma once
 
+#include "PauseFlag.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QtGlobal>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QAbstractEventDispatcher;
 class QThread;
@@ -18,7 +21,9 @@ class QThread;
 // (the network output, which so sends the previous tick's final frame, at
 // the tick's deadline whatever the rest costs), the memories' share
 // (levels, chase steps, fades), the merge into the DMX frame, the final
-// output, then the tick counter.
+// output, then the tick counter. The first tick after a pause (a show load)
+// emits RtTick after the final output instead: the frame before the pause
+// is the old show's, and no packet may carry it once the new show runs.
 //
 // The engine thread sleeps to each tick's deadline on the monotonic clock;
 // the deadlines keep a fixed timetable (TickSchedule): each is a whole number
@@ -96,12 +101,13 @@ public:
     // While set no tick does anything. Set from the start until the first
     // show has loaded, and by the show loader while it clears and reads a
     // show; written by the GUI thread, read once per tick.
-    std::atomic<bool> mPaused{true};
+    PauseFlag mPaused{true};
 
 signals:
     // Emitted in the ticking thread once per tick that runs, first, before
-    // the memories and the merge. Receivers connect directly (they live in
-    // the engine thread).
+    // the memories and the merge (after the final output on the first tick
+    // after a pause). Receivers connect directly (they live in the engine
+    // thread).
     void RtTick();
     // Emitted in the engine thread as it ends, before anything that waits
     // for its end goes on: what lives in the thread is handed back here.
@@ -127,8 +133,13 @@ private:
     std::atomic<bool> mResting{false};
     std::atomic<int> mPolicy{-1};
     std::atomic<bool (*)()> mOutputQuery{nullptr};
-    // The ticking thread only: the last frame. The quiet ticks since a
-    // change or a wake.
-    QByteArray mLastFrame;
+    // Whether the merged frame is the last one; keeps it otherwise.
+    bool KeepFrame(const QByteArray& frame);
+
+    // The ticking thread only: a copy of the last frame, never shared with
+    // another thread. The quiet ticks since a change or a wake.
+    std::vector<char> mLastFrame;
     std::atomic<int> mQuietTicks{0};
+    // The ticking thread only: the pauses counted when it last ticked.
+    quint32 mPausesSeen = 0;
 };

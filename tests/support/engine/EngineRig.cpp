@@ -172,11 +172,15 @@ void EngineRig::ClearRecords()
 
 QString EngineRig::FramesText(int slotCount, int firstSlot) const
 {
+    return FramesText(mFrames, mTicks - mFrames.size() + 1, slotCount, firstSlot);
+}
+
+QString EngineRig::FramesText(const QList<QByteArray>& frames, int firstTick, int slotCount, int firstSlot)
+{
     QString text;
-    const int first = mTicks - mFrames.size() + 1;
-    for (int i = 0; i < mFrames.size(); ++i) {
-        text += QStringLiteral("tick %1:").arg(first + i);
-        const QByteArray frame = mFrames.at(i).mid(firstSlot, slotCount);
+    for (int i = 0; i < frames.size(); ++i) {
+        text += QStringLiteral("tick %1:").arg(firstTick + i);
+        const QByteArray frame = frames.at(i).mid(firstSlot, slotCount);
         for (char slot : frame)
             text += QStringLiteral(" %1").arg(uint(quint8(slot)), 2, 16, QLatin1Char('0'));
         text += QLatin1Char('\n');
@@ -191,7 +195,13 @@ bool EngineRig::MatchesGolden(const QString& path, int slotCount, QString* why) 
 
 bool EngineRig::MatchesGolden(const QString& path, int firstSlot, int slotCount, QString* why) const
 {
-    const QString actual = FramesText(slotCount, firstSlot);
+    return MatchesGolden(path, mFrames, mTicks - mFrames.size() + 1, firstSlot, slotCount, why);
+}
+
+bool EngineRig::MatchesGolden(const QString& path, const QList<QByteArray>& frames, int firstTick, int firstSlot,
+                              int slotCount, QString* why)
+{
+    const QString actual = FramesText(frames, firstTick, slotCount, firstSlot);
     QFile golden(path);
     if (golden.open(QIODevice::ReadOnly) && QString::fromUtf8(golden.readAll()) == actual) {
         QFile::remove(path + QStringLiteral(".actual"));

@@ -100,6 +100,11 @@ public:
     bool MatchesGolden(const QString& path, int firstSlot, int slotCount, QString* why) const;
     // The text a golden file holds for the recorded frames.
     QString FramesText(int slotCount, int firstSlot = 0) const;
+    // The same for frames recorded elsewhere (the network's, for instance),
+    // the first of them at tick firstTick.
+    static bool MatchesGolden(const QString& path, const QList<QByteArray>& frames, int firstTick, int firstSlot,
+                              int slotCount, QString* why);
+    static QString FramesText(const QList<QByteArray>& frames, int firstTick, int slotCount, int firstSlot);
 
 private:
     QMetaObject::Connection mRecorder;
