@@ -6,12 +6,16 @@
 #include "OrvDevice.h"
 #include "OrvScrollText.h"
 #include "PaintCounter.h"
+#include "RtThread.h"
 #include "ShowSeam.h"
 #include "TestMain.h"
 #include "WingCtrl.h"
 
 #include <QDir>
 #include <QSettings>
+
+#include <atomic>
+#include <thread>
 
 // The Home page in the console's page manager: the tiles it shows, the title
 // line, the hint line and the playback slots, the wings' VIEW keys, wings
@@ -414,8 +418,10 @@ private slots:
     // and a tile changed meanwhile is drawn on the first refresh.
     void refreshRestsWithTheEngine()
     {
+        RtThread* engine = RtThread::GetInstance();
         QVERIFY(t.mRig->Patch(0, EngineRig::eDimmer, 0));
         QVERIFY(t.mHome->IsRefreshing());
+        QVERIFY(RestEngine());
         t.mHome->OnEngineRest(true);
         int refreshes = 0;
         while (t.mHome->IsRefreshing() && refreshes <= HomeDlg::cVisibilityRefreshes) {
@@ -424,12 +430,15 @@ private slots:
         }
         QVERIFY(!t.mHome->IsRefreshing());
         QVERIFY(t.mHome->Tiles().at(0)->isVisible());
+        engine->Wake();
         t.mHome->OnEngineRest(false);
         QVERIFY(t.mHome->IsRefreshing());
         // Off screen, a wake leaves the refresh stopped.
+        QVERIFY(RestEngine());
         t.mHome->OnEngineRest(true);
         gGuiNavigator.GotoPage(eAppsPage);
         QVERIFY(WaitIdle());
+        engine->Wake();
         t.mHome->OnEngineRest(false);
         QVERIFY(!t.mHome->IsRefreshing());
         emit gGuiNavigator.GoBack();
@@ -437,7 +446,44 @@ private slots:
         QVERIFY(t.mHome->IsRefreshing());
     }
 
+    // The engine's rest and a wake are told from two threads: a wake that
+    // lands between the engine's rest and its signal reaches the page before
+    // the rest does. The page goes on refreshing as long as the engine runs.
+    void aWakeBetweenTheRestAndItsSignalKeepsTheRefresh()
+    {
+        RtThread* engine = RtThread::GetInstance();
+        QVERIFY(t.mRig->Tick(RtThread::cQuietTicks + 1));
+        // The wake comes from a thread of its own while the resting thread
+        // is inside its signal, before the page's queued call is posted.
+        std::atomic<bool> woken{false};
+        const auto race = connect(
+            engine, &RtThread::RestChanged, engine,
+            [engine, &woken](bool resting) {
+                if (resting && !woken.exchange(true)) {
+                    std::thread waker([engine] { engine->Wake(); });
+                    waker.join();
+                }
+            },
+            Qt::DirectConnection);
+        // As the console wires the page.
+        const auto wiring =
+            connect(engine, &RtThread::RestChanged, t.mHome, &HomeDlg::OnEngineRest, Qt::QueuedConnection);
+        std::thread resting([engine] { engine->Rest(); });
+        resting.join();
+        disconnect(race);
+        disconnect(wiring);
+        QVERIFY(woken);
+        QVERIFY(!engine->IsResting());
+        // "Awake", then the stale "resting".
+        QCoreApplication::sendPostedEvents(t.mHome, QEvent::MetaCall);
+        t.Refresh(3 * HomeDlg::cVisibilityRefreshes);
+        QVERIFY(t.mHome->IsRefreshing());
+    }
+
 private:
+    // The engine on the test's thread rests after its quiet ticks.
+    bool RestEngine() { return t.mRig->Tick(RtThread::cQuietTicks + 1) && RtThread::GetInstance()->Rest(); }
+
     HomeTestRig t;
     static HomeTestRig* sRig;
 };

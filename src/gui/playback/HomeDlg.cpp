@@ -17,6 +17,7 @@
 #include "PlaybackColours.h"
 #include "RepeatingTimer.h"
 #include "RigFrame.h"
+#include "RtThread.h"
 #include "Selection.h"
 #include "ShowSeam.h"
 #include "UndoRigEdit.h"
@@ -164,8 +165,12 @@ void HomeDlg::StopTimer()
 
 void HomeDlg::OnEngineRest(bool resting)
 {
-    mEngineResting = resting;
-    if (!resting && isVisible() && !mRefresh->IsActive())
+    // The engine's rest and a wake are told from two threads, queued, and
+    // may arrive in either order: a wake that lands between the rest and
+    // its signal comes first. "Resting" counts only while the engine still
+    // rests; it cannot stop resting without a wake, whose signal follows.
+    mEngineResting = resting && RtThread::GetInstance()->IsResting();
+    if (!mEngineResting && isVisible() && !mRefresh->IsActive())
         mRefresh->Start();
 }
 

@@ -97,10 +97,11 @@ public slots:
     // A slide takes the page off the screen: the refresh stops at once; the
     // page starts it again when it is shown.
     void StopTimer();
-    // The engine rests (true) or woke (false). While it rests nothing the
-    // page shows can change without a wake: the refresh stops once it has
-    // drawn the resting state (tile visibility included), and starts again
-    // on the wake while the page is shown.
+    // The engine rests (true) or woke (false), as told by the thread that
+    // changed it; a rest counts only while the engine still rests. While it
+    // rests nothing the page shows can change without a wake: the refresh
+    // stops once it has drawn the resting state (tile visibility included),
+    // and starts again on the wake while the page is shown.
     void OnEngineRest(bool resting);
 
 protected:

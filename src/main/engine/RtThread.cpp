@@ -133,8 +133,11 @@ bool RtThread::Rest()
     // engine, one made before shows in that look.
     mResting.store(true);
     if (!Quiet()) {
-        mResting.store(false);
         mQuietTicks = 0;
+        // Whoever looked at the flag meanwhile saw a rest: a wake that took
+        // it back has told so; otherwise this does.
+        if (mResting.exchange(false))
+            emit RestChanged(false);
         return false;
     }
     emit RestChanged(true);

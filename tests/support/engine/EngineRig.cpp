@@ -83,6 +83,8 @@ EngineRig::~EngineRig()
 void EngineRig::Reset()
 {
     RtThread::GetInstance()->mPaused = true;
+    // A rest the case before left ends.
+    RtThread::GetInstance()->Wake();
     gHwApi.ResetFaders();
     gMerger.SetTestFrame(QByteArray());
     gMerger.SetDmxSlotsQuery([] { return FinalOutput::cFrameSlots; });
