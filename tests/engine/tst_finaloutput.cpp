@@ -103,6 +103,23 @@ private slots:
         QCOMPARE(Run(1, 7), QList<int>({100}));
     }
 
+    // The senders of an sACN override end their streams: the fade-out
+    // starts at once, not after the 5 s hold, and the hold's time-out later
+    // leaves that fade-out alone. Another source's end changes nothing.
+    void sourcesThatLeaveEndTheirOverrideAtOnce()
+    {
+        QVERIFY(mOut->SetSacnData(0, QByteArray(512, char(200))));
+        Run(30, 7);
+        mOut->SourceLeft(0, FinalOutput::eArtNet);
+        QCOMPARE(Run(2, 7), QList<int>({200, 200}));
+        mOut->SourceLeft(0, FinalOutput::eSacn);
+        QCOMPARE(Run(10, 7), Fade(200, 100, FadeOutShares().mid(0, 10)));
+        mOut->TimeOut(0);
+        QCOMPARE(Run(15, 7), Fade(200, 100, FadeOutShares().mid(10)));
+        QCOMPARE(mOut->GetOverrideSource(0), FinalOutput::eNoSource);
+        QCOMPARE(Run(1, 7), QList<int>({100}));
+    }
+
     void timeOutDuringFadeInLetsTheFadeInFinishFirst()
     {
         QVERIFY(mOut->SetSacnData(1, QByteArray(512, char(0))));

@@ -25,6 +25,7 @@ public:
         return timer;
     }
     QList<NetAddressEntry> AddressEntries() const override { return entries; }
+    qint64 MonotonicMs() const override { return nowMs; }
 
     // The sockets still alive.
     QList<FakeDatagramSocket*> LiveSockets() const
@@ -52,6 +53,8 @@ public:
 
     QList<NetAddressEntry> entries = ConsoleEntries();
     bool bindSucceeds = true;
+    // The nodes' clock, moved by the test.
+    qint64 nowMs = 1000;
     QList<QPointer<FakeDatagramSocket>> sockets;
     QList<QPointer<FakeIntervalTimer>> timers;
 };

@@ -16,6 +16,7 @@ public:
     QString ConsoleAddress() const override { return address; }
     void SetArtNetData(int index, const QByteArray& data) override { artNetData.append(qMakePair(index, data)); }
     void SetSacnData(int index, const QByteArray& data) override { sacnData.append(qMakePair(index, data)); }
+    void EndSacnData(int index) override { sacnEnded.append(index); }
     QByteArray SourceCid() const override { return GoldenPacket::TestCid(); }
 
     QByteArray frame;
@@ -25,4 +26,5 @@ public:
     QString address = QStringLiteral("2.0.0.1");
     QList<QPair<int, QByteArray>> artNetData;
     QList<QPair<int, QByteArray>> sacnData;
+    QList<int> sacnEnded;
 };

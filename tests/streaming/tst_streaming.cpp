@@ -292,6 +292,12 @@ private slots:
                                      QHostAddress(QStringLiteral("2.0.0.9")));
         QCOMPARE(rig.host.sacnData.size(), 2);
         QCOMPARE(rig.host.sacnData[1], qMakePair(1, QByteArray("levels")));
+        // The same peer ends its stream: its universe's override ends.
+        QByteArray ends = E131Codec(QByteArray(16, 'p')).buildDmxPacket(0x50000000 | 12, "levels");
+        ends[E131Codec::eOptions] = char(E131Codec::cOptionTerminated);
+        rig.io.LastSocket()->Deliver(ends, QHostAddress(QStringLiteral("2.0.0.9")));
+        QCOMPARE(rig.host.sacnData.size(), 2);
+        QCOMPARE(rig.host.sacnEnded, QList<int>{1});
     }
 
     void TickSendsUniversesWithTheirWings()

@@ -557,6 +557,106 @@ private slots:
         QVERIFY(received[1][1].toByteArray().isEmpty());
     }
 
+    // Two other consoles send universe 11 (golden packets), 25 packets a
+    // second each: A at priority 100 with every slot at 100, then B at 200
+    // with 200. From B's first packet on only B's levels go on, never A's
+    // again; B's stream-terminated packet gives the universe back to A at
+    // once, and A's own leaves nobody: the node says so.
+    void SacnFollowsTheHighestPriority()
+    {
+        FakeStreamIo io;
+        StreamAcnController node(QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), &io, nullptr);
+        QSignalSpy received(&node, &StreamAcnController::dmxDataRx);
+        QSignalSpy left(&node, &StreamAcnController::sourcesLeft);
+        node.joinInputUniverse(11);
+        FakeDatagramSocket* socket = io.LastSocket();
+        const QByteArray a = GoldenPacket::Read(QStringLiteral("e131-11-source-a-p100.bin"));
+        const QByteArray b = GoldenPacket::Read(QStringLiteral("e131-11-source-b-p200.bin"));
+        const QByteArray bEnds = GoldenPacket::Read(QStringLiteral("e131-11-source-b-terminated.bin"));
+        const QByteArray aEnds = GoldenPacket::Read(QStringLiteral("e131-11-source-a-terminated.bin"));
+        QVERIFY(!a.isEmpty() && !b.isEmpty() && !bEnds.isEmpty() && !aEnds.isEmpty());
+        const QHostAddress hostA(QStringLiteral("2.0.0.7"));
+        const QHostAddress hostB(QStringLiteral("2.0.0.8"));
+        const auto levels = [&received] {
+            QList<int> seen;
+            for (const QList<QVariant>& signal : qAsConst(received))
+                seen << quint8(signal.at(1).toByteArray().at(0));
+            received.clear();
+            return seen;
+        };
+
+        for (int i = 0; i < 5; ++i) {
+            io.nowMs += 40;
+            socket->Deliver(a, hostA);
+        }
+        QCOMPARE(levels(), QVector<int>(5, 100).toList());
+        for (int i = 0; i < 38; ++i) {
+            io.nowMs += 20;
+            socket->Deliver(b, hostB);
+            io.nowMs += 20;
+            socket->Deliver(a, hostA);
+        }
+        QCOMPARE(levels(), QVector<int>(38, 200).toList());
+        QCOMPARE(QString::fromLatin1(node.Sources().Owner(11).toHex()),
+                 QString::fromLatin1(E131Codec::cidOf(b).toHex()));
+
+        socket->Deliver(bEnds, hostB);
+        QVERIFY(levels().isEmpty());
+        QVERIFY(left.isEmpty());
+        io.nowMs += 20;
+        socket->Deliver(a, hostA);
+        QCOMPARE(levels(), QList<int>{100});
+        socket->Deliver(aEnds, hostA);
+        QVERIFY(levels().isEmpty());
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0][0].toUInt(), 11u);
+        QCOMPARE(node.packetsReceived(), quint64(5 + 76 + 3));
+    }
+
+    // At equal priority the source that came first keeps the universe
+    // while it sends; once it has been silent for E1.31's data-loss time
+    // the other takes over, and keeps it when the first comes back.
+    void SacnEqualPriorityFirstKeepsUntilItStops()
+    {
+        FakeStreamIo io;
+        StreamAcnController node(QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), &io, nullptr);
+        QSignalSpy received(&node, &StreamAcnController::dmxDataRx);
+        node.joinInputUniverse(11);
+        FakeDatagramSocket* socket = io.LastSocket();
+        const QByteArray a = GoldenPacket::Read(QStringLiteral("e131-11-source-a-p100.bin"));
+        const QByteArray c = GoldenPacket::Read(QStringLiteral("e131-11-source-c-p100.bin"));
+        const QHostAddress hostA(QStringLiteral("2.0.0.7"));
+        const QHostAddress hostC(QStringLiteral("2.0.0.9"));
+        const auto last = [&received] { return int(quint8(received.last().at(1).toByteArray().at(0))); };
+        socket->Deliver(a, hostA);
+        for (int i = 0; i < 20; ++i) {
+            io.nowMs += 20;
+            socket->Deliver(c, hostC);
+            io.nowMs += 20;
+            socket->Deliver(a, hostA);
+        }
+        QCOMPARE(received.size(), 21);
+        QCOMPARE(last(), 100);
+        // A falls silent: C is ignored until A's last packet is older than
+        // the data-loss time.
+        const qint64 lastOfA = io.nowMs;
+        while (io.nowMs + 40 - lastOfA <= SacnSources::cLossMs) {
+            io.nowMs += 40;
+            socket->Deliver(c, hostC);
+        }
+        QCOMPARE(received.size(), 21);
+        io.nowMs += 40;
+        socket->Deliver(c, hostC);
+        QCOMPARE(received.size(), 22);
+        QCOMPARE(last(), 150);
+        io.nowMs += 20;
+        socket->Deliver(a, hostA);
+        io.nowMs += 20;
+        socket->Deliver(c, hostC);
+        QCOMPARE(received.size(), 23);
+        QCOMPARE(last(), 150);
+    }
+
     void ArtNetPluginLines()
     {
         FakeStreamIo io;

@@ -52,6 +52,11 @@ void ConsoleStreamingHost::SetSacnData(int index, const QByteArray& data)
     FinalOutput::GetInstance()->SetSacnData(index, data);
 }
 
+void ConsoleStreamingHost::EndSacnData(int index)
+{
+    FinalOutput::GetInstance()->SourceLeft(index, FinalOutput::eSacn);
+}
+
 QByteArray ConsoleStreamingHost::SourceCid() const
 {
     QMutexLocker lock(&mMutex);

@@ -19,6 +19,7 @@ public:
     QString ConsoleAddress() const override;
     void SetArtNetData(int index, const QByteArray& data) override;
     void SetSacnData(int index, const QByteArray& data) override;
+    void EndSacnData(int index) override;
     QByteArray SourceCid() const override;
     // The engine thread: the network output is sent from its tick, so the
     // sockets and the protocol nodes live there too.

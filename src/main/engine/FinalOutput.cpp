@@ -213,9 +213,28 @@ void FinalOutput::TimeOut(int universe)
         T_Universe& u = mUniverses[universe];
         if (u.source == eNoSource)
             return;
+        // A fade-out under way (its senders left) goes on to its end.
+        if (u.fadeOut > 0)
+            return;
         u.fadeOut = cFadeTicks;
     }
     LogMsg(QStringLiteral("[FinalOutput] Universe %1 DMX override timeout. Fade out started.").arg(universe));
+}
+
+void FinalOutput::SourceLeft(int universe, E_Source source)
+{
+    if (universe < 0 || universe >= cNumUniverses)
+        return;
+    {
+        QMutexLocker lock(&mDataMutex);
+        T_Universe& u = mUniverses[universe];
+        if (u.source != source || u.fadeOut > 0)
+            return;
+        u.fadeOut = cFadeTicks;
+    }
+    LogMsg(
+        QStringLiteral("[FinalOutput] Universe %1 DMX override ended by its source. Fade out started.").arg(universe));
+    CallInputHook();
 }
 
 void FinalOutput::StartTimers()

@@ -74,6 +74,9 @@ public:
 
     // The override timer of a universe ran out: its fade-out starts.
     void TimeOut(int universe);
+    // The senders of the universe's override, of that source, said that
+    // their streams end: its fade-out starts now, not after the time-out.
+    void SourceLeft(int universe, E_Source source);
 
     // Creates the three override timers in the calling thread (the engine
     // thread), and deletes them; no override times out without them.

@@ -110,6 +110,21 @@ quint16 E131Codec::universeOf(const QByteArray& packet)
     return packet.size() < eUniverse + 2 ? 0 : GetU16(packet, eUniverse);
 }
 
+QByteArray E131Codec::cidOf(const QByteArray& packet)
+{
+    return packet.mid(eCid, cCidSize);
+}
+
+quint8 E131Codec::priorityOf(const QByteArray& packet)
+{
+    return packet.size() <= ePriority ? 0 : quint8(packet[ePriority]);
+}
+
+bool E131Codec::isTerminated(const QByteArray& packet)
+{
+    return packet.size() > eOptions && (quint8(packet[eOptions]) & cOptionTerminated) != 0;
+}
+
 QHostAddress E131Codec::multicastGroup(quint16 universe)
 {
     // 239.255.hi.lo

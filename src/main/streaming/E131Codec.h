@@ -18,6 +18,7 @@ public:
     // Field offsets the receiver reads.
     enum E_Offset : int
     {
+        eCid = 22,
         ePriority = 108,
         eSequence = 111,
         eOptions = 112,
@@ -26,6 +27,8 @@ public:
         eStartCode = 125
     };
     static constexpr quint8 cOptionPreview = 0x80;
+    static constexpr quint8 cOptionTerminated = 0x40;
+    static constexpr int cCidSize = 16;
 
     // cid: the 16 bytes of the console's component identifier.
     explicit E131Codec(const QByteArray& cid);
@@ -41,6 +44,11 @@ public:
     // more slots than it carries.
     static bool readDmxData(const QByteArray& packet, QByteArray* data, quint16* universe);
     static quint16 universeOf(const QByteArray& packet);
+    // The sender's component identifier, its priority, and whether it says
+    // that its stream ends (of a valid packet).
+    static QByteArray cidOf(const QByteArray& packet);
+    static quint8 priorityOf(const QByteArray& packet);
+    static bool isTerminated(const QByteArray& packet);
 
     static QHostAddress multicastGroup(quint16 universe);
 

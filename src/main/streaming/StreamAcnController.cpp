@@ -33,6 +33,7 @@ StreamAcnController::StreamAcnController(const QString& interfaceAddress, const 
     , mInterfaceName(interfaceName)
     , mSocket(io->CreateSocket(this))
     , mCodec(cid)
+    , mIo(io)
 {
     if (!mSocket->Bind(QHostAddress::AnyIPv4, E131Codec::cPort))
         qDebug() << "[sACN] Error: Unable to bind to UDP socket.";
@@ -107,6 +108,7 @@ void StreamAcnController::leaveInputUniverses()
             mSocket->LeaveMulticastGroupOn(group, mInterfaceName);
     }
     mInputUniverses.clear();
+    mSources.Clear();
     disconnect(mSocket, &DatagramSocket::readyRead, this, &StreamAcnController::processPendingPackets);
 }
 
@@ -131,9 +133,20 @@ void StreamAcnController::HandleDatagram(const QByteArray& datagram, const QHost
     ++mPacketsReceived;
     if (!E131Codec::isDmxPacket(datagram))
         return;
+    const quint8 priority = E131Codec::priorityOf(datagram);
+    switch (mSources.Take(universe, E131Codec::cidOf(datagram), priority, E131Codec::isTerminated(datagram),
+                          mIo->MonotonicMs())) {
+    case SacnSources::eFollow:
+        break;
+    case SacnSources::eReleased:
+        emit sourcesLeft(universe);
+        return;
+    case SacnSources::eIgnore:
+        return;
+    }
     QByteArray data;
     if (E131Codec::readDmxData(datagram, &data, nullptr))
-        emit dmxDataRx(universe, data, uchar(datagram[E131Codec::ePriority]));
+        emit dmxDataRx(universe, data, priority);
 }
 
 void StreamAcnController::OnError(QAbstractSocket::SocketError error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "E131Codec.h"
+#include "SacnSources.h"
 
 #include <QAbstractSocket>
 #include <QHash>
@@ -14,8 +15,10 @@ class StreamIo;
 
 // The console's sACN (E1.31) node on one interface address: sends each
 // output universe to its multicast group and, for the universes it was asked
-// to listen to, joins their groups and hands valid packets on as dmxDataRx.
-// Engine thread only.
+// to listen to, joins their groups and hands valid packets on as dmxDataRx:
+// of several sources of a universe, only the one that owns it
+// (SacnSources), and sourcesLeft when its owner ended its stream and no
+// other source sends. Engine thread only.
 class StreamAcnController : public QObject
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ public:
     void leaveInputUniverses();
     QList<quint16> inputUniverses() const { return mInputUniverses; }
 
+    // Who owns each input universe.
+    const SacnSources& Sources() const { return mSources; }
+
     quint64 packetsSent() const { return mPacketsSent; }
     quint64 packetsReceived() const { return mPacketsReceived; }
     QString interfaceAddress() const { return mAddress.toString(); }
@@ -49,6 +55,8 @@ public slots:
 
 signals:
     void dmxDataRx(uint universe, const QByteArray& data, uchar priority);
+    // The universe's last source ended its stream: nothing sends it now.
+    void sourcesLeft(uint universe);
     // Declared for the plugin interface; never emitted.
     void valueChanged(uint universe, uint input, uint channel, uchar value);
 
@@ -64,5 +72,7 @@ private:
     DatagramSocket* mSocket;
     E131Codec mCodec;
     QList<quint16> mInputUniverses;
+    SacnSources mSources;
+    StreamIo* mIo;
     QHash<quint16, QHostAddress> mGroups;
 };

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <chrono>
+
 class DatagramSocket;
 class IntervalTimer;
 class QObject;
@@ -21,6 +23,13 @@ public:
     // The IPv4 entries of every valid, running interface, in the system's
     // order (loopback included).
     virtual QList<NetAddressEntry> AddressEntries() const = 0;
+    // Milliseconds of a monotonic clock: how long a sender has been silent.
+    virtual qint64 MonotonicMs() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 
     static StreamIo* System();
 };

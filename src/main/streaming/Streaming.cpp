@@ -115,6 +115,7 @@ void Streaming::OnInit()
     mSacn = new sAcnPlugin(mIo, [host]() { return host->SourceCid(); }, this);
     connect(mArtNet, &ArtNetPlugin::dmxDataRx, this, &Streaming::OnArtNetInData);
     connect(mSacn, &sAcnPlugin::dmxDataRx, this, &Streaming::OnSACNInData);
+    connect(mSacn, &sAcnPlugin::sourcesLeft, this, &Streaming::OnSACNInLeft);
 }
 
 // ---- Getters and validity (GUI thread) ----
@@ -724,19 +725,32 @@ void Streaming::OnSACNInUni(DWORD uni1, DWORD uni2, DWORD uni3)
 
 void Streaming::OnSACNInData(uint universe, const QByteArray& data, uchar priority)
 {
+    // The node has chosen among the sources by their priority already.
     Q_UNUSED(priority)
-    if (!IsSacnInActive())
-        return;
-    int index = -1;
-    {
-        QMutexLocker lock(&mSacnMutex);
-        for (int i = 0; i < 3 && index < 0; ++i) {
-            if (mSacnInUni[size_t(i)] == universe)
-                index = i;
-        }
-    }
+    const int index = SacnInIndex(universe);
     if (index >= 0)
         mHost->SetSacnData(index, data);
+}
+
+void Streaming::OnSACNInLeft(uint universe)
+{
+    const int index = SacnInIndex(universe);
+    if (index >= 0) {
+        LogMsg(QStringLiteral("[sACN] Universe %1: its sources ended their streams.").arg(universe));
+        mHost->EndSacnData(index);
+    }
+}
+
+int Streaming::SacnInIndex(uint universe) const
+{
+    if (!IsSacnInActive())
+        return -1;
+    QMutexLocker lock(&mSacnMutex);
+    for (int i = 0; i < 3; ++i) {
+        if (mSacnInUni[size_t(i)] == universe)
+            return i;
+    }
+    return -1;
 }
 
 // ---- Show load ----

@@ -148,6 +148,8 @@ public slots:
     void OnStopSACNIn();
     void OnSACNInUni(DWORD uni1, DWORD uni2, DWORD uni3);
     void OnSACNInData(uint universe, const QByteArray& data, uchar priority);
+    // The last sACN source of an input universe ended its stream.
+    void OnSACNInLeft(uint universe);
     // Brings the open lines in line with the loaded configuration: every
     // enabled direction runs on the loaded universes, every other is closed.
     void OnLoaded();
@@ -161,6 +163,9 @@ private:
     // number out of a value for comparisons across directions.
     bool UniversesValid(const SacnSet& proposed, const SacnSet& other, bool otherActive, DWORD mask) const;
     QByteArray NetworkFrame();
+    // The DMX universe index 0-2 of an sACN input universe; -1 for none or
+    // while the input is off.
+    int SacnInIndex(uint universe) const;
     // Each assumes its protocol's mutex is held.
     void StartArtNetOutLocked();
     void StopArtNetOutLocked();

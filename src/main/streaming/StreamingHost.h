@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 class QThread;
 
@@ -12,7 +13,7 @@ class QThread;
 // tests install a fake.
 //
 // Threads: FinalFrame, PanicSnapshot, IsWingConnected, ConsoleAddress,
-// SetArtNetData, SetSacnData and SourceCid are called in Streaming's thread
+// SetArtNetData, SetSacnData, EndSacnData and SourceCid are called in Streaming's thread
 // (the engine thread) and must copy what they hand over under their owner's
 // lock; EngineThread in the GUI thread, once, while Streaming is built.
 class StreamingHost
@@ -31,6 +32,9 @@ public:
     // A received universe for DMX universe index 0-2.
     virtual void SetArtNetData(int index, const QByteArray& data) = 0;
     virtual void SetSacnData(int index, const QByteArray& data) = 0;
+    // The sACN sources of DMX universe index 0-2 ended their streams: its
+    // override ends now rather than after the time-out.
+    virtual void EndSacnData(int index) { Q_UNUSED(index) }
     // The console's sACN component identifier, 16 bytes.
     virtual QByteArray SourceCid() const = 0;
     // The thread Streaming moves into; null keeps it in its creator's thread.

@@ -58,6 +58,7 @@ int sAcnPlugin::openInput(const QHostAddress& ipAddress)
     qDebug() << "[sACN] Open input" << line->entry.address.toString();
     line->inputOpen = true;
     connect(line->controller, &StreamAcnController::dmxDataRx, this, &sAcnPlugin::dmxDataRx, Qt::UniqueConnection);
+    connect(line->controller, &StreamAcnController::sourcesLeft, this, &sAcnPlugin::sourcesLeft, Qt::UniqueConnection);
     return number;
 }
 
@@ -70,6 +71,7 @@ void sAcnPlugin::closeInput(uint number)
     if (!line->controller)
         return;
     disconnect(line->controller, &StreamAcnController::dmxDataRx, this, &sAcnPlugin::dmxDataRx);
+    disconnect(line->controller, &StreamAcnController::sourcesLeft, this, &sAcnPlugin::sourcesLeft);
     line->controller->leaveInputUniverses();
     StreamLines<StreamAcnController>::ReleaseIfUnused(line);
 }

@@ -52,6 +52,8 @@ public:
 
 signals:
     void dmxDataRx(uint universe, const QByteArray& dmxData, uchar priority);
+    // The last source of an input universe ended its stream.
+    void sourcesLeft(uint universe);
 
 private:
     int initController(const QHostAddress& address);

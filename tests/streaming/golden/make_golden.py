@@ -48,7 +48,7 @@ def art_poll_reply(ip, mac):
     return bytes(p)
 
 
-def e131(universe_word, sequence, data, cid):
+def e131(universe_word, sequence, data, cid, options=0, name=b"ORV Control Systems - sACN"):
     n = len(data)
     total = 126 + n
 
@@ -60,9 +60,8 @@ def e131(universe_word, sequence, data, cid):
     p += b"ASC-E1.17\x00\x00\x00"
     p += flags(total - 16) + struct.pack(">I", 4) + cid
     p += flags(total - 38) + struct.pack(">I", 2)
-    name = b"ORV Control Systems - sACN"
     p += name + bytes(64 - len(name))
-    p += bytes([universe_word >> 24]) + struct.pack(">H", 0) + bytes([sequence, 0])
+    p += bytes([universe_word >> 24]) + struct.pack(">H", 0) + bytes([sequence, options])
     p += struct.pack(">H", universe_word & 0xFFFF)
     p += flags(total - 115) + bytes([2, 0xA1]) + struct.pack(">HHH", 0, 1, n + 1) + bytes([0])
     p += data
@@ -79,3 +78,14 @@ if __name__ == "__main__":
     write("artdmx-0-seq1.bin", art_dmx(0, 1, bytes(i & 0xFF for i in range(512))))
     write("e131-258-p100-seq0.bin", e131(0x64000102, 0, bytes(i & 0xFF for i in range(512)), cid))
     write("e131-1-empty-seq1.bin", e131(0x64000001, 1, b"", cid))
+    # Two other consoles sending universe 11: A at priority 100 (every slot
+    # 100), B at priority 200 (every slot 200), B's stream-terminated packet
+    # (options bit 0x40), and C at A's priority (every slot 150).
+    cid_a = bytes([0xA0 + i for i in range(16)])
+    cid_b = bytes([0xB0 + i for i in range(16)])
+    cid_c = bytes([0xC0 + i for i in range(16)])
+    write("e131-11-source-a-p100.bin", e131(0x6400000B, 5, bytes([100] * 8), cid_a, name=b"Source A"))
+    write("e131-11-source-b-p200.bin", e131(0xC800000B, 9, bytes([200] * 8), cid_b, name=b"Source B"))
+    write("e131-11-source-b-terminated.bin", e131(0xC800000B, 10, bytes([200] * 8), cid_b, 0x40, b"Source B"))
+    write("e131-11-source-a-terminated.bin", e131(0x6400000B, 6, bytes([100] * 8), cid_a, 0x40, b"Source A"))
+    write("e131-11-source-c-p100.bin", e131(0x6400000B, 1, bytes([150] * 8), cid_c, name=b"Source C"))
