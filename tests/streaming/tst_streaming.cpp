@@ -520,6 +520,74 @@ private slots:
         QCOMPARE(rig.host.sacnData.size(), second[3] ? 1 : 0);
     }
 
+    // A show whose input universe is also its output universe: the output
+    // runs, the input stays off, and the log and the page's text say why.
+    // Other universes take the reason away; a load whose universes differ
+    // starts the input.
+    void ClashingInputSaysWhy_data()
+    {
+        QTest::addColumn<bool>("artNet");
+        QTest::newRow("Art-Net") << true;
+        QTest::newRow("sACN") << false;
+    }
+
+    void ClashingInputSaysWhy()
+    {
+        QFETCH(bool, artNet);
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        const QString path = ShowPath(QStringLiteral("clash.kvt"));
+        QFile::remove(path);
+        WriteNetwork(path, artNet, artNet, !artNet, !artNet);
+        {
+            QSettings file(path, QSettings::IniFormat);
+            file.setValue(QStringLiteral("Network/ArtNetInUni1"), 0); // Art-Net output 1 is 0
+            file.setValue(QStringLiteral("Network/sACNInUni1"), 1);   // sACN output 1 is 1
+        }
+        const auto inputActive = [&] { return artNet ? s.IsArtNetInActive() : s.IsSacnInActive(); };
+        const auto refusal = [&] { return artNet ? s.ArtNetInRefusal() : s.SacnInRefusal(); };
+        const QString protocol = artNet ? QStringLiteral("[ArtNet]") : QStringLiteral("[sACN]");
+        MessageLog log;
+        QSignalSpy changed(&s, &Streaming::ConfigChanged);
+        {
+            QSettings file(path, QSettings::IniFormat);
+            s.Load(file);
+        }
+        QVERIFY(artNet ? s.IsArtNetOutActive() : s.IsSacnOutActive());
+        QVERIFY(!inputActive());
+        QCOMPARE(refusal(), QStringLiteral("universe 1 is also output universe 1"));
+        QCOMPARE(log.Count(protocol + QStringLiteral(" Input not started: universe 1 is also output universe 1.")), 1);
+        QVERIFY(!changed.isEmpty());
+
+        // The operator gives the input other universes: no reason is left
+        // for the off button, which starts it now.
+        if (artNet)
+            s.OnArtNetInUni(10, 11, 12);
+        else
+            s.OnSACNInUni(10, 11, 12);
+        QVERIFY(refusal().isEmpty());
+        if (artNet)
+            s.OnStartArtNetIn();
+        else
+            s.OnStartSACNIn();
+        QVERIFY(inputActive());
+
+        // Output universe 2 is the input's universe 2: that counts once a
+        // wing has come, at the next restart.
+        if (artNet)
+            s.OnArtNetOutUni(0, 11, 2);
+        else
+            s.OnSACNOutUni(0x64000001, 0x6400000B, 0x64000003);
+        QVERIFY(inputActive());
+        rig.host.wing1 = true;
+        if (artNet)
+            s.RestartArtNet();
+        else
+            s.RestartSACN();
+        QVERIFY(!inputActive());
+        QCOMPARE(refusal(), QStringLiteral("universe 2 is also output universe 2"));
+    }
+
     // An output the next show keeps on goes on through the load on the same
     // line: no gap in the packets.
     void OutputKeptThroughALoadKeepsItsLine()

@@ -8,7 +8,9 @@
 #include "UniverseRig.h"
 
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -474,6 +476,38 @@ private slots:
         QCOMPARE(enabled, !offersStop);
         QCOMPARE(artNet ? mStreaming->ArtNetFailed() : mStreaming->SacnFailed(), false);
         QCOMPARE(start->isChecked(), !offersStop);
+    }
+
+    // A show whose Art-Net input universe is also its output universe:
+    // the input stays off, and the Art-Net note's first line says why,
+    // also while the operator looks at the page; other input universes
+    // take the reason away.
+    void inputOffSaysWhy()
+    {
+        QVERIFY(Open());
+        QLabel* note = Label("label_4");
+        const QString plain = note->text();
+        QVERIFY(plain.startsWith(QLatin1Char('\n')));
+        QTemporaryDir folder;
+        QSettings show(folder.filePath(QStringLiteral("clash.kvt")), QSettings::IniFormat);
+        show.setValue(QStringLiteral("Network/ArtNetOut"), true);
+        show.setValue(QStringLiteral("Network/ArtNetIn"), true);
+        show.setValue(QStringLiteral("Network/ArtNetInUni1"), 0);
+        mStreaming->Load(show);
+        UniverseScreen::Deliver();
+        QVERIFY(mStreaming->IsArtNetOutActive());
+        QVERIFY(!mStreaming->IsArtNetInActive());
+        QCOMPARE(note->textFormat(), Qt::RichText);
+        QVERIFY2(note->text().contains(QStringLiteral("Input off: universe 1 is also output universe 1.")),
+                 qPrintable(note->text()));
+        QVERIFY(note->text().contains(plain.trimmed()));
+        QVERIFY(!Button("btnArtInStart")->isChecked());
+        FormGeometry::Verify(Page(), QRect(0, 0, 800, 480));
+
+        mStreaming->SetArtNetInUni(10, 11, 12);
+        UniverseScreen::Deliver();
+        Page()->Populate();
+        QCOMPARE(note->text(), plain);
     }
 
     // A refresh follows Streaming's own report of a change, queued.

@@ -57,6 +57,10 @@ StreamingDlg::StreamingDlg(QWidget* parent)
     ui->tabWidgetPage3->hide();
     ui->btnSpare1->setEnabled(false);
     ui->btnSpare2->setEnabled(false);
+    // Their first line is left free; a reason for a stream that stays off
+    // takes it.
+    mArtNetNote = ui->label_4->text().trimmed();
+    mSacnNote = ui->label_8->text().trimmed();
 
     connect(ui->btnViewIO, SIGNAL(clicked()), this, SLOT(OnBtnViewIO()));
     connect(ui->btnArtOutLink, SIGNAL(clicked()), this, SLOT(OnBtnLinkArtNetOut()));
@@ -203,6 +207,8 @@ void StreamingDlg::Populate()
     ShowStatus(eSacnOut, ui->btnSacnOutStart, s->SacnOutEnabled(), sacnFailed);
     ShowStatus(eSacnIn, ui->btnSacnInStart, s->SacnInEnabled(), sacnFailed);
     SetStartButton(ui->chkDmxOverride, s->DmxOverride());
+    ShowRefusal(ui->label_4, mArtNetNote, s->ArtNetInRefusal());
+    ShowRefusal(ui->label_8, mSacnNote, s->SacnInRefusal());
 
     const WORD artOut[3] = {s->GetArtNetOutUni(0), s->GetArtNetOutUni(1), s->GetArtNetOutUni(2)};
     SetNumber(ui->edtArtOutNet, (artOut[0] & 0x7FFF) >> 8);
@@ -241,6 +247,18 @@ void StreamingDlg::Populate()
               Linked(d[0], d[1], d[2], anyWing, wing2));
     SetLinked({ui->edtSacnInUni1, ui->edtSacnInUni2, ui->edtSacnInUni3, ui->btnSacnInLink},
               Linked(e[0], e[1], e[2], anyWing, wing2));
+}
+
+void StreamingDlg::ShowRefusal(QLabel* note, const QString& description, const QString& input)
+{
+    if (input.isEmpty()) {
+        note->setTextFormat(Qt::PlainText);
+        note->setText(QLatin1Char('\n') + description);
+        return;
+    }
+    note->setTextFormat(Qt::RichText);
+    note->setText(QStringLiteral("<span style=\"color:#ff6060;\">%1</span><br>%2")
+                      .arg(tr("Input off: %1.").arg(input).toHtmlEscaped(), description.toHtmlEscaped()));
 }
 
 void StreamingDlg::SetLinked(const T_Row& row, bool linked)

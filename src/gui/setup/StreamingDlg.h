@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QVector>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class Streaming;
@@ -96,11 +97,17 @@ private:
     void StartStop(E_Direction direction, bool running);
     void ApplyArtNet(const T_Row& row, const QLineEdit* netField, const QLineEdit* subnetField, bool output);
     void Refuse(const QString& title, const QString& text);
+    // A protocol's note under its rows, with the reason in its first line
+    // when an input the show or the operator switched on stays off.
+    static void ShowRefusal(QLabel* note, const QString& description, const QString& input);
 
     Ui_StreamingDlg* ui;
     Streaming* mStreaming = nullptr;
     // Set when an error box refused the operator's entries, so that the show
     // which follows the box keeps them for correction.
     bool mKeepEntries = false;
+    // The two notes as the form gives them.
+    QString mArtNetNote;
+    QString mSacnNote;
     QVector<QMetaObject::Connection> mConnections;
 };

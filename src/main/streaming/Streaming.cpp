@@ -146,22 +146,53 @@ DWORD Streaming::GetSacnInUni(int index) const
 
 bool Streaming::UniversesValid(const SacnSet& u, const SacnSet& o, bool otherActive, DWORD mask) const
 {
+    return FindClash(u, o, otherActive, mask).universe == 0;
+}
+
+Streaming::T_UniverseClash Streaming::FindClash(const SacnSet& u, const SacnSet& o, bool otherActive, DWORD mask) const
+{
     auto clash = [mask](DWORD a, DWORD b) { return (a & mask) == (b & mask); };
-    if (otherActive && clash(u[0], o[0]))
-        return false;
-    if (mHost->IsWingConnected(0)) {
-        if (u[1] == u[0])
-            return false;
-        if (otherActive && (clash(u[1], o[0]) || clash(u[1], o[1])))
-            return false;
-    }
-    if (mHost->IsWingConnected(1)) {
-        if (u[2] == u[0] || u[2] == u[1])
-            return false;
-        if (otherActive && (clash(u[2], o[0]) || clash(u[2], o[1]) || clash(u[2], o[2])))
-            return false;
-    }
-    return true;
+    // Universe 1 meets the other side's universe 1 only, universe 2 its
+    // universes 1 and 2; universes of absent wings are not looked at.
+    const auto check = [&](int index) -> T_UniverseClash {
+        for (int k = 0; k < index; ++k) {
+            if (u[size_t(index)] == u[size_t(k)])
+                return {index + 1, k + 1, true};
+        }
+        for (int k = 0; otherActive && k <= index; ++k) {
+            if (clash(u[size_t(index)], o[size_t(k)]))
+                return {index + 1, k + 1, false};
+        }
+        return {};
+    };
+    T_UniverseClash found = check(0);
+    if (found.universe == 0 && mHost->IsWingConnected(0))
+        found = check(1);
+    if (found.universe == 0 && mHost->IsWingConnected(1))
+        found = check(2);
+    return found;
+}
+
+void Streaming::RefuseInput(QString& refusal, const QString& protocol, const T_UniverseClash& clash)
+{
+    if (clash.own)
+        refusal = Text("universes %1 and %2 are the same").arg(clash.with).arg(clash.universe);
+    else
+        refusal = Text("universe %1 is also output universe %2").arg(clash.universe).arg(clash.with);
+    LogMsg(QStringLiteral("[%1] Input not started: %2.").arg(protocol, refusal));
+    emit ConfigChanged();
+}
+
+QString Streaming::ArtNetInRefusal() const
+{
+    QMutexLocker lock(&mArtNetMutex);
+    return mArtNetInRefusal;
+}
+
+QString Streaming::SacnInRefusal() const
+{
+    QMutexLocker lock(&mSacnMutex);
+    return mSacnInRefusal;
 }
 
 namespace
@@ -549,8 +580,13 @@ void Streaming::StartArtNetInLocked()
 {
     if (IsArtNetInActive() || !mArtNet)
         return;
-    if (!UniversesValid(Widen(mArtNetInUni), Widen(mArtNetOutUni), IsArtNetOutActive(), cWholeValue))
+    const T_UniverseClash clash =
+        FindClash(Widen(mArtNetInUni), Widen(mArtNetOutUni), IsArtNetOutActive(), cWholeValue);
+    if (clash.universe != 0) {
+        RefuseInput(mArtNetInRefusal, QStringLiteral("ArtNet"), clash);
         return;
+    }
+    mArtNetInRefusal.clear();
     mArtNetInLine = mArtNet->openInput(QHostAddress(mHost->ConsoleAddress()));
     mArtNetInEnabled = true;
     if (mArtNetInLine < 0) {
@@ -590,6 +626,7 @@ void Streaming::OnArtNetInUni(WORD uni1, WORD uni2, WORD uni3)
     if (active)
         StopArtNetInLocked();
     mArtNetInUni = {{uni1, uni2, uni3}};
+    mArtNetInRefusal.clear();
     if (active)
         StartArtNetInLocked();
 }
@@ -678,8 +715,12 @@ void Streaming::StartSacnInLocked()
 {
     if (IsSacnInActive() || !mSacn)
         return;
-    if (!UniversesValid(mSacnInUni, mSacnOutUni, IsSacnOutActive(), cUniverseMask))
+    const T_UniverseClash clash = FindClash(mSacnInUni, mSacnOutUni, IsSacnOutActive(), cUniverseMask);
+    if (clash.universe != 0) {
+        RefuseInput(mSacnInRefusal, QStringLiteral("sACN"), clash);
         return;
+    }
+    mSacnInRefusal.clear();
     mSacnInLine = mSacn->openInput(QHostAddress(mHost->ConsoleAddress()));
     mSacnInEnabled = true;
     if (mSacnInLine < 0) {
@@ -719,6 +760,7 @@ void Streaming::OnSACNInUni(DWORD uni1, DWORD uni2, DWORD uni3)
     if (active)
         StopSacnInLocked();
     mSacnInUni = {{uni1 & cUniverseMask, uni2 & cUniverseMask, uni3 & cUniverseMask}};
+    mSacnInRefusal.clear();
     if (active)
         StartSacnInLocked();
 }
@@ -779,6 +821,7 @@ void Streaming::ApplyArtNetLocked(bool output, bool input)
 {
     if (!mArtNet)
         return;
+    mArtNetInRefusal.clear();
     if (mArtNetInLine >= 0)
         mArtNet->closeInput(uint(mArtNetInLine));
     mArtNetInLine = -1;
@@ -801,6 +844,7 @@ void Streaming::ApplySacnLocked(bool output, bool input)
 {
     if (!mSacn)
         return;
+    mSacnInRefusal.clear();
     if (mSacnInLine >= 0)
         mSacn->closeInput(uint(mSacnInLine));
     mSacnInLine = -1;

@@ -104,6 +104,13 @@ public:
     // Written by the DMX-override command (GUI thread) and Load.
     void StoreDmxOverride(bool enable) { mDmxOverride = enable; }
 
+    // Why an input that was to start stays off: its universes clash with
+    // the output's or repeat one of their own (a show load, a restart or a
+    // universe change found them so). Empty while it runs, and once it
+    // started or its universes changed.
+    QString ArtNetInRefusal() const;
+    QString SacnInRefusal() const;
+
 signals:
     void Init();
     void ConfigChanged();
@@ -158,10 +165,24 @@ private:
     using ArtNetSet = std::array<WORD, 3>;
     using SacnSet = std::array<DWORD, 3>;
 
+    // Where the validity rule refuses three universes: the first of them
+    // (1..3) that repeats one of its own row (own) or one of the other
+    // direction's (with names which); universe 0 when none does.
+    struct T_UniverseClash
+    {
+        int universe = 0;
+        int with = 0;
+        bool own = false;
+    };
+
     // The shared validity rule; other is the opposite direction's current
     // universes, which count only while otherActive. mask picks the universe
     // number out of a value for comparisons across directions.
     bool UniversesValid(const SacnSet& proposed, const SacnSet& other, bool otherActive, DWORD mask) const;
+    T_UniverseClash FindClash(const SacnSet& proposed, const SacnSet& other, bool otherActive, DWORD mask) const;
+    // An input start the rule refused: the reason is kept for the page and
+    // logged. Its protocol's mutex is held.
+    void RefuseInput(QString& refusal, const QString& protocol, const T_UniverseClash& clash);
     QByteArray NetworkFrame();
     // The DMX universe index 0-2 of an sACN input universe; -1 for none or
     // while the input is off.
@@ -200,6 +221,8 @@ private:
     int mArtNetInLine = -1;
     ArtNetSet mArtNetOutUni{{0, 1, 2}};
     ArtNetSet mArtNetInUni{{10, 11, 12}};
+    // Under mArtNetMutex.
+    QString mArtNetInRefusal;
 
     std::atomic<bool> mSacnOutEnabled{false};
     std::atomic<bool> mSacnInEnabled{false};
@@ -208,6 +231,8 @@ private:
     int mSacnInLine = -1;
     SacnSet mSacnOutUni{{0x64000001, 0x64000002, 0x64000003}};
     SacnSet mSacnInUni{{11, 12, 13}};
+    // Under mSacnMutex.
+    QString mSacnInRefusal;
 
     std::atomic<bool> mDmxOverride{false};
 };
