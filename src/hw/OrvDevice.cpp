@@ -361,6 +361,8 @@ void OrvDevice::Disconnect()
     emit WingConnected(false, mSerialNumber);
     ClosePort();
     mConnected = false;
+    // Meant for this connection only.
+    DropQueued();
     mIdentified = false;
     mRxHeld = 0;  // a message cut by the disconnect never completes
     {
@@ -423,6 +425,7 @@ void OrvDevice::ReportStatus(bool found)
 
 void OrvDevice::Write()
 {
+    SendQueued();
     if constexpr (LinkProfile::cDmxEveryTurn) {
         SendDmx();
     } else if (DmxFrameSource* source = DmxFrameSource::Installed()) {
@@ -445,6 +448,10 @@ void OrvDevice::SendData(T_HostCommand& message, quint16 length)
 {
     if (!mConnected)
         return;
+    if (!InOwnerThread()) {
+        Queue(message, length);
+        return;
+    }
     int written;
     quint16 n;
     int total;
@@ -467,12 +474,45 @@ void OrvDevice::SendData(T_HostCommand& message, quint16 length)
     if (written == total)
         return;
     LogMsg("%s failed on write %d:%d - closing port.", mProfile.load()->name, int(n), written);
-    if (InOwnerThread())
-        Disconnect();
-    else {
-        ClosePort();  // the loop notices the closed port and disconnects
-        mPortWake.Wake();
+    Disconnect();
+}
+
+void OrvDevice::Queue(const T_HostCommand& message, quint16 length)
+{
+    {
+        QMutexLocker lock(&mQueueMutex);
+        auto same = std::find_if(mQueued.begin(), mQueued.end(), [&message](const T_Queued& queued) {
+            return queued.message.command == message.command;
+        });
+        if (same != mQueued.end())
+            *same = {message, length};
+        else
+            mQueued.append({message, length});
     }
+    mPortWake.Wake();
+}
+
+void OrvDevice::SendQueued()
+{
+    QList<T_Queued> queued;
+    {
+        QMutexLocker lock(&mQueueMutex);
+        queued.swap(mQueued);
+    }
+    for (T_Queued& entry : queued)
+        SendData(entry.message, entry.length);
+}
+
+void OrvDevice::DropQueued()
+{
+    QMutexLocker lock(&mQueueMutex);
+    mQueued.clear();
+}
+
+int OrvDevice::QueuedMessages() const
+{
+    QMutexLocker lock(&mQueueMutex);
+    return mQueued.size();
 }
 
 void OrvDevice::SendInfoRequest()

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMutex>
 #include <QThread>
 
@@ -42,9 +43,12 @@ const int cNumLogicalLeds = 94;
 // every 100 ms.
 //
 // Threads: the loop owns the port and the parser. The GUI thread calls
-// SetBacklight, UpdateLeds, Suspend, Resume, Stop and SetWingType; frames
-// from both threads are serialised by the port lock, and Suspend and Stop
-// leave the closing of the port to the loop.
+// SetBacklight, UpdateLeds, Suspend, Resume, Stop and SetWingType. A frame
+// that another thread sends (the backlight, the test program's messages)
+// goes to the loop's queue and leaves with the loop's next turn: no other
+// thread waits on a board, which may take its time to drain a frame (up to
+// the port's stall bound). Suspend and Stop leave the closing of the port
+// to the loop.
 class OrvDevice : public QThread
 {
     Q_OBJECT
@@ -94,10 +98,12 @@ public:
     int Status() const { return mStatus.load(); }
 
     // Sending (device thread, and the GUI thread for the backlight and the
-    // test program's messages).
+    // test program's messages, which the loop sends for it).
     void Write();
     void SendData(T_HostCommand& message, quint16 length);
     void SendLedData();
+    // Messages other threads queued, waiting for the loop's next turn.
+    int QueuedMessages() const;
     void SendDmx();
     void SendInfoRequest();
     void SetBacklight(BYTE level, bool on);
@@ -223,6 +229,14 @@ private:
     qint64 NextPortDue() const;
     // The board said something: the silence interval starts afresh.
     void NoteHeard() { mHeardAt = mClock.elapsed(); }
+    // A message of another thread for the loop to send; one that replaces
+    // the same command still waiting keeps its place (the board only wants
+    // the latest backlight, for instance), so the queue stays short
+    // whatever a stuck board does.
+    void Queue(const T_HostCommand& message, quint16 length);
+    // The loop sends what others queued (loop only).
+    void SendQueued();
+    void DropQueued();
 
     std::atomic<const T_Profile*> mProfile;
     std::atomic<bool> mSuspendSeen{false};  // the loop has acted on mSuspended
@@ -260,6 +274,15 @@ private:
     mutable QMutex mRecordMutex;  // the info and status fields as one record each
     QMutex mConnectMutex;
     QMutex mPortMutex;  // one frame at a time, and no close during a read or write
+
+    // Messages of other threads; a leaf lock, never held while writing.
+    struct T_Queued
+    {
+        T_HostCommand message;
+        quint16 length;
+    };
+    mutable QMutex mQueueMutex;
+    QList<T_Queued> mQueued;
 
     std::atomic<bool> mWakeRequested{false};
     quint64 mPortsSeen = 0;  // generation of the port table last waited on (loop only)

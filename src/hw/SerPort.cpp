@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -127,6 +128,7 @@ int SerPort::Write(const void* data, quint16 length)
         return 0;
     const char* bytes = static_cast<const char*>(data);
     int done = 0;
+    const auto waited = qScopeGuard([this] { mWaitingForRoom.store(false); });
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     while (done < length) {
@@ -150,6 +152,7 @@ int SerPort::Write(const void* data, quint16 length)
         }
         // The board's buffer is full: it takes the rest as it reads, as a
         // serial line drains. Only a board that stops reading ends the frame.
+        mWaitingForRoom.store(true);
         if (sinceProgress.elapsed() >= mWriteStallMs || !WaitWritable(fd))
             break;
     }

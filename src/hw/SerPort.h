@@ -41,6 +41,10 @@ public:
     // port is then closed). Only the error closes the port.
     int Write(const void* data, quint16 length);
 
+    // A write waits for the board to take bytes: its buffer is full. Any
+    // thread may ask (tests see a stuck board by it).
+    bool IsWaitingForRoom() const { return mWaitingForRoom.load(); }
+
     // Tests shorten the stall bound.
     void SetWriteStallMs(int ms) { mWriteStallMs = ms; }
     // Asked while a write waits for room: true ends the wait (the owner is
@@ -59,6 +63,7 @@ private:
     bool WaitWritable(int fd) const;
 
     int mWriteStallMs = cWriteStallMs;
+    std::atomic<bool> mWaitingForRoom{false};
     std::function<bool()> mGiveUp;
     mutable QMutex mPathMutex;
     QString mPath;

@@ -186,6 +186,46 @@ private slots:
         Stop(device);
     }
 
+    // A board that stops reading fills its port, and the device thread's
+    // write waits for room. The backlight slider's call from the GUI thread
+    // returns while that write still waits: its message goes to the
+    // device's queue and reaches the board once the board reads again.
+    void aStuckBoardNeverHoldsTheCaller()
+    {
+        FakeFrameSource source;
+        source.SetFrame(QByteArray(1536, char(0x11)));
+        FakeBoard board;
+        board.Plug();
+        OrvDevice device(eSurface);
+        Watch watch(&device);
+        device.start();
+        QTRY_VERIFY(watch.statuses.contains(3));
+        QTRY_VERIFY(board.Count(cCmdInfoRequest) >= 1);
+        // Long enough that the write still waits whatever the machine does,
+        // short enough that a caller held by it fails rather than hangs.
+        device.mPort.SetWriteStallMs(30000);
+        board.StopReading();
+        // The port full to the brim: the next frame finds no room.
+        const QByteArray filler(1024, '\0');
+        while (::write(device.mPort.mFd.load(), filler.constData(), size_t(filler.size())) > 0) {
+        }
+        QTRY_VERIFY((source.Tick(), device.mPort.IsWaitingForRoom()));
+
+        device.SetBacklight(40, true);
+        QVERIFY(device.mPort.IsWaitingForRoom());
+        QCOMPARE(device.QueuedMessages(), 1);
+        // Slider moves while the board is stuck: only the latest waits.
+        device.SetBacklight(55, true);
+        QCOMPARE(device.QueuedMessages(), 1);
+
+        board.ResumeReading();
+        QTRY_COMPARE(board.Count(cCmdBacklight), 1);
+        QCOMPARE(quint8(board.Last(cCmdBacklight).payload.at(1)), quint8(55));
+        QCOMPARE(device.QueuedMessages(), 0);
+        QVERIFY(device.mConnected);
+        Stop(device);
+    }
+
     // The console's own engine output plugs into the same seam.
     void engineOutputReachesTheBoard()
     {

@@ -78,7 +78,7 @@ FakeBoard::FakeBoard(quint16 productId, QObject* parent)
         ::close(slave);
     }
     connect(&mPumpTimer, &QTimer::timeout, this, &FakeBoard::Pump);
-    mPumpTimer.start(2);
+    mPumpTimer.start(cPumpMs);
     connect(&mHeartbeat, &QTimer::timeout, this, [this] {
         if (!mReceived.isEmpty())
             SendStatus(mVolt12, mVolt5, mRunTime);

@@ -74,6 +74,10 @@ public:
     // bytesPerMs above 0 the board reads only that many bytes a millisecond,
     // as a slow board does: the console's frames then meet a full port.
     void DrainInBackground(int bytesPerMs = 0);
+    // A stuck board: it reads nothing until told to go on (not with the
+    // background drain), so the console's frames fill the port.
+    void StopReading() { mPumpTimer.stop(); }
+    void ResumeReading() { mPumpTimer.start(cPumpMs); }
 
     // Board to console.
     void PressKey(int keyIndex);
@@ -143,6 +147,7 @@ private:
     int mBadFrames = 0;
     qint64 mBytesReceived = 0;
     QList<T_BoardMessage> mReceived;
+    static constexpr int cPumpMs = 2;
     QTimer mPumpTimer;
     QTimer mHeartbeat;
     WORD mVolt12 = 12000;
