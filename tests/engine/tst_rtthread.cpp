@@ -206,6 +206,35 @@ private slots:
         QVERIFY(!mEngine->IsResting());
     }
 
+    // Freed memory goes back to the system where the walk cannot delay a
+    // tick: at once while the engine does not tick, and in the engine thread
+    // itself, after a tick, while it ticks.
+    void freedMemoryGoesBackBetweenTicks()
+    {
+        static std::atomic<int> sReturns{0};
+        static std::atomic<QThread*> sThread{nullptr};
+        sReturns = 0;
+        mEngine->SetMemoryReturn([] {
+            sThread = QThread::currentThread();
+            ++sReturns;
+        });
+        mEngine->ReturnFreedMemory();
+        QCOMPARE(sReturns.load(), 1);
+        QCOMPARE(sThread.load(), QThread::currentThread());
+
+        // Ticking: a board listens.
+        mEngine->SetOutputQuery([] { return true; });
+        mEngine->Start();
+        const quint32 count = mEngine->mTickCount;
+        QTRY_VERIFY(mEngine->mTickCount.load() > count);
+        mEngine->ReturnFreedMemory();
+        QTRY_COMPARE(sReturns.load(), 2);
+        QCOMPARE(sThread.load(), mEngine->Thread());
+        mEngine->Stop();
+        mEngine->SetOutputQuery(nullptr);
+        mEngine->SetMemoryReturn(nullptr);
+    }
+
     // The engine thread rests by itself and a fader wakes it: the next tick
     // comes and carries the new level.
     void engineThreadRestsAndWakes()

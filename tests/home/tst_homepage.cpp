@@ -446,6 +446,29 @@ private slots:
         QVERIFY(t.mHome->IsRefreshing());
     }
 
+    // The freed memory goes back to the system when Home hides (its rig's
+    // pictures went with it), not at every page change: the walk of the
+    // allocator is left to the engine, where it cannot delay a tick.
+    void leavingHomeGivesFreedMemoryBack()
+    {
+        static std::atomic<int> sReturns{0};
+        sReturns = 0;
+        RtThread::GetInstance()->SetMemoryReturn([] { ++sReturns; });
+        gGuiNavigator.GotoPage(eAppsPage);
+        QVERIFY(WaitIdle());
+        QCOMPARE(sReturns.load(), 1);
+        gGuiNavigator.GotoPage(eToolsPage);
+        QVERIFY(WaitIdle());
+        QCOMPARE(sReturns.load(), 1);
+        emit gGuiNavigator.GoHome();
+        QVERIFY(WaitIdle());
+        QCOMPARE(sReturns.load(), 1);
+        gGuiNavigator.GotoPage(eToolsPage);
+        QVERIFY(WaitIdle());
+        QCOMPARE(sReturns.load(), 2);
+        RtThread::GetInstance()->SetMemoryReturn(nullptr);
+    }
+
     // The engine's rest and a wake are told from two threads: a wake that
     // lands between the engine's rest and its signal reaches the page before
     // the rest does. The page goes on refreshing as long as the engine runs.

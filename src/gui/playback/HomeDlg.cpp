@@ -202,6 +202,10 @@ void HomeDlg::hideEvent(QHideEvent* event)
     disconnect(&gHwApi, &HwApi::WingViewButton, this, &HomeDlg::OnWingView);
     OnRigDiscard();
     mRefresh->Stop();
+    // The rig's pictures went with the page (RigFrame): the C library holds
+    // them as freed memory until it is asked to give it back, which the
+    // engine does where its tick cannot wait for it.
+    RtThread::GetInstance()->ReturnFreedMemory();
 }
 
 void HomeDlg::CheckFixtureDb()

@@ -1,15 +1,14 @@
 #include "ServiceWiring.h"
 
 #include "BoardPorts.h"
-#include "EngineFrameSource.h"
 #include "ConsoleRemoteHost.h"
 #include "ConsoleStreamingHost.h"
+#include "EngineFrameSource.h"
 #include "EngineLocks.h"
 #include "Failure.h"
-#include "FinalOutput.h"
 #include "FileTransferServer.h"
+#include "FinalOutput.h"
 #include "FixtureCtrl.h"
-#include "FreeMemory.h"
 #include "GuiNavigator.h"
 #include "HomeDlg.h"
 #include "HwApi.h"
@@ -149,10 +148,6 @@ void ConnectPageSignals()
         QObject::connect(RtThread::GetInstance(), &RtThread::RestChanged, home, &HomeDlg::OnEngineRest,
                          Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     QObject::connect(&gGuiNavigator, &GuiNavigator::ClearLiveFlashes, &gGuiNavigator, &ClearLiveSceneFlashes);
-    // The page left behind may have freed large pictures (the Home page's
-    // rig): they go back to the system once the new page stands.
-    QObject::connect(&gGuiNavigator, &GuiNavigator::NewPageDisplayed, &gGuiNavigator,
-                     [](E_PageId) { FreeMemory::ReturnToSystem(); });
 }
 
 void LoadReceivedShow(const QString& path, bool sent)

@@ -2,6 +2,7 @@
 
 #include "DmxFrameSource.h"
 #include "FinalOutput.h"
+#include "FreeMemory.h"
 #include "MemoryStore.h"
 #include "Merger.h"
 #include "Scene.h"
@@ -167,6 +168,7 @@ void RtThread::Run()
     schedule.Start(NowNs());
     while (!mStopping) {
         if (mResting) {
+            ReturnAskedMemory();
             events->processEvents(QEventLoop::WaitForMoreEvents);
             // What this thread itself handled (network input, an output
             // line switched on) can end the rest as well.
@@ -181,12 +183,40 @@ void RtThread::Run()
             break;
         if (schedule.Due(NowNs()))
             Tick();
+        ReturnAskedMemory();
         events->processEvents(QEventLoop::AllEvents);
         Rest();
     }
     mEvents.store(nullptr);
     emit Finishing();
     FinalOutput::GetInstance()->StopTimers();
+}
+
+void RtThread::ReturnFreedMemory()
+{
+    if (!IsRunning() || mResting) {
+        GiveMemoryBack();
+        return;
+    }
+    mMemoryAsked.store(true);
+    // A resting engine thread takes the request as it wakes; a ticking one
+    // after its tick.
+    if (QAbstractEventDispatcher* events = mEvents.load())
+        events->wakeUp();
+}
+
+void RtThread::ReturnAskedMemory()
+{
+    if (mMemoryAsked.exchange(false))
+        GiveMemoryBack();
+}
+
+void RtThread::GiveMemoryBack() const
+{
+    if (void (*give)() = mMemoryReturn.load())
+        give();
+    else
+        FreeMemory::ReturnToSystem();
 }
 
 void RtThread::Start()

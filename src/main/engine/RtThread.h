@@ -81,6 +81,17 @@ public:
     // network output); none by default. Any thread.
     void SetOutputQuery(bool (*query)()) { mOutputQuery.store(query); }
 
+    // Gives the heap the program freed back to the system
+    // (FreeMemory::ReturnToSystem) where the walk of the allocator cannot
+    // delay a tick: at once while no tick is due (the engine rests or does
+    // not run), else in the engine thread right after its next tick, long
+    // before the next deadline. A tick that allocated while another thread
+    // walked the allocator would wait for the walk. Any thread.
+    void ReturnFreedMemory();
+    // What gives the memory back, for tests; FreeMemory::ReturnToSystem by
+    // default, null for it again.
+    void SetMemoryReturn(void (*give)()) { mMemoryReturn.store(give); }
+
     // Starts the engine thread and its timetable; nothing when it runs.
     void Start();
     // Ends the engine thread and waits for it; the final output's override
@@ -125,6 +136,9 @@ private:
     void Run();
     // Nothing expects or makes a new frame now.
     bool Quiet() const;
+    // A return of freed memory asked for meanwhile (engine thread).
+    void ReturnAskedMemory();
+    void GiveMemoryBack() const;
     bool OutputsExpected() const;
 
     std::unique_ptr<QThread> mThread;
@@ -133,6 +147,8 @@ private:
     std::atomic<bool> mResting{false};
     std::atomic<int> mPolicy{-1};
     std::atomic<bool (*)()> mOutputQuery{nullptr};
+    std::atomic<void (*)()> mMemoryReturn{nullptr};
+    std::atomic<bool> mMemoryAsked{false};
     // Whether the merged frame is the last one; keeps it otherwise.
     bool KeepFrame(const QByteArray& frame);
 
