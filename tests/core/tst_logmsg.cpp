@@ -140,6 +140,42 @@ private slots:
         for (const QString& line : lines)
             QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
     }
+
+    // Lines other hosts cause are limited per host: one host's junk does not
+    // silence another's lines, so many hosts are told apart and the rest
+    // share one budget; a change of state is always written.
+    void peerBudgetsPerHost()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto junk = [](const QString& peer, int lines) {
+            PeerLogScope scope(peer);
+            for (int i = 0; i < lines; ++i)
+                LogMsg(QStringLiteral("[Test] junk of ") + peer);
+        };
+        junk(QStringLiteral("10.0.0.1"), 100);
+        {
+            PeerLogScope scope(QStringLiteral("10.0.0.1"));
+            LogStateChange(QStringLiteral("[Test] show received from 10.0.0.1"));
+        }
+        junk(QStringLiteral("10.0.0.2"), 1);
+        const QStringList lines = LogLines();
+        QCOMPARE(lines.filter("junk of 10.0.0.1").size(), PeerLogScope::cLinesPerWindow);
+        QCOMPARE(lines.filter("junk of 10.0.0.2").size(), 1);
+        QCOMPARE(lines.filter("show received from 10.0.0.1").size(), 1);
+
+        // Beyond so many hosts a window, the rest share one budget.
+        for (int i = 0; i < PeerLogScope::cMaxPeers + 10; ++i)
+            junk(QStringLiteral("10.1.0.%1").arg(i), 3);
+        QCOMPARE(LogLines().filter("junk of 10.1.0.").size(),
+                 (PeerLogScope::cMaxPeers - 2) * 3 + PeerLogScope::cLinesPerWindow);
+
+        now += PeerLogScope::cWindowMs;
+        PeerLogScope::ReportSuppressed();
+        QVERIFY(LogLines().filter("[Log] 80 log lines caused by 10.0.0.1 suppressed").size() == 1);
+        QVERIFY(LogLines().filter("log lines caused by other hosts suppressed").size() == 1);
+        PeerLogScope::SetClock({});
+    }
 };
 
 TESSRA_TEST_MAIN(LogMsgTest)

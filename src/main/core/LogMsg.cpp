@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QStringList>
 #include <QtDebug>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 
 namespace
 {
@@ -35,24 +37,26 @@ void RotateWhenFull(const QString& path)
     QFile::rename(path, previous);
 }
 
-// The budget of the lines other hosts cause, for the whole process.
+// The budgets of the lines other hosts cause: one per host told apart in
+// the window, one shared by the rest.
 class PeerBudget
 {
 public:
-    // True when the line may be written; *report gets the count of a
-    // window that ended, to be logged by the caller (0 for none).
-    bool Admit(int* report)
+    // True when the line may be written; *reports gets the counts of a
+    // window that ended, to be logged by the caller.
+    bool Admit(const QString& peer, QStringList* reports)
     {
         QMutexLocker lock(&mMutex);
-        *report = EndWindowIfOver();
-        if (mLines >= PeerLogScope::cLinesPerWindow) {
-            ++mSuppressed;
+        *reports = EndWindowIfOver();
+        T_Count& count = CountOf(peer);
+        if (count.lines >= PeerLogScope::cLinesPerWindow) {
+            ++count.suppressed;
             return false;
         }
-        ++mLines;
+        ++count.lines;
         return true;
     }
-    int TakeReport()
+    QStringList TakeReports()
     {
         QMutexLocker lock(&mMutex);
         return EndWindowIfOver();
@@ -62,11 +66,30 @@ public:
         QMutexLocker lock(&mMutex);
         mClock = std::move(clockMs);
         mStarted = false;
-        mLines = 0;
-        mSuppressed = 0;
+        mPeers.clear();
+        mOthers = T_Count();
     }
 
 private:
+    struct T_Count
+    {
+        int lines = 0;
+        int suppressed = 0;
+    };
+
+    T_Count& CountOf(const QString& peer)
+    {
+        if (peer.isEmpty())
+            return mOthers;
+        auto found = mPeers.find(peer);
+        if (found != mPeers.end())
+            return found->second;
+        // So many hosts are told apart; a flood from many addresses shares
+        // one budget beyond them.
+        if (int(mPeers.size()) >= PeerLogScope::cMaxPeers)
+            return mOthers;
+        return mPeers[peer];
+    }
     qint64 Now() const
     {
         if (mClock)
@@ -78,27 +101,35 @@ private:
         }();
         return sSince.elapsed();
     }
-    // Starts a new window when the running one is over; its count of lines
-    // left out.
-    int EndWindowIfOver()
+    // Starts a new window when the running one is over; the report lines
+    // of what it left out.
+    QStringList EndWindowIfOver()
     {
         const qint64 now = Now();
         if (mStarted && now - mWindowStart < PeerLogScope::cWindowMs)
-            return 0;
-        const int suppressed = mSuppressed;
+            return {};
+        QStringList reports;
+        for (const auto& peer : mPeers) {
+            if (peer.second.suppressed > 0)
+                reports << QStringLiteral("[Log] %1 log lines caused by %2 suppressed")
+                               .arg(peer.second.suppressed)
+                               .arg(peer.first);
+        }
+        if (mOthers.suppressed > 0)
+            reports << QStringLiteral("[Log] %1 log lines caused by other hosts suppressed").arg(mOthers.suppressed);
         mStarted = true;
         mWindowStart = now;
-        mLines = 0;
-        mSuppressed = 0;
-        return suppressed;
+        mPeers.clear();
+        mOthers = T_Count();
+        return reports;
     }
 
     QMutex mMutex;
     std::function<qint64()> mClock;
     bool mStarted = false;
     qint64 mWindowStart = 0;
-    int mLines = 0;
-    int mSuppressed = 0;
+    std::map<QString, T_Count> mPeers;
+    T_Count mOthers;
 };
 
 PeerBudget& Budget()
@@ -108,24 +139,34 @@ PeerBudget& Budget()
 }
 
 thread_local int tPeerScopes = 0;
+// The host the innermost scope names ("" for none).
+thread_local QString tPeer;
 
 void WriteLine(const QString& text);
 
-void ReportCount(int suppressed)
+void Report(const QStringList& reports)
 {
-    if (suppressed > 0)
-        WriteLine(QStringLiteral("[Log] %1 log lines caused by other hosts suppressed").arg(suppressed));
+    for (const QString& line : reports)
+        WriteLine(line);
 }
 } // namespace
 
 PeerLogScope::PeerLogScope()
+    : PeerLogScope(QString())
+{
+}
+
+PeerLogScope::PeerLogScope(const QString& peer)
+    : mOuterPeer(tPeer)
 {
     ++tPeerScopes;
+    tPeer = peer;
 }
 
 PeerLogScope::~PeerLogScope()
 {
     --tPeerScopes;
+    tPeer = mOuterPeer;
 }
 
 bool PeerLogScope::IsActive()
@@ -135,7 +176,7 @@ bool PeerLogScope::IsActive()
 
 void PeerLogScope::ReportSuppressed()
 {
-    ReportCount(Budget().TakeReport());
+    Report(Budget().TakeReports());
 }
 
 void PeerLogScope::SetClock(std::function<qint64()> clockMs)
@@ -163,12 +204,17 @@ void SetLogFileLimit(qint64 bytes)
 void LogMsg(const QString& text)
 {
     if (PeerLogScope::IsActive()) {
-        int report = 0;
-        const bool admitted = Budget().Admit(&report);
-        ReportCount(report);
+        QStringList reports;
+        const bool admitted = Budget().Admit(tPeer, &reports);
+        Report(reports);
         if (!admitted)
             return;
     }
+    WriteLine(text);
+}
+
+void LogStateChange(const QString& text)
+{
     WriteLine(text);
 }
 

@@ -26,32 +26,47 @@ QString PreviousLogFilePath();
 // (tests lower it).
 void SetLogFileLimit(qint64 bytes);
 
+// A line that records a change of state another host asked for (a show
+// received, saved, loaded or deleted, settings applied): always written,
+// also inside a PeerLogScope, so that no flood hides it.
+void LogStateChange(const QString& text);
+
 // Marks, while it lives, the lines LogMsg writes on its thread as lines
-// another host caused (a datagram, a request, a connection). All such lines
-// of the process share one budget: cLinesPerWindow lines a window of
-// cWindowMs. The lines beyond it reach neither the log nor the debug
-// output; they are counted, and the count is logged once the window is over
-// (at the next such line, or at ReportSuppressed, which the application
-// calls every window). The log lives in memory on the board and is moved
-// aside when full: a flood of bad input must not wash out what an operator
-// needs to read after a show. Scopes nest.
+// another host caused (a datagram, a request, a connection). Each host has
+// a budget of cLinesPerWindow such lines a window of cWindowMs; so many
+// hosts (cMaxPeers) are told apart in a window, and the lines of any further
+// ones, and of scopes that name no host, share one budget more. The lines
+// beyond a budget reach neither the log nor the debug output; they are
+// counted, and the count is logged once the window is over (at the next such
+// line, or at ReportSuppressed, which the application calls every window).
+// The log lives in memory on the board and is moved aside when full: a
+// flood of bad input must not wash out what an operator needs to read after
+// a show, nor one host's flood the lines of another. Scopes nest; the
+// innermost names the host.
 class PeerLogScope
 {
 public:
     static const int cWindowMs = 5000;
     static const int cLinesPerWindow = 20;
+    static const int cMaxPeers = 16;
 
+    // Lines of a host that is not told apart (the shared budget).
     PeerLogScope();
+    // Lines of the host named peer (its address as text).
+    explicit PeerLogScope(const QString& peer);
     ~PeerLogScope();
     PeerLogScope(const PeerLogScope&) = delete;
     PeerLogScope& operator=(const PeerLogScope&) = delete;
 
     // Whether a scope is alive on the calling thread.
     static bool IsActive();
-    // Logs the count of a window that is over, if lines were left out.
+    // Logs the counts of a window that is over, if lines were left out.
     // Any thread.
     static void ReportSuppressed();
     // The monotonic clock (ms) windows are measured on; an empty function
-    // restores the machine's. The budget starts afresh. Tests.
+    // restores the machine's. The budgets start afresh. Tests.
     static void SetClock(std::function<qint64()> clockMs);
+
+private:
+    QString mOuterPeer;
 };

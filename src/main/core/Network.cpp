@@ -71,7 +71,8 @@ bool Network::HasUsableStaticAddress() const
 
 void Network::Reconfigure(const T_NetParams& params)
 {
-    LogMsg("[Network] Reconfigure");
+    // Settings changed, also at another console's word: always on record.
+    LogStateChange(QStringLiteral("[Network] Reconfigure"));
     if (params.IsDhcp && mParams.IsDhcp) {
         // A fresh lease is awaited.
         mParams.Address.clear();
@@ -100,7 +101,7 @@ void Network::Reconfigure(const T_NetParams& params)
                    .arg(mParams.Address, mParams.Netmask));
         return;
     }
-    LogMsg(QStringLiteral("[Network] Using Static IP: %1/%2").arg(mParams.Address, mParams.Netmask));
+    LogStateChange(QStringLiteral("[Network] Using Static IP: %1/%2").arg(mParams.Address, mParams.Netmask));
     emit IpAddressChange(mParams);
 }
 
@@ -116,7 +117,7 @@ void Network::ApplyChanges(const T_NetParams& params)
         return;
     // The name is read where it is sent: no interface or listener restarts.
     mParams.NetName = params.NetName;
-    LogMsg(QStringLiteral("[Network] Network name changed"));
+    LogStateChange(QStringLiteral("[Network] Network name changed"));
     SysSettings::GetInstance()->WriteSettingsFile();
     emit NetNameChange(mParams.NetName);
 }

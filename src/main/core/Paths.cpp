@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -45,7 +46,10 @@ QString PrivateTempFolder()
         return QString();
     std::unique_ptr<QTemporaryDir>& folder = sFolders[temp];
     if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
-        folder = std::make_unique<QTemporaryDir>(temp + QStringLiteral("/tessra-files-XXXXXX"));
+        // Named with the process id, so that a later start knows a folder
+        // whose process has gone (StaleFiles).
+        folder = std::make_unique<QTemporaryDir>(
+            temp + QStringLiteral("/tessra-files-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
     return folder->isValid() ? folder->path() : QString();
 }
 

@@ -18,8 +18,9 @@ QString PartnerUsbPath();     // UsbPath() + "Strond"
 // in the root folder.
 QString TempFilePath(const QString& name);
 
-// The process's own folder inside the temporary folder (mode 0700, made on
-// first use, again when it has gone, and removed when the program ends), or
+// The process's own folder inside the temporary folder,
+// "tessra-files-<pid>-XXXXXX" (mode 0700, made on first use, again when it
+// has gone, and removed when the program ends), or
 // "" when none can be made. Files the console writes and reads back under
 // fixed names (the show's save file and its lock, scripts, transfers) live
 // here: another user's or an earlier run's file in the shared folder can

@@ -1,32 +1,110 @@
 #include "ShowFileCheck.h"
 
 #include "Failure.h"
+#include "SafePath.h"
 
-#include <QSettings>
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
 
 namespace ShowFileCheck
 {
-bool IsWhole(const QString& path, qint64 fileLength, QString* why)
+namespace
 {
-    QSettings show(path, QSettings::IniFormat);
-    QString version = show.value(QStringLiteral("Version")).toString();
+// No line the check needs is longer; longer ones (names, lists) are passed
+// over without being held in memory.
+const int cLongestLine = 256;
+
+QString Unquoted(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+// The values the check asks for ("Version", "ZZ_FileEnd/Size", ...), read
+// line by line as the INI file holds them: a show of any length is looked
+// at in a few hundred bytes of memory.
+QHash<QString, QString> ReadKeys(QIODevice& device, const QStringList& wanted)
+{
+    QHash<QString, QString> found;
+    QString section;
+    QByteArray line;
+    while (!device.atEnd()) {
+        line = device.readLine(cLongestLine);
+        if (line.isEmpty())
+            break;
+        if (!line.endsWith('\n')) {
+            // Cut: the rest of the line is skipped a piece at a time.
+            while (!device.atEnd() && !device.readLine(cLongestLine).endsWith('\n')) {
+            }
+            continue;
+        }
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('#')))
+            continue;
+        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
+            section = text.mid(1, text.size() - 2);
+            if (section == QLatin1String("General"))
+                section.clear();
+            continue;
+        }
+        const int equals = text.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = text.left(equals).trimmed();
+        const QString path = section.isEmpty() ? key : section + QLatin1Char('/') + key;
+        if (wanted.contains(path))
+            found.insert(path, Unquoted(text.mid(equals + 1)));
+    }
+    return found;
+}
+
+bool Judge(QIODevice& device, qint64 fileLength, QString* why)
+{
+    const QString endKey = QLatin1String(cEndGroup) + QLatin1Char('/') + QLatin1String(cEndKey);
+    const QStringList wanted{QStringLiteral("Version"), endKey, QStringLiteral("Network/IsDhcp"),
+                             QStringLiteral("RigView/Zoom")};
+    const QHash<QString, QString> keys = ReadKeys(device, wanted);
+    QString version = keys.value(QStringLiteral("Version"));
     if (version.isEmpty())
         return Fail(why, QStringLiteral("no show version"));
     if (version.startsWith(QLatin1Char('v')))
         version.remove(0, 1);
     const qint64 build = version.toLongLong();  // not a number: 0
     if (build >= cFirstBuildWithEndMarker) {
-        const QString key = QLatin1String(cEndGroup) + QLatin1Char('/') + QLatin1String(cEndKey);
-        const qint64 marked = show.value(key).toLongLong();
+        const qint64 marked = keys.value(endKey).toLongLong();
         if (marked != fileLength)
             return Fail(why, QStringLiteral("end marker %1 for %2 bytes").arg(marked).arg(fileLength));
         return true;
     }
-    const QString dhcp = show.value(QStringLiteral("Network/IsDhcp")).toString();
+    const QString dhcp = keys.value(QStringLiteral("Network/IsDhcp"));
     const bool networkWhole = dhcp == QLatin1String("false") || dhcp == QLatin1String("true");
-    const bool rigViewWhole = show.value(QStringLiteral("RigView/Zoom"), -1).toInt() != -1;
+    bool zoomRead = false;
+    const int zoom = keys.value(QStringLiteral("RigView/Zoom")).toInt(&zoomRead);
+    const bool rigViewWhole = zoomRead && zoom != -1;
     if (!(networkWhole && rigViewWhole))
         return Fail(why, QStringLiteral("an older show without its last groups"));
     return true;
+}
+} // namespace
+
+bool IsWhole(const QString& path, qint64 fileLength, QString* why)
+{
+    QFile file;
+    QString refused;
+    if (!SafePath::OpenForReading(file, path, &refused))
+        return Fail(why, refused);
+    return Judge(file, fileLength, why);
+}
+
+bool IsWholeData(const QByteArray& data, QString* why)
+{
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Judge(buffer, data.size(), why);
 }
 }  // namespace ShowFileCheck

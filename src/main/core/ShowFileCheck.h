@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Whether a show file is whole: files of newer builds end with a marker
@@ -16,5 +17,10 @@ constexpr int cFirstBuildWithEndMarker = 8493;
 // path is read as a show; fileLength is the length the file should have
 // (the one it was copied from, for a copy). why, when given, gets the
 // reason a file is not whole, for the log.
+// The file is read only when it is a regular file (SafePath), and a line
+// at a time, so that a show of any size costs the check no memory.
 bool IsWhole(const QString& path, qint64 fileLength, QString* why = nullptr);
+// The same check of a show held in memory (a received one), its length
+// being that of data.
+bool IsWholeData(const QByteArray& data, QString* why = nullptr);
 }  // namespace ShowFileCheck

@@ -359,7 +359,7 @@ bool SysSettings::SetOsDateTime(const QString& dateTime)
     // The command gets the value as rebuilt from the parsed date, never the
     // caller's text, and no shell sees it.
     const QString value = parsed.toString(cDateTimeFormat);
-    LogMsg(QStringLiteral("[SysSettings] Setting OS Date/Time to ") + value);
+    LogStateChange(QStringLiteral("[SysSettings] Setting OS Date/Time to ") + value);
     Platform::Get().Execute(E_HostAction::Clock, QStringLiteral("date"), {QStringLiteral("-s"), value});
     return true;
 }
@@ -491,7 +491,7 @@ void SysSettings::WriteWiFiConfig()
 
 void SysSettings::StartWiFi()
 {
-    LogMsg(QStringLiteral("[SysSettings] Starting Wi-Fi, mode %1").arg(mWiFi.Mode));
+    LogStateChange(QStringLiteral("[SysSettings] Starting Wi-Fi, mode %1").arg(mWiFi.Mode));
     Platform::Get().RunScript(E_HostAction::WiFi, QStringLiteral("/setup_net.sh\n/start_wlan.sh\n"),
                               QStringLiteral("tessra_script.sh"));
     // The start script writes the access point's name meanwhile.
@@ -615,6 +615,7 @@ void SysSettings::ApplyRemoteTime(const QStringList& settings)
     if (!SameTimeSettings(time, mTimeKeeper->TimeSettings())) {
         mTimeKeeper->SetTimeSettings(time);
         SaveTime();
+        LogStateChange(QStringLiteral("[SysSettings] Remote time settings applied"));
     }
     emit RemoteTimeSettings(settings);
 

@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 #include "Paths.h"
+#include "SafePath.h"
 #include "ShowFileNames.h"
 
 #include <QDir>
@@ -14,55 +15,16 @@
 
 namespace ShowsFolder
 {
-namespace
-{
-bool Inside(const QString& canonical, const QString& root)
-{
-    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
-}
-}  // namespace
-
-bool Resolve(const QString& peerPath, QString* absolute)
+bool Resolve(const QString& peerPath, QString* absolute, QString* why)
 {
     QString relative = peerPath;
     if (relative.startsWith(QLatin1Char('/')))
         relative.remove(0, 1);
-    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1Char('\\')) ||
-        relative.contains(QChar(0)))
-        return false;
+    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1Char('\\')))
+        return Fail(why, QStringLiteral("not a path inside the shows folder"));
     // "." stands for the folder itself: consoles ask for the top of the
-    // shows folder as ".". Only ".." could lead out.
-    QStringList segments;
-    for (const QString& segment : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (segment == QLatin1String(".."))
-            return false;
-        if (segment != QLatin1String("."))
-            segments << segment;
-    }
-    const QString root = QDir(ShowsPath()).canonicalPath();
-    if (root.isEmpty())
-        return false;
-    const QString candidate = segments.isEmpty() ? root : root + QLatin1Char('/') + segments.join(QLatin1Char('/'));
-
-    // The deepest existing part decides, with its links resolved; a link
-    // that points nowhere is judged by its own folder.
-    QString probe = candidate;
-    while (true) {
-        const QFileInfo info(probe);
-        if (info.exists()) {
-            if (!Inside(info.canonicalFilePath(), root))
-                return false;
-            break;
-        }
-        if (info.isSymLink() && !Inside(QFileInfo(info.absolutePath()).canonicalFilePath(), root))
-            return false;
-        const int slash = probe.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0 || probe.size() <= root.size())
-            return false;
-        probe = probe.left(slash);
-    }
-    *absolute = candidate;
-    return true;
+    // shows folder as ".". No part may be a link, wherever it points.
+    return SafePath::Below(ShowsPath(), relative, absolute, why);
 }
 
 bool FitsPathLimit(const QString& peerPath)
@@ -110,12 +72,18 @@ bool ResolveReceivedShow(const QString& name, QString* absolute, QString* why)
         return Fail(why, QStringLiteral("not a show file name"));
     if (name.contains(QLatin1Char(';')))
         return Fail(why, QStringLiteral("the name holds the list separator ';'"));
+    // A hidden name would lie in the folder unseen: no list shows it.
+    if (name.startsWith(QLatin1Char('.')) || name.contains(QStringLiteral("/.")))
+        return Fail(why, QStringLiteral("a name starting with \".\" is hidden"));
     QString path;
-    if (!IsTransferName(name) || !Resolve(name, &path))
+    if (!IsTransferName(name))
         return Fail(why, QStringLiteral("not a name inside the shows folder"));
+    QString refused;
+    if (!Resolve(name, &path, &refused))
+        return Fail(why, refused);
     if (!ShowFileNameFits(path))
         return Fail(why, QStringLiteral("name too long to save the show under"));
     *absolute = path;
     return true;
 }
-}  // namespace ShowsFolder
+} // namespace ShowsFolder
