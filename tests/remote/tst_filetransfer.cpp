@@ -2,18 +2,25 @@
 #include "FileTransferClient.h"
 #include "FileTransferRequest.h"
 #include "FileTransferServer.h"
-#include "RemoteTestSupport.h"
 #include "LogMsg.h"
+#include "RemoteTestSupport.h"
+#include "SafePath.h"
 #include "TestMain.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -417,6 +424,160 @@ private slots:
         const QString local = QDir::temp().filePath("to-send.kvt");
         QVERIFY(WriteFile(local, show));
         QVERIFY(!mClient->Upload(cHost, "taken.kvt", local));
+    }
+
+    // No symbolic link below the shows folder is taken, wherever it points
+    // (out of the folder, nowhere, or inside it): a save through one is
+    // refused with the failure answer, creates nothing and says why.
+    void savesThroughLinksAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("dangling, out of the folder") << "dang.kvt"
+                                                     << "dang.kvt"
+                                                     << "OUTSIDE/new.kvt";
+        QTest::newRow("to a show outside") << "out.kvt"
+                                           << "out.kvt"
+                                           << "OUTSIDE/victim.kvt";
+        QTest::newRow("to a show inside") << "alias.kvt"
+                                          << "alias.kvt"
+                                          << "SHOWS/real.kvt";
+        QTest::newRow("a folder on the way") << "sub/new.kvt"
+                                             << "sub"
+                                             << "OUTSIDE";
+    }
+
+    void savesThroughLinksAreRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        const QString outside = QDir(mShows + "/..").canonicalPath() + "/outside";
+        QDir(outside).removeRecursively();
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(WriteFile(outside + "/victim.kvt", "keep"));
+        QVERIFY(WriteFile(mShows + "/real.kvt", "keep"));
+        target.replace("OUTSIDE", outside).replace("SHOWS", mShows);
+        QVERIFY(QFile::link(target, mShows + "/" + link));
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+
+        const QByteArray show = WholeShow();
+        QCOMPARE(RawExchange("Save, " + name.toLatin1() + ", " + QByteArray::number(show.size()) + show),
+                 QByteArray(32, '0'));
+        QVERIFY(!QFile::exists(outside + "/new.kvt"));
+        QCOMPARE(ReadFile(outside + "/victim.kvt"), QByteArray("keep"));
+        QCOMPARE(ReadFile(mShows + "/real.kvt"), QByteArray("keep"));
+        QCOMPARE(QFileInfo(mShows + "/" + link).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+        QVERIFY(load.isEmpty());
+        QVERIFY2(ReadLog().contains("is a symbolic link"), ReadLog().constData());
+        QDir(outside).removeRecursively();
+    }
+
+    // A FIFO in the shows folder is refused like a missing file: fetching it
+    // holds nothing up (a writer opens it as the server does, so that a
+    // server waiting for one is set free) and the client gets nothing.
+    void specialFilesAreRefused()
+    {
+        const QString fifo = mShows + "/fifo.kvt";
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        std::thread writer([fifo] {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        // A reader open the while lets the writer through, whenever it opens.
+        const auto join = qScopeGuard([&writer, &fifo] {
+            const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+            writer.join();
+            if (reader >= 0)
+                ::close(reader);
+        });
+        QTcpSocket socket;
+        socket.connectToHost(cHost, mServer->Port());
+        QVERIFY(socket.waitForConnected(TestWaits::cHangMs));
+        socket.write("Load, fifo.kvt, 0");
+        socket.flush();
+        // Until the server has answered the request one way or the other.
+        QTRY_VERIFY(ReadLog().contains("[FileTransfer] Cannot send 'fifo.kvt'") || socket.bytesAvailable() > 0);
+        QCOMPARE(socket.bytesAvailable(), qint64(0));
+        QVERIFY2(ReadLog().contains("fifo.kvt is not a regular file"), ReadLog().constData());
+        socket.abort();
+
+        // Nor is a show stored over it.
+        const QByteArray show = WholeShow();
+        QCOMPARE(RawExchange("Save, fifo.kvt, " + QByteArray::number(show.size()) + show), QByteArray(32, '0'));
+        QCOMPARE(SafePath::KindOf(fifo), SafePath::E_Kind::Special);
+    }
+
+    // Names that no list would show (a part starting with ".") are refused.
+    void hiddenNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("only the extension") << ".kvt";
+        QTest::newRow("dots") << "...kvt";
+        QTest::newRow("leading dot") << ".n0.kvt";
+        QTest::newRow("in a sub-folder") << "sub/.kvt";
+        QTest::newRow("hidden sub-folder") << ".sub/a.kvt";
+    }
+
+    void hiddenNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir().mkpath(mShows + "/sub"));
+        QVERIFY(QDir().mkpath(mShows + "/.sub"));
+        const QByteArray show = WholeShow();
+        QCOMPARE(RawExchange("Save, " + name.toLatin1() + ", " + QByteArray::number(show.size()) + show),
+                 QByteArray(32, '0'));
+        QVERIFY(!QFileInfo::exists(mShows + "/" + name));
+        QVERIFY(ReadLog().contains("is hidden"));
+    }
+
+    // A peer may fill neither the card nor the folder: past the bound of
+    // shows a new one is refused (one that replaces a show still goes), and
+    // so is one that would leave less than the margin free.
+    void receivedShowsAreBounded()
+    {
+        for (int i = 0; i < FileTransferServer::cMaxShows; ++i)
+            QVERIFY(WriteFile(mShows + QStringLiteral("/s%1.kvt").arg(i), "x"));
+        const QByteArray show = WholeShow();
+        const QByteArray size = QByteArray::number(show.size());
+        QCOMPARE(RawExchange("Save, one-more.kvt, " + size + show), QByteArray(32, '0'));
+        QVERIFY(!QFile::exists(mShows + "/one-more.kvt"));
+        QVERIFY(
+            ReadLog().contains(QStringLiteral("holds %1 shows already").arg(FileTransferServer::cMaxShows).toLatin1()));
+        QCOMPARE(RawExchange("Save, s0.kvt, " + size + show), Md5Hex(show));
+
+        for (int i = 1; i < FileTransferServer::cMaxShows; ++i)
+            QFile::remove(mShows + QStringLiteral("/s%1.kvt").arg(i));
+        qint64 free = FileTransferServer::cFreeMargin + show.size();
+        mServer->SetFreeSpaceQuery([&free](const QString&) { return free; });
+        QCOMPARE(RawExchange("Save, fits.kvt, " + size + show), Md5Hex(show));
+        free -= 1;
+        ClearLog();
+        QCOMPARE(RawExchange("Save, too-much.kvt, " + size + show), QByteArray(32, '0'));
+        QVERIFY(!QFile::exists(mShows + "/too-much.kvt"));
+        QVERIFY(ReadLog().contains("MiB free on the card"));
+    }
+
+    // A show the console cannot take now (its show gate says no) is answered
+    // with the failure digest before anything is stored, and the log says
+    // why.
+    void showTheConsoleCannotTakeIsRefused()
+    {
+        QStringList asked;
+        mServer->SetShowGate([&asked](const QString& path, QString* why) {
+            asked << QFileInfo(path).fileName();
+            *why = QStringLiteral("the console is busy");
+            return false;
+        });
+        QSignalSpy load(mServer.get(), &FileTransferServer::LoadShow);
+        const QByteArray show = WholeShow();
+        QCOMPARE(RawExchange("Save, busy.kvt, " + QByteArray::number(show.size()) + show), QByteArray(32, '0'));
+        QVERIFY(!QFile::exists(mShows + "/busy.kvt"));
+        QVERIFY(load.isEmpty());
+        QCOMPARE(asked, QStringList{"busy.kvt"});
+        QVERIFY(ReadLog().contains("[FileTransfer] Received file 'busy.kvt' refused: the console is busy"));
     }
 
     void uploadTimesOutWithoutAnswer()

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace
 {
 const QHostAddress cPeer(QStringLiteral("2.0.0.9"));
@@ -63,6 +65,16 @@ private:
             answers << RemoteCodec::SplitDatagram(sent.data);
         }
         return answers;
+    }
+
+    // A fixed address of this console's own, the settings a test starts from.
+    static T_NetParams DeskSettings()
+    {
+        T_NetParams fixed;
+        fixed.Address = QStringLiteral("10.20.0.1");
+        fixed.Netmask = QStringLiteral("255.255.255.0");
+        fixed.NetName = QStringLiteral("Desk");
+        return fixed;
     }
 
 private slots:
@@ -257,6 +269,35 @@ private slots:
         QDir(outside).removeRecursively();
     }
 
+    // Inside the shows folder too, no link is listed or taken by a request,
+    // wherever it points, and a FIFO is neither listed nor deleted; the log
+    // says why a request was refused.
+    void linksAndSpecialFilesAreNotServed()
+    {
+        QDir shows(mShows);
+        QVERIFY(WriteFile(mShows + "/real.kvt", "show"));
+        QVERIFY(shows.mkdir("A"));
+        QVERIFY(WriteFile(mShows + "/A/in.kvt", "show"));
+        QVERIFY(QFile::link(mShows + "/real.kvt", mShows + "/alias.kvt"));
+        QVERIFY(QFile::link(mShows + "/nowhere/new.kvt", mShows + "/dang.kvt"));
+        QVERIFY(QFile::link(mShows + "/A", mShows + "/B"));
+        QVERIFY(::mkfifo(QFile::encodeName(mShows + "/fifo.kvt").constData(), 0644) == 0);
+
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", ""}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", "", "A", "real.kvt"}}));
+        QCOMPARE(Exchange({"Tessra", "ShowList", "Req", "B"}),
+                 (QList<QStringList>{{"Tessra", "ShowList", "Resp", "B", "", ""}}));
+        for (const char* path : {"alias.kvt", "dang.kvt", "fifo.kvt", "B", "B/in.kvt"})
+            Exchange({"Tessra", "ShowDelete", "Req", path});
+        Exchange({"Tessra", "MkDir", "Req", "B/made"});
+        for (const char* path : {"alias.kvt", "dang.kvt", "B"})
+            QVERIFY2(QFileInfo(mShows + "/" + path).isSymLink(), path);
+        QVERIFY(QFileInfo::exists(mShows + "/fifo.kvt"));
+        QVERIFY(QFile::exists(mShows + "/A/in.kvt"));
+        QVERIFY(!QFileInfo::exists(mShows + "/A/made"));
+        QVERIFY2(ReadLog().contains("refused: B is a symbolic link"), ReadLog().constData());
+    }
+
     void showDeleteTakesShowsAndEmptyFolders()
     {
         QDir shows(mShows);
@@ -374,12 +415,40 @@ private slots:
         QCOMPARE(ReadLog().count("Received an invalid message."), PeerLogScope::cLinesPerWindow);
         now += PeerLogScope::cWindowMs;
         PeerLogScope::ReportSuppressed();
-        QVERIFY(ReadLog().contains(QStringLiteral("[Log] %1 log lines caused by other hosts suppressed")
+        QVERIFY(ReadLog().contains(QStringLiteral("[Log] %1 log lines caused by 2.0.0.9 suppressed")
                                        .arg(100 - PeerLogScope::cLinesPerWindow)
                                        .toLatin1()));
         // The next window logs again.
         Socket()->Deliver(QByteArray("Other:::x"), cPeer);
         QCOMPARE(ReadLog().count("Received an invalid message."), PeerLogScope::cLinesPerWindow + 1);
+    }
+
+    // Each host has a budget of its own: one host's flood leaves another's
+    // lines in the log, and the count of what was left out names the host.
+    // A change of state at a peer's word (a show deleted) is always written.
+    void peerLogBudgetsAreKeptApart()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
+        VexaProtocol::SetTrafficLog(false);
+        for (int i = 0; i < 100; ++i)
+            Socket()->Deliver(QByteArray("Other:::x"), cPeer);
+        const QHostAddress other(QStringLiteral("2.0.0.77"));
+        Socket()->Deliver(QByteArray("Other:::y"), other);
+        QCOMPARE(ReadLog().count("Received an invalid message."), PeerLogScope::cLinesPerWindow + 1);
+
+        QVERIFY(WriteFile(mShows + "/gone.kvt", "show"));
+        Exchange({"Tessra", "ShowDelete", "Req", "gone.kvt"});
+        QVERIFY(!QFile::exists(mShows + "/gone.kvt"));
+        QVERIFY(ReadLog().contains("[VexaProtocol] Show 'gone.kvt' deleted at a peer's request"));
+
+        now += PeerLogScope::cWindowMs;
+        PeerLogScope::ReportSuppressed();
+        QVERIFY2(ReadLog().contains(QStringLiteral("[Log] %1 log lines caused by 2.0.0.9 suppressed")
+                                        .arg(100 - PeerLogScope::cLinesPerWindow)
+                                        .toLatin1()),
+                 ReadLog().constData());
     }
 
     // What the settings say of refused answers from other hosts counts
@@ -400,10 +469,7 @@ private slots:
     // hide another peer's answer.
     void settingsFloodRestartsNothing()
     {
-        T_NetParams fixed;
-        fixed.Address = QStringLiteral("10.20.0.1");
-        fixed.Netmask = QStringLiteral("255.255.255.0");
-        fixed.NetName = QStringLiteral("Desk");
+        const T_NetParams fixed = DeskSettings();
         Network::GetInstance()->Reconfigure(fixed);
         HostJournal::Instance().Clear();
         QSignalSpy shown(SysSettings::GetInstance(), &SysSettings::RemoteNetSettings);
@@ -417,6 +483,45 @@ private slots:
         Exchange({"Tessra", "Network", "Resp", payload}, QHostAddress(QStringLiteral("2.0.0.11")));
         QCOMPARE(shown.size(), 2);
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
+    }
+
+    // Network answers that really differ restart the wired interface once a
+    // quiet time per peer at most: what arrives meanwhile waits, and the
+    // last of it is applied when the time is over. Another peer has a quiet
+    // time of its own.
+    void differingNetworkAnswersApplyOnceAQuietTime()
+    {
+        const T_NetParams fixed = DeskSettings();
+        Network::GetInstance()->Reconfigure(fixed);
+        HostJournal::Instance().Clear();
+        const auto restarts = [] { return HostJournal::Instance().Entries().size(); };
+        const auto answer = [&fixed](const char* netmask) {
+            T_NetParams params = fixed;
+            params.Netmask = QLatin1String(netmask);
+            return QStringList{"Tessra", "Network", "Resp", RemoteCodec::NetworkPayload(params)};
+        };
+        for (int i = 0; i < 200; ++i)
+            Exchange(answer(i % 2 ? "255.255.0.0" : "255.255.255.128"));
+        QCOMPARE(Network::GetInstance()->Params().Netmask, QStringLiteral("255.255.255.128"));
+        const int afterFlood = restarts();
+        QVERIFY(afterFlood > 0);
+
+        FakeIntervalTimer* quiet = nullptr;
+        for (const auto& timer : mIo.timers) {
+            if (timer && timer->active && timer->intervalMs == VexaProtocol::cNetworkQuietMs)
+                quiet = timer.data();
+        }
+        QVERIFY(quiet);
+        quiet->Fire();
+        QCOMPARE(Network::GetInstance()->Params().Netmask, QStringLiteral("255.255.0.0"));
+        QVERIFY(restarts() > afterFlood);
+        const int afterQuiet = restarts();
+        // Nothing waits: the next end of the quiet time applies nothing.
+        quiet->Fire();
+        QCOMPARE(restarts(), afterQuiet);
+        Exchange(answer("255.255.255.192"), QHostAddress(QStringLiteral("2.0.0.10")));
+        QCOMPARE(Network::GetInstance()->Params().Netmask, QStringLiteral("255.255.255.192"));
+        Network::GetInstance()->Reconfigure(fixed);
     }
 
     // The same settings answer again and again is applied once a window.

@@ -4,19 +4,21 @@
 #include "FileTransferRequest.h"
 #include "LogMsg.h"
 #include "Paths.h"
+#include "SafePath.h"
 #include "ShowFileCheck.h"
 #include "ShowsFolder.h"
 #include "TextUtils.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryFile>
 
 namespace
 {
@@ -40,13 +42,37 @@ bool IsOwnAddress(const QHostAddress& peer)
 }
 
 // The shows-folder path of a transfer name ("a.kvt", "/a.kvt", "sub/a.kvt"),
-// or "".
-QString ShowPath(const QString& name)
+// or "" and why.
+QString ShowPath(const QString& name, QString* why)
 {
     QString absolute;
-    if (!ShowsFolder::IsTransferName(name) || !ShowsFolder::Resolve(name, &absolute))
+    if (!ShowsFolder::IsTransferName(name)) {
+        *why = QStringLiteral("not a name inside the shows folder");
+        return QString();
+    }
+    if (!ShowsFolder::Resolve(name, &absolute, why))
         return QString();
     return absolute;
+}
+
+qint64 FreeBytesOf(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+// The shows in the shows folder, counted up to limit: regular ".kvt" files,
+// sub-folders included, links not followed.
+int CountShows(int limit)
+{
+    int shows = 0;
+    QDirIterator it(ShowsPath(), QStringList{QStringLiteral("*.kvt")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext() && shows < limit) {
+        it.next();
+        ++shows;
+    }
+    return shows;
 }
 
 // Peer text in the log: quoted, control characters escaped, kept short.
@@ -66,6 +92,7 @@ FileTransferServer::FileTransferServer(quint16 port, QObject* parent)
     : QObject(parent)
     , mServer(new QTcpServer(this))
     , mIsSelf(&IsOwnAddress)
+    , mFreeBytes(&FreeBytesOf)
 {
     connect(mServer, &QTcpServer::newConnection, this, &FileTransferServer::OnTcpConnect);
     if (!mServer->listen(QHostAddress::Any, port))
@@ -87,6 +114,25 @@ quint16 FileTransferServer::Port() const
 void FileTransferServer::SetSelfQuery(std::function<bool(const QHostAddress&)> isSelf)
 {
     mIsSelf = isSelf ? std::move(isSelf) : std::function<bool(const QHostAddress&)>(&IsOwnAddress);
+}
+
+void FileTransferServer::SetShowGate(ShowGate gate)
+{
+    mShowGate = std::move(gate);
+}
+
+void FileTransferServer::SetFreeSpaceQuery(std::function<qint64(const QString&)> freeBytes)
+{
+    mFreeBytes = freeBytes ? std::move(freeBytes) : std::function<qint64(const QString&)>(&FreeBytesOf);
+}
+
+QString FileTransferServer::PeerName() const
+{
+    if (!mSocket)
+        return QString();
+    bool ok = false;
+    const QHostAddress ipv4(mSocket->peerAddress().toIPv4Address(&ok));
+    return ok ? ipv4.toString() : mSocket->peerAddress().toString();
 }
 
 QStringList FileTransferServer::LogFiles()
@@ -139,7 +185,7 @@ void FileTransferServer::OnTcpConnect()
 
 void FileTransferServer::OnReadyRead()
 {
-    PeerLogScope peer;
+    PeerLogScope peer(PeerName());
     if (!mSocket)
         return;
     if (mState == eAnswered) {
@@ -177,10 +223,11 @@ void FileTransferServer::OnReadyRead()
         SendFile(request.name);
         return;
     }
-    // A name the console could not keep is refused before its bytes come.
+    // A name the console could not keep, or a show it has no room or time
+    // for, is refused before its bytes come.
     QString path;
     QString why;
-    if (!ShowsFolder::ResolveReceivedShow(request.name, &path, &why)) {
+    if (!CanReceive(request.name, request.size, &path, &why)) {
         LogMsg(QStringLiteral("[FileTransfer] Received file %1 refused: ").arg(Quoted(request.name)) + why);
         mHead.clear();
         Answer(cFailedDigest);
@@ -242,7 +289,8 @@ void FileTransferServer::FinishSave()
         Answer(cFailedDigest);
         return;
     }
-    LogMsg(QStringLiteral("[FileTransfer] Saved received file to '%1'").arg(path));
+    // A show replaced at another console's word is always on record.
+    LogStateChange(QStringLiteral("[FileTransfer] Saved received file to '%1'").arg(path));
     emit LoadShow(path, false);
     emit ShowReceived(path, true);
     Answer(Md5Hex(data));
@@ -253,18 +301,16 @@ void FileTransferServer::FinishSave()
 // fragment to load nor leave it without the show it had.
 bool FileTransferServer::Store(const QString& name, const QByteArray& data, QString* path, QString* why)
 {
-    if (!ShowsFolder::ResolveReceivedShow(name, path, why))
-        return false;
-    QTemporaryFile received(QDir::temp().filePath(QStringLiteral("received-XXXXXX.kvt")));
-    if (!received.open() || received.write(data) != data.size() || !received.flush())
-        return Fail(why, QStringLiteral("cannot check it"));
     QString broken;
-    if (!ShowFileCheck::IsWhole(received.fileName(), data.size(), &broken))
+    if (!ShowFileCheck::IsWholeData(data, &broken))
         return Fail(why, QStringLiteral("not a whole show (") + broken + QLatin1Char(')'));
-    received.close();
+    // Asked again: the folder, the card and the console may have changed
+    // while the bytes came.
+    if (!CanReceive(name, data.size(), path, why))
+        return false;
 
     const QString backup = *path + QStringLiteral(".bak");
-    if (QFileInfo(*path).isFile()) {
+    if (SafePath::KindOf(*path) == SafePath::E_Kind::File) {
         QFile::remove(backup);
         if (!QFile::copy(*path, backup))
             return Fail(why, QStringLiteral("cannot keep the file it replaces as ") + backup);
@@ -275,14 +321,44 @@ bool FileTransferServer::Store(const QString& name, const QByteArray& data, QStr
     return true;
 }
 
+bool FileTransferServer::CanReceive(const QString& name, qint64 size, QString* path, QString* why) const
+{
+    if (!ShowsFolder::ResolveReceivedShow(name, path, why))
+        return false;
+    const SafePath::E_Kind kind = SafePath::KindOf(*path);
+    if (kind != SafePath::E_Kind::Missing && kind != SafePath::E_Kind::File)
+        return Fail(why, QStringLiteral("not a regular file"));
+    if (!WithinBounds(*path, size, why))
+        return false;
+    return !mShowGate || mShowGate(*path, why);
+}
+
+bool FileTransferServer::WithinBounds(const QString& path, qint64 size, QString* why) const
+{
+    const bool replaces = SafePath::KindOf(path) == SafePath::E_Kind::File;
+    if (!replaces && CountShows(cMaxShows) >= cMaxShows)
+        return Fail(why, QStringLiteral("the shows folder holds %1 shows already").arg(cMaxShows));
+    // The show itself, and the copy of the one it replaces kept as its
+    // previous version.
+    const qint64 needed = size + (replaces ? QFileInfo(path).size() : 0);
+    const qint64 free = mFreeBytes(ShowsPath());
+    if (free >= 0 && free - needed < cFreeMargin)
+        return Fail(why, QStringLiteral("it would leave less than %1 MiB free on the card (%2 bytes free)")
+                             .arg(cFreeMargin / (1024 * 1024))
+                             .arg(free));
+    return true;
+}
+
 void FileTransferServer::SendFile(const QString& name)
 {
     const bool show = ShowsFolder::IsShowFile(name);
-    const QString path = show ? ShowPath(name) : (LogFiles().contains(name) ? name : QString());
-    QFile file(path);
-    // A name that is refused or a file that cannot be read sends nothing.
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1").arg(Quoted(name)));
+    QString why = QStringLiteral("not a show or log file");
+    const QString path = show ? ShowPath(name, &why) : (LogFiles().contains(name) ? name : QString());
+    QFile file;
+    // A name that is refused or a file that cannot be read sends nothing;
+    // a FIFO or a device is never waited on.
+    if (path.isEmpty() || !SafePath::OpenForReading(file, path, &why)) {
+        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1: ").arg(Quoted(name)) + why);
         return;
     }
     const QByteArray data = file.readAll();

@@ -18,14 +18,28 @@ class QTcpSocket;
 // end marker checked as a local load does) is stored, the file it replaces
 // kept as its ".bak", and loaded. One connection is served at a time; a new
 // one replaces it. Names are paths inside the shows folder ("a.kvt",
-// "sub/a.kvt"); a Load may also name one of the console's log files.
-// GUI thread.
+// "sub/a.kvt") through no symbolic link and to no special file; a Load may
+// also name one of the console's log files. A received show is refused when
+// the shows folder would hold more than cMaxShows shows, when the card would
+// keep less than cFreeMargin bytes free, or when the console cannot take it
+// now (the show gate). GUI thread.
 class FileTransferServer : public QObject
 {
     Q_OBJECT
 
 public:
     static const quint16 cPort = 11111;
+    // Shows ("*.kvt", sub-folders included) the shows folder may hold
+    // before a received show that would add one is refused.
+    static const int cMaxShows = 500;
+    // Bytes the card keeps free for the operator's own saves (a show, its
+    // previous version and its power-fail copy) after a received show.
+    static const qint64 cFreeMargin = 32 * 1024 * 1024;
+
+    // Whether a received show may be stored at path now; false, and why,
+    // when the console cannot take it (it could never load it, or its file
+    // is being saved or loaded).
+    using ShowGate = std::function<bool(const QString& path, QString* why)>;
 
     // The console's server, listening once built.
     static FileTransferServer* GetInstance();
@@ -38,6 +52,10 @@ public:
     // Whether a peer is this console itself; by default any address of this
     // machine, loopback included.
     void SetSelfQuery(std::function<bool(const QHostAddress&)> isSelf);
+    // The gate a received show passes before it is stored; empty: none.
+    void SetShowGate(ShowGate gate);
+    // The free bytes of the card that holds a folder; tests give their own.
+    void SetFreeSpaceQuery(std::function<qint64(const QString&)> freeBytes);
     // The log files another console may fetch by their full paths.
     static QStringList LogFiles();
     // What a Load writes, one write each: the digest, then the file in
@@ -72,6 +90,12 @@ private:
     void FinishSave();
     void Answer(const QByteArray& digest);
     bool IsSelf(const QHostAddress& peer) const;
+    QString PeerName() const;
+    // Whether a show of size bytes named name may be received now: its path
+    // in *path, else why not.
+    bool CanReceive(const QString& name, qint64 size, QString* path, QString* why) const;
+    // The bounds of the shows folder for a show of size bytes stored at path.
+    bool WithinBounds(const QString& path, qint64 size, QString* why) const;
 
     QTcpServer* mServer;
     QPointer<QTcpSocket> mSocket;
@@ -82,4 +106,6 @@ private:
     QByteArray mReceived;
     qint64 mExpectedSize = 0;
     std::function<bool(const QHostAddress&)> mIsSelf;
+    ShowGate mShowGate;
+    std::function<qint64(const QString&)> mFreeBytes;
 };

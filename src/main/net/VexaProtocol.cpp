@@ -9,6 +9,7 @@
 #include "RemoteDmxMask.h"
 #include "RemoteHost.h"
 #include "RemoteNode.h"
+#include "SafePath.h"
 #include "ShowsFolder.h"
 #include "StreamIo.h"
 #include "SysSettings.h"
@@ -214,7 +215,9 @@ void VexaProtocol::OnReceive()
 
 void VexaProtocol::HandleDatagram(const QByteArray& datagram, const QHostAddress& sender)
 {
-    PeerLogScope peer;
+    // Each host's lines count against its own budget: one host's flood
+    // does not silence another's.
+    PeerLogScope peer(Dotted(sender));
     const QStringList fields = SplitDatagram(datagram);
     if (!IsProtocolMessage(fields)) {
         LogMsg(QStringLiteral("[VexaProtocol] ERROR: Received an invalid message."));
@@ -329,14 +332,17 @@ void VexaProtocol::OnShowList(const QHostAddress& sender, const QStringList& fie
         LogMsg(QStringLiteral("[VexaProtocol] Show list of a path of %1 characters refused").arg(fields.at(3).size()));
         return;
     }
-    // A folder outside the shows folder lists as empty, like a missing one.
+    // A folder outside the shows folder lists as empty, like a missing one;
+    // links and special files are not listed, as no request may use them.
     QStringList folders;
     QStringList files;
     QString absolute;
-    if (ShowsFolder::Resolve(fields.at(3), &absolute) && QFileInfo(absolute).isDir()) {
-        const QDir dir(absolute);
-        folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-        const QStringList all = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QString why;
+    if (!ShowsFolder::Resolve(fields.at(3), &absolute, &why)) {
+        LogMsg(QStringLiteral("[VexaProtocol] Show list of '%1' refused: ").arg(LogQuote(fields.at(3))) + why);
+    } else if (SafePath::KindOf(absolute) == SafePath::E_Kind::Folder) {
+        folders = SafePath::Folders(absolute);
+        const QStringList all = SafePath::Files(absolute);
         for (const QString& name : all) {
             if (QFileInfo(name).suffix() == QLatin1String("kvt"))
                 files << name;
@@ -367,18 +373,21 @@ void VexaProtocol::OnShowDelete(const QStringList& fields)
     if (fields.size() < 4 || fields.at(2) != cReq)
         return;
     QString absolute;
-    if (!ShowsFolder::Resolve(fields.at(3), &absolute))
+    QString why;
+    if (!ShowsFolder::Resolve(fields.at(3), &absolute, &why)) {
+        LogMsg(QStringLiteral("[VexaProtocol] ShowDelete of '%1' refused: ").arg(LogQuote(fields.at(3))) + why);
         return;
-    const QFileInfo info(absolute);
+    }
     if (absolute == QDir(ShowsPath()).canonicalPath())
         return;
-    // Only show files and empty folders go; never through a link.
-    if (info.isSymLink())
-        return;
-    if (info.isDir())
-        QDir().rmdir(absolute);
-    else if (info.isFile() && ShowsFolder::IsShowFile(info.fileName()))
-        QFile::remove(absolute);
+    // Only show files and empty folders go; never a link or a special file.
+    const SafePath::E_Kind kind = SafePath::KindOf(absolute);
+    if (kind == SafePath::E_Kind::Folder && QDir().rmdir(absolute))
+        LogStateChange(
+            QStringLiteral("[VexaProtocol] Folder '%1' deleted at a peer's request").arg(LogQuote(fields.at(3))));
+    else if (kind == SafePath::E_Kind::File && ShowsFolder::IsShowFile(absolute) && QFile::remove(absolute))
+        LogStateChange(
+            QStringLiteral("[VexaProtocol] Show '%1' deleted at a peer's request").arg(LogQuote(fields.at(3))));
 }
 
 void VexaProtocol::OnMkDir(const QStringList& fields)
@@ -392,9 +401,13 @@ void VexaProtocol::OnMkDir(const QStringList& fields)
     // that the shows folder's lists still fit a datagram. No hidden folder:
     // the lists leave those out, and a peer would make them unseen.
     QString absolute;
-    if (!ShowsFolder::IsTransferName(name) || QFileInfo(name).fileName().startsWith(QLatin1Char('.')) ||
-        !ShowsFolder::Resolve(name, &absolute))
+    QString why;
+    if (!ShowsFolder::IsTransferName(name) || QFileInfo(name).fileName().startsWith(QLatin1Char('.')))
         return;
+    if (!ShowsFolder::Resolve(name, &absolute, &why)) {
+        LogMsg(QStringLiteral("[VexaProtocol] MkDir of '%1' refused: ").arg(LogQuote(name)) + why);
+        return;
+    }
     int folders = 0;
     QDirIterator it(ShowsPath(), QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext() && folders < cMaxFolders) {
@@ -405,7 +418,8 @@ void VexaProtocol::OnMkDir(const QStringList& fields)
         LogMsg(QStringLiteral("[VexaProtocol] MkDir refused: the shows folder holds %1 folders").arg(cMaxFolders));
         return;
     }
-    QDir().mkdir(absolute);
+    if (QDir().mkdir(absolute))
+        LogStateChange(QStringLiteral("[VexaProtocol] Folder '%1' made at a peer's request").arg(LogQuote(name)));
 }
 
 // Settings -------------------------------------------------------------------
@@ -418,11 +432,55 @@ void VexaProtocol::OnNetwork(const QHostAddress& sender, const QStringList& fiel
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        if (IsNewAnswer(sender, cNetwork, fields.at(3)))
+        if (!IsNewAnswer(sender, cNetwork, fields.at(3)))
+            return;
+        // Only settings that are applied here restart anything; another
+        // console's settings shown on the system page go on at once.
+        if (gRemoteShowNode.isEmpty())
+            ApplyNetworkAnswer(sender, fields.at(3));
+        else
             SysSettings::GetInstance()->OnRemoteNetSettings(Lines(fields.at(3)));
         return;
     }
     LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
+}
+
+void VexaProtocol::ApplyNetworkAnswer(const QHostAddress& sender, const QString& payload)
+{
+    const QString peer = Dotted(sender);
+    auto quiet = mNetworkQuiet.find(peer);
+    if (quiet != mNetworkQuiet.end()) {
+        quiet->waiting = payload;
+        return;
+    }
+    // So many peers are followed; one beyond them has its answer dropped
+    // until a quiet time ends.
+    if (mNetworkQuiet.size() >= cMaxAnswerPeers) {
+        LogMsg(QStringLiteral("[VexaProtocol] Network settings of %1 dropped: too many peers answering").arg(peer));
+        return;
+    }
+    T_Quiet entry;
+    entry.timer = mIo->CreateTimer(this);
+    connect(entry.timer, &IntervalTimer::timeout, this, [this, peer] {
+        auto found = mNetworkQuiet.find(peer);
+        if (found == mNetworkQuiet.end())
+            return;
+        if (found->waiting.isEmpty()) {
+            found->timer->Stop();
+            found->timer->deleteLater();
+            mNetworkQuiet.erase(found);
+            return;
+        }
+        // The last answer of the quiet time wins; the next quiet time
+        // starts with it.
+        const QString waiting = found->waiting;
+        found->waiting.clear();
+        PeerLogScope scope(peer);
+        SysSettings::GetInstance()->OnRemoteNetSettings(Lines(waiting));
+    });
+    entry.timer->Start(cNetworkQuietMs);
+    mNetworkQuiet.insert(peer, entry);
+    SysSettings::GetInstance()->OnRemoteNetSettings(Lines(payload));
 }
 
 void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)

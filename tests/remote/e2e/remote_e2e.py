@@ -211,8 +211,9 @@ def main():
         check(node.wait_for("discovered ") == "discovered %s PeerNet peer.kvt" % PEER, "IAmHere reported")
 
         # Commands and their answers.
-        check(ask(sock, ["Tessra", "ShowList", "Req", ""]) == ["Tessra", "ShowList", "Resp", "", "full;Tour;up",
-                                                                "a.kvt;link.kvt"], "ShowList of the shows folder")
+        # Links are not listed: no request takes one, wherever it points.
+        check(ask(sock, ["Tessra", "ShowList", "Req", ""]) == ["Tessra", "ShowList", "Resp", "", "full;Tour",
+                                                                "a.kvt"], "ShowList of the shows folder")
         check(ask(sock, ["Tessra", "ShowList", "Req", "../"])[4:] == ["", ""], "ShowList of a parent refused")
         check(ask(sock, ["Tessra", "ShowList", "Req", "up"])[4:] == ["", ""], "ShowList through a link refused")
         ask(sock, ["Tessra", "MkDir", "Req", "/New"], False)
