@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QSysInfo>
 
 // The console program itself, as an operator starts it: offscreen, in the
 // test's fresh home folder, inside the suite's own network namespace. It goes
@@ -88,6 +89,39 @@ private slots:
         QVERIFY(QDir(ShowsPath()).exists());
         Stop(program);
         QVERIFY(Log().contains(QStringLiteral("[MainFrame] Shutting down")));
+    }
+
+    // A run that was killed left its page file's lock with the temporary
+    // file of the write it guarded, and its own temporary folder; the
+    // operator's custom library was damaged. The next start removes the
+    // left-overs and says how many, and keeps the library aside.
+    void startUpClearsWhatKilledRunsLeft()
+    {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), QStringList());
+        QVERIFY(ended.waitForStarted(TestWaits::cHangMs));
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished(TestWaits::cHangMs));
+        QVERIFY(QDir().mkpath(ShowsPath()));
+        WriteText(ShowsPath() + "gig.pg.lock",
+                  QByteArray::number(pid) + "\ntessra\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        WriteText(ShowsPath() + "gig.pg.Ab12Cd", "half a page file");
+        const QString folder = QDir::tempPath() + QStringLiteral("/tessra-files-%1-aB3dE9").arg(pid);
+        QVERIFY(QDir().mkpath(folder));
+        WriteText(folder + "/show.kvt", QByteArray(4096, 's'));
+        WriteText(DataPath() + "customFixtures.db", "not a database");
+
+        QProcess program;
+        Start(program);
+        QVERIFY(!QFileInfo::exists(ShowsPath() + "gig.pg.lock"));
+        QVERIFY(!QFileInfo::exists(ShowsPath() + "gig.pg.Ab12Cd"));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY2(Log().contains(QStringLiteral("[MainFrame] Left by earlier runs and removed: 1 lock files, "
+                                               "1 temporary files, 1 temporary folders")),
+                 qPrintable(Log()));
+        QCOMPARE(QDir(DataPath()).entryList({"customFixtures.db.damaged-*"}, QDir::Files).size(), 1);
+        QVERIFY(Log().contains(QStringLiteral("[Database] Custom fixture library")));
+        Stop(program);
     }
 
     // The last show is loaded at start-up; when only its power-fail copy is

@@ -198,6 +198,47 @@ private slots:
             QVERIFY2(after.at(tick) == before.at(tick), qPrintable(QStringLiteral("tick %1 differs").arg(tick)));
     }
 
+    // A show holding names and lines of any length (a peer's, or a file
+    // edited by hand) loads with each name cut to what the screens use and
+    // each line to what a whole show holds; the log says which, and the
+    // rest of the show is as it was.
+    void overlongNamesAndLinesAreCutWhenRead()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        const QString longName = QString(200000, QLatin1Char('L'));
+        const QString longCue = QStringLiteral("Act, one, ") + QString(50000, QChar(0xE9));
+        QVERIFY(mRig->LoadShow(QStringLiteral("[Memory0]\nName=Looks\nIsChase=false\nNumScenes=1\n"
+                                              "[Memory0-Cue0]\nName=Open\nFadeIn=700\nChannel1_Level=65535\n")));
+        gMemoryStore.GetMemory(0)->SetName(longName);
+        gMemoryStore.GetMemory(0)->GetScene(0)->SetName(longCue);
+        const QString big = ShowsPath() + "big.kvt";
+        {
+            QString written = big;
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        // A line longer than any the console writes, in a whole file.
+        QByteArray file = ReadAll(big);
+        file.truncate(file.indexOf("[ZZ_FileEnd]"));
+        file += "[Junk]\nLine=" + QByteArray(200000, 'j') + "\n\n[ZZ_FileEnd]\nSize=0\n";
+        file.replace("Size=0\n", "Size=" + QByteArray::number(Show::EndMarkerSize(file.size())) + "\n");
+        WriteText(big, file);
+        QVERIFY(!Show::IsSuspectFile(big, file.size()));
+
+        QFile::remove(LogFilePath());
+        Show reader(big);
+        QVERIFY(reader.Init());
+        const Memory* looks = gMemoryStore.GetMemory(0);
+        QVERIFY(looks);
+        QCOMPARE(looks->Name(), longName.left(255));
+        QCOMPARE(looks->GetScene(0)->Name(), longCue.left(255));
+        QCOMPARE(looks->GetScene(0)->FadeIn(), DWORD(700));
+        const QByteArray log = ReadLogFile();
+        QVERIFY2(log.contains("[Show] big.kvt: Memory0/Name cut to 255 characters"), log.constData());
+        QVERIFY(log.contains("[Show] big.kvt: Memory0-Cue0/Name cut to 255 characters"));
+        QVERIFY(log.contains("(Junk/Line) cut to 65536 bytes"));
+    }
+
     // An evacuation of one show does not outlive it: the next show, loaded
     // without Evac triggers of its own, sends what its controls make.
     void evacuationEndsWithItsShow()

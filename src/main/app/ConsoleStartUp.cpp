@@ -8,21 +8,25 @@
 #include "HwApi.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
+#include "PageSeam.h"
 #include "Paths.h"
 #include "Platform.h"
 #include "RtThread.h"
 #include "Scene.h"
 #include "ServiceWiring.h"
+#include "StaleFiles.h"
 #include "SysSettings.h"
 #include "WingCtrl.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QSplashScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -84,6 +88,7 @@ void ConsoleStartUp::Run(MainFrame* frame)
     QCursor::setPos(splash.x() + splash.width(), splash.y());
 
     Step(splash, QObject::tr("Initialising application..."));
+    RemoveLeftovers();
     // Before any show loads: the patch reaches the live scene through it, and
     // the library and the selection reach the pages.
     ConnectLiveSceneToPatch();
@@ -136,6 +141,24 @@ void ConsoleStartUp::Run(MainFrame* frame)
     }
     splash.finish(frame);
     StopThreadsAtExit();
+    // Told once the screen can be touched, over whatever page is shown.
+    const QString notice = FixtureLibrary::TakeStartUpNotice();
+    if (!notice.isEmpty())
+        QTimer::singleShot(0, frame,
+                           [notice] { PageSeam::ShowMsgBox(eMsgError, QObject::tr("Custom Fixtures"), notice); });
+}
+
+void ConsoleStartUp::RemoveLeftovers()
+{
+    // Before anything writes: an earlier run that was killed or lost its
+    // supply left its locks, temporary files and folders, which would pile
+    // up on the card and in the temporary folder (memory on the board).
+    const StaleFiles::T_Removed removed = StaleFiles::RemoveLeftovers(ShowsPath(), QDir::tempPath());
+    LogMsg(QStringLiteral("[MainFrame] Left by earlier runs and removed: %1 lock files, %2 temporary files, "
+                          "%3 temporary folders")
+               .arg(removed.locks)
+               .arg(removed.files)
+               .arg(removed.folders));
 }
 
 void ConsoleStartUp::StopThreadsAtExit()

@@ -24,6 +24,9 @@ public:
     // The splash picture for a version text ("3.04"); engineering builds
     // (first number from 901) say so on it.
     static QPixmap SplashPicture(const QString& version);
+    // What killed or cut-off earlier runs left (StaleFiles), removed and
+    // counted in the log.
+    static void RemoveLeftovers();
 
 private:
     static void StopThreadsAtExit();

@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "Show.h"
 #include "ShowFilePrompts.h"
+#include "ShowLoadQueue.h"
 #include "SimDlg.h"
 #include "SysSettings.h"
 #include "TextUtils.h"
@@ -176,6 +177,8 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
         return false;
     }
     mLoading = true;
+    // Shows that arrive meanwhile load once this one has.
+    const ShowLoadQueue::Busy busy(showFile);
     emit ShowLoading();
     gGuiNavigator.SetBusy(true);
     // The old show goes before the new one is made: its end clears the
@@ -216,6 +219,7 @@ bool MainFrame::CheckSaveChanges()
 {
     if (!mShow)
         return true;
+    const ShowLoadQueue::Busy busy(mShow->FileName(true));
     if (mShow->IsChanged()) {
         const int answer = gGuiNavigator.QuestionCancel(
             tr("Show File Changed"), tr("The show file has been changed.<br>Do you wish to save changes?"));
@@ -247,6 +251,9 @@ void MainFrame::SavePageFile()
 
 bool MainFrame::SaveTo(const QString& path)
 {
+    // The busy label lets events through: a show arriving then must not be
+    // the one this writes.
+    const ShowLoadQueue::Busy busy(path);
     gGuiNavigator.SetBusy(true);
     const bool saved = mShow && mShow->SaveAs(path);
     if (saved) {
@@ -528,6 +535,7 @@ bool MainFrame::SaveDefaultShow(const QString& pin, QString* why)
     static const QRegularExpression cPin(QStringLiteral("^[0-9]{4}$"));
     if (!pin.isEmpty() && !cPin.match(pin).hasMatch())
         return Fail(why, tr("The PIN must be four digits."));
+    const ShowLoadQueue::Busy busy(DefaultShowPath());
     gGuiNavigator.SetBusy(true);
     const bool saved = mShow->SaveAs(DefaultShowPath());
     gGuiNavigator.ClearBusy();
@@ -576,6 +584,9 @@ void MainFrame::ShowRepatchWarning()
 
 void MainFrame::OnAction(int action)
 {
+    // A show action may save, load and wait for the operator (questions,
+    // the file page) on the way: shows from other consoles load after it.
+    const ShowLoadQueue::Busy busy(mShow ? mShow->FileName(true) : QString());
     switch (action) {
     case eActionNewShow:
         NewShow();

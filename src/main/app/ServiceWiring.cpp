@@ -27,6 +27,7 @@
 #include "SceneChangeRelay.h"
 #include "Scheduler.h"
 #include "Selection.h"
+#include "ShowLoadQueue.h"
 #include "ShowSeam.h"
 #include "Streaming.h"
 #include "SysSettings.h"
@@ -208,18 +209,24 @@ void InstallRemoteProtocol()
     static ConsoleRemoteHost sHost;
     VexaProtocol::InstallHost(&sHost);
     FileTransferServer* server = FileTransferServer::GetInstance();
+    // Received shows load one after another, never while a save or a load
+    // runs; a show the console cannot take now is refused before it is
+    // stored, and the sender hears so.
+    ShowLoadQueue& queue = ShowLoadQueue::Instance();
+    queue.SetRunner(&LoadReceivedShow);
+    server->SetShowGate([](const QString& path, QString* why) { return ShowLoadQueue::Instance().CanTake(path, why); });
     static QMetaObject::Connection sLoad;
     QObject::disconnect(sLoad);
     sLoad = QObject::connect(
         server, &FileTransferServer::ShowReceived, server,
-        [](const QString& path, bool sent) { LoadReceivedShow(path, sent); }, Qt::QueuedConnection);
+        [](const QString& path, bool sent) { ShowLoadQueue::Instance().Request(path, sent); }, Qt::QueuedConnection);
     // The protocol's own show requests meet the same guard.
     VexaProtocol* protocol = VexaProtocol::GetInstance();
     static QMetaObject::Connection sProtocolLoad;
     QObject::disconnect(sProtocolLoad);
     sProtocolLoad = QObject::connect(
         protocol, QOverload<QString, bool>::of(&VexaProtocol::LoadShow), protocol,
-        [](const QString& path) { LoadReceivedShow(path, true); }, Qt::QueuedConnection);
+        [](const QString& path) { ShowLoadQueue::Instance().Request(path, true); }, Qt::QueuedConnection);
     // Opens the socket on the active interface; later address changes and
     // settings saves open it again (ConnectSettingsServices).
     protocol->Start();

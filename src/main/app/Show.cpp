@@ -1,5 +1,6 @@
 #include "Show.h"
 
+#include "BoundedShowFile.h"
 #include "EngineLocks.h"
 #include "Failure.h"
 #include "FileTransferClient.h"
@@ -15,15 +16,17 @@
 #include "Platform.h"
 #include "RemoteNode.h"
 #include "RtThread.h"
+#include "SafePath.h"
 #include "Scene.h"
-#include "UndoDefaultFadeTime.h"
-#include "UndoFlashLevel.h"
 #include "Scheduler.h"
 #include "Selection.h"
 #include "ShowFileNames.h"
-#include "SysSettings.h"
 #include "Streaming.h"
+#include "SysSettings.h"
+#include "TextUtils.h"
 #include "Triggers.h"
+#include "UndoDefaultFadeTime.h"
+#include "UndoFlashLevel.h"
 #include "UndoShowRecovery.h"
 #include "UndoStack.h"
 #include "VexaProtocol.h"
@@ -168,22 +171,28 @@ void Show::ClearComponents()
 
 bool Show::IsWholeFile(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.isFile() && !IsSuspectFile(path, info.size());
+    return IsShowFile(path) && !IsSuspectFile(path, QFileInfo(path).size());
+}
+
+bool Show::IsShowFile(const QString& path)
+{
+    // Never through a link, never a FIFO or a device: such a path is taken
+    // as missing.
+    return SafePath::KindOf(path) == SafePath::E_Kind::File;
 }
 
 QString Show::FileToLoad(const QString& path, QString* warning)
 {
     const QString copy = path + cPowerFailExtension;
     const QString backup = path + cBackupExtension;
-    const bool showExists = QFileInfo(path).isFile();
-    if (QFileInfo(copy).isFile()) {
+    const bool showExists = IsShowFile(path);
+    if (IsShowFile(copy)) {
         if (IsWholeFile(copy))
             return copy;
         // A copy cut short by the failing supply would replace the show with
         // part of it: the show (or its previous version) is the better choice.
         LogMsg(QStringLiteral("[Show] Power-fail copy %1 is incomplete; it is left alone.").arg(QDir::cleanPath(copy)));
-        if (!showExists && !QFileInfo(backup).isFile()) {
+        if (!showExists && !IsShowFile(backup)) {
             *warning = tr("The show's power-fail copy<br/>%1<br/>is incomplete and was loaded as far as it goes.<br/>"
                           "Check the show and save it.")
                            .arg(QDir::cleanPath(copy).toHtmlEscaped());
@@ -212,7 +221,7 @@ QString Show::FileToLoad(const QString& path, QString* warning)
                        .arg(QDir::cleanPath(path).toHtmlEscaped());
         return path;
     }
-    if (QFileInfo(backup).isFile()) {
+    if (IsShowFile(backup)) {
         *warning = tr("The show file<br/>%1<br/>is missing and its previous version is incomplete;<br/>"
                       "it was loaded as far as it goes. Check the show and save it.")
                        .arg(QDir::cleanPath(path).toHtmlEscaped());
@@ -225,15 +234,28 @@ bool Show::Load(const QString& path)
 {
     QString warning;
     const QString file = path.isEmpty() ? QString() : FileToLoad(path, &warning);
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    // The copy the components read: no line or name longer than the
+    // console can use, so a show of any size loads in bounded memory.
+    const QString bounded = PrivateTempFilePath(QStringLiteral("load.kvt"));
+    const auto removeBounded = qScopeGuard([&bounded] {
+        if (!bounded.isEmpty())
+            QFile::remove(bounded);
+    });
+    QStringList cuts;
+    QString why;
+    if (file.isEmpty() || !IsShowFile(file) || bounded.isEmpty() ||
+        !BoundedShowFile::Copy(file, bounded, &cuts, &why)) {
+        if (!why.isEmpty())
+            LogMsg(QStringLiteral("[Show] Cannot read %1: ").arg(QDir::cleanPath(file)) + why);
         gHwApi.ResetFaders();
         gMerger.ConnectLiveScene();
         return false;
     }
     gGuiNavigator.SetBusy(true);
-    QSettings show(file, QSettings::IniFormat);
+    QSettings show(bounded, QSettings::IniFormat);
     LogMsg(QStringLiteral("[Show] Loading %1 (%2)")
-               .arg(QDir::cleanPath(file), show.value(QStringLiteral("Version")).toString()));
+               .arg(QDir::cleanPath(file), LogQuote(show.value(QStringLiteral("Version")).toString(), 40)));
+    LogCuts(file, cuts);
     const qint64 flash = show.value(QStringLiteral("FlashLevel"), 65535).toLongLong();
     // Applied by their commands without an undo step.
     UndoFlashLevel(WORD(quint64(flash) % 65536)).redo();
@@ -266,6 +288,19 @@ bool Show::Load(const QString& path)
     gMerger.ConnectLiveScene();
     Scheduler::GetInstance()->Load(show);
     return true;
+}
+
+void Show::LogCuts(const QString& file, const QStringList& cuts)
+{
+    // A crafted show may hold any number of overlong names: the first few
+    // are named, the rest counted.
+    const int cNamed = 10;
+    for (int i = 0; i < cuts.size() && i < cNamed; ++i)
+        LogMsg(QStringLiteral("[Show] %1: %2").arg(QFileInfo(file).fileName(), LogQuote(cuts.at(i))));
+    if (cuts.size() > cNamed)
+        LogMsg(QStringLiteral("[Show] %1: %2 more lines or names cut")
+                   .arg(QFileInfo(file).fileName())
+                   .arg(cuts.size() - cNamed));
 }
 
 bool Show::LoadRemoteShow()
@@ -493,7 +528,12 @@ bool Show::Export(const QString& destination)
     if (!IsRemotePath(full))
         return CopyToDisk(full, destination);
 
-    QTemporaryFile temp;
+    // In the process's own folder, which a later start removes should this
+    // run be cut off.
+    const QString folder = PrivateTempFolder();
+    if (folder.isEmpty())
+        return false;
+    QTemporaryFile temp(folder + QStringLiteral("/export-XXXXXX"));
     if (!temp.open())
         return false;
     const QString node = gRemoteShowNode;

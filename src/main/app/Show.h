@@ -95,6 +95,10 @@ private:
     static QString FileToLoad(const QString& path, QString* warning);
     // The file exists and its end marker says it is whole.
     static bool IsWholeFile(const QString& path);
+    // A regular file is there, reached through no link.
+    static bool IsShowFile(const QString& path);
+    // Names in the log what the bounded reading cut of the file.
+    static void LogCuts(const QString& file, const QStringList& cuts);
     // Writes the whole show with its end marker; true when the file came
     // out whole.
     static bool WriteShowFile(const QString& tempPath);

@@ -1,0 +1,156 @@
+#include "EngineRig.h"
+#include "FileTransferServer.h"
+#include "GuiNavigator.h"
+#include "MainFrame.h"
+#include "Paths.h"
+#include "ServiceWiring.h"
+#include "ShowFiles.h"
+#include "ShowLoadQueue.h"
+#include "ShowSeam.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QSettings>
+
+// Shows that other consoles send while the operator saves or a load runs:
+// they wait for it and then load in the order they came. The window has
+// its pages (stand-ins) and so its busy label, whose event processing
+// delivers what arrived before the save began, as on the console. Boxes are
+// answered by title (Cancel when none is queued).
+class ShowQueueTest : public QObject
+{
+    Q_OBJECT
+
+    QScopedPointer<EngineRig> mRig;
+    MainFrame* mFrame = nullptr;
+    QStringList mBoxes;
+    QMap<QString, QList<int>> mAnswers;
+
+    static int Flash() { return int(Scene::GetFlashLevel()); }
+
+    static int FlashIn(const QString& path)
+    {
+        QSettings file(path, QSettings::IniFormat);
+        return file.value(QStringLiteral("FlashLevel"), -1).toInt();
+    }
+
+    // A show arrives as the transfer server hands it on: queued to the
+    // event loop.
+    static void Arrives(const QString& path) { emit FileTransferServer::GetInstance()->ShowReceived(path, true); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(EngineRig::Start());
+        mRig.reset(new EngineRig);
+        gGuiNavigator.SetMessageResponder([this](int, const QString& title, const QString& text) {
+            mBoxes << title + QLatin1Char('|') + text;
+            QList<int>& answers = mAnswers[title];
+            return answers.isEmpty() ? int(eMsgCancel) : answers.takeFirst();
+        });
+        mFrame = new MainFrame;
+        ConnectShowToPages(mFrame);
+        gGuiNavigator.CreatePages(mFrame, mFrame->layout());
+        QVERIFY(gGuiNavigator.BusyLabel());
+        InstallRemoteProtocol();
+    }
+
+    void cleanupTestCase()
+    {
+        delete mFrame;
+        mRig.reset();
+        EngineRig::Stop();
+        gGuiNavigator.SetMessageResponder(nullptr);
+    }
+
+    void init()
+    {
+        mRig->Reset();
+        mBoxes.clear();
+        mAnswers.clear();
+        QDir(DataPath()).removeRecursively();
+        QVERIFY(QDir().mkpath(ShowsPath()));
+        QVERIFY(mFrame->LoadShow(QString()));
+        gUndoStack.clear();
+    }
+
+    // Tools > Save Show while another console sends a show: the save writes
+    // the operator's show under its name, and the received show is loaded
+    // once the save is done.
+    void receivedShowDuringSaveLoadsAfterIt()
+    {
+        const QString big = ShowsPath() + QStringLiteral("big.kvt");
+        const QString received = ShowsPath() + QStringLiteral("received.kvt");
+        SaveShowWithFlash(big, 30);
+        SaveShowWithFlash(received, 7);
+        QVERIFY(mFrame->LoadShow(big));
+        QCOMPARE(Flash(), 30);
+        QVERIFY(!mFrame->CurrentShow()->IsChanged());
+
+        Arrives(received);
+        mFrame->OnAction(eActionSaveHome);
+        QCOMPARE(FlashIn(big), 30);
+        QTRY_COMPARE(mFrame->CurrentShowPath(true), received);
+        QCOMPARE(Flash(), 7);
+        QCOMPARE(FlashIn(big), 30);
+        QCOMPARE(mBoxes, QStringList());
+    }
+
+    // Shows that arrive one right after the other (the second while the
+    // first loads) all load, in the order they came: the last one stays.
+    void showsArrivingTogetherLoadInTurn()
+    {
+        QStringList shows;
+        for (int i = 1; i <= 3; ++i) {
+            shows << ShowsPath() + QStringLiteral("peer%1.kvt").arg(i);
+            SaveShowWithFlash(shows.last(), 10 + i);
+        }
+        QStringList loaded;
+        const QMetaObject::Connection spy =
+            connect(mFrame, &MainFrame::ShowLoaded, this, [&] { loaded << mFrame->CurrentShowPath(true); });
+        for (const QString& show : qAsConst(shows))
+            Arrives(show);
+        QTRY_COMPARE(loaded, shows);
+        disconnect(spy);
+        QCOMPARE(Flash(), 13);
+        QCOMPARE(ShowLoadQueue::Instance().Waiting(), 0);
+    }
+
+    // While a save runs, its file takes no show from another console (the
+    // transfer answers the sender that nothing was stored); other files do.
+    // A full queue takes nothing.
+    void whatCannotWaitIsRefused()
+    {
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        SaveShowWithFlash(gig, 4);
+        QVERIFY(mFrame->LoadShow(gig));
+        ShowLoadQueue& queue = ShowLoadQueue::Instance();
+        bool sameFile = true;
+        bool otherFile = false;
+        QString why;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                sameFile = queue.CanTake(gig, &why);
+                otherFile = queue.CanTake(ShowsPath() + QStringLiteral("other.kvt"));
+            },
+            Qt::QueuedConnection);
+        mFrame->OnAction(eActionSaveHome);
+        QVERIFY(!sameFile);
+        QVERIFY2(why.contains("being saved"), qPrintable(why));
+        QVERIFY(otherFile);
+        QVERIFY(queue.CanTake(gig));
+
+        const ShowLoadQueue::Busy busy;
+        for (int i = 0; i < ShowLoadQueue::cMaxWaiting; ++i)
+            QVERIFY(queue.Request(gig, true));
+        QVERIFY(!queue.CanTake(ShowsPath() + QStringLiteral("other.kvt"), &why));
+        QVERIFY(!queue.Request(gig, true, &why));
+        QVERIFY(why.contains("wait already"));
+        queue.Clear();
+    }
+};
+
+TESSRA_TEST_MAIN(ShowQueueTest)
+#include "tst_showqueue.moc"
