@@ -1,9 +1,14 @@
 #include "FileBrowserRig.h"
+#include "LogMsg.h"
 #include "TestMain.h"
 
 #include <QLabel>
 #include <QDirIterator>
 #include <QLineEdit>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 // The file page on this console's folders below the test's HOME: the paths
 // it gives back, the names it proposes and lets type, the questions before
@@ -316,6 +321,48 @@ private slots:
         QCOMPARE(shows.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), expected);
         QCOMPARE(Outside(), outside);
         QVERIFY(mScreen.Boxes.isEmpty());
+    }
+
+    // Links and special files in the shows folder are not offered, wherever
+    // a link points; a typed name that is one is refused on the page, which
+    // waits for another, and the log says why.
+    void linksAndSpecialFilesAreNotOffered()
+    {
+        QVERIFY(MakeFile(ShowsPath() + "real.kvt"));
+        QVERIFY(QDir().mkpath(ShowsPath() + "A"));
+        QVERIFY(QFile::link(ShowsPath() + "real.kvt", ShowsPath() + "alias.kvt"));
+        QVERIFY(QFile::link(mOutside + "/new.kvt", ShowsPath() + "dang.kvt"));
+        QVERIFY(QFile::link(ShowsPath() + "A", ShowsPath() + "B"));
+        QVERIFY(::mkfifo(QFile::encodeName(ShowsPath() + "fifo.kvt").constData(), 0644) == 0);
+        QFile::remove(LogFilePath());
+        for (auto entry :
+             {std::function<int(FileDlg*)>([](FileDlg* page) { return page->Open(ShowsPath(), "kvt"); }),
+              std::function<int(FileDlg*)>([](FileDlg* page) { return page->Delete(ShowsPath(), "kvt"); })})
+            FileBrowserScreen::Run(entry, [](FileDlg* page) {
+                QCOMPARE(Files(), (QStringList{"A", "real.kvt"}));
+                page->Cancel();
+            });
+
+        QString path;
+        QCOMPARE(Save(
+                     "Gig",
+                     [](FileDlg* page) {
+                         page->EnterName("dang");
+                         page->Accept();
+                         QVERIFY(page->IsWaiting());
+                         page->EnterName("fine");
+                         page->Accept();
+                     },
+                     &path),
+                 1);
+        QCOMPARE(path, ShowsPath() + "fine.kvt");
+        QCOMPARE(mScreen.Boxes.size(), 1);
+        QVERIFY2(mScreen.Boxes.first().startsWith("File|dang.kvt<br>is a link or a special file"),
+                 qPrintable(mScreen.Boxes.first()));
+        QFile log(LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("[FileDlg] dang.kvt refused: dang.kvt is a symbolic link"));
+        QCOMPARE(Outside(), QStringList{"/victim.kvt"});
     }
 
     void softKeyThreeFollowsOk()

@@ -1,5 +1,6 @@
 // Puts a question box (or an error box) over a page of the console window
-// and saves a picture of the screen: gui_screenshot <file.png> [error]. Run
+// and saves a picture of the screen: gui_screenshot <file.png> [error
+// [title text]], the error box with its sample texts or the ones given. Run
 // under a virtual X server by tools/gui-screenshot.sh; offscreen it saves a
 // picture of the window.
 #include "ConsoleStyle.h"
@@ -27,6 +28,10 @@ int main(int argc, char* argv[])
     ConsoleStyle::Apply(&app);
     const QString file = QString::fromLocal8Bit(argv[1]);
     const bool error = argc > 2 && QByteArray(argv[2]) == "error";
+    const QString title = argc > 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("Show Error");
+    const QString text =
+        argc > 4 ? QString::fromLocal8Bit(argv[4])
+                 : QStringLiteral("The show file could not be read.<br>The current show is kept.");
     int status = 1;
 
     MainFrame frame;
@@ -50,8 +55,7 @@ int main(int argc, char* argv[])
                     });
                 });
             if (error)
-                gGuiNavigator.Error(QStringLiteral("Show Error"),
-                                    QStringLiteral("The show file could not be read.<br>The current show is kept."));
+                gGuiNavigator.Error(title, text);
             else
                 gGuiNavigator.QuestionCancel(
                     QStringLiteral("Save Show"),

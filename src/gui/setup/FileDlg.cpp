@@ -1,9 +1,11 @@
 #include "FileDlg.h"
 
 #include "GuiNavigator.h"
+#include "LogMsg.h"
 #include "Network.h"
 #include "OneShotTimer.h"
 #include "Paths.h"
+#include "SafePath.h"
 #include "ShowFileNames.h"
 #include "ShowSeam.h"
 #include "SysSettings.h"
@@ -524,25 +526,10 @@ QString FileDlg::LocalPath(const QString& relative) const
     return Join(mBase, relative);
 }
 
-bool FileDlg::InsideBase(const QString& path) const
+bool FileDlg::InsideBase(const QString& path, QString* why) const
 {
-    const QString root = QFileInfo(mBase).canonicalFilePath();
-    if (root.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    QString canonical;
-    if (info.exists()) {
-        canonical = info.canonicalFilePath();
-    } else {
-        // A link that points nowhere may still point out.
-        if (info.isSymLink() || info.fileName() == cUp || info.fileName() == QLatin1String("."))
-            return false;
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (folder.isEmpty())
-            return false;
-        canonical = folder + QLatin1Char('/') + info.fileName();
-    }
-    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+    // No part below the base may be a link, wherever it points.
+    return SafePath::IsBelow(mBase, path, why);
 }
 
 void FileDlg::ListLocalFolder(const QString& sub)
@@ -565,10 +552,11 @@ void FileDlg::ListLocalFolder(const QString& sub)
     const QDir folder(LocalPath(sub));
     if (!sub.isEmpty())
         AddRow(cUp, eLocalDir, Join(sub, cUp));
-    const QFileInfoList folders = folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : folders) {
-        if (InsideBase(info.filePath()))
-            AddRow(info.fileName(), eLocalDir, Join(sub, info.fileName()));
+    // Links and special files are not offered: no action may use them.
+    const QStringList folders = SafePath::Folders(folder.path());
+    for (const QString& name : folders) {
+        if (InsideBase(folder.filePath(name)))
+            AddRow(name, eLocalDir, Join(sub, name));
     }
     if (mMode == eDeleteMode)
         SetOk(ui->lstFiles->count() > 0 && ui->lstFiles->item(0)->text() != cUp);
@@ -579,13 +567,14 @@ void FileDlg::ListLocalFolder(const QString& sub)
         std::sort(candidates.begin(), candidates.end(),
                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     } else {
-        candidates = folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        candidates = SafePath::Files(folder.path());
     }
     const QString proposed = ProposedName();
     bool clash = false;
     const QString imagePrefix = ProductNameLower() + QStringLiteral("_v");
     for (const QString& name : qAsConst(candidates)) {
-        if (QFileInfo(name).suffix() != mExt || !InsideBase(folder.filePath(name)))
+        if (QFileInfo(name).suffix() != mExt || !InsideBase(folder.filePath(name)) ||
+            SafePath::KindOf(folder.filePath(name)) != SafePath::E_Kind::File)
             continue;
         if (mExt == cImageExt && !name.startsWith(imagePrefix))
             continue;
@@ -718,8 +707,7 @@ QString FileDlg::SavePath() const
     if (RemoteView())
         return cRemoteSeparator + mNodeAddr + cRemoteSeparator + mNodeName + cRemoteSeparator + mSub +
                QLatin1Char('/') + file;
-    const QString path = LocalPath(Join(mSub, file));
-    return InsideBase(path) ? path : cError;
+    return LocalPath(Join(mSub, file));
 }
 
 void FileDlg::OnOk()
@@ -732,6 +720,8 @@ void FileDlg::OnOk()
         if (!item)
             return;
         const int kind = item->data(eKindRole).toInt();
+        if (kind == eLocalFile && !UsableFile(RowPath(item)))
+            return;
         if ((kind == eLocalFile || kind == eRemoteFile) && QFileInfo(item->text()).suffix() == mExt)
             Finish(1, RowPath(item));
         break;
@@ -770,6 +760,13 @@ void FileDlg::SaveOk()
         Finish(1, path);
         return;
     }
+    // A name that is a link or a special file is no show to replace; the
+    // operator may type another.
+    const SafePath::E_Kind kind = SafePath::KindOf(path);
+    if ((kind != SafePath::E_Kind::Missing && kind != SafePath::E_Kind::Folder) || !InsideBase(path)) {
+        if (!UsableFile(path))
+            return;
+    }
     // Refused now, while the name can still be changed: its backup or
     // power-fail copy would not fit the file system later.
     const QString folder = LocalPath(mSub);
@@ -782,6 +779,20 @@ void FileDlg::SaveOk()
     if (QFileInfo::exists(path) && !ConfirmOverwrite(QDir::cleanPath(Join(mSub, QFileInfo(path).fileName()))))
         return;
     Finish(1, path);
+}
+
+bool FileDlg::UsableFile(const QString& path)
+{
+    QString why;
+    if (InsideBase(path, &why) && SafePath::KindOf(path) == SafePath::E_Kind::File)
+        return true;
+    if (why.isEmpty())
+        why = QStringLiteral("%1 is not a regular file").arg(path);
+    LogMsg(QStringLiteral("[FileDlg] %1 refused: ").arg(QFileInfo(path).fileName()) + why);
+    gGuiNavigator.Error(tr("File"), tr("%1<br>is a link or a special file and cannot be used as a show.")
+                                        .arg(QFileInfo(path).fileName().toHtmlEscaped()));
+    ListLocalFolder(mSub);
+    return false;
 }
 
 bool FileDlg::ConfirmOverwrite(const QString& name)

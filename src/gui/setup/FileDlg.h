@@ -147,7 +147,10 @@ private:
     QString LocalPath(const QString& relative) const;
     QString SavePath() const;
     QString RowPath(const QListWidgetItem* item) const;
-    bool InsideBase(const QString& path) const;
+    bool InsideBase(const QString& path, QString* why = nullptr) const;
+    // A regular file below the base reached through no link; otherwise the
+    // operator is told, the reason logged and the folder listed again.
+    bool UsableFile(const QString& path);
     void EndNewDir();
 
     void SaveOk();
