@@ -40,6 +40,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <memory>
+
 #include <unistd.h>
 
 #include <utility>
@@ -105,6 +107,11 @@ bool Show::Init(QString* why)
     // network may take many seconds, and receivers drop a silent source.
     const bool remote = !mShowPath.isEmpty() && IsRemotePath(mShowPath);
     const bool fetched = remote && FetchRemoteShow();
+    // So is the file read, however long it is: the tick pauses only while
+    // the components take what was read.
+    T_Reading reading;
+    if (!remote || fetched)
+        Read(mShowPath.isEmpty() ? DefaultShowPath() : remote ? mFetchedPath : mShowPath, &reading);
     RtThread* engine = RtThread::GetInstance();
     engine->mPaused = true;
     // A tick that had already started runs to its end.
@@ -114,11 +121,11 @@ bool Show::Init(QString* why)
     gRemoteShowFile.clear();
 
     if (mShowPath.isEmpty()) {
-        Load(DefaultShowPath());
+        Apply(DefaultShowPath(), reading);
         mInitialised = true;
         SysSettings::GetInstance()->SetLastShow(QString());
     } else {
-        const bool loaded = remote ? fetched && LoadFetchedShow() : Load(mShowPath);
+        const bool loaded = remote ? fetched && LoadFetchedShow(reading) : Apply(mShowPath, reading);
         if (!loaded) {
             const QString reason = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
             LogMsg(QStringLiteral("[Show] ") + reason);
@@ -230,32 +237,52 @@ QString Show::FileToLoad(const QString& path, QString* warning)
     return path;
 }
 
-bool Show::Load(const QString& path)
+Show::T_Reading::~T_Reading()
 {
-    QString warning;
-    const QString file = path.isEmpty() ? QString() : FileToLoad(path, &warning);
+    settings.reset();
+    if (!bounded.isEmpty())
+        QFile::remove(bounded);
+}
+
+bool Show::Read(const QString& path, T_Reading* reading)
+{
+    reading->file = path.isEmpty() ? QString() : FileToLoad(path, &reading->warning);
+    if (reading->file.isEmpty() || !IsShowFile(reading->file))
+        return false;
     // The copy the components read: no line or name longer than the
     // console can use, so a show of any size loads in bounded memory.
-    const QString bounded = PrivateTempFilePath(QStringLiteral("load.kvt"));
-    const auto removeBounded = qScopeGuard([&bounded] {
-        if (!bounded.isEmpty())
-            QFile::remove(bounded);
-    });
-    QStringList cuts;
+    reading->bounded = PrivateTempFilePath(QStringLiteral("load.kvt"));
     QString why;
-    if (file.isEmpty() || !IsShowFile(file) || bounded.isEmpty() ||
-        !BoundedShowFile::Copy(file, bounded, &cuts, &why)) {
-        if (!why.isEmpty())
-            LogMsg(QStringLiteral("[Show] Cannot read %1: ").arg(QDir::cleanPath(file)) + why);
+    if (reading->bounded.isEmpty() || !BoundedShowFile::Copy(reading->file, reading->bounded, &reading->cuts, &why)) {
+        LogMsg(QStringLiteral("[Show] Cannot read %1: ").arg(QDir::cleanPath(reading->file)) + why);
+        return false;
+    }
+    reading->settings = std::make_unique<QSettings>(reading->bounded, QSettings::IniFormat);
+    // The first value read parses the whole file.
+    reading->version = reading->settings->value(QStringLiteral("Version")).toString();
+    return true;
+}
+
+bool Show::Load(const QString& path)
+{
+    T_Reading reading;
+    Read(path, &reading);
+    return Apply(path, reading);
+}
+
+bool Show::Apply(const QString& path, T_Reading& reading)
+{
+    if (!reading.settings) {
         gHwApi.ResetFaders();
         gMerger.ConnectLiveScene();
         return false;
     }
+    const QString& file = reading.file;
+    const QString& warning = reading.warning;
+    QSettings& show = *reading.settings;
     gGuiNavigator.SetBusy(true);
-    QSettings show(bounded, QSettings::IniFormat);
-    LogMsg(QStringLiteral("[Show] Loading %1 (%2)")
-               .arg(QDir::cleanPath(file), LogQuote(show.value(QStringLiteral("Version")).toString(), 40)));
-    LogCuts(file, cuts);
+    LogMsg(QStringLiteral("[Show] Loading %1 (%2)").arg(QDir::cleanPath(file), LogQuote(reading.version, 40)));
+    LogCuts(file, reading.cuts);
     const qint64 flash = show.value(QStringLiteral("FlashLevel"), 65535).toLongLong();
     // Applied by their commands without an undo step.
     UndoFlashLevel(WORD(quint64(flash) % 65536)).redo();
@@ -334,12 +361,19 @@ bool Show::FetchRemoteShow()
 
 bool Show::LoadFetchedShow()
 {
+    T_Reading reading;
+    Read(mFetchedPath, &reading);
+    return LoadFetchedShow(reading);
+}
+
+bool Show::LoadFetchedShow(T_Reading& reading)
+{
     if (mFetchedPath.isEmpty())
         return false;
     gRemoteShowNode = mFetchedNode;
     gRemoteShowFile = mFetchedFile;
     LogMsg(QStringLiteral("[Show] Remote show received. Loading."));
-    Load(std::exchange(mFetchedPath, QString()));
+    Apply(std::exchange(mFetchedPath, QString()), reading);
     VexaProtocol::GetInstance()->RequestTime(mFetchedNode);
     return true;
 }

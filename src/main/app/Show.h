@@ -3,7 +3,11 @@
 #include "ShowFileCheck.h"
 
 #include <QObject>
+#include <QSettings>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 // The show that is loaded: everything the operator builds, kept as one INI
 // file. Each component writes and reads its own groups; the show file adds
@@ -86,6 +90,28 @@ signals:
     void ShowChanged(bool changed);
 
 private:
+    // A show file read and not yet taken by the components: the file chosen
+    // for path (the show, its power-fail copy or previous version), what
+    // the operator must be told of it, its bounded copy, parsed, what the
+    // copy cut. The copy goes with it.
+    struct T_Reading
+    {
+        ~T_Reading();
+        QString file;
+        QString warning;
+        QString bounded;
+        QStringList cuts;
+        QString version;
+        std::unique_ptr<QSettings> settings;
+    };
+
+    // Reads the show at path into *reading; false when there is nothing to
+    // load (no file, not a regular file, not readable).
+    bool Read(const QString& path, T_Reading* reading);
+    // The components take what was read of path (the engine tick paused);
+    // false when nothing was read.
+    bool Apply(const QString& path, T_Reading& reading);
+    bool LoadFetchedShow(T_Reading& reading);
     // Empties every component, under the merger's lock.
     void ClearComponents();
     // The path of the file a load should read: the power-fail copy when it

@@ -1,6 +1,7 @@
 #include "BoundedShowFile.h"
 
 #include "Failure.h"
+#include "LineReader.h"
 #include "SafePath.h"
 
 #include <QFile>
@@ -77,34 +78,20 @@ bool BoundedShowFile::Copy(const QString& from, const QString& to, QStringList* 
         return Fail(why, QStringLiteral("cannot write ") + to);
 
     QString section;
-    qint64 lineNumber = 0;
-    while (!source.atEnd()) {
-        QByteArray line = source.readLine(cMaxLineBytes + 1);
-        if (line.isEmpty())
-            break;
-        ++lineNumber;
-        bool ended = line.endsWith('\n');
-        if (!ended && !source.atEnd()) {
-            // Longer than any line of a whole show: kept as far as the
-            // bound, the rest read past a piece at a time.
-            while (!source.atEnd() && !source.readLine(cMaxLineBytes + 1).endsWith('\n')) {
-            }
-            if (cuts) {
-                const QString key = KeyOf(line);
-                *cuts << QStringLiteral("line %1%2 cut to %3 bytes")
-                             .arg(lineNumber)
-                             .arg(key.isEmpty()
-                                      ? QString()
-                                      : QStringLiteral(" (%1)").arg(QString(section + QLatin1Char('/') + key).left(80)))
-                             .arg(cMaxLineBytes);
-            }
-            line.truncate(cMaxLineBytes);
+    LineReader reader(source, cMaxLineBytes);
+    QByteArray line;
+    bool longer = false;
+    while (reader.Next(&line, &longer)) {
+        if (longer && cuts) {
+            // Longer than any line of a whole show: kept as far as the bound.
+            const QString key = KeyOf(line);
+            *cuts << QStringLiteral("line %1%2 cut to %3 bytes")
+                         .arg(reader.LineNumber())
+                         .arg(key.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" (%1)").arg(QString(section + QLatin1Char('/') + key).left(80)))
+                         .arg(cMaxLineBytes);
         }
-        if (ended)
-            line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-
         const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
             section = QString::fromUtf8(trimmed.mid(1, trimmed.size() - 2));

@@ -1,6 +1,7 @@
 #include "ShowFileCheck.h"
 
 #include "Failure.h"
+#include "LineReader.h"
 #include "SafePath.h"
 
 #include <QBuffer>
@@ -32,16 +33,12 @@ QHash<QString, QString> ReadKeys(QIODevice& device, const QStringList& wanted)
     QHash<QString, QString> found;
     QString section;
     QByteArray line;
-    while (!device.atEnd()) {
-        line = device.readLine(cLongestLine);
-        if (line.isEmpty())
-            break;
-        if (!line.endsWith('\n')) {
-            // Cut: the rest of the line is skipped a piece at a time.
-            while (!device.atEnd() && !device.readLine(cLongestLine).endsWith('\n')) {
-            }
+    bool longer = false;
+    LineReader reader(device, cLongestLine);
+    while (reader.Next(&line, &longer)) {
+        // Names and lists: no line the check needs.
+        if (longer)
             continue;
-        }
         const QString text = QString::fromUtf8(line).trimmed();
         if (text.isEmpty() || text.startsWith(QLatin1Char(';')) || text.startsWith(QLatin1Char('#')))
             continue;
