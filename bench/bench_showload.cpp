@@ -1,0 +1,248 @@
+// What a show costs the console as it is loaded: a show of 8 MB, the most
+// the show transfer takes, holding one cue name of almost all of it, against
+// a show of the same memories with ordinary names. For each: the time the
+// GUI thread is held by the load (Show::Init), the time the engine tick is
+// paused meanwhile (no frame goes out, Art-Net and sACN included), measured
+// from a thread that watches the engine's paused flag, and the resident
+// memory the load takes beyond what the process had before it (the peak,
+// from the kernel's high-water mark reset before each load, freed memory
+// given back to the system first). Then what the first page to show the
+// loaded cue costs the GUI thread: the playbacks of the Home page built and
+// painted over the loaded show.
+//
+// Targets (bench/REPORT.md): memory under a few times the show's size, the
+// tick paused for at most two ticks (80 ms), the GUI thread held for at most
+// 200 ms.
+#include "EngineRig.h"
+#include "FreeMemory.h"
+#include "Memory.h"
+#include "MemoryStore.h"
+#include "MemoryWidget.h"
+#include "Paths.h"
+#include "RtThread.h"
+#include "Scene.h"
+#include "Show.h"
+#include "ShowFileCheck.h"
+#include "TestSandbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopedPointer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+EngineRig* gRig = nullptr;
+const qint64 cShowBytes = 8 * 1024 * 1024;
+
+// A kilobyte figure of /proc/self/status ("VmHWM", "VmRSS").
+qint64 StatusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Resets the peak resident size to the present one.
+void ResetPeak()
+{
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
+    if (fd < 0)
+        return;
+    if (::write(fd, "5", 1) != 1)
+        std::fprintf(stderr, "bench_showload: the peak resident size cannot be reset\n");
+    ::close(fd);
+}
+
+// A show of 20 memories of 4 cues on 8 dimmers, saved by the console; with
+// longName, one cue's name fills the file up to 8 MB.
+QString MakeShow(bool longName)
+{
+    gRig->Reset();
+    for (int ch = 0; ch < 8; ++ch)
+        gRig->Patch(ch, EngineRig::eDimmer, ch);
+    QString ini;
+    for (int m = 0; m < 20; ++m) {
+        ini += QStringLiteral("[Memory%1]\nName=Look %1\nIsChase=false\nNumScenes=4\n").arg(m);
+        for (int c = 0; c < 4; ++c) {
+            ini += QStringLiteral("[Memory%1-Cue%2]\nName=Cue %2\nFadeIn=1000\n").arg(m).arg(c);
+            for (int ch = 1; ch <= 8; ++ch)
+                ini += QStringLiteral("Channel%1_Level=%2\n").arg(ch).arg((m * 977 + c * 131 + ch * 17) % 65536);
+        }
+    }
+    gRig->LoadShow(ini);
+    const QString path = ShowsPath() + (longName ? QStringLiteral("long.kvt") : QStringLiteral("plain.kvt"));
+    QString written = path;
+    {
+        Show writer{QString()};
+        writer.Save(written);
+    }
+    if (longName) {
+        // The name takes what the rest of the show leaves of 8 MB.
+        const qint64 rest = QFileInfo(path).size();
+        gMemoryStore.GetMemory(0)->GetScene(0)->SetName(QString(int(cShowBytes - rest - 16), QLatin1Char('N')));
+        Show writer{QString()};
+        QString again = path;
+        writer.Save(again);
+    }
+    return path;
+}
+
+void LoadShow(benchmark::State& state, bool longName)
+{
+    const QString path = MakeShow(longName);
+    const qint64 bytes = QFileInfo(path).size();
+    std::atomic<bool> watching{true};
+    std::atomic<qint64> pausedNs{0};
+    std::atomic<qint64> longestPauseNs{0};
+    // Watches the engine's paused flag as the engine thread would see it.
+    std::thread watcher([&] {
+        using Clock = std::chrono::steady_clock;
+        bool paused = false;
+        Clock::time_point since;
+        while (watching) {
+            const bool now = RtThread::GetInstance()->mPaused;
+            if (now && !paused)
+                since = Clock::now();
+            if (!now && paused) {
+                const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - since).count();
+                pausedNs += ns;
+                if (ns > longestPauseNs)
+                    longestPauseNs = ns;
+            }
+            paused = now;
+            std::this_thread::yield();
+        }
+    });
+    qint64 peakKb = 0;
+    int loads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        FreeMemory::ReturnToSystem();
+        const qint64 before = StatusKb("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        {
+            Show show(path);
+            benchmark::DoNotOptimize(show.Init());
+        }
+        state.PauseTiming();
+        peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+        ++loads;
+        state.ResumeTiming();
+    }
+    watching = false;
+    watcher.join();
+    state.counters["show_MB"] = double(bytes) / (1024 * 1024);
+    state.counters["peak_extra_MB"] = double(peakKb) / 1024;
+    state.counters["peak_per_show_byte"] = double(peakKb) * 1024 / double(bytes);
+    state.counters["paused_ms"] = loads ? double(pausedNs) / 1e6 / loads : 0;
+    state.counters["longest_pause_ms"] = double(longestPauseNs) / 1e6;
+}
+
+// The Home page's ten playbacks built and painted over the loaded show, the
+// first of them showing the long cue's name.
+void ShowPlaybacks(benchmark::State& state, bool longName)
+{
+    const QString path = MakeShow(longName);
+    {
+        Show show(path);
+        show.Init();
+    }
+    QCoreApplication::processEvents();
+    FreeMemory::ReturnToSystem();
+    const qint64 before = StatusKb("VmRSS:");
+    ResetPeak();
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(800, 480);
+        for (int i = 0; i < MemoryWidget::cNumSlots; ++i) {
+            auto* slot = new MemoryWidget(&window);
+            slot->SetIndex(BYTE(i));
+            slot->Refresh(eSurface);
+        }
+        benchmark::DoNotOptimize(window.grab());
+    }
+    state.counters["peak_extra_MB"] = double(StatusKb("VmHWM:") - before) / 1024;
+}
+
+// The check whether a show is whole, as the transfer makes it of a received
+// show and every load of the file it reads.
+void CheckWhole(benchmark::State& state, bool longName)
+{
+    const QString path = MakeShow(longName);
+    const qint64 bytes = QFileInfo(path).size();
+    QCoreApplication::processEvents();
+    FreeMemory::ReturnToSystem();
+    const qint64 before = StatusKb("VmRSS:");
+    ResetPeak();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ShowFileCheck::IsWhole(path, bytes));
+    state.counters["peak_extra_MB"] = double(StatusKb("VmHWM:") - before) / 1024;
+}
+
+void BM_CheckWholeLongName(benchmark::State& state)
+{
+    CheckWhole(state, true);
+}
+BENCHMARK(BM_CheckWholeLongName)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlaybacksAfterLongName(benchmark::State& state)
+{
+    ShowPlaybacks(state, true);
+}
+BENCHMARK(BM_PlaybacksAfterLongName)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlaybacksAfterPlainNames(benchmark::State& state)
+{
+    ShowPlaybacks(state, false);
+}
+BENCHMARK(BM_PlaybacksAfterPlainNames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadShowWithLongName(benchmark::State& state)
+{
+    LoadShow(state, true);
+}
+BENCHMARK(BM_LoadShowWithLongName)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadShowWithPlainNames(benchmark::State& state)
+{
+    LoadShow(state, false);
+}
+BENCHMARK(BM_LoadShowWithPlainNames)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestSandbox sandbox;
+    QApplication app(argc, argv);
+    QDir().mkpath(ShowsPath());
+    if (!EngineRig::Start())
+        return 1;
+    QScopedPointer<EngineRig> rig(new EngineRig);
+    gRig = rig.data();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    rig.reset();
+    EngineRig::Stop();
+    return 0;
+}
