@@ -1,9 +1,12 @@
 #include "TestNetwork.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 
 TestNetwork::TestNetwork() = default;
 
@@ -55,7 +58,21 @@ bool TestNetwork::AddInterface(const QString& name, const QString& cidrAddress)
         return false;
     if (!cidrAddress.isEmpty() && !SetAddress(name, cidrAddress))
         return false;
-    return SetUp(name);
+    return SetUp(name) && AwaitRunning(name);
+}
+
+bool TestNetwork::AwaitRunning(const QString& name)
+{
+    // "ip link set up" returns before the kernel reports the link running
+    // (its link watch passes the carrier on later), and code that picks an
+    // interface by that flag would find none in between.
+    QDeadlineTimer deadline(TestWaits::cHangMs);
+    while (!QNetworkInterface::interfaceFromName(name).flags().testFlag(QNetworkInterface::IsRunning)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 bool TestNetwork::AddVethPair(const QString& name, const QString& peerName)

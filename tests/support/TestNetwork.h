@@ -38,6 +38,9 @@ public:
     bool SetAddress(const QString& name, const QString& cidrAddress, const QString& namespaceName = QString());
     bool SetUp(const QString& name, const QString& namespaceName = QString());
     void Remove(const QString& name);
+    // Waits (up to the suite's hang bound) until the kernel reports the
+    // interface running.
+    static bool AwaitRunning(const QString& name);
 
 private:
     static int Ip(const QStringList& arguments);
