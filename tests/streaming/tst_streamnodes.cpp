@@ -9,10 +9,12 @@
 #include "StreamAcnController.h"
 #include "StreamIo.h"
 #include "TestMain.h"
+#include "TestNetwork.h"
 #include "UniverseOut.h"
 #include "sAcnPlugin.h"
 
 #include <QFile>
+#include <QNetworkInterface>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -655,6 +657,59 @@ private slots:
         socket->Deliver(c, hostC);
         QCOMPARE(received.size(), 23);
         QCOMPARE(last(), 150);
+    }
+
+    // The same two senders on real sockets, in the test's own network
+    // namespace: the console's node on eth0 (2.0.0.1) joins universe 11's
+    // group, the senders multicast from 2.0.0.2 on the same interface, and
+    // only B's levels come through until B ends its stream.
+    void SacnTwoSendersOnRealSockets()
+    {
+        if (!TestNetwork::IsPrivateNamespace())
+            QSKIP("needs the suite's own network namespace (tools/run-tests.sh)");
+        TestNetwork network;
+        QVERIFY(network.AddInterface(QStringLiteral("eth0"), QStringLiteral("2.0.0.1/8")));
+        QVERIFY(network.SetAddress(QStringLiteral("eth0"), QStringLiteral("2.0.0.2/8")));
+        StreamAcnController node(QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), StreamIo::System(), nullptr,
+                                 QStringLiteral("eth0"));
+        QSignalSpy received(&node, &StreamAcnController::dmxDataRx);
+        QSignalSpy left(&node, &StreamAcnController::sourcesLeft);
+        node.joinInputUniverse(11);
+        const QNetworkInterface eth0 = QNetworkInterface::interfaceFromName(QStringLiteral("eth0"));
+        QVERIFY(eth0.isValid());
+        QUdpSocket senderA;
+        QUdpSocket senderB;
+        for (QUdpSocket* sender : {&senderA, &senderB}) {
+            QVERIFY(sender->bind(QHostAddress(QStringLiteral("2.0.0.2")), 0));
+            sender->setMulticastInterface(eth0);
+        }
+        const QHostAddress group = E131Codec::multicastGroup(11);
+        // Each packet is awaited before the next goes: the node counts
+        // every valid packet of a joined universe.
+        const auto send = [&](QUdpSocket& sender, const char* golden) {
+            const quint64 before = node.packetsReceived();
+            const QByteArray packet = GoldenPacket::Read(QLatin1String(golden));
+            if (sender.writeDatagram(packet, group, E131Codec::cPort) != packet.size())
+                return false;
+            return QTest::qWaitFor([&] { return node.packetsReceived() > before; }, TestWaits::cHangMs);
+        };
+        QVERIFY(send(senderA, "e131-11-source-a-p100.bin"));
+        QVERIFY(send(senderB, "e131-11-source-b-p200.bin"));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(send(senderA, "e131-11-source-a-p100.bin"));
+            QVERIFY(send(senderB, "e131-11-source-b-p200.bin"));
+        }
+        QList<int> levels;
+        for (const QList<QVariant>& signal : qAsConst(received))
+            levels << quint8(signal.at(1).toByteArray().at(0));
+        QCOMPARE(levels, (QList<int>{100, 200, 200, 200, 200, 200, 200}));
+        received.clear();
+        QVERIFY(send(senderB, "e131-11-source-b-terminated.bin"));
+        QVERIFY(send(senderA, "e131-11-source-a-p100.bin"));
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(quint8(received.at(0).at(1).toByteArray().at(0)), quint8(100));
+        QVERIFY(send(senderA, "e131-11-source-a-terminated.bin"));
+        QCOMPARE(left.size(), 1);
     }
 
     void ArtNetPluginLines()
