@@ -22,10 +22,15 @@ public:
     }
     quint32 TickCount() override { return mTick.load(); }
 
+    // A copy of its own, as the engine publishes each frame: the device
+    // threads' copies never share a buffer with the test's frame, whose
+    // next change would free or keep it inside Qt, out of the thread
+    // sanitizer's sight.
     void SetFrame(const QByteArray& frame)
     {
+        const QByteArray own(frame.constData(), frame.size());
         QMutexLocker lock(&mMutex);
-        mFrame = frame;
+        mFrame = own;
     }
     void Tick()
     {

@@ -19,17 +19,26 @@
 //   releases, and the delivery of a queued call or a user event acquires
 //   (Qt posts through the receiving thread's event queue, under a lock); a
 //   queued call releases again when it has run, for a caller that blocked
-//   on it.
+//   on it;
+// - the arguments of a queued call are copied by Qt after the emit's
+//   release, with each type's copy constructor: for a type that our code
+//   registers (T_TouchEvent, for instance) that constructor is a template
+//   instantiated, and instrumented, in our program, so the sanitizer sees
+//   the copy written and then read by the receiver with nothing between.
+//   Each such type is registered with a constructor that releases once its
+//   copy is written, before Qt posts the call.
 //
 // The definitions below take the place of Qt's for the calls of the program
 // that links this file; each calls Qt's own definition, found with
 // dlsym(RTLD_NEXT). Qt's calls inside its own libraries stay as they are:
 // what Qt does with its own data, the suppression file covers.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QMetaObject>
+#include <QMetaType>
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QThread>
@@ -41,9 +50,12 @@
 
 #include <dlfcn.h>
 
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -92,6 +104,30 @@ bool OnEvent(void** data)
 
 // Registered before main, while the program is still single-threaded.
 [[maybe_unused]] const bool sEventHook = QInternal::registerCallback(QInternal::EventNotifyCallback, OnEvent);
+
+// The copy constructors of the types our code registers, each behind a
+// constructor of its own slot that releases after the copy: far more slots
+// than the program has types of its own.
+constexpr int cConstructorSlots = 256;
+std::array<std::atomic<QMetaType::Constructor>, cConstructorSlots> sConstructors{};
+std::atomic<int> sUsedSlots{0};
+
+template <int N>
+void* ReleasingConstructor(void* where, const void* copy)
+{
+    void* made = sConstructors[N].load(std::memory_order_acquire)(where, copy);
+    __tsan_release(&sQueuedCalls);
+    return made;
+}
+
+template <int... N>
+constexpr std::array<QMetaType::Constructor, sizeof...(N)> ReleasingConstructors(std::integer_sequence<int, N...>)
+{
+    return {{&ReleasingConstructor<N>...}};
+}
+
+constexpr std::array<QMetaType::Constructor, cConstructorSlots> sReleasingConstructors =
+    ReleasingConstructors(std::make_integer_sequence<int, cConstructorSlots>{});
 } // namespace
 
 // --- QMutex -------------------------------------------------------------------
@@ -237,4 +273,28 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
         Real<void (*)(QObject*, QEvent*, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
     __tsan_release(&sQueuedCalls);
     real(receiver, event, priority);
+}
+
+// --- Arguments of queued calls -------------------------------------------------
+
+// Every type our code registers (qRegisterMetaType and Q_DECLARE_METATYPE end
+// here) gets the releasing constructor of a slot of its own; past the last
+// slot a type keeps its own constructor, and the sanitizer says so by a
+// report.
+int QMetaType::registerNormalizedType(const ::QByteArray& normalizedTypeName, Destructor destructor,
+                                      Constructor constructor, int size, QMetaType::TypeFlags flags,
+                                      const QMetaObject* metaObject)
+{
+    // Inside QMetaType, QByteArray names the type id.
+    using Fn = int (*)(const ::QByteArray&, Destructor, Constructor, int, QMetaType::TypeFlags, const QMetaObject*);
+    static const auto real = Real<Fn>("_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6"
+                                      "QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    if (constructor) {
+        const int slot = sUsedSlots.fetch_add(1);
+        if (slot < cConstructorSlots) {
+            sConstructors[size_t(slot)].store(constructor, std::memory_order_release);
+            constructor = sReleasingConstructors[size_t(slot)];
+        }
+    }
+    return real(normalizedTypeName, destructor, constructor, size, flags, metaObject);
 }
