@@ -361,6 +361,33 @@ private slots:
         QCOMPARE(slot(3), 255);
     }
 
+    // A GO into a cue whose position animation brings up two heads that the
+    // cue before held dark at other places: the first frame of the cue
+    // carries the animation's places (pan and tilt 10/20 and 90/80), never
+    // the cue's stored place (50/50) first, and they stay there until the
+    // animation steps.
+    void goIntoACueWithAPositionAnimation()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        QVERIFY(mRig->Patch(1, EngineRig::eSpot, 9));
+        QVERIFY(mRig->Patch(2, EngineRig::eDimmer, 18));
+        const QString animation =
+            QStringLiteral("NumAnimations=1\nAnimation0_Type=2\nAnimation0_Direction=0\nAnimation0_Speed=30\n"
+                           "Animation0_FadeTime=0\nAnimation0_Count=0\nAnimation0_Active=true\nAnimation0_NumCh=2\n"
+                           "Animation0_Channel0=0\nAnimation0_Channel0_value=@Point(10 20)\n"
+                           "Animation0_Channel1=1\nAnimation0_Channel1_value=@Point(90 80)\n");
+        QVERIFY(mRig->LoadShow(MemoryGroup(0, 2) + CueGroup(0, 0, 0, 0, {{1, 0}, {2, 0}, {3, 65535}}) +
+                               Key(1, "Pos", QStringLiteral("@Point(30 30)")) +
+                               Key(2, "Pos", QStringLiteral("@Point(70 70)")) +
+                               CueGroup(0, 1, 0, 0, {{1, 65535}, {2, 65535}}) + animation));
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(3));
+        mRig->ClearRecords();
+        gMemoryStore.GetMemory(0)->Go();
+        QVERIFY(mRig->Tick(4));
+        Verify("go_position_animation", 19);
+    }
+
     // The neutral outputs: an unpatched channel leaves its slots at 0, and a
     // patched channel nobody owns outputs intensity 0.
     void unownedChannelsAreDark()
