@@ -1,5 +1,7 @@
+#include "HomeDlg.h"
 #include "MemEditRig.h"
 #include "Memory.h"
+#include "NameField.h"
 #include "TestMain.h"
 #include "VirtKbd.h"
 
@@ -52,6 +54,123 @@ private slots:
         Settle();
         QVERIFY(!VirtKbd::IsVisible());
         QVERIFY(mRig->LoadShow(MemoryIni(0, {0}, false, QStringLiteral("Look"))));
+    }
+
+    // The editor opens as a tap on its playback slot opens it, again and
+    // again, whatever held the focus on the way and however the window came
+    // back to the front: never with the keyboard up over the page's bottom
+    // buttons. Only a touch on a field brings the keyboard.
+    void opensWithoutTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("after a visit") << QString();
+        // What held the focus on Home passes it on along the focus chain as
+        // Home leaves the screen.
+        QTest::newRow("Home held the focus") << QStringLiteral("home");
+        // The window, active again, gives the focus to its first field.
+        QTest::newRow("window activated again") << QStringLiteral("activate");
+    }
+
+    void opensWithoutTheKeyboard()
+    {
+        QFETCH(QString, way);
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0, 0}, false, QStringLiteral("Songs"))));
+        auto* home = static_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage));
+        auto* refresh = new ManualRepeatingTimer(HomeDlg::cRefreshMs);
+        home->SetRefreshTimer(refresh);
+        for (int visit = 1; visit <= 6; ++visit) {
+            const QByteArray where = QStringLiteral("%1, visit %2").arg(way).arg(visit).toUtf8();
+            // Home shows the memory on its slot.
+            refresh->Start();
+            refresh->Fire();
+            if (way == QLatin1String("home"))
+                home->setFocus();
+            if (way == QLatin1String("activate"))
+                QApplication::setActiveWindow(nullptr);
+            Tap(home->findChild<QWidget*>(QStringLiteral("play01")));
+            QVERIFY(WaitIdle());
+            if (way == QLatin1String("activate"))
+                QApplication::setActiveWindow(mFrame);
+            Settle();
+            QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+            QVERIFY2(!VirtKbd::IsVisible(), where.constData());
+            // What the operator does there: a cue, its name, a filter.
+            SelectOnly({1});
+            Tap(CueNameField());
+            Settle();
+            QVERIFY2(VirtKbd::IsVisible(), where.constData());
+            Tap(Editor("btnFilterC"));
+            Settle();
+            Back();
+            Settle();
+            QVERIFY2(!VirtKbd::IsVisible(), where.constData());
+        }
+    }
+
+    // The first touch on a field selects its whole text, wherever the
+    // finger lands, so that typing replaces the name; a second touch places
+    // the caret for a change inside it. The same when the field had the
+    // focus before the touch.
+    void firstTouchSelectsTheName()
+    {
+        OpenEditor(0);
+        Tap(NameField(), QPoint(NameField()->width() - 4, NameField()->height() / 2));
+        Settle();
+        QVERIFY(VirtKbd::IsVisible());
+        QCOMPARE(NameField()->selectedText(), QStringLiteral("Look"));
+        Tap(NameField(), QPoint(NameField()->width() - 4, NameField()->height() / 2));
+        QVERIFY(WaitIdle());
+        QVERIFY(!NameField()->hasSelectedText());
+        Type(QStringLiteral("btnS"));
+        QCOMPARE(NameField()->text(), QStringLiteral("Looks"));
+
+        // Focus given without a touch, the keyboard up and the name
+        // selected: the first touch keeps it all selected.
+        Type(QStringLiteral("btnEnter"));
+        Settle();
+        NameField()->setFocus();
+        Settle();
+        QVERIFY(VirtKbd::IsVisible());
+        Tap(NameField(), QPoint(4, NameField()->height() / 2));
+        QVERIFY(WaitIdle());
+        QCOMPARE(NameField()->selectedText(), QStringLiteral("Looks"));
+        Type(QStringLiteral("btnShift btnS btnO btnN btnG btnS"));
+        QCOMPARE(NameField()->text(), QStringLiteral("Songs"));
+        Back();
+        Settle();
+        QCOMPARE(gMemoryStore.GetMemory(0)->Name(), QStringLiteral("Songs"));
+    }
+
+    // A memory name wider than its field shows from its start and ends in an
+    // ellipsis at a whole letter, never cut through one at the field's edge;
+    // a touch on it gives the whole name to edit, and leaving keeps it.
+    void longNameShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Blackout wash") << QStringLiteral("Blackout wash");
+        QTest::newRow("Running lights") << QStringLiteral("Running lights");
+    }
+
+    void longNameShowsItsStart()
+    {
+        QFETCH(QString, name);
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0}, false, name)));
+        OpenEditor(0);
+        auto* field = Editor<::NameField>("edtMemName");
+        QVERIFY(field);
+        QCOMPARE(field->text(), name);
+        const QString shown = field->ShownText();
+        const QChar ellipsis(0x2026);
+        QVERIFY2(shown.endsWith(ellipsis) && name.startsWith(shown.chopped(1)) && shown.size() > 3, qPrintable(shown));
+        QVERIFY2(field->fontMetrics().horizontalAdvance(shown) <= field->contentsRect().width(), qPrintable(shown));
+        Tap(field);
+        Settle();
+        QCOMPARE(field->ShownText(), name);
+        Type(QStringLiteral("btnEnter"));
+        Settle();
+        QCOMPARE(field->ShownText(), shown);
+        Back();
+        QCOMPARE(gMemoryStore.GetMemory(0)->Name(), name);
     }
 
     // The name field has the focus while the page is still half way in: the

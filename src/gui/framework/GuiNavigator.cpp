@@ -10,6 +10,7 @@
 #include "VexaDlgBase.h"
 #include "VirtKbd.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QLabel>
@@ -399,7 +400,7 @@ void GuiNavigator::Slide(E_PageId fromPage, bool forward)
     if (mSliding) {
         StopAnimations();
         if (auto* target = qobject_cast<VexaDlgBase*>(mOutAnimation->targetObject()))
-            target->HideDlg();
+            HideLeaving(target, mPageStack.isEmpty() ? nullptr : mPageStack.last());
     }
     mSliding = true;
 
@@ -444,12 +445,23 @@ void GuiNavigator::Slide(E_PageId fromPage, bool forward)
     ClearBusy();
 }
 
+void GuiNavigator::HideLeaving(VexaDlgBase* leaving, VexaDlgBase* arriving)
+{
+    // A page hidden with the focus would pass it on along the focus chain to
+    // the next field, wherever that lies, and the keyboard would rise for a
+    // field nobody touched: the page that arrives takes it, no field of it.
+    QWidget* focus = QApplication::focusWidget();
+    if (arriving && arriving != leaving && focus && leaving->isAncestorOf(focus))
+        arriving->setFocus(Qt::OtherFocusReason);
+    leaving->HideDlg();
+}
+
 void GuiNavigator::OnAnimationDone()
 {
     VexaDlgBase* top = TopPage();
     // The leaving page stays when it is the page on top (Home onto Home).
     if (mLeavingPage && mLeavingPage != top)
-        mLeavingPage->HideDlg();
+        HideLeaving(mLeavingPage, top);
     if (!mStartupSlideDone) {
         mStartupSlideDone = true;
     } else if (top) {

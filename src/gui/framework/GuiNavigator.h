@@ -174,6 +174,9 @@ private:
     void Slide(E_PageId fromPage, bool forward);
     bool IsAnimating() const;
     void StopAnimations();
+    // Hides the page that slid out, the focus it holds handed to the page
+    // that arrives.
+    void HideLeaving(VexaDlgBase* leaving, VexaDlgBase* arriving);
     VexaDlgBase* TopPage() const;
     VexaDlgBase* CreatePage(E_PageId id, QWidget* parent);
     void RegisterCreated(VexaDlgBase* page, QLayout* layout);

@@ -1,6 +1,7 @@
 #include "VirtKbd.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 
 #include "GuiNavigator.h"
 #include "VexaDlgBase.h"
@@ -108,9 +109,17 @@ void VirtKbd::FollowFocus(QObject* field, const QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(field);
     switch (event->type()) {
-    case QEvent::FocusIn:
-        Show(widget);
+    case QEvent::FocusIn: {
+        // Only a touch, or a page that hands its field the focus, asks for
+        // the keyboard. Focus passed on along the focus chain because the
+        // widget that had it went away (a page or a field hidden), or given
+        // to the first field of a window that came back to the front, was
+        // asked for by nobody.
+        const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason)
+            Show(widget);
         break;
+    }
     case QEvent::FocusOut:
         Hide();
         break;

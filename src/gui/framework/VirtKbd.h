@@ -33,9 +33,10 @@ public:
     // True from the start of a slide up until a slide away has ended.
     static bool IsVisible();
     // What a field's follower (VirtKbdField) does with the field's events:
-    // the keyboard comes up when field takes the focus and goes when it
-    // loses it; a touch on the focused field brings it back when it is down
-    // or on its way down.
+    // the keyboard comes up when field takes the focus from a touch or from
+    // its page (not passed on along the focus chain, nor given back with the
+    // window) and goes when it loses it; a touch on the focused field brings
+    // it back when it is down or on its way down.
     static void FollowFocus(QObject* field, const QEvent* event);
 
     void ShowFor(QWidget* field);

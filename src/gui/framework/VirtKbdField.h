@@ -1,15 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <initializer_list>
 
 class QWidget;
 
 // Makes the on-screen keyboard follow one text field: it comes up when the
-// field takes the focus, goes when the field loses it, and a touch on the
-// field that still has the focus brings it back when it is down or on its
-// way down. The follower is a child of the field and goes with it; it lets
+// field takes the focus, goes when it loses it, and a touch on the field
+// that still has the focus brings it back when it is down or on its way
+// down. The first touch on a field after it took the focus selects its whole
+// text, so that what the operator types replaces it; later touches place the
+// caret. The follower is a child of the field and goes with it; it lets
 // every event through, so the field and the page's own filters see them as
 // before.
 class VirtKbdField : public QObject
@@ -24,6 +27,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void SelectAll();
+
 private:
     explicit VirtKbdField(QWidget* field);
+
+    QWidget* Field() const;
+
+    // A number field's own text field, which takes its touches.
+    QPointer<QWidget> mInner;
+    // The field was touched since it took the focus.
+    bool mTouched = false;
 };

@@ -34,7 +34,8 @@ void ShowName(QLineEdit* field, const QString& name)
 {
     field->setMaxLength(std::max(cNameLength, int(name.size())));
     field->setText(name);
-    // A name wider than the field shows from its start, as it is read.
+    // A name wider than the field shows from its start, as it is read (the
+    // field ends it in an ellipsis while nobody types in it).
     field->setCursorPosition(0);
 }
 

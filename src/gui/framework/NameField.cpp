@@ -1,0 +1,48 @@
+#include "NameField.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace
+{
+// The room QLineEdit leaves between its contents rectangle and its text.
+constexpr int cHorizontalMargin = 2;
+constexpr int cVerticalMargin = 1;
+} // namespace
+
+NameField::NameField(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+QRect NameField::TextRect() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.marginsRemoved(textMargins())
+        .adjusted(cHorizontalMargin, cVerticalMargin, -cHorizontalMargin, -cVerticalMargin);
+}
+
+QString NameField::ShownText() const
+{
+    if (hasFocus() || echoMode() != QLineEdit::Normal)
+        return text();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, TextRect().width());
+}
+
+void NameField::paintEvent(QPaintEvent* event)
+{
+    const QString shown = ShownText();
+    if (shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(TextRect(), int(Qt::AlignLeft | Qt::AlignVCenter), shown);
+}
