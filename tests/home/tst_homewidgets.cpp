@@ -537,20 +537,30 @@ private slots:
         QCOMPARE(slot.CueRowRect(7).top(), area.top());
     }
 
-    // A cue name too long for its row ends in "…"; one that fits stands as
-    // it is.
+    // A cue name too long for its row keeps its start and its end with
+    // "…" between them; two that differ only at their end still read apart
+    // there; one that fits stands as it is.
     void slotElidesLongCueNames()
     {
-        QVERIFY(mRig->LoadShow(MemoryIni(7, 2)));
+        QVERIFY(mRig->LoadShow(MemoryIni(7, 4)));
         Memory* memory = gMemoryStore.GetMemory(7);
-        memory->GetScene(1)->SetName(QStringLiteral("A very long cue name indeed"));
+        const QString name = QStringLiteral("A very long cue name indeed");
+        memory->GetScene(1)->SetName(name);
+        memory->GetScene(2)->SetName(QStringLiteral("Verse one chorus wash 1"));
+        memory->GetScene(3)->SetName(QStringLiteral("Verse one chorus wash 2"));
         MemoryWidget slot;
         slot.SetIndex(7);
         QVERIFY(slot.Refresh(eSurface));
         QCOMPARE(slot.ShownCueName(0), QStringLiteral("7-0"));
         const QString shown = slot.ShownCueName(1);
-        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-        QVERIFY(QStringLiteral("A very long cue name indeed").startsWith(shown.chopped(1)));
+        const QChar ellipsis(0x2026);
+        QVERIFY2(shown.contains(ellipsis), qPrintable(shown));
+        QVERIFY2(name.startsWith(shown.section(ellipsis, 0, 0)) && name.endsWith(shown.section(ellipsis, 1)),
+                 qPrintable(shown));
+        const QString one = slot.ShownCueName(2);
+        const QString two = slot.ShownCueName(3);
+        QVERIFY2(one != two && one.endsWith(QLatin1Char('1')) && two.endsWith(QLatin1Char('2')),
+                 qPrintable(one + " | " + two));
     }
 
     // A level, a fade or a new current cue changes the rows that show it,

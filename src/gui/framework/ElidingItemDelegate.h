@@ -2,15 +2,19 @@
 
 #include "FingerRowDelegate.h"
 
-// Paints item-view rows whose text may be wider than the row: the text is
-// cut with an ellipsis in the middle, so that the start and the end of a
-// long name both stay, and a mark at its end (" (custom)") is always kept
-// (ElideKeepingMark). Rows are a finger high (FingerRowDelegate).
+// Paints item-view rows whose text may be wider than the row: the text keeps
+// its start and its end with an ellipsis between them, reads apart from the
+// other rows of its column, and keeps a mark at its end (" (custom)") whole
+// (ElideApart). Rows are as high as their view allows a finger
+// (FingerRowDelegate). Every list and table of names uses it: the touch
+// list by itself, tables by their page. It draws the text itself, in the
+// room it measured; the style draws the rest of the row.
 class ElidingItemDelegate : public FingerRowDelegate
 {
     Q_OBJECT
 
 public:
+    explicit ElidingItemDelegate(QObject* parent = nullptr);
     explicit ElidingItemDelegate(const QString& mark, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -22,5 +26,8 @@ public:
     QString ShownText(const QModelIndex& index) const;
 
 private:
+    // Where the row's text goes.
+    QRect TextRoom(const QStyleOptionViewItem& opt) const;
+
     QString mMark;
 };

@@ -1,6 +1,6 @@
 #include "OrvListWidget.h"
 
-#include "FingerRowDelegate.h"
+#include "ElidingItemDelegate.h"
 #include "FlickCharm.h"
 
 #include <QKeyEvent>
@@ -11,7 +11,8 @@
 OrvListWidget::OrvListWidget(QWidget* parent)
     : QListWidget(parent)
 {
-    setItemDelegate(new FingerRowDelegate(this));
+    // Rows a finger can pick, names cut so that they still read apart.
+    setItemDelegate(new ElidingItemDelegate(this));
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->installEventFilter(this);
     // Installed last, the scroller sees every viewport event before the list.

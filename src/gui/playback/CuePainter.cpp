@@ -1,5 +1,6 @@
 #include "CuePainter.h"
 
+#include "ElidedText.h"
 #include "PlaybackColours.h"
 
 #include <QFontMetrics>
@@ -36,9 +37,17 @@ void CuePainter::Forget()
     mNames.clear();
 }
 
+void CuePainter::SetNames(const QStringList& names)
+{
+    if (names == mSlotNames)
+        return;
+    mSlotNames = names;
+    mNames.clear();
+}
+
 QString CuePainter::ShownName(const QString& name, int rowWidth) const
 {
-    return QFontMetrics(mFont).elidedText(name, Qt::ElideRight, rowWidth - cNameIndent);
+    return ElideApart(name, mSlotNames, QFontMetrics(mFont), rowWidth - cNameIndent);
 }
 
 const QImage& CuePainter::NameImage(const QString& name, int rowWidth)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QRect;
@@ -15,7 +16,8 @@ class QRect;
 // background (grey for the current cue), the cue's master level as a red bar
 // from the left, its name, and a fade mark at the right while its master
 // fades. A name is laid out once, into an image of white on transparent,
-// elided with "…" where it does not fit, and only laid on its row again.
+// cut with "…" where it does not fit so that it still reads apart from the
+// slot's other cue names (ElideApart), and only laid on its row again.
 class CuePainter
 {
 public:
@@ -31,6 +33,9 @@ public:
     void SetFont(const QFont& font);
     // Names laid out for rows of other widths, or no longer shown, go.
     void Forget();
+    // The names of the slot's cues, which a cut name reads apart from; other
+    // names lay the rows out again.
+    void SetNames(const QStringList& names);
 
     // The text of a name as its row shows it, in a row of that width.
     QString ShownName(const QString& name, int rowWidth) const;
@@ -42,4 +47,5 @@ private:
     QImage mFadeMark;
     int mNameWidth = 0;
     QHash<QString, QImage> mNames;
+    QStringList mSlotNames;
 };

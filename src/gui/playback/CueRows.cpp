@@ -43,6 +43,7 @@ void CueRows::SetRows(const QList<T_CueData>& rows)
     mRows = rows;
     mTop = 0;
     mPainter.Forget();
+    mPainter.SetNames(Names());
     UpdateSeen();
 }
 
@@ -58,7 +59,14 @@ void CueRows::SetRow(int row, const T_CueData& cue)
 {
     if (row < 0 || row >= mRows.size() || mRows.at(row) == cue)
         return;
+    const bool renamed = mRows.at(row).Name != cue.Name;
     mRows[row] = cue;
+    if (renamed) {
+        // The other rows may read apart from it differently now.
+        mPainter.SetNames(Names());
+        UpdateSeen();
+        return;
+    }
     const QRect place = Seen(RowRect(row));
     if (!place.isEmpty())
         update(place);
@@ -73,6 +81,15 @@ int CueRows::TopFor(int row) const
 {
     const int last = qMax(0, mRows.size() * CuePainter::cRowHeight - height());
     return qBound(0, row * CuePainter::cRowHeight, last);
+}
+
+QStringList CueRows::Names() const
+{
+    QStringList names;
+    names.reserve(mRows.size());
+    for (const T_CueData& cue : mRows)
+        names << cue.Name;
+    return names;
 }
 
 QString CueRows::ShownName(int row) const

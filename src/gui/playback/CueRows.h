@@ -44,6 +44,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The cues' names, in row order.
+    QStringList Names() const;
     // The part of r that is seen.
     QRect Seen(const QRect& r) const;
     // Repaints what is seen of the strip.

@@ -48,6 +48,8 @@ SchedulerDlg::SchedulerDlg(QWidget* parent)
     EnableTouch();
     for (int column = 0; column < eColumnCount; ++column)
         ui->tblEvents->setColumnWidth(column, cColumnWidths[column]);
+    // A tap on a heading does nothing: it shows none.
+    ui->tblEvents->horizontalHeader()->setSectionsClickable(false);
     connect(ui->btnAdd, SIGNAL(clicked()), this, SLOT(OnBtnAdd()));
     connect(ui->btnRemove, SIGNAL(clicked()), this, SLOT(OnBtnRemove()));
     connect(ui->btnEdit, SIGNAL(clicked()), this, SLOT(OnBtnEdit()));

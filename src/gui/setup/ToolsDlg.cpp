@@ -119,8 +119,9 @@ void ToolsDlg::OnPoll()
 
 void ToolsDlg::ShowName()
 {
-    // A long name loses its middle, never the mark of unsaved changes. The
-    // name is measured again only when it, its room or its font changed.
+    // A long name keeps its start and its end, never losing the mark of
+    // unsaved changes. The name is measured again only when it, its room or
+    // its font changed.
     QLabel* label = ui->lblShowFName;
     const QString name = ShowSeam::DisplayName();
     const int room = label->contentsRect().width();
@@ -129,5 +130,5 @@ void ToolsDlg::ShowName()
     mNameFrom = name;
     mNameRoom = room;
     mNameFont = label->font();
-    label->setText(ElideKeepingMark(name, QStringLiteral("*"), label->fontMetrics(), room));
+    label->setText(ElideApart(name, {}, label->fontMetrics(), room, QStringLiteral("*")));
 }

@@ -1,13 +1,14 @@
 #include "TriggerDlg.h"
 
+#include "ElidingItemDelegate.h"
 #include "GuiNavigator.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "Scene.h"
 #include "TextUtils.h"
 #include "TriggerEditDlg.h"
-#include "Types.h"
 #include "Triggers.h"
+#include "Types.h"
 #include "ui_TriggerDlg.h"
 
 namespace
@@ -109,6 +110,10 @@ TriggerDlg::TriggerDlg(QWidget* parent)
     EnableTouch();
     for (int column = 0; column < eColumnCount; ++column)
         ui->tblTriggers->setColumnWidth(column, cColumnWidths[column]);
+    // A tap on a heading does nothing: it shows none.
+    ui->tblTriggers->horizontalHeader()->setSectionsClickable(false);
+    // Trigger names cut so that they still read apart.
+    ui->tblTriggers->setItemDelegate(new ElidingItemDelegate(ui->tblTriggers));
     connect(ui->btnAdd, SIGNAL(clicked()), this, SLOT(OnBtnAdd()));
     connect(ui->btnRemove, SIGNAL(clicked()), this, SLOT(OnBtnRemove()));
     connect(ui->btnEdit, SIGNAL(clicked()), this, SLOT(OnBtnEdit()));
