@@ -3,6 +3,7 @@
 #include "FormGeometry.h"
 #include "ManualTimer.h"
 #include "MemoryTestShows.h"
+#include "SliderHandle.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
@@ -145,6 +146,18 @@ private slots:
         SoftKey(0);
         QCOMPARE(RowNames(mPage), cBeamAttributes.mid(0, 5));
         QVERIFY(!Prev()->isEnabled());
+    }
+
+    // Every row's slider takes a finger: its strip and its handle are a
+    // finger high, as the rows are built when the page is already up.
+    void slidersForAFinger()
+    {
+        QVERIFY(OpenPage());
+        for (const QString& name : cBeamAttributes.mid(0, 5)) {
+            QSlider* slider = Slider(mPage, name);
+            QVERIFY2(slider && slider->height() >= VexaDlgBase::cFingerSize, qPrintable(name));
+            QVERIFY2(SliderHandle(slider).height() >= VexaDlgBase::cFingerSize, qPrintable(name));
+        }
     }
 
     // Two types: the names both have, with the first selected channel's values.

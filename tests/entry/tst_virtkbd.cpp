@@ -22,6 +22,12 @@ class VirtKbdTest : public QObject
     TestAnimationClock mClock;
     VirtKbd* mKbd = nullptr;
     EntryScreen mScreen;
+    // The keyboard's top edge on the screen (480 - 209), the lowest top of
+    // the middle field that needs no lift (its bottom 10 px above that edge),
+    // and the lift of the page for the low field.
+    static constexpr int cKeyboardTop = 271;
+    static constexpr int cClearTop = cKeyboardTop - 10 - FieldPage::cFieldHeight;
+    static constexpr int cLowLift = cKeyboardTop - (FieldPage::cLowFieldTop + FieldPage::cFieldHeight + 10);
 
 private slots:
     void initTestCase()
@@ -202,10 +208,9 @@ private slots:
         QTest::addColumn<int>("pageY");
         QTest::newRow("near the top: 10 px") << "edtTop" << 40 << -10;
         QTest::newRow("in the middle: 10 px") << "edtMiddle" << 200 << -10;
-        QTest::newRow("bottom 10 px above the keyboard: none") << "edtMiddle" << 231 << 0;
-        QTest::newRow("bottom 1 px lower: 1 px") << "edtMiddle" << 232 << -1;
-        QTest::newRow("low on the page, inside a frame")
-            << "edtLow" << FieldPage::cLowFieldTop << 271 - (FieldPage::cLowFieldTop + 30 + 10);
+        QTest::newRow("bottom 10 px above the keyboard: none") << "edtMiddle" << cClearTop << 0;
+        QTest::newRow("bottom 1 px lower: 1 px") << "edtMiddle" << cClearTop + 1 << -1;
+        QTest::newRow("low on the page, inside a frame") << "edtLow" << FieldPage::cLowFieldTop << cLowLift;
     }
 
     void pageLift()
@@ -223,17 +228,17 @@ private slots:
         QCOMPARE(mKbd->size(), QSize(800, 209));
         // The field's bottom is clear of the keyboard's top edge.
         const int fieldBottom = edit->mapTo(mScreen.Frame, QPoint(0, edit->height())).y();
-        QVERIFY(fieldBottom <= 271 - 10);
+        QVERIFY(fieldBottom <= cKeyboardTop - 10);
         edit->setGeometry(was);
     }
 
     void pageIsBackAfterTheSlideOut()
     {
         Raise(Page()->LowField());
-        QCOMPARE(Page()->pos(), QPoint(0, -149));
+        QCOMPARE(Page()->pos(), QPoint(0, cLowLift));
         mScreen.Touch->Tap(Key("btnHide"));
         mClock.Advance(VirtKbd::cSlideMs / 2);
-        QVERIFY(Page()->y() < 0 && Page()->y() > -149); // on its way back
+        QVERIFY(Page()->y() < 0 && Page()->y() > cLowLift); // on its way back
         Settle();
         QCOMPARE(Page()->pos(), QPoint(0, 0));
         QCOMPARE(mKbd->pos(), mScreen.Frame->mapToGlobal(QPoint(0, 480)));
@@ -273,14 +278,14 @@ private slots:
         VirtKbd::Hide();
         mClock.Advance(VirtKbd::cSlideMs / 2);
         QVERIFY(mKbd->y() > Raised().y());
-        QVERIFY(Page()->y() > -149);
+        QVERIFY(Page()->y() > cLowLift);
         QVERIFY(field->hasFocus());
         mScreen.Touch->Tap(field);
         QCOMPARE(mKbd->pos(), Raised());
         Settle();
         QVERIFY(VirtKbd::IsVisible());
         QVERIFY(field->hasFocus());
-        QCOMPARE(Page()->pos(), QPoint(0, -149));
+        QCOMPARE(Page()->pos(), QPoint(0, cLowLift));
         Type("btnA");
         QCOMPARE(field->text(), QStringLiteral("a"));
     }
@@ -292,7 +297,7 @@ private slots:
         const QPoint turn = mKbd->pos();
         const int pageTurn = Page()->y();
         QVERIFY(turn.y() > Raised().y() && turn.y() < Raised().y() + 209);
-        QVERIFY(pageTurn < 0 && pageTurn > -149);
+        QVERIFY(pageTurn < 0 && pageTurn > cLowLift);
         VirtKbd::Hide();
         int last = turn.y();
         int frames = 0;
@@ -322,7 +327,7 @@ private slots:
     void secondFieldWhileUpMovesThePageOnly()
     {
         Raise(Page()->LowField());
-        QCOMPARE(Page()->pos(), QPoint(0, -149));
+        QCOMPARE(Page()->pos(), QPoint(0, cLowLift));
         mScreen.Touch->Tap(Key("btnCaps"));
         mScreen.Touch->Tap(Key("btnShift"));
         mScreen.Touch->Tap(Page()->MiddleField()); // in sight above the keyboard

@@ -83,6 +83,8 @@ private slots:
             QCOMPARE(Ok()->text(), QStringLiteral("&Save"));
             QCOMPARE(NameField()->text(), QStringLiteral("Gig"));
             QCOMPARE(NameField()->selectedText(), QStringLiteral("Gig"));
+            // View Remote keeps its large square.
+            QCOMPARE(FileBrowserScreen::Button("btnRemote")->size(), QSize(80, 80));
             // The new-folder entry, with the keyboard's field in view.
             page->OnSoftBtn2();
             QVERIFY(DirField()->isVisible());

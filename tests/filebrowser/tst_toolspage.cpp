@@ -79,6 +79,15 @@ private slots:
         QVERIFY(!Named<QPushButton>("btnNew")->icon().isNull());
     }
 
+    // The six show-file buttons keep their large size: a finger's least
+    // height never takes it from them.
+    void largeButtons()
+    {
+        QVERIFY(Open());
+        for (const char* name : {"btnNew", "btnSave", "btnImpShow", "btnLoad", "btnSaveAs", "btnExpShow"})
+            QCOMPARE(Named<QPushButton>(name)->size(), QSize(96, 96));
+    }
+
     void buttonsSendActions_data()
     {
         QTest::addColumn<QString>("button");

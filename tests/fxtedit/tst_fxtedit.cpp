@@ -13,6 +13,7 @@
 #include "PatchRig.h"
 #include "ServiceWiring.h"
 #include "TestMain.h"
+#include "TouchRows.h"
 #include "WingCtrl.h"
 
 #include <QApplication>
@@ -401,6 +402,25 @@ private slots:
 
     // The last custom fixture of a make the library does not know takes the
     // make with it; the first make is chosen then.
+    // The pre-defined names show ten rows at once, as they always did; the
+    // makes and models of the Load tab nearly as many; rows a finger picks
+    // in a dragged list.
+    void listsShowTheirRows()
+    {
+        QVERIFY(Open());
+        auto* names = Ui<QListWidget>("lstCommonAttr");
+        const int row = names->visualItemRect(names->item(0)).height();
+        QVERIFY(row >= TouchRows::cDenseRowSize);
+        QVERIFY2(names->viewport()->height() / row >= 10, qPrintable(QString::number(names->viewport()->height())));
+        ToLoad();
+        for (const char* name : {"lstVendors", "lstModels"}) {
+            auto* list = Ui<QListWidget>(name);
+            QVERIFY2(list->count() > 0, name);
+            const int height = list->visualItemRect(list->item(0)).height();
+            QVERIFY2(height >= TouchRows::cDenseRowSize && list->viewport()->height() / height >= 9, name);
+        }
+    }
+
     void deleteLastOfMake()
     {
         T_Attribute intensity;

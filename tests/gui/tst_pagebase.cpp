@@ -1,12 +1,17 @@
+#include "FormGeometry.h"
 #include "GuiTestFrame.h"
 #include "HwApi.h"
 #include "TestMain.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QVBoxLayout>
 
 // A parent that notes which key and mouse presses reach it.
@@ -143,6 +148,52 @@ private slots:
             QVERIFY(widget->testAttribute(Qt::WA_AcceptTouchEvents));
         auto* later = new QWidget(&page);
         QVERIFY(!later->testAttribute(Qt::WA_AcceptTouchEvents));
+    }
+
+    // Under the console's style sheet what a finger taps is at least a
+    // finger high, and a larger size the form gives stays: a laid-out
+    // button of at least 96x96 keeps it, as a placed 60x60 one does; a
+    // 30 px button, field, check box and slider strip grow to 40; a field
+    // that only shows a value keeps its own height.
+    void fingerSizeKeepsTheFormsLargerSizes()
+    {
+        InitGuiResources();
+        QString why;
+        QVERIFY2(FormGeometry::UseConsoleStyleSheet(&why), qPrintable(why));
+        TestFrame frame;
+        ProbePage page(eToolsPage, &frame);
+        auto* grid = new QWidget(&page);
+        grid->setGeometry(40, 30, 721, 391);
+        auto* layout = new QGridLayout(grid);
+        auto* large = new QPushButton(grid);
+        large->setMinimumSize(96, 96);
+        large->setMaximumSize(96, 96);
+        large->setIconSize(QSize(32, 32));
+        layout->addWidget(large, 0, 0, Qt::AlignHCenter);
+        layout->addWidget(new QLabel(QStringLiteral("New Show"), grid), 1, 0);
+        const auto placed = [&page](QWidget* widget, int x, int width, int height) {
+            widget->setParent(&page);
+            widget->setGeometry(x, 440, width, height);
+            return widget;
+        };
+        QWidget* square = placed(new QPushButton, 10, 60, 60);
+        QWidget* low = placed(new QPushButton, 80, 80, 30);
+        QWidget* field = placed(new QLineEdit, 170, 100, 30);
+        QWidget* check = placed(new QCheckBox(QStringLiteral("All")), 280, 100, 30);
+        QWidget* slider = placed(new QSlider(Qt::Horizontal), 390, 200, 29);
+        auto* shown = new QLineEdit(&page);
+        shown->setGeometry(600, 440, 100, 30);
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::NoFocus);
+        frame.show();
+        page.ShowDlg();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(large->size(), QSize(96, 96));
+        QCOMPARE(square->size(), QSize(60, 60));
+        for (QWidget* widget : {low, field, check, slider})
+            QCOMPARE(widget->height(), int(VexaDlgBase::cFingerSize));
+        QCOMPARE(shown->height(), 30);
+        qApp->setStyleSheet(QString());
     }
 };
 

@@ -1,14 +1,19 @@
+#include "AttributeTable.h"
 #include "ElidingItemDelegate.h"
 #include "FormGeometry.h"
 #include "PatchPagesRig.h"
 #include "ShowSeam.h"
 #include "TestMain.h"
+#include "TouchRows.h"
 #include "VirtKbd.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <algorithm>
 
 // The patch page over the page library: the address block and its
 // universes, patching and unpatching the selected channels with their boxes
@@ -601,6 +606,97 @@ private slots:
             shown << text;
         }
         QCOMPARE(shown.removeDuplicates(), 0);
+    }
+
+    // The generic library's colour dimmers: their names start alike for
+    // most of their length, and each row still reads as its own model, its
+    // words whole (a cut "RGBW" would read "RGB") and its mode kept.
+    void dimmersOfOneMakeReadApart()
+    {
+        OpenWith(0);
+        const QString make = PatchChild<QListWidget>("lstVendor")->currentItem()->text();
+        const QString series = QStringLiteral("Generic RGBW - ");
+        const QStringList models = {"Dimmer RGBW (5ch)", "Dimmer WRGB (5ch)", "RGBW (4ch)",
+                                    "RGBW Dimmer (5ch)", "WRGB (4ch)",        "WRGB Dimmer (5ch)"};
+        QStringList names;
+        for (const QString& model : models)
+            names << series + model;
+        auto* list = PatchChild<QListWidget>("lstModels");
+        const int before = list->count();
+        Page()->OnModels(make, names);
+        QCOMPARE(list->count() - before, names.size());
+        auto* delegate = qobject_cast<ElidingItemDelegate*>(list->itemDelegate());
+        QVERIFY(delegate);
+        QStringList shown;
+        for (int row = before; row < list->count(); ++row) {
+            const QString text = delegate->ShownText(list->model()->index(row, 0));
+            const QString model = models.at(row - before);
+            QVERIFY2(text.endsWith(model.section(QLatin1Char(' '), -1)), qPrintable(text + " for " + model));
+            // The two that differ only in the order of their colours keep it.
+            if (model.endsWith(QStringLiteral(" Dimmer (5ch)")))
+                QVERIFY2(text.contains(model.section(QLatin1Char(' '), 0, 0)), qPrintable(text + " for " + model));
+            const QString head = text.section(QChar(0x2026), 0, 0);
+            QVERIFY2(head.isEmpty() || text == names.at(row - before) ||
+                         names.at(row - before).startsWith(head + QLatin1Char(' ')),
+                     qPrintable(text));
+            QVERIFY2(list->fontMetrics().horizontalAdvance(text) < list->visualItemRect(list->item(row)).width(),
+                     qPrintable(text));
+            shown << text;
+        }
+        QCOMPARE(QStringList(shown).removeDuplicates(), 0);
+    }
+
+    // Makes and models: ten rows of them in sight at once, each row as high
+    // as a dragged list's row may be.
+    void listsShowTenRows()
+    {
+        OpenWith(0);
+        const QString make = PatchChild<QListWidget>("lstVendor")->currentItem()->text();
+        QStringList names;
+        for (int n = 1; n <= 20; ++n)
+            names << QStringLiteral("Par %1").arg(n);
+        Page()->OnModels(make, names);
+        for (const char* name : {"lstVendor", "lstModels"}) {
+            auto* list = PatchChild<QListWidget>(name);
+            const int row = list->visualItemRect(list->item(0)).height();
+            QVERIFY2(row >= TouchRows::cDenseRowSize, name);
+            QVERIFY2(list->viewport()->height() / row >= 10,
+                     qPrintable(
+                         QStringLiteral("%1: %2 px of %3 px rows").arg(name).arg(list->viewport()->height()).arg(row)));
+        }
+    }
+
+    // The attribute table's headings are the only way to sort it: each a
+    // finger's size. Numbered names cut to the table still read apart.
+    void attributeTableForAFinger()
+    {
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")));
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        QHeaderView* headings = info->horizontalHeader();
+        QVERIFY(headings->sectionsClickable());
+        QVERIFY(headings->height() >= VexaDlgBase::cFingerSize);
+        for (int column = 0; column < info->columnCount(); ++column)
+            QVERIFY(headings->sectionSize(column) >= VexaDlgBase::cFingerSize);
+        Tap(headings->viewport(), QPoint(headings->sectionViewportPosition(2) + 20, headings->height() / 2));
+        QStringList sorted = Column(info, 2);
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(Column(info, 2), sorted);
+
+        T_Attribute first;
+        first.name = QStringLiteral("Rotating gobo 1");
+        first.channel = 1;
+        T_Attribute second = first;
+        second.name = QStringLiteral("Rotating gobo 2");
+        second.channel = 2;
+        info->findChild<AttributeTable*>()->Fill({first, second});
+        info->setColumnWidth(2, info->fontMetrics().horizontalAdvance(QStringLiteral("Rotating go..")));
+        auto* delegate = qobject_cast<ElidingItemDelegate*>(info->itemDelegate());
+        QVERIFY(delegate);
+        const QString one = delegate->ShownText(info->model()->index(0, 2));
+        const QString two = delegate->ShownText(info->model()->index(1, 2));
+        QVERIFY2(one != two && one.endsWith(QLatin1Char('1')) && two.endsWith(QLatin1Char('2')),
+                 qPrintable(one + " | " + two));
     }
 
     void genericFirst_data()

@@ -2,6 +2,7 @@
 #include "ElidingItemDelegate.h"
 #include "PatchPagesRig.h"
 #include "TestMain.h"
+#include "TouchRows.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -161,6 +162,26 @@ private slots:
         QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
         ResetRig();
         QVERIFY(FixtureLibrary::DeleteCustom(Generic(), model));
+    }
+
+    // Twelve patched channels show at once, without scrolling; rows a
+    // finger picks (a dense list's). The patch's headings sort nothing and
+    // take no tap; the fixture's headings sort it and are a finger's size.
+    void twelveChannelsInSight()
+    {
+        for (int channel = 0; channel < 12; ++channel)
+            QVERIFY(Patch(channel, Generic(), Dimmer(), channel));
+        QVERIFY(Open(ePatchViewPage));
+        QTableWidget* table = PatchTable();
+        QCOMPARE(table->rowCount(), 12);
+        QVERIFY(table->rowHeight(0) >= TouchRows::cDenseRowSize);
+        QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!table->horizontalHeader()->sectionsClickable());
+        QHeaderView* headings = FixtureTable()->horizontalHeader();
+        QVERIFY(headings->sectionsClickable());
+        QVERIFY(headings->height() >= VexaDlgBase::cFingerSize);
+        for (int column = 0; column < FixtureTable()->columnCount(); ++column)
+            QVERIFY(headings->sectionSize(column) >= VexaDlgBase::cFingerSize);
     }
 
     // While an unpatched channel's row is current the attribute table is

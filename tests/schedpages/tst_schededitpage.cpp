@@ -1,3 +1,4 @@
+#include "DateLists.h"
 #include "ListRowsRead.h"
 #include "Memory.h"
 #include "MemoryStore.h"
@@ -5,7 +6,6 @@
 #include "SysSettings.h"
 #include "TestMain.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,7 +210,7 @@ private slots:
         ChooseMemory(QStringLiteral("Intro"));
         Click("btnDate");
         const QDate date = QDate::currentDate().addDays(3);
-        Ed<QCalendarWidget>("calendar")->setSelectedDate(date);
+        Ed<DateLists>("calendar")->SetSelectedDate(date);
         FormGeometry::Verify(Editor(), Screen());
         QVERIFY(Saved());
         QCOMPARE(Stored().Date, SchedEditDlg::DateText(date));
@@ -218,27 +218,70 @@ private slots:
         QCOMPARE(SchedEditDlg::ParseDate(QStringLiteral("2025-Jan-07")), QDate(2025, 1, 7));
         OpenEdit(0);
         QVERIFY(Checked("btnDate"));
-        QCOMPARE(Ed<QCalendarWidget>("calendar")->selectedDate(), date);
+        QCOMPARE(Ed<DateLists>("calendar")->SelectedDate(), date);
     }
 
-    // The calendar shows every row of its month whole, the sixth week too.
-    void calendarShowsEveryWeek()
+    // The date is picked from three finger lists, as the time is: every day
+    // of the month, every month and the years ahead can be reached, each
+    // row a finger high and read whole; days and months before today are
+    // greyed, and a tap that would lead before today picks today.
+    void datePickedByFinger()
     {
         OpenNew();
         Click("btnDate");
-        auto* calendar = Ed<QCalendarWidget>("calendar");
-        QVERIFY(calendar->isVisible());
-        auto* days = calendar->findChild<QTableView*>();
-        QVERIFY(days);
-        const int rows = days->model()->rowCount();
-        QCOMPARE(rows, 7); // the names of the days, then six weeks
-        for (int row = 0; row < rows; ++row) {
-            const int bottom = days->rowViewportPosition(row) + days->rowHeight(row);
-            QVERIFY2(days->rowHeight(row) > 0 && bottom <= days->viewport()->height(),
-                     qPrintable(QStringLiteral("row %1 ends at %2 of %3")
-                                    .arg(row)
-                                    .arg(bottom)
-                                    .arg(days->viewport()->height())));
+        auto* date = Ed<DateLists>("calendar");
+        QVERIFY(date->isVisible());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(date->MinimumDate(), today);
+        date->SetSelectedDate(today);
+        auto* days = date->findChild<QListWidget*>(QStringLiteral("lstDay"));
+        auto* months = date->findChild<QListWidget*>(QStringLiteral("lstMonth"));
+        auto* years = date->findChild<QListWidget*>(QStringLiteral("lstYear"));
+        QVERIFY(days && months && years);
+        QCOMPARE(days->count(), today.daysInMonth());
+        QCOMPARE(months->count(), 12);
+        QCOMPARE(years->count(), int(DateLists::cYears));
+        for (QListWidget* list : {days, months, years}) {
+            QVERIFY(list->isVisible());
+            QCOMPARE(CutListRow(list), QString());
+            QVERIFY(list->visualItemRect(list->item(0)).height() >= VexaDlgBase::cFingerSize);
+            QVERIFY(list->width() >= VexaDlgBase::cFingerSize);
+            QVERIFY(list->viewport()->height() / list->visualItemRect(list->item(0)).height() >= 4);
+        }
+        for (int day = 1; day < today.day(); ++day)
+            QVERIFY(!(days->item(day - 1)->flags() & Qt::ItemIsEnabled));
+
+        // The 31st of a month that has one, then a month without it: its
+        // last day; a year later, then back to this year's earlier month:
+        // today again.
+        const QDate next(today.year() + 1, 1, 31);
+        date->SetSelectedDate(next);
+        QCOMPARE(date->SelectedDate(), next);
+        emit months->itemClicked(months->item(1));
+        QCOMPARE(date->SelectedDate(), QDate(today.year() + 1, 2, QDate(today.year() + 1, 2, 1).daysInMonth()));
+        if (today.month() > 1) {
+            emit months->itemClicked(months->item(0));
+            emit years->itemClicked(years->item(0));
+            QCOMPARE(date->SelectedDate(), today);
+        }
+        date->SetSelectedDate(today.addDays(-40));
+        QCOMPARE(date->SelectedDate(), today);
+    }
+
+    // The memories and their cues share one column, each list showing four
+    // whole rows at least, dragged by the finger.
+    void memoryListsShowFourRows()
+    {
+        OpenNew();
+        ChooseMemory(QStringLiteral("Intro"));
+        for (const char* name : {"lstMemories", "lstScenes"}) {
+            QListWidget* list = List(name);
+            QVERIFY2(list->isVisible() && list->count() > 0, name);
+            const int row = list->visualItemRect(list->item(0)).height();
+            QVERIFY2(
+                list->viewport()->height() / row >= 4,
+                qPrintable(
+                    QStringLiteral("%1 shows %2 px of %3 px rows").arg(name).arg(list->viewport()->height()).arg(row)));
         }
     }
 

@@ -5,6 +5,7 @@
 #include "PagesRig.h"
 #include "SelectDlg.h"
 #include "TestMain.h"
+#include "TouchRows.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -221,6 +222,21 @@ private slots:
             QCOMPARE(Checked(), QList<int>({1, 3, 5}));
             QVERIFY(Recent()->currentRow() < 0);
         }
+    }
+
+    // Under the four rows of channel buttons the Recent list shows four
+    // whole rows of recent selections at least, each as high as a dragged
+    // list's row may be.
+    void recentShowsFourRows()
+    {
+        for (int channel = 1; channel <= 6; ++channel)
+            gSelection.SetSelection(Channels({channel}));
+        OpenPage();
+        QVERIFY(Recent()->count() >= 4);
+        const int row = Recent()->visualItemRect(Recent()->item(0)).height();
+        QVERIFY(row >= TouchRows::cDenseRowSize);
+        QVERIFY2(Recent()->viewport()->height() / row >= 4,
+                 qPrintable(QStringLiteral("%1 px of %2 px rows").arg(Recent()->viewport()->height()).arg(row)));
     }
 
     // The Recent list is filled as the page comes; the Current field and

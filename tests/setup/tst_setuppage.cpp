@@ -4,6 +4,7 @@
 #include "Scene.h"
 #include "SetupDlg.h"
 #include "SetupRig.h"
+#include "SliderHandle.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
@@ -94,6 +95,23 @@ private slots:
         QVERIFY(Open());
         QVERIFY(!Button("btnDefaultShow")->isEnabled());
         QVERIFY(Button("btnClearDefault")->isEnabled());
+    }
+
+    // The flash level and fade time sliders take a finger: their strips
+    // and handles are a finger high, and a touch on the handle leaves the
+    // value where it is.
+    void slidersForAFinger()
+    {
+        QVERIFY(Open());
+        for (QSlider* slider : {Flash(), Fade()}) {
+            QVERIFY(slider->height() >= VexaDlgBase::cFingerSize);
+            const QRect handle = SliderHandle(slider);
+            QVERIFY2(handle.height() >= VexaDlgBase::cFingerSize,
+                     qPrintable(QStringLiteral("%1 handle %2 px high").arg(slider->objectName()).arg(handle.height())));
+            const int value = slider->value();
+            Tap(slider, QPoint(handle.left() + handle.width() / 2, slider->height() / 2));
+            QCOMPARE(slider->value(), value);
+        }
     }
 
     // Whole percent of 65535, cut: 50 % stores 32767, which shows as 49.

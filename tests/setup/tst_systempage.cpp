@@ -3,6 +3,7 @@
 #include "Network.h"
 #include "ProtocolFakes.h"
 #include "SetupRig.h"
+#include "SliderHandle.h"
 #include "SystemDlg.h"
 #include "TestMain.h"
 #include "TestNetwork.h"
@@ -242,6 +243,20 @@ private slots:
         QCOMPARE(WiredNetworkRequests(), 1);
         QCOMPARE(gGuiNavigator.CurrentPageId(), eSystemPage);
         StaticConsole();
+    }
+
+    // The backlight slider takes a finger: its strip and its handle are a
+    // finger high, and a touch on the handle leaves the level where it is.
+    void backlightSliderForAFinger()
+    {
+        QVERIFY(Open());
+        QVERIFY(Backlight()->height() >= VexaDlgBase::cFingerSize);
+        const QRect handle = SliderHandle(Backlight());
+        QVERIFY2(handle.height() >= VexaDlgBase::cFingerSize, qPrintable(QString::number(handle.height())));
+        const int level = Backlight()->value();
+        Tap(Backlight(), QPoint(handle.left() + handle.width() / 2, Backlight()->height() / 2));
+        QCOMPARE(Backlight()->value(), level);
+        GoHome();
     }
 
     // Applied live, within 10..100; written when the page hides only after

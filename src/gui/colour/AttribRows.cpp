@@ -2,6 +2,7 @@
 
 #include "FixtureLibrary.h"
 #include "OrvSlider.h"
+#include "VexaDlgBase.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -91,6 +92,8 @@ QGridLayout* CreateAttribRow(const T_Attribute& attribute, QWidget* page)
     slider->setRange(Lowest(attribute), Highest(attribute));
     slider->setValue(attribute.value);
     slider->setFocusPolicy(Qt::NoFocus);
+    // Built after its page was polished: a finger's strip by itself.
+    VexaDlgBase::FitToFinger(slider);
     slider->setProperty(cName, attribute.name);
     slider->setProperty(cBuddy, QVariant::fromValue<QObject*>(value));
     value->setBuddy(slider);

@@ -2,8 +2,15 @@
 
 #include "HwApi.h"
 
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 
 VexaDlgBase::VexaDlgBase(E_PageId id, QWidget* parent)
     : QDialog(parent, Qt::WindowFlags())
@@ -101,6 +108,47 @@ void VexaDlgBase::EnableTouch()
     const QList<QWidget*> widgets = findChildren<QWidget*>();
     for (QWidget* widget : widgets)
         widget->setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+void VexaDlgBase::FitToFinger(QWidget* control)
+{
+    // A number field's or a list box's own text field fills its owner.
+    const QWidget* owner = control->parentWidget();
+    const bool innerField = qobject_cast<QLineEdit*>(control) &&
+                            (qobject_cast<const QAbstractSpinBox*>(owner) || qobject_cast<const QComboBox*>(owner));
+    // A field that only shows a value (read-only, never focused) is read,
+    // not tapped.
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    auto* number = qobject_cast<QAbstractSpinBox*>(control);
+    const bool shownOnly =
+        control->focusPolicy() == Qt::NoFocus && ((edit && edit->isReadOnly()) || (number && number->isReadOnly()));
+    const bool typed = (edit || number) && !shownOnly;
+    const bool tapped = qobject_cast<QPushButton*>(control) || qobject_cast<QRadioButton*>(control) ||
+                        qobject_cast<QCheckBox*>(control) || typed || qobject_cast<QComboBox*>(control);
+    if (tapped && !innerField) {
+        if (control->minimumHeight() < cFingerSize)
+            control->setMinimumHeight(cFingerSize);
+        return;
+    }
+    // A slider takes the finger across its groove.
+    if (auto* slider = qobject_cast<QSlider*>(control)) {
+        if (slider->orientation() == Qt::Horizontal && slider->minimumHeight() < cFingerSize)
+            slider->setMinimumHeight(cFingerSize);
+        else if (slider->orientation() == Qt::Vertical && slider->minimumWidth() < cFingerSize)
+            slider->setMinimumWidth(cFingerSize);
+    }
+}
+
+bool VexaDlgBase::event(QEvent* event)
+{
+    // The form's controls are all there when the page is first polished,
+    // before it is shown.
+    if (event->type() == QEvent::Polish) {
+        const QList<QWidget*> widgets = findChildren<QWidget*>();
+        for (QWidget* widget : widgets)
+            FitToFinger(widget);
+    }
+    return QDialog::event(event);
 }
 
 void VexaDlgBase::keyPressEvent(QKeyEvent* event)

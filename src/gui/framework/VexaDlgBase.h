@@ -74,6 +74,13 @@ public:
     // Lets every widget below the page accept touch events.
     void EnableTouch();
 
+    // What a finger taps is at least cFingerSize high: a button, a radio, a
+    // check box, a field, a slider's strip. A size the page's form gives
+    // that is larger stays: this raises the least height, never lowers it.
+    // Every control of the page gets it when the page is first polished; a
+    // page that builds controls later calls it on each.
+    static void FitToFinger(QWidget* control);
+
 signals:
     // Asks the top-level window for a show-file or system action (E_Action).
     void actionReq(int action);
@@ -82,6 +89,8 @@ protected:
     // Only the animation pages, built three times from one class, set their
     // id after the base was built.
     void SetPageId(E_PageId id);
+
+    bool event(QEvent* event) override;
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

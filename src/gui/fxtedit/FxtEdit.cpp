@@ -9,6 +9,7 @@
 #include "Merger.h"
 #include "RepeatingTimer.h"
 #include "Selection.h"
+#include "TouchRows.h"
 #include "VirtKbdField.h"
 #include "WingCtrl.h"
 #include "ui_FxtEdit.h"
@@ -102,8 +103,16 @@ FxtEdit::FxtEdit(QWidget* parent)
     for (QTableWidget* table : {ui->tblAttributes, ui->tblPatch}) {
         table->verticalHeader()->setMinimumSectionSize(cRowHeight);
         table->verticalHeader()->setDefaultSectionSize(cRowHeight);
+        // A tap on a heading does nothing: it shows none.
+        table->horizontalHeader()->setSectionsClickable(false);
+        table->setItemDelegate(new ElidingItemDelegate(table));
     }
     EnableTouch();
+    // Names, many and short, dragged through: dense rows, so that about as
+    // many show as these lists always showed.
+    for (QListWidget* list : {static_cast<QListWidget*>(ui->lstVendors), static_cast<QListWidget*>(ui->lstModels),
+                              static_cast<QListWidget*>(ui->lstCommonAttr)})
+        TouchRows::SetDense(list);
 
     const QStringList names = FixtureLibrary::StandardNames() +
                               QStringList{QStringLiteral("White"),   QStringLiteral("Amber"),  QStringLiteral("Lime"),

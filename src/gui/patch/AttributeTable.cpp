@@ -1,6 +1,8 @@
 #include "AttributeTable.h"
 
+#include "ElidingItemDelegate.h"
 #include "FixtureLibrary.h"
+#include "VexaDlgBase.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -25,8 +27,13 @@ AttributeTable::AttributeTable(QTableWidget* table)
     SetHeaders();
     mTable->verticalHeader()->setMinimumSectionSize(cRowHeight);
     mTable->verticalHeader()->setDefaultSectionSize(cRowHeight);
+    // The headings are the only way to sort: each a finger's size.
     mTable->horizontalHeader()->setSectionsClickable(true);
     mTable->horizontalHeader()->setSortIndicatorShown(false);
+    mTable->horizontalHeader()->setMinimumHeight(VexaDlgBase::cFingerSize);
+    mTable->horizontalHeader()->setMinimumSectionSize(VexaDlgBase::cFingerSize);
+    // Names cut so that they still read apart ("Rotating gobo 1", "... 2").
+    mTable->setItemDelegate(new ElidingItemDelegate(mTable));
     connect(mTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &AttributeTable::OnHeaderTap);
     FitColumns();
 }

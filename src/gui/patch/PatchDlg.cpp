@@ -9,6 +9,7 @@
 #include "PatchStore.h"
 #include "Selection.h"
 #include "ShowSeam.h"
+#include "TouchRows.h"
 #include "UndoMacroScope.h"
 #include "VirtKbd.h"
 #include "VirtKbdField.h"
@@ -72,6 +73,11 @@ PatchDlg::PatchDlg(QWidget* parent)
     // their middle.
     for (QListWidget* list : {static_cast<QListWidget*>(ui->lstModels), static_cast<QListWidget*>(ui->lstResults)})
         list->setItemDelegate(new ElidingItemDelegate(cCustomSuffix, list));
+    // Makes and models are many short names, dragged through: dense rows,
+    // so that about as many show as the library's lists always showed.
+    for (QListWidget* list : {static_cast<QListWidget*>(ui->lstVendor), static_cast<QListWidget*>(ui->lstModels),
+                              static_cast<QListWidget*>(ui->lstResults)})
+        TouchRows::SetDense(list);
 
     ui->lstResults->hide();
     ui->edtSearch->setClearButtonEnabled(true);

@@ -6,6 +6,7 @@
 #include "FixtureLibrary.h"
 #include "FlickCharm.h"
 #include "PatchStore.h"
+#include "TouchRows.h"
 #include "ui_PatchViewDlg.h"
 
 #include <QHeaderView>
@@ -33,10 +34,13 @@ PatchViewDlg::PatchViewDlg(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("PatchViewDlg"));
     mFixture = new AttributeTable(ui->tblFixture);
-    // A tap on a channel's row is the only way to its fixture: rows a finger
-    // high, the list scrolled by the finger.
-    ui->tblPatch->verticalHeader()->setMinimumSectionSize(cFingerSize);
-    ui->tblPatch->verticalHeader()->setDefaultSectionSize(cFingerSize);
+    // A tap on a channel's row is the only way to its fixture: rows a
+    // finger can pick, the list scrolled by the finger; dense, so that the
+    // whole console's channels show at once. Its headings sort nothing.
+    TouchRows::SetDense(ui->tblPatch);
+    ui->tblPatch->verticalHeader()->setMinimumSectionSize(TouchRows::LeastHeight(ui->tblPatch));
+    ui->tblPatch->verticalHeader()->setDefaultSectionSize(TouchRows::LeastHeight(ui->tblPatch));
+    ui->tblPatch->horizontalHeader()->setSectionsClickable(false);
     // A long type name loses its middle, never its end or the custom mark.
     ui->tblPatch->setItemDelegateForColumn(eColumnFixture, new ElidingItemDelegate(cCustomSuffix, ui->tblPatch));
     gFlickCharm.Attach(ui->tblPatch);

@@ -59,6 +59,7 @@ SelectDlg::SelectDlg(QWidget* parent)
     ui->btnNonZero->hide();
 
     gFlickCharm.Attach(ui->lstHistory);
+    TouchRows::SetDense(ui->lstHistory);
 
     std::fill(std::begin(ChannelButtons), std::end(ChannelButtons), nullptr);
     const QRegularExpression channelName(QStringLiteral("^btn[0-9]+$"));

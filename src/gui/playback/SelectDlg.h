@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TouchRows.h"
 #include "Types.h"
 #include "VexaDlgBase.h"
 
@@ -29,7 +30,9 @@ public:
     // The selection can still be settling when the page arrives; the display
     // follows it once more after this time.
     static constexpr int cCatchUpMs = 100;
-    static constexpr int cHistoryRowHeight = 48;
+    // Recent selections are short texts, dragged through: dense rows, so
+    // that several show under the channel buttons.
+    static constexpr int cHistoryRowHeight = TouchRows::cDenseRowSize;
 
     void OnSoftBtn1() override;
     void OnSoftBtn2() override;

@@ -10,6 +10,7 @@
 #include "SchedulerClock.h"
 #include "SunTimes.h"
 #include "SysSettings.h"
+#include "TouchRows.h"
 #include "VirtKbdField.h"
 #include "ui_SchedEditDlg.h"
 
@@ -89,6 +90,10 @@ SchedEditDlg::SchedEditDlg(QWidget* parent)
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
+    // The memories and their cues share one column: dense rows, so that
+    // each shows four whole rows and more.
+    TouchRows::SetDense(ui->lstMemories);
+    TouchRows::SetDense(ui->lstScenes);
     for (QListWidget* list : {static_cast<QListWidget*>(ui->lstHour), static_cast<QListWidget*>(ui->lstMinute),
                               static_cast<QListWidget*>(ui->lstSecond)}) {
         for (int row = 0; row < list->count(); ++row)
@@ -195,7 +200,7 @@ void SchedEditDlg::showEvent(QShowEvent* event)
         auto* item = new QListWidgetItem(gMemoryStore.GetMemory(WORD(number))->DisplayName(false), memories);
         item->setData(Qt::UserRole, number);
     }
-    ui->calendar->setMinimumDate(QDate::currentDate());
+    ui->calendar->SetMinimumDate(QDate::currentDate());
     if (mRecord.Id >= 0 || mKeepForm)
         LoadForm();
     else
@@ -281,7 +286,7 @@ bool SchedEditDlg::Store()
                          .arg(RowText(ui->lstMinute), 2, 10, QLatin1Char('0'))
                          .arg(RowText(ui->lstSecond), 2, 10, QLatin1Char('0'));
             if (ui->btnDate->isChecked())
-                e.Date = DateText(ui->calendar->selectedDate());
+                e.Date = DateText(ui->calendar->SelectedDate());
         }
     }
     const bool when = e.StartOnLoad || anyDay || !e.Date.isEmpty();
@@ -345,7 +350,7 @@ void SchedEditDlg::LoadForm()
     OnBtnDate();
     const QDate date = ParseDate(e.Date);
     if (date.isValid())
-        ui->calendar->setSelectedDate(date);
+        ui->calendar->SetSelectedDate(date);
 }
 
 // --- Modes ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "Network.h"
 #include "Platform.h"
 #include "SysSettings.h"
+#include "TouchRows.h"
 #include "VirtKbdField.h"
 #include "ui_WiFiDlg.h"
 
@@ -35,6 +36,9 @@ WiFiDlg::WiFiDlg(QWidget* parent)
     for (QWidget* field : {static_cast<QWidget*>(ui->edtWAP_SSID), static_cast<QWidget*>(ui->edtWAPPassword),
                            static_cast<QWidget*>(ui->edtDhcpBase), static_cast<QWidget*>(ui->edtChannel)})
         field->setEnabled(false);
+    // The networks of a scan, dragged through: rows a little lower than a
+    // button's, so that four whole ones show above the fields.
+    TouchRows::SetDense(ui->lstSSIDs);
     ui->lblOptional->hide();
     ui->lblChannel->hide();
     ui->edtChannel->hide();

@@ -19,9 +19,10 @@ public:
     QLineEdit* MiddleField() const { return mMiddle; }
     QLineEdit* LowField() const { return mLow; }
 
-    // The low field's top edge on the page, and its height.
+    // The low field's top edge on the page, and the fields' height: a
+    // finger's, as every page raises its fields to it.
     static constexpr int cLowFieldTop = 380;
-    static constexpr int cFieldHeight = 30;
+    static constexpr int cFieldHeight = VexaDlgBase::cFingerSize;
 
 public slots:
     void reject() override {}
