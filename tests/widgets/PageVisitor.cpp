@@ -1,12 +1,15 @@
 #include "PageVisitor.h"
 
 #include "Failure.h"
+#include "FormSizes.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
 #include "TouchTargetCheck.h"
 #include "Types.h"
 #include "VexaDlgBase.h"
+#include "VirtKbd.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -78,6 +81,7 @@ bool PageVisitor::Visit(const QList<T_PageVisit>& table, QString* why)
 {
     mBoxes.clear();
     mControlFaults.clear();
+    mListRows.clear();
     mVisited = 0;
     if (!mFolder.isEmpty() && !QDir().mkpath(mFolder))
         return Fail(why, QStringLiteral("cannot make ") + mFolder);
@@ -109,6 +113,10 @@ bool PageVisitor::VisitRow(const T_PageVisit& row, QString* why)
     if (mExtraPages.contains(row.id))
         return VisitExtraPage(row, why);
     const int boxesBefore = mBoxes.size();
+    // Whatever last held the focus on Home passes it on as Home leaves the
+    // screen: no page may take that for a touch on its field.
+    if (VexaDlgBase* home = gGuiNavigator.GetPage(eHomePage))
+        home->setFocus();
     gGuiNavigator.GotoPage(E_PageId(row.id));
     WaitIdle();
     const bool asExpected = CheckOutcome(row, mBoxes.mid(boxesBefore), why);
@@ -130,6 +138,7 @@ bool PageVisitor::CheckOutcome(const T_PageVisit& row, const QStringList& boxes,
         if (onTop != row.shownAs || !topPage || !topPage->isVisible()) {
             return Fail(why, QStringLiteral("page %1 was not shown (page %2 is on top)").arg(row.id).arg(int(onTop)));
         }
+        CheckKeyboard(row.id, topPage);
         CheckControls(row.id, topPage);
         return TakePicture(row.id, why) && VisitStates(row, topPage, why);
     }
@@ -156,6 +165,7 @@ bool PageVisitor::VisitExtraPage(const T_PageVisit& row, QString* why)
         return Fail(why, QStringLiteral("page %1: unexpected message box %2").arg(row.id).arg(Quoted(boxes)));
     if (!page || !page->isVisible())
         return Fail(why, QStringLiteral("extra page %1 was not shown").arg(row.id));
+    CheckKeyboard(row.id, page.get());
     CheckControls(row.id, page.get());
     return TakePicture(row.id, why) && VisitStates(row, page.get(), why);
 }
@@ -205,15 +215,43 @@ bool PageVisitor::BackHome(int id, QString* why)
     return true;
 }
 
+void PageVisitor::CheckKeyboard(int id, const VexaDlgBase* page)
+{
+    // Typing starts with a touch on a field: no page opens with the
+    // keyboard up over its controls.
+    if (page->GetPageId() != id || !VirtKbd::IsVisible())
+        return;
+    const QWidget* focus = page->focusWidget();
+    mControlFaults << QStringLiteral("page %1: the keyboard is up as the page opens (focus on %2)")
+                          .arg(id)
+                          .arg(focus ? focus->objectName() : QStringLiteral("nothing"));
+}
+
 void PageVisitor::CheckControls(int id, const VexaDlgBase* page, const QString& state)
 {
     // An id shown as Home is Home's own visit.
     if (page->GetPageId() != id)
         return;
     const QString where = state.isEmpty() ? QString::number(id) : QStringLiteral("%1 %2").arg(id).arg(state);
-    const QStringList faults = TouchTargetCheck::SizeFaults(page) + TouchTargetCheck::DimFaults(page);
+    QStringList faults =
+        TouchTargetCheck::SizeFaults(page) + TouchTargetCheck::DimFaults(page) + TouchTargetCheck::KeyboardFaults(page);
+    if (mForms) {
+        for (const QString& shrunk : mForms->Shrunk(page))
+            faults << shrunk + QStringLiteral(": smaller than its form");
+    }
+    // The keyboard's keys, while it is up over the page.
+    if (VirtKbd::IsVisible()) {
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("VirtKbd")) {
+                for (const QString& fault : TouchTargetCheck::SizeFaults(top, {}))
+                    faults << QStringLiteral("keyboard ") + fault;
+            }
+        }
+    }
     for (const QString& fault : faults)
         mControlFaults << QStringLiteral("page %1: %2").arg(where, fault);
+    for (const QString& rows : TouchTargetCheck::ListRows(page))
+        mListRows << QStringLiteral("page %1: %2").arg(where, rows);
 }
 
 bool PageVisitor::TakePicture(int id, QString* why, const QString& state)

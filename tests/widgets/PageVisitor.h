@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class FormSizes;
 class QWidget;
 class VexaDlgBase;
 
@@ -71,7 +72,9 @@ using ExtraPageTable = QMap<int, ExtraPageCreator>;
 
 // Runs a table of page visits on the page manager: each row's page is asked
 // for, its slide played out, its controls checked for a finger
-// (TouchTargetCheck: sizes, scrolling, disabled icons), its picture taken,
+// (TouchTargetCheck: sizes, scrolling, rows shown, disabled icons; and,
+// given the forms, no control smaller than its form gives it; no keyboard up
+// that the page did not ask for), its picture taken,
 // the same for each of its further states, and the way back Home taken. While it runs every message box is answered
 // Ok and its title noted; a box the row does not expect, or another outcome
 // than the row's, ends the run at once. Control faults are gathered over
@@ -86,6 +89,9 @@ public:
     // Ids whose page the visitor builds itself (see ExtraPageCreator); the
     // row of such an id must be "shown".
     void SetExtraPages(const ExtraPageTable& pages) { mExtraPages = pages; }
+    // The pages' forms: a control that a page shows smaller than its form
+    // gives it is a control fault too. Without them sizes are not compared.
+    void SetForms(const FormSizes* forms) { mForms = forms; }
 
     // True when every row came out as it says; otherwise false with what
     // went wrong in why, and the rows after it are not visited.
@@ -105,6 +111,9 @@ public:
     QStringList Boxes() const { return mBoxes; }
     // The control faults of the last run, "page <id>: <fault>".
     QStringList ControlFaults() const { return mControlFaults; }
+    // How many rows each list of each page shown in the last run showed,
+    // "page <id>: <name> shows <rows> rows of <height> px".
+    QStringList ListRows() const { return mListRows; }
 
 private:
     bool VisitRow(const T_PageVisit& row, QString* why);
@@ -113,12 +122,15 @@ private:
     bool VisitStates(const T_PageVisit& row, VexaDlgBase* page, QString* why);
     bool BackHome(int id, QString* why);
     bool TakePicture(int id, QString* why, const QString& state = QString());
+    void CheckKeyboard(int id, const VexaDlgBase* page);
     void CheckControls(int id, const VexaDlgBase* page, const QString& state = QString());
 
     QWidget* mConsole;
     QString mFolder;
     ExtraPageTable mExtraPages;
+    const FormSizes* mForms = nullptr;
     QStringList mBoxes;
     QStringList mControlFaults;
+    QStringList mListRows;
     int mVisited = 0;
 };

@@ -11,10 +11,15 @@
 #include "SchedulerDlg.h"
 #include "Selection.h"
 #include "SysSettings.h"
+#include "TestAnimationClock.h"
 #include "TimeDlg.h"
+#include "VirtKbd.h"
 #include "WiFiDlg.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace ProgramPageVisits
@@ -52,6 +57,54 @@ void DisconnectWing()
     WingCtrlTest::SetConnected(0, false);
     emit WingCtrl::GetInstance()->WingOff(0);
 }
+
+// The on-screen keyboard's slide played out on the run's clock.
+void SettleKeyboard()
+{
+    if (TestAnimationClock* clock = TestAnimationClock::Installed())
+        clock->Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs);
+}
+
+// The page's field of that name taken by a finger: the keyboard up for it.
+void TypeInto(VexaDlgBase* page, const char* name)
+{
+    if (auto* field = page->findChild<QLineEdit*>(QLatin1String(name)))
+        field->setFocus(Qt::MouseFocusReason);
+    SettleKeyboard();
+}
+
+void PutKeyboardAway()
+{
+    VirtKbd::Hide();
+    SettleKeyboard();
+}
+
+// A button of the page tapped.
+void Click(VexaDlgBase* page, const char* name)
+{
+    if (auto* button = page->findChild<QAbstractButton*>(QLatin1String(name)))
+        button->click();
+}
+
+// The message page as a question with all three answers.
+void ShowAnswers(VexaDlgBase* page, bool show)
+{
+    for (const char* name : {"btnCancel", "btnNo", "btnYes"}) {
+        if (auto* button = page->findChild<QPushButton*>(QLatin1String(name)))
+            button->setVisible(show);
+    }
+}
+
+// Recent selections for the selection page to list.
+void SelectSome()
+{
+    for (const QByteArray& channels : {QByteArray("\x00\x01\x02", 3), QByteArray("\x04\x06", 2),
+                                       QByteArray("\x08\x09\x0a", 3), QByteArray("\x0b", 1)}) {
+        gSelection.SetSelection(channels);
+        gSelection.PushHistory();
+    }
+    gSelection.Clear();
+}
 } // namespace
 
 QList<T_PageVisit> Table()
@@ -65,12 +118,13 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eSetupPage),
         // The universe field is enabled only with a wing connected, as the
         // page finds the wings when it is shown.
-        T_PageVisit::Shown(ePatchPage).Also(QStringLiteral("wing"), [](VexaDlgBase*) { ShowWithWing(ePatchPage); },
-                                            DisconnectWing),
+        T_PageVisit::Shown(ePatchPage)
+            .Also(
+                QStringLiteral("wing"), [](VexaDlgBase*) { ShowWithWing(ePatchPage); }, DisconnectWing),
         T_PageVisit::Shown(eToolsPage),
         T_PageVisit::Shown(eUndoPage),
         T_PageVisit::Shown(eFilePage),
-        T_PageVisit::Shown(eSelectPage),
+        T_PageVisit::Shown(eSelectPage, SelectSome),
         T_PageVisit::Shown(eColourPickPage),
         T_PageVisit::Shown(eColourSelPage),
         // The sample show's heads: channels 9 and 10 RGBW movers, 11 the beam
@@ -78,7 +132,10 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(ePanTiltPage, [] { gSelection.SetSelection(QByteArray("\x08\x09", 2)); }),
         T_PageVisit::Shown(eAttribPage, [] { gSelection.SetSelection(QByteArray(1, char(10))); }),
         T_PageVisit::Shown(eAboutPage),
-        T_PageVisit::Shown(eMsgBoxPage),
+        T_PageVisit::Shown(eMsgBoxPage)
+            .Also(
+                QStringLiteral("question"), [](VexaDlgBase* page) { ShowAnswers(page, true); },
+                [] { ShowAnswers(gGuiNavigator.GetPage(eMsgBoxPage), false); }),
         T_PageVisit::Shown(eAnimateIntensityPage),
         T_PageVisit::Shown(eAnimateColourPage),
         T_PageVisit::Shown(eAnimatePositionPage),
@@ -90,13 +147,25 @@ QList<T_PageVisit> Table()
         // It opens on Attributes.
         T_PageVisit::Shown(eFxtEditPage)
             .Also(QStringLiteral("load"), [](VexaDlgBase* page) { ShowTab(page, QStringLiteral("tabLoad")); })
-            .Also(QStringLiteral("information"), [](VexaDlgBase* page) { ShowTab(page, QStringLiteral("tabInfo")); },
-                  [] { ShowTab(gGuiNavigator.GetPage(eFxtEditPage), QStringLiteral("tabAttrib")); }),
+            .Also(
+                QStringLiteral("information"), [](VexaDlgBase* page) { ShowTab(page, QStringLiteral("tabInfo")); },
+                [] { ShowTab(gGuiNavigator.GetPage(eFxtEditPage), QStringLiteral("tabAttrib")); }),
         T_PageVisit::Shown(ePinEntryPage),
         T_PageVisit::Shown(eServicePage),
         // The editor opens only on a memory, as a playback slot's tap gives it:
         // the chase, whose Speed, Cross Fade and Direction tabs a cue list hides.
-        T_PageVisit::Shown(eMemEditPage, [] { MemEditDlg::SetMemory(1); }),
+        T_PageVisit::Shown(eMemEditPage, [] { MemEditDlg::SetMemory(1); })
+            .Also(
+                QStringLiteral("keyboard"), [](VexaDlgBase* page) { TypeInto(page, "edtMemName"); }, PutKeyboardAway)
+            .Also(QStringLiteral("cuelist"),
+                  [](VexaDlgBase*) {
+                      // Left before another memory is chosen: leaving
+                      // applies the shown memory's name to the memory edited.
+                      emit gGuiNavigator.GoHome();
+                      WaitIdle();
+                      MemEditDlg::SetMemory(0);
+                      gGuiNavigator.GotoPage(eMemEditPage);
+                  }),
         T_PageVisit::Shown(eColourSlidersPage, [] { gSelection.SetSelection(QByteArray(1, char(8))); }),
         T_PageVisit::Shown(eShapePage),
         T_PageVisit::Shown(eRecordPage),
@@ -104,7 +173,9 @@ QList<T_PageVisit> Table()
         T_PageVisit::Shown(eLiveSpeedPage),
         T_PageVisit::Shown(eUnpatchPage),
         T_PageVisit::Shown(eSchedulerPage),
-        T_PageVisit::Shown(eSchedEditPage),
+        T_PageVisit::Shown(eSchedEditPage)
+            .Also(QStringLiteral("day"), [](VexaDlgBase* page) { Click(page, "btnDay"); })
+            .Also(QStringLiteral("date"), [](VexaDlgBase* page) { Click(page, "btnDate"); }),
         T_PageVisit::Shown(eTimePage),
         T_PageVisit::Shown(eWiFiPage),
         T_PageVisit::Shown(eStreamingPage),

@@ -1,7 +1,10 @@
 #include "TouchTargetCheck.h"
 
 #include "FlickCharm.h"
+#include "SliderHandle.h"
+#include "TouchRows.h"
 #include "VexaDlgBase.h"
+#include "VirtKbdField.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,6 +16,7 @@
 #include <QListView>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabBar>
 #include <QTableView>
 
@@ -35,7 +39,7 @@ QString NameOf(const QWidget* widget)
     return QLatin1String(widget->metaObject()->className());
 }
 
-bool IsNamedByPage(const QWidget* widget, const VexaDlgBase* page, const QMap<QString, QString>& narrow)
+bool IsNamedByPage(const QWidget* widget, const QWidget* page, const QMap<QString, QString>& narrow)
 {
     // An unnamed part by its owner's name and its kind, as reported.
     if (narrow.contains(NameOf(widget)))
@@ -101,6 +105,53 @@ int SmallestRow(const QAbstractItemView* view)
     return smallest;
 }
 
+// The height of the view's rows as it lays them out (its first row's), 0
+// for a view without rows.
+int RowHeight(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || model->rowCount(view->rootIndex()) == 0)
+        return 0;
+    if (auto* table = qobject_cast<const QTableView*>(view))
+        return table->rowHeight(0);
+    return view->visualRect(model->index(0, 0, view->rootIndex())).height();
+}
+
+// A header a tap on which does something (sorts, for instance): its visible
+// sections, each as large as a finger.
+void HeaderFaults(const QHeaderView* header, QStringList* faults)
+{
+    if (!header->sectionsClickable() || header->count() == 0)
+        return;
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical))
+            continue;
+        const int along = header->sectionSize(logical);
+        const QSize size =
+            header->orientation() == Qt::Horizontal ? QSize(along, header->height()) : QSize(header->width(), along);
+        if (std::min(size.width(), size.height()) < cFinger) {
+            const QString title = header->model()->headerData(logical, header->orientation()).toString();
+            *faults << NameOf(header) + QStringLiteral(" section \"%1\" ").arg(title) + SizeText(size);
+        }
+    }
+}
+
+// A slider a finger moves: the strip that takes the touch, and the handle
+// the finger sees, at least a finger across the groove.
+void SliderFaults(const QSlider* slider, QStringList* faults)
+{
+    const bool horizontal = slider->orientation() == Qt::Horizontal;
+    const QSize size = slider->size();
+    if ((horizontal ? size.height() : size.width()) < cFinger)
+        *faults << NameOf(slider) + QStringLiteral(" slider ") + SizeText(size);
+    const QRect handle = SliderHandle(slider);
+    // An encoder strip draws no handle: the whole strip turns.
+    if (handle.isEmpty())
+        return;
+    if ((horizontal ? handle.height() : handle.width()) < cFinger)
+        *faults << NameOf(slider) + QStringLiteral(" handle ") + SizeText(handle.size());
+}
+
 bool HasContentOutOfSight(const QAbstractScrollArea* area)
 {
     return area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0;
@@ -116,8 +167,12 @@ namespace TouchTargetCheck
 {
 QStringList SizeFaults(const VexaDlgBase* page)
 {
+    return SizeFaults(page, page->NarrowTouchTargets());
+}
+
+QStringList SizeFaults(const QWidget* page, const QMap<QString, QString>& narrow)
+{
     QStringList faults;
-    const QMap<QString, QString> narrow = page->NarrowTouchTargets();
     for (const QWidget* widget : page->findChildren<QWidget*>()) {
         if (!widget->isVisible() || !widget->isEnabled() || IsNamedByPage(widget, page, narrow))
             continue;
@@ -140,15 +195,28 @@ QStringList SizeFaults(const VexaDlgBase* page)
                                   SizeText(tabSize);
                 }
             }
+        } else if (auto* slider = qobject_cast<const QSlider*>(widget)) {
+            SliderFaults(slider, &faults);
+        } else if (auto* header = qobject_cast<const QHeaderView*>(widget)) {
+            HeaderFaults(header, &faults);
+            continue;
         } else if (auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
-            if (qobject_cast<const QHeaderView*>(view))
-                continue;
             const int row = SmallestRow(view);
             const bool cells =
                 qobject_cast<const QTableView*>(view) && view->selectionBehavior() != QAbstractItemView::SelectRows;
-            if (row < cFinger)
+            // Rows that a drag scrolls may be as low as a dense list's, where
+            // the page says that its list is one.
+            const int least =
+                TouchRows::IsDense(view) && gFlickCharm.IsAttached(view) ? TouchRows::cDenseRowSize : cFinger;
+            if (row < least)
                 faults << NameOf(widget) +
                               (cells ? QStringLiteral(" cells %1 px") : QStringLiteral(" rows %1 px")).arg(row);
+            const int height = RowHeight(view);
+            if (height > 0 && view->viewport()->height() / height < cLeastRows) {
+                faults << NameOf(widget) + QStringLiteral(" shows %1 whole rows of %2 px")
+                                               .arg(view->viewport()->height() / height)
+                                               .arg(height);
+            }
         }
         auto* area = qobject_cast<const QAbstractScrollArea*>(widget);
         if (area && !qobject_cast<const QHeaderView*>(area) && HasContentOutOfSight(area) &&
@@ -157,6 +225,37 @@ QStringList SizeFaults(const VexaDlgBase* page)
         }
     }
     return faults;
+}
+
+QStringList KeyboardFaults(const VexaDlgBase* page)
+{
+    QStringList faults;
+    for (const QWidget* widget : page->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || !IsField(widget) || widget->focusPolicy() == Qt::NoFocus ||
+            qobject_cast<const QComboBox*>(widget))
+            continue;
+        if (!widget->findChild<VirtKbdField*>(QString(), Qt::FindDirectChildrenOnly))
+            faults << NameOf(widget) + QStringLiteral(" field without the keyboard");
+    }
+    return faults;
+}
+
+QStringList ListRows(const VexaDlgBase* page)
+{
+    QStringList lines;
+    for (const QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || qobject_cast<const QHeaderView*>(view))
+            continue;
+        const int height = RowHeight(view);
+        if (height == 0) {
+            lines << NameOf(view) + QStringLiteral(" has no rows");
+            continue;
+        }
+        lines << NameOf(view) + QStringLiteral(" shows %1 rows of %2 px")
+                                    .arg(double(view->viewport()->height()) / height, 0, 'f', 1)
+                                    .arg(height);
+    }
+    return lines;
 }
 
 QStringList DimFaults(const VexaDlgBase* page)

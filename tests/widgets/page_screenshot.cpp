@@ -81,6 +81,7 @@
 #include "FileDlg.h"
 #include "FinalOutput.h"
 #include "FixtureLibrary.h"
+#include "FormSizes.h"
 #include "GuiNavigator.h"
 #include "GuiTestFrame.h"
 #include "HwApi.h"
@@ -496,8 +497,16 @@ int VisitAllPages(MainFrame* console, const QString& folder)
 {
     PageVisitor visitor(console, folder);
     visitor.SetExtraPages(ProgramPageVisits::ExtraPages());
+    const FormSizes forms(QStringLiteral(TESSRA_FORMS_DIR));
+    if (!forms.Errors().isEmpty()) {
+        Fail(QStringLiteral("forms: ") + forms.Errors().join(QStringLiteral("; ")));
+        return 1;
+    }
+    visitor.SetForms(&forms);
     QString why;
     const bool ok = visitor.Visit(ProgramPageVisits::Table(), &why);
+    for (const QString& rows : visitor.ListRows())
+        printf("%s\n", qPrintable(rows));
     if (!ok)
         Fail(why);
     if (!visitor.Boxes().isEmpty())

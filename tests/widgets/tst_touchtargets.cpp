@@ -1,16 +1,23 @@
 #include "FlickCharm.h"
+#include "FormSizes.h"
 #include "GuiTestFrame.h"
 #include "OrvListWidget.h"
 #include "TestMain.h"
+#include "TouchRows.h"
 #include "TouchTargetCheck.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -59,6 +66,7 @@ QTableWidget* Table(QWidget* parent, QAbstractItemView::SelectionBehavior picks,
     table->setGeometry(10, 10, 400, 300);
     table->setSelectionBehavior(picks);
     table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionsClickable(false);
     table->verticalHeader()->setMinimumSectionSize(1);
     table->horizontalHeader()->setMinimumSectionSize(1);
     for (int i = 0; i < 3; ++i) {
@@ -66,6 +74,28 @@ QTableWidget* Table(QWidget* parent, QAbstractItemView::SelectionBehavior picks,
         table->setColumnWidth(i, columnWidth);
     }
     return table;
+}
+
+// A table whose column headings are tapped (to sort, say), that high.
+QTableWidget* Headed(QWidget* parent, bool tapped, int headerHeight)
+{
+    QTableWidget* table = Table(parent, QAbstractItemView::SelectRows, 40, 60);
+    table->horizontalHeader()->setSectionsClickable(tapped);
+    table->horizontalHeader()->setFixedHeight(headerHeight);
+    return table;
+}
+
+// A touch slider 300 px long: its strip that high, its handle that much
+// higher than its groove.
+QSlider* Slider(QWidget* parent, int height, int handleReach)
+{
+    auto* slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(QStringLiteral("sldrLevel"));
+    slider->setGeometry(10, 10, 300, height);
+    slider->setStyleSheet(QStringLiteral("QSlider::groove:horizontal { height: 8px; background: black; }"
+                                         "QSlider::handle:horizontal { width: 30px; margin: -%1px 0; }")
+                              .arg(handleReach));
+    return slider;
 }
 
 QTabWidget* Tabs(QWidget* parent, int tabHeight)
@@ -148,6 +178,38 @@ private slots:
             for (int row = 0; row < 12; ++row)
                 (new QListWidgetItem(QStringLiteral("Cue %1").arg(row), list))->setSizeHint(QSize(100, 40));
         }) << QStringList();
+        QTest::newRow("dense rows, dragged") << PageBuilder([](NamingPage* page) {
+            auto* list = new OrvListWidget(page);
+            list->setObjectName(QStringLiteral("lstModels"));
+            list->setGeometry(10, 10, 200, 200);
+            TouchRows::SetDense(list);
+            for (int row = 0; row < 12; ++row)
+                (new QListWidgetItem(QStringLiteral("Model %1").arg(row), list))->setSizeHint(QSize(100, 20));
+        }) << QStringList();
+        QTest::newRow("dense rows too low") << PageBuilder([](NamingPage* page) {
+            QListWidget* list = List(page, 30, 12);
+            TouchRows::SetDense(list);
+            gFlickCharm.Attach(list);
+        }) << QStringList{"lstRows rows 30 px"};
+        QTest::newRow("dense rows, not dragged")
+            << PageBuilder([](NamingPage* page) { TouchRows::SetDense(List(page, 32, 5)); })
+            << QStringList{"lstRows rows 32 px"};
+        QTest::newRow("three whole rows") << PageBuilder([](NamingPage* page) { List(page, 60, 3); })
+                                          << QStringList{"lstRows shows 3 whole rows of 60 px"};
+        QTest::newRow("sort headings too low")
+            << PageBuilder([](NamingPage* page) { Headed(page, true, 29); })
+            << QStringList{"tblCells/QHeaderView section \"1\" 60x29", "tblCells/QHeaderView section \"2\" 60x29",
+                           "tblCells/QHeaderView section \"3\" 60x29"};
+        QTest::newRow("sort headings of a finger")
+            << PageBuilder([](NamingPage* page) { Headed(page, true, 40); }) << QStringList();
+        QTest::newRow("headings that sort nothing")
+            << PageBuilder([](NamingPage* page) { Headed(page, false, 29); }) << QStringList();
+        QTest::newRow("slider strip too low")
+            << PageBuilder([](NamingPage* page) { Slider(page, 20, 16); }) << QStringList{"sldrLevel slider 300x20"};
+        QTest::newRow("slider handle too low")
+            << PageBuilder([](NamingPage* page) { Slider(page, 40, 4); }) << QStringList{"sldrLevel handle 30x16"};
+        QTest::newRow("slider of a finger")
+            << PageBuilder([](NamingPage* page) { Slider(page, 40, 16); }) << QStringList();
         QTest::newRow("table rows too low")
             << PageBuilder([](NamingPage* page) { Table(page, QAbstractItemView::SelectRows, 17, 30); })
             << QStringList{"tblCells rows 17 px"};
@@ -165,11 +227,78 @@ private slots:
         QFETCH(QStringList, faults);
         auto page = std::make_unique<NamingPage>();
         page->setFixedSize(VexaDlgBase::cPageWidth, VexaDlgBase::cPageHeight);
+        // Built after the page was polished, the controls keep the sizes
+        // the test gives them: the page's finger minimum is not theirs.
+        page->ensurePolished();
         build(page.get());
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QCOMPARE(TouchTargetCheck::SizeFaults(page.get()).join(QStringLiteral("; ")),
                  faults.join(QStringLiteral("; ")));
+    }
+
+    // A page's controls measured against its form: one that the page shows
+    // smaller than the form gives it (a laid-out button that lost its least
+    // size, a placed list made lower) is found; one made larger, or a label,
+    // is not.
+    void shrunkControls()
+    {
+        QTemporaryDir folder;
+        QFile form(folder.filePath(QStringLiteral("ToolsDlg.ui")));
+        QVERIFY(form.open(QIODevice::WriteOnly));
+        form.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>ToolsDlg</class>
+ <widget class="QDialog" name="ToolsDlg">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>800</width><height>480</height></rect></property>
+  <widget class="QWidget" name="gridLayoutWidget">
+   <property name="geometry"><rect><x>40</x><y>30</y><width>721</width><height>391</height></rect></property>
+   <layout class="QGridLayout" name="grid">
+    <property name="leftMargin"><number>0</number></property>
+    <item row="0" column="0">
+     <widget class="QPushButton" name="btnNew">
+      <property name="minimumSize"><size><width>96</width><height>96</height></size></property>
+     </widget>
+    </item>
+   </layout>
+  </widget>
+  <widget class="QListWidget" name="lstFiles">
+   <property name="geometry"><rect><x>10</x><y>10</y><width>200</width><height>100</height></rect></property>
+  </widget>
+  <widget class="QLabel" name="lblTitle">
+   <property name="geometry"><rect><x>10</x><y>120</y><width>200</width><height>30</height></rect></property>
+  </widget>
+  <widget class="QPushButton" name="btnSave">
+   <property name="geometry"><rect><x>300</x><y>10</y><width>80</width><height>30</height></rect></property>
+  </widget>
+ </widget>
+</ui>
+)");
+        form.close();
+        const FormSizes forms(folder.path());
+        QCOMPARE(forms.Errors(), QStringList());
+        QCOMPARE(forms.Forms(), 1);
+        QCOMPARE(forms.Given(QStringLiteral("ToolsDlg"), QStringLiteral("btnNew")), QSize(96, 96));
+        QCOMPARE(forms.Given(QStringLiteral("ToolsDlg"), QStringLiteral("lstFiles")), QSize(200, 100));
+
+        NamingPage page;
+        page.setObjectName(QStringLiteral("ToolsDlg"));
+        page.setFixedSize(VexaDlgBase::cPageWidth, VexaDlgBase::cPageHeight);
+        auto* shrunk = new QPushButton(&page);
+        shrunk->setObjectName(QStringLiteral("btnNew"));
+        shrunk->setGeometry(40, 30, 96, 40);
+        auto* list = new QListWidget(&page);
+        list->setObjectName(QStringLiteral("lstFiles"));
+        list->setGeometry(10, 10, 200, 90);
+        auto* label = new QLabel(&page);
+        label->setObjectName(QStringLiteral("lblTitle"));
+        label->setGeometry(10, 120, 100, 20);
+        auto* grown = new QPushButton(&page);
+        grown->setObjectName(QStringLiteral("btnSave"));
+        grown->setGeometry(300, 10, 80, 40);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(forms.Shrunk(&page), (QStringList{"btnNew 96x40, form 96x96", "lstFiles 200x90, form 200x100"}));
     }
 
     // An icon's contrast counts its visible pixels: a white icon, a faint
