@@ -320,6 +320,13 @@ private slots:
         QFETCH(int, raw);
         QFETCH(int, shown);
         Hold();
+        // Showing the window resets what the link knows of the faders, and
+        // a position not yet known reads as 0: both go to full first, so
+        // that the 0 waited for below is the board's own.
+        mSurface->MoveFader(cFaderIndexLive1, 0xFFF);
+        mSurface->MoveFader(0, 0xFFF);
+        QTRY_COMPARE(gHwApi.GetFaderPos(2) >> 8, 255);
+        QTRY_COMPARE(gHwApi.GetFaderPos(0) >> 8, 255);
         mSurface->MoveFader(cFaderIndexLive1, raw);
         mSurface->MoveFader(0, raw);  // the playback master
         QTRY_COMPARE(gHwApi.GetFaderPos(2) >> 8, shown);
