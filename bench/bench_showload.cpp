@@ -198,35 +198,13 @@ void CheckWhole(benchmark::State& state, bool longName)
     state.counters["peak_extra_MB"] = double(StatusKb("VmHWM:") - before) / 1024;
 }
 
-void BM_CheckWholeLongName(benchmark::State& state)
-{
-    CheckWhole(state, true);
-}
-BENCHMARK(BM_CheckWholeLongName)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_PlaybacksAfterLongName(benchmark::State& state)
-{
-    ShowPlaybacks(state, true);
-}
-BENCHMARK(BM_PlaybacksAfterLongName)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_PlaybacksAfterPlainNames(benchmark::State& state)
-{
-    ShowPlaybacks(state, false);
-}
-BENCHMARK(BM_PlaybacksAfterPlainNames)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_LoadShowWithLongName(benchmark::State& state)
-{
-    LoadShow(state, true);
-}
-BENCHMARK(BM_LoadShowWithLongName)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_LoadShowWithPlainNames(benchmark::State& state)
-{
-    LoadShow(state, false);
-}
-BENCHMARK(BM_LoadShowWithPlainNames)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Each case with one long name and, where it tells something, with plain
+// names beside it.
+BENCHMARK_CAPTURE(CheckWhole, LongName, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(ShowPlaybacks, AfterLongName, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(ShowPlaybacks, AfterPlainNames, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadShow, WithLongName, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(LoadShow, WithPlainNames, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv)

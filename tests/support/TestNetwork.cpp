@@ -1,12 +1,11 @@
 #include "TestNetwork.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
+#include <QTest>
 
 TestNetwork::TestNetwork() = default;
 
@@ -66,13 +65,11 @@ bool TestNetwork::AwaitRunning(const QString& name)
     // "ip link set up" returns before the kernel reports the link running
     // (its link watch passes the carrier on later), and code that picks an
     // interface by that flag would find none in between.
-    QDeadlineTimer deadline(TestWaits::cHangMs);
-    while (!QNetworkInterface::interfaceFromName(name).flags().testFlag(QNetworkInterface::IsRunning)) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
+    return QTest::qWaitFor(
+        [&name] {
+            return QNetworkInterface::interfaceFromName(name).flags().testFlag(QNetworkInterface::IsRunning);
+        },
+        TestWaits::cHangMs);
 }
 
 bool TestNetwork::AddVethPair(const QString& name, const QString& peerName)
