@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
+#include <new>
+
 // Carried by the list's itemClicked signal.
 Q_DECLARE_METATYPE(QListWidgetItem*)
 
@@ -64,6 +66,32 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent*) override { ++DoubleClicks; }
 };
+
+// Room for one widget after another at the same address, as the heap gives
+// a freed widget's memory to the next one made: the second is a stranger.
+template <typename W>
+class SameAddress
+{
+public:
+    ~SameAddress() { Destroy(); }
+    template <typename... Args>
+    W* Make(Args&&... args)
+    {
+        Destroy();
+        mWidget = new (mStorage) W(std::forward<Args>(args)...);
+        return mWidget;
+    }
+    void Destroy()
+    {
+        if (mWidget)
+            mWidget->~W();
+        mWidget = nullptr;
+    }
+
+private:
+    alignas(W) unsigned char mStorage[sizeof(W)];
+    W* mWidget = nullptr;
+};
 } // namespace
 
 // The kinetic scroller on a 200-row list and on encoder strips, its time
@@ -92,6 +120,24 @@ class FlickCharmTest : public QObject
             y += dy;
             mRig->Move(V(y));
         }
+    }
+
+    // A list of 200 rows over the test's list, on top of it.
+    static QListWidget* PlacedList(QListWidget* list)
+    {
+        list->setGeometry(50, 40, 300, 400);
+        for (int row = 0; row < 200; ++row)
+            list->addItem(QString("Row %1").arg(row));
+        list->show();
+        return list;
+    }
+
+    // A strip below the test's strip.
+    static ProbeStrip* PlacedStrip(ProbeStrip* strip)
+    {
+        strip->setGeometry(380, 300, 400, 60);
+        strip->show();
+        return strip;
     }
 
     // Settles a list gesture: a coast left running plays to its end.
@@ -438,6 +484,64 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(mStrip->Moves(), QStringList({"m-20"}));
         mRig->Release(S(80));
+    }
+
+    // A list destroyed while it coasts takes its record with it: the list
+    // made next at its address is a stranger to the charm, and the ticks
+    // left of the coast scroll nothing. (A plain list: a touch list would
+    // detach itself.)
+    void destroyedListIsForgotten()
+    {
+        const int attached = gFlickCharm.AttachedCount();
+        SameAddress<QListWidget> room;
+        QListWidget* list = PlacedList(room.Make(&mRig->Window));
+        gFlickCharm.Attach(list);
+        QCOMPARE(gFlickCharm.AttachedCount(), attached + 1);
+        mRig->Press(list->viewport(), QPoint(100, 300));
+        for (int y : {280, 260}) {
+            mClock->Pass(20);
+            mRig->Move(list->viewport(), QPoint(100, y));
+        }
+        mRig->Release(list->viewport(), QPoint(100, 260));
+        QCOMPARE(gFlickCharm.State(list), int(eFlickCoasting));
+
+        room.Destroy();
+        QCOMPARE(gFlickCharm.AttachedCount(), attached);
+        QListWidget* stranger = PlacedList(room.Make(&mRig->Window));
+        QCOMPARE(static_cast<void*>(stranger), static_cast<void*>(list));
+        QVERIFY(!gFlickCharm.IsAttached(stranger));
+        QVERIFY(mClock->Tick());
+        QCOMPARE(stranger->verticalScrollBar()->value(), 0);
+        QVERIFY(!mClock->Ticking());
+    }
+
+    // The same for an encoder strip, keyed by itself: the strip made next
+    // at its address is not attached and gets none of the coast's events.
+    void destroyedStripIsForgotten()
+    {
+        const int attached = gFlickCharm.AttachedCount();
+        SameAddress<ProbeStrip> room;
+        ProbeStrip* strip = PlacedStrip(room.Make(&mRig->Window));
+        gFlickCharm.Attach(strip);
+        mRig->Press(strip, QPoint(100, 30));
+        QCoreApplication::sendPostedEvents();
+        for (int x : {120, 140}) {
+            mClock->Pass(10);
+            mRig->Move(strip, QPoint(x, 30));
+            QCoreApplication::sendPostedEvents();
+        }
+        mRig->Release(strip, QPoint(140, 30));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(gFlickCharm.State(strip), int(eFlickCoasting));
+
+        room.Destroy();
+        QCOMPARE(gFlickCharm.AttachedCount(), attached);
+        ProbeStrip* stranger = PlacedStrip(room.Make(&mRig->Window));
+        QCOMPARE(static_cast<void*>(stranger), static_cast<void*>(strip));
+        QVERIFY(!gFlickCharm.IsAttached(stranger));
+        QVERIFY(mClock->Tick());
+        QCOMPARE(stranger->Events, QStringList());
+        QVERIFY(!mClock->Ticking());
     }
 
     // Detaching leaves a widget's events alone; detaching one never

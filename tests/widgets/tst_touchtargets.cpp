@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -231,6 +232,12 @@ private slots:
         // the test gives them: the page's finger minimum is not theirs.
         page->ensurePolished();
         build(page.get());
+        // What a row attached to the kinetic scroller comes off again, pass
+        // or fail, before the page goes.
+        const auto detach = qScopeGuard([&page] {
+            for (QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
+                gFlickCharm.Detach(area);
+        });
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QCOMPARE(TouchTargetCheck::SizeFaults(page.get()).join(QStringLiteral("; ")),

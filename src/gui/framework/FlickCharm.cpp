@@ -95,9 +95,11 @@ void FlickCharm::Attach(QWidget* widget)
         area->installEventFilter(this);
         record->flags = FlickRecord::eIsScrollArea;
         key = area->viewport();
+        connect(area->viewport(), &QObject::destroyed, this, &FlickCharm::Forget, Qt::UniqueConnection);
     } else {
         widget->installEventFilter(this);
     }
+    connect(widget, &QObject::destroyed, this, &FlickCharm::Forget, Qt::UniqueConnection);
     delete mRecords.take(key);
     mRecords.insert(key, record);
 }
@@ -109,10 +111,26 @@ void FlickCharm::Detach(QWidget* widget)
     const QObject* key = widget;
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
         area->viewport()->removeEventFilter(this);
+        disconnect(area->viewport(), &QObject::destroyed, this, &FlickCharm::Forget);
         key = area->viewport();
     }
     widget->removeEventFilter(this);
+    disconnect(widget, &QObject::destroyed, this, &FlickCharm::Forget);
     delete mRecords.take(key);
+}
+
+void FlickCharm::Forget(QObject* gone)
+{
+    // A scroll area's record is keyed by its viewport and names the area:
+    // whichever of the two goes first takes the record with it.
+    for (auto it = mRecords.begin(); it != mRecords.end();) {
+        if (it.key() == gone || it.value()->widget == gone) {
+            delete it.value();
+            it = mRecords.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 FlickRecord* FlickCharm::Record(const QWidget* widget) const
@@ -127,6 +145,11 @@ FlickRecord* FlickCharm::Record(const QWidget* widget) const
 bool FlickCharm::IsAttached(const QWidget* widget) const
 {
     return Record(widget) != nullptr;
+}
+
+int FlickCharm::AttachedCount() const
+{
+    return mRecords.size();
 }
 
 bool FlickCharm::IsCoasting(const QWidget* widget) const
@@ -315,7 +338,8 @@ void FlickCharm::Tick()
     const qint64 now = Now();
     const qint64 elapsed = now - mTickStamp;
     bool moved = false;
-    // A step may post events but never runs one, so the map holds still.
+    // A step may post events but never runs one, so the map holds still;
+    // a destroyed widget took its record with it (Forget).
     for (FlickRecord* record : qAsConst(mRecords)) {
         if (record->state == eFlickCaught && (record->flags & FlickRecord::eCaught) &&
             now - record->catchStamp > cCatchMs) {

@@ -72,6 +72,8 @@ public:
     void Detach(QWidget* widget);
     // Whether a finger's drag scrolls the widget (it is attached).
     bool IsAttached(const QWidget* widget) const;
+    // How many widgets the charm serves; a destroyed one no longer counts.
+    int AttachedCount() const;
 
     // Whether the widget's content is coasting (also while a finger holds
     // it), so that a coast is still to come.
@@ -99,6 +101,10 @@ protected:
 
 private:
     FlickRecord* Record(const QWidget* widget) const;
+    // Drops the records of an attached widget or viewport being destroyed:
+    // a later widget at its address is a stranger. Compares the address
+    // only, the object is half gone.
+    void Forget(QObject* gone);
     void UpdateVelocity(FlickRecord& record, const QPoint& pos);
     void DragTo(FlickRecord& record, const QPoint& pos);
     // Posts the virtual finger's position along an encoder strip's axis
