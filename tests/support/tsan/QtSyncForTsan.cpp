@@ -5,28 +5,51 @@
 // neither the locks nor the hand-over of a queued call: every field that our
 // code guards with a QMutex, and every argument of a signal queued to another
 // thread, would be reported as a race. This file tells the sanitizer what Qt
-// does, for the calls our own code makes:
+// orders, and nothing more, for the calls our own code makes:
 //
 // - QMutex::lock, tryLock and unlock (every QMutexLocker, QRecursiveMutex and
 //   the engine's EngineLocks end there) are wrapped in the sanitizer's mutex
 //   annotations, so a lock both guards and orders, and the lock-order
 //   checker sees every lock our code takes;
 // - QWaitCondition::wait gives the mutex up and takes it back;
-// - a QThread releases when it finishes, and QThread::wait acquires when it
-//   sees a thread finished (Qt's threads are detached and joined through Qt's
-//   own lock, which the sanitizer does not see);
-// - a signal emitted, a method invoked or an event posted by our code
-//   releases, and the delivery of a queued call or a user event acquires
-//   (Qt posts through the receiving thread's event queue, under a lock); a
-//   queued call releases again when it has run, for a caller that blocked
-//   on it;
+// - a QThread releases when it emits finished(), in the thread, and
+//   QThread::wait acquires that thread's release when it sees it finished
+//   (Qt's threads are detached and joined through Qt's own lock, which the
+//   sanitizer does not see);
+// - a queued call is a hand-off from the thread that emits the signal (or
+//   invokes the method) to the thread that runs the slot: the emit releases
+//   at an address of its sender and signal, the delivery of that signal's
+//   queued call acquires there. A direct call or an emit that nothing is
+//   connected to orders nothing: nobody acquires what it released;
+// - a blocking queued call is a hand-off both ways: its delivery runs the
+//   slot and releases at a second address of the sender and signal before
+//   Qt wakes the waiting thread, which acquires there once the emit (or
+//   invoke) returns;
+// - an event posted by our code releases at the event's own address, and
+//   its delivery acquires there; the sanitizer forgets the address when Qt
+//   frees the event;
 // - the arguments of a queued call are copied by Qt after the emit's
 //   release, with each type's copy constructor: for a type that our code
 //   registers (T_TouchEvent, for instance) that constructor is a template
 //   instantiated, and instrumented, in our program, so the sanitizer sees
 //   the copy written and then read by the receiver with nothing between.
-//   Each such type is registered with a constructor that releases once its
-//   copy is written, before Qt posts the call.
+//   Each such type is registered with a constructor that releases again,
+//   at the address of the emit it copies for, once its copy is written.
+//
+// The addresses of an object's hand-offs lie inside the object (its first 16
+// bytes, which every QObject has), so that the sanitizer forgets them with
+// the object: bytes 0-7 for the emits of its signals, 8-15 for the returns of
+// its blocking calls, each by the signal's number modulo 8; a method invoked
+// on an object counts as its signal -1. Two signals of one object 8 apart
+// share an address: an emit of one then also orders a delivery of the other
+// (stronger than Qt, never weaker); so do two threads that emit the same
+// signal of the same object, which Qt orders only when the calls go to the
+// same thread.
+//
+// Qt makes a queued call's event inside its own library, out of our sight;
+// its delivery is seen through Qt's event-notify callback, where the
+// event's sender, signal and blocking semaphore are read through the layout
+// of Qt 5's private QAbstractMetaCallEvent (checked on every delivery).
 //
 // The definitions below take the place of Qt's for the calls of the program
 // that links this file; each calls Qt's own definition, found with
@@ -37,10 +60,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QMetaType>
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <QVariant>
 #include <QWaitCondition>
@@ -59,15 +84,6 @@
 
 namespace
 {
-// Every queued delivery synchronises with every earlier emit, post or
-// invoke: Qt orders them through the receiving thread's queue, and one
-// address for all of them is a little stronger than Qt, never weaker.
-char sQueuedCalls;
-// Every thread's end happens before a QThread::wait that sees a thread
-// finished; one address, as above, so that the release reads nothing the
-// thread's object may have lost by then.
-char sThreadEnds;
-
 template <typename F>
 F Real(const char* name)
 {
@@ -79,26 +95,112 @@ F Real(const char* name)
     return reinterpret_cast<F>(symbol);
 }
 
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "QtSyncForTsan: %s\n", what);
+    std::abort();
+}
+
 unsigned CreationFlags(QMutex* mutex)
 {
     return mutex->isRecursive() ? __tsan_mutex_write_reentrant : 0u;
+}
+
+// A method invoked on an object, queued or blocking, counts as its signal -1.
+constexpr int cInvoked = -1;
+
+// Where an emit of the object's signal (or an invoke of its methods)
+// releases, and its queued call's delivery acquires.
+void* EmitAddress(const QObject* object, int signal)
+{
+    return const_cast<char*>(reinterpret_cast<const char*>(object)) + (signal & 7);
+}
+
+// Where the delivery of a blocking call releases once the slot has run, and
+// the waiting thread acquires.
+void* ReturnAddress(const QObject* object, int signal)
+{
+    return const_cast<char*>(reinterpret_cast<const char*>(object)) + 8 + (signal & 7);
+}
+
+// Qt numbers a signal among all the signals of the class and its bases
+// (moc puts a class's signals first among its methods).
+int SignalNumber(const QMetaObject* meta, int methodIndex)
+{
+    int number = 0;
+    for (int i = 0; i < methodIndex; ++i) {
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+            ++number;
+    }
+    return number;
+}
+
+// The emit or invoke this thread is inside, for the copies of a queued
+// call's arguments that Qt makes in it; null outside.
+thread_local void* tEmitAddress = nullptr;
+
+// While an emit or invoke runs in this thread: its address, for the copies.
+class InsideEmit
+{
+public:
+    explicit InsideEmit(void* address)
+        : mOuter(tEmitAddress)
+    {
+        __tsan_release(address);
+        tEmitAddress = address;
+    }
+    ~InsideEmit() { tEmitAddress = mOuter; }
+    InsideEmit(const InsideEmit&) = delete;
+    InsideEmit& operator=(const InsideEmit&) = delete;
+
+private:
+    void* mOuter;
+};
+
+// The fields of Qt 5's QAbstractMetaCallEvent (private to Qt) that follow
+// its QEvent base, in its order: the sender and the signal number of a
+// queued signal (null and -1 for an invoked method), and the semaphore a
+// blocking caller waits on (null for a queued call).
+constexpr int cManySignals = 1 << 16;
+
+struct MetaCallEventFields : QEvent
+{
+    int signalId;
+    const QObject* sender;
+    QSemaphore* semaphore;
+};
+
+const MetaCallEventFields* MetaCallFields(const QEvent* event)
+{
+    const auto* fields = static_cast<const MetaCallEventFields*>(event);
+    const bool invoked = fields->sender == nullptr && fields->signalId == cInvoked;
+    // The sender may be gone by now: only its address is used.
+    const bool signalled = fields->sender != nullptr && fields->signalId >= 0 && fields->signalId < cManySignals;
+    if (!invoked && !signalled)
+        Fail("a queued call's event is not laid out as this Qt's was: the hand-offs cannot be seen");
+    return fields;
 }
 
 bool OnEvent(void** data)
 {
     QObject* receiver = static_cast<QObject*>(data[0]);
     QEvent* event = static_cast<QEvent*>(data[1]);
-    if (!receiver || !event || (event->type() != QEvent::MetaCall && event->type() < QEvent::User))
-        return false; // Qt delivers it as usual
-    __tsan_acquire(&sQueuedCalls);
-    if (event->type() != QEvent::MetaCall)
+    if (!receiver || !event)
         return false;
-    // A queued call is run here, so that what it wrote is released before
-    // Qt wakes a caller blocked on it (a blocking queued connection). Only
-    // event filters, which no receiver of a queued call here has, are
-    // passed by.
+    // An event our code posted (nothing was released there otherwise).
+    __tsan_acquire(event);
+    if (event->type() != QEvent::MetaCall)
+        return false; // Qt delivers it as usual
+    const MetaCallEventFields* call = MetaCallFields(event);
+    const QObject* from = call->sender ? call->sender : receiver;
+    __tsan_acquire(EmitAddress(from, call->signalId));
+    if (!call->semaphore)
+        return false;
+    // A blocking call is run here, so that what it wrote is released before
+    // Qt wakes the caller (when it frees the event). Only event filters,
+    // which no receiver of a blocking call here has, are passed by.
     *static_cast<bool*>(data[2]) = receiver->event(event);
-    __tsan_release(&sQueuedCalls);
+    __tsan_release(ReturnAddress(from, call->signalId));
     return true;
 }
 
@@ -116,7 +218,8 @@ template <int N>
 void* ReleasingConstructor(void* where, const void* copy)
 {
     void* made = sConstructors[N].load(std::memory_order_acquire)(where, copy);
-    __tsan_release(&sQueuedCalls);
+    if (void* address = tEmitAddress)
+        __tsan_release(address);
     return made;
 }
 
@@ -128,6 +231,58 @@ constexpr std::array<QMetaType::Constructor, sizeof...(N)> ReleasingConstructors
 
 constexpr std::array<QMetaType::Constructor, cConstructorSlots> sReleasingConstructors =
     ReleasingConstructors(std::make_integer_sequence<int, cConstructorSlots>{});
+
+// A function or a method that our code invokes through Qt travels as a slot
+// object with a reference count: the caller and the queued call each hold
+// it, and whichever lets go last frees it, inside Qt, so that the free may
+// follow the run in another thread with nothing the sanitizer sees between.
+// Wrapped in this one, every run releases and the free acquires.
+class OrderedSlot : public QtPrivate::QSlotObjectBase
+{
+public:
+    explicit OrderedSlot(QtPrivate::QSlotObjectBase* inner)
+        : QSlotObjectBase(&Impl)
+        , mInner(inner)
+    {
+    }
+
+private:
+    static void Impl(int which, QSlotObjectBase* self, QObject* receiver, void** args, bool* ret)
+    {
+        auto* me = static_cast<OrderedSlot*>(self);
+        switch (which) {
+        case Destroy:
+            __tsan_acquire(me);
+            me->mInner->destroyIfLastRef();
+            delete me;
+            break;
+        case Call:
+            me->mInner->call(receiver, args);
+            __tsan_release(me);
+            break;
+        case Compare:
+            *ret = me->mInner->compare(args);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* mInner;
+};
+
+// QThread::finished's number among QThread's signals.
+int FinishedSignal()
+{
+    static const int number = [] {
+        const QMetaObject* meta = &QThread::staticMetaObject;
+        const int method = meta->indexOfSignal("finished()");
+        if (method < 0)
+            Fail("QThread::finished not found");
+        return SignalNumber(meta, method);
+    }();
+    return number;
+}
 } // namespace
 
 // --- QMutex -------------------------------------------------------------------
@@ -203,12 +358,14 @@ void QThread::start(Priority priority)
 {
     static const auto real = Real<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
     // finished() is emitted in the thread itself, the last thing it does
-    // before Qt wakes its waiters; a thread started again connects once.
+    // before Qt wakes its waiters: it releases as an emit of it would; a
+    // thread started again connects once.
     static const char* const cConnected = "tessraTsanFinishConnected";
     if (!property(cConnected).toBool()) {
         setProperty(cConnected, true);
         connect(
-            this, &QThread::finished, this, []() { __tsan_release(&sThreadEnds); }, Qt::DirectConnection);
+            this, &QThread::finished, this, [this]() { __tsan_release(EmitAddress(this, FinishedSignal())); },
+            Qt::DirectConnection);
     }
     real(this, priority);
 }
@@ -218,7 +375,7 @@ bool QThread::wait(QDeadlineTimer deadline)
     static const auto real = Real<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
     const bool finished = real(this, deadline);
     if (finished)
-        __tsan_acquire(&sThreadEnds);
+        __tsan_acquire(EmitAddress(this, FinishedSignal()));
     return finished;
 }
 
@@ -233,21 +390,39 @@ void QMetaObject::activate(QObject* sender, const QMetaObject* meta, int localSi
 {
     static const auto real =
         Real<void (*)(QObject*, const QMetaObject*, int, void**)>("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    __tsan_release(&sQueuedCalls);
-    real(sender, meta, localSignalIndex, argv);
-    // A blocking queued call has run in the other thread by now.
-    __tsan_acquire(&sQueuedCalls);
+    const int signal = SignalNumber(meta, meta->methodOffset()) + localSignalIndex;
+    {
+        InsideEmit inside(EmitAddress(sender, signal));
+        real(sender, meta, localSignalIndex, argv);
+    }
+    // A blocking queued call of this signal has run in its thread by now.
+    __tsan_acquire(ReturnAddress(sender, signal));
 }
+
+namespace
+{
+// An invoke of a method of object: what it was, with the real call.
+template <typename Call>
+bool Invoke(QObject* object, Qt::ConnectionType type, Call call)
+{
+    bool invoked = false;
+    {
+        InsideEmit inside(EmitAddress(object, cInvoked));
+        invoked = call();
+    }
+    if (type == Qt::BlockingQueuedConnection)
+        __tsan_acquire(ReturnAddress(object, cInvoked));
+    return invoked;
+}
+} // namespace
 
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                    void* ret)
 {
     static const auto real = Real<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
-    __tsan_release(&sQueuedCalls);
-    const bool invoked = real(object, slot, type, ret);
-    __tsan_acquire(&sQueuedCalls);
-    return invoked;
+    QtPrivate::QSlotObjectBase* ordered = slot ? new OrderedSlot(slot) : nullptr;
+    return Invoke(object, type, [&] { return real(object, ordered, type, ret); });
 }
 
 bool QMetaObject::invokeMethod(QObject* obj, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
@@ -261,17 +436,16 @@ bool QMetaObject::invokeMethod(QObject* obj, const char* member, Qt::ConnectionT
                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
     static const auto real = Real<Fn>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22"
                                       "QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
-    __tsan_release(&sQueuedCalls);
-    const bool invoked = real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
-    __tsan_acquire(&sQueuedCalls);
-    return invoked;
+    return Invoke(obj, type, [&] {
+        return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
+    });
 }
 
 void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
 {
     static const auto real =
         Real<void (*)(QObject*, QEvent*, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
-    __tsan_release(&sQueuedCalls);
+    __tsan_release(event);
     real(receiver, event, priority);
 }
 
