@@ -157,12 +157,13 @@ private:
     void* mOuter;
 };
 
+// More signals than any class has: a signal number past it is a misread.
+constexpr int cManySignals = 1 << 16;
+
 // The fields of Qt 5's QAbstractMetaCallEvent (private to Qt) that follow
 // its QEvent base, in its order: the sender and the signal number of a
 // queued signal (null and -1 for an invoked method), and the semaphore a
 // blocking caller waits on (null for a queued call).
-constexpr int cManySignals = 1 << 16;
-
 struct MetaCallEventFields : QEvent
 {
     int signalId;
