@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 class LogMsgTest : public QObject
@@ -11,9 +12,9 @@ class LogMsgTest : public QObject
     Q_OBJECT
 
 private:
-    static QStringList LogLines()
+    static QStringList LogLines(const QString& path = LogFilePath())
     {
-        QFile file(LogFilePath());
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -41,6 +42,8 @@ private slots:
     {
         QFile::remove(LogFilePath());
         QFile::remove(PreviousLogFilePath());
+        QFile::remove(ShowRecordFilePath());
+        QFile::remove(PreviousShowRecordFilePath());
     }
     void cleanup() { SetLogFileLimit(0); }
 
@@ -175,6 +178,79 @@ private slots:
         QVERIFY(LogLines().filter("[Log] 80 log lines caused by 10.0.0.1 suppressed").size() == 1);
         QVERIFY(LogLines().filter("log lines caused by other hosts suppressed").size() == 1);
         PeerLogScope::SetClock({});
+    }
+
+    // Changes of state another host causes have a budget of their own per
+    // host, and what a flood of them leaves out is counted. The record of a
+    // show received is kept in a file of its own that no flood moves aside,
+    // whatever many hosts and one flooding host make the log write.
+    void showRecordOutlivesAFlood()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
+        SetLogFileLimit(16 * 1024);
+        {
+            PeerLogScope scope(QStringLiteral("10.0.0.5"));
+            LogShowRecord(QStringLiteral("[Test] show received from 10.0.0.5"));
+        }
+        QCOMPARE(LogLines().filter("show received from 10.0.0.5").size(), 1);
+        const auto flood = [&now](int windows) {
+            for (int window = 0; window < windows; ++window) {
+                {
+                    PeerLogScope scope(QStringLiteral("10.0.0.9"));
+                    for (int i = 0; i < 2000; ++i)
+                        LogStateChange(QStringLiteral("[Test] folder %1 by 10.0.0.9").arg(i % 2 ? "made" : "deleted"));
+                }
+                for (int i = 0; i < 200; ++i) {
+                    PeerLogScope faked(QStringLiteral("10.2.%1.%2").arg(window).arg(i));
+                    LogMsg(QStringLiteral("[Test] junk of a faked host"));
+                    LogStateChange(QStringLiteral("[Test] folder made by a faked host"));
+                }
+                now += PeerLogScope::cWindowMs;
+            }
+        };
+        flood(1);
+        QCOMPARE(LogLines().filter("by 10.0.0.9").size(), PeerLogScope::cStateLinesPerWindow);
+        flood(60);
+        PeerLogScope::ReportSuppressed();
+
+        QVERIFY(QFile::exists(PreviousLogFilePath()));
+        QVERIFY(LogLines().filter("show received from 10.0.0.5").isEmpty());
+        QVERIFY(LogLines(PreviousLogFilePath()).filter("show received from 10.0.0.5").isEmpty());
+        QCOMPARE(LogLines(ShowRecordFilePath()).filter("show received from 10.0.0.5").size(), 1);
+        QVERIFY(!LogLines(ShowRecordFilePath()).filter("[Test]").filter("folder").size());
+        const QString leftOut = QStringLiteral("[Log] %1 state-change lines caused by 10.0.0.9 left out")
+                                    .arg(2000 - PeerLogScope::cStateLinesPerWindow);
+        QVERIFY(!LogLines().filter(leftOut).isEmpty());
+        QVERIFY(!LogLines().filter("state-change lines caused by other hosts left out").isEmpty());
+    }
+
+    // A peer's show records have a small budget of their own; the count of
+    // those left out goes to the show record too.
+    void showRecordsPerHost()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
+        {
+            PeerLogScope scope(QStringLiteral("10.0.0.5"));
+            for (int i = 0; i < 30; ++i)
+                LogShowRecord(QStringLiteral("[Test] show %1 deleted by 10.0.0.5").arg(i));
+            for (int i = 0; i < 30; ++i)
+                LogMsg(QStringLiteral("[Test] junk of 10.0.0.5"));
+        }
+        LogShowRecord(QStringLiteral("[Test] show loaded by the operator"));
+        QCOMPARE(LogLines(ShowRecordFilePath()).size(), PeerLogScope::cShowLinesPerWindow + 1);
+        QCOMPARE(LogLines().filter("deleted by 10.0.0.5").size(), PeerLogScope::cShowLinesPerWindow);
+        QCOMPARE(LogLines().filter("junk of 10.0.0.5").size(), PeerLogScope::cLinesPerWindow);
+        now += PeerLogScope::cWindowMs;
+        PeerLogScope::ReportSuppressed();
+        const QString leftOut = QStringLiteral("[Log] %1 show lines caused by 10.0.0.5 left out")
+                                    .arg(30 - PeerLogScope::cShowLinesPerWindow);
+        QCOMPARE(LogLines(ShowRecordFilePath()).filter(leftOut).size(), 1);
+        QCOMPARE(LogLines().filter(leftOut).size(), 1);
+        QCOMPARE(ShowRecordFilePath(), QDir::tempPath() + "/Tessra-shows.log");
     }
 };
 

@@ -1,3 +1,4 @@
+#include "BoundedRoundTrip.h"
 #include "CustomFxt.h"
 #include "EngineRig.h"
 #include "FakeWings.h"
@@ -11,6 +12,7 @@
 #include "PageSeam.h"
 #include "PageTestBase.h"
 #include "PatchRig.h"
+#include "PatchStore.h"
 #include "ServiceWiring.h"
 #include "TestMain.h"
 #include "TouchRows.h"
@@ -20,6 +22,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -741,6 +744,45 @@ private slots:
         QCOMPARE(edit->cursorPosition(), 0);
         QVERIFY(WaitIdle());
         SetFields(QString(), QString());
+    }
+
+    // The make and model fields take no more than a show keeps, the model
+    // with the custom mark behind it: typing beyond is refused, and a
+    // fixture of the longest names, patched, goes through a save and the
+    // load's bounded reading whole, still the custom fixture it was.
+    void longestNamesKeptWhole()
+    {
+        QVERIFY(Open());
+        Add(QStringLiteral("Intensity"), 1);
+        ToInfo();
+        const QString make = LongName(cMaxCustomMakeLength + 45);
+        const QString model = QStringLiteral("Model ") + LongName(cMaxCustomModelLength + 45);
+        QTest::keyClicks(Ui<QLineEdit>("edtVendor"), make);
+        QTest::keyClicks(Ui<QLineEdit>("edtModel"), model);
+        const QString keptMake = make.left(cMaxCustomMakeLength);
+        const QString keptModel = model.left(cMaxCustomModelLength);
+        QCOMPARE(Ui<QLineEdit>("edtVendor")->text(), keptMake);
+        QCOMPARE(Ui<QLineEdit>("edtModel")->text(), keptModel);
+        OperatorAnswers operatorAnswers;
+        operatorAnswers.Key(OperatorAnswers::eYes);
+        Page()->OnSoftBtn3();
+        QVERIFY(Answered(operatorAnswers));
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+        const auto forget = qScopeGuard([&] {
+            PatchRig::Clear();
+            FixtureLibrary::DeleteCustom(keptMake, keptModel);
+        });
+
+        const PatchItem patched = PatchRig::Item(0, keptModel + cCustomSuffix, 0, 0, keptMake);
+        QVERIFY(patched.fixtureId >= FixtureLibrary::cFirstCustomId);
+        QVERIFY(gPatchStore.AddPatch({patched}, false));
+        const QStringList cuts = BoundedRoundTrip([](QSettings& show) { gPatchStore.Save(show); },
+                                                  [](QSettings& show) { gPatchStore.Load(show); });
+        QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+        const PatchItem loaded = gPatchStore.GetItem(0);
+        QCOMPARE(loaded.make, keptMake);
+        QCOMPARE(loaded.model, patched.model);
+        QCOMPARE(loaded.fixtureId, patched.fixtureId);
     }
 
     // Hidden, the page hands an empty frame once and follows no fader.

@@ -1,3 +1,4 @@
+#include "../settings/FakeTimeKeeper.h"
 #include "HostJournal.h"
 #include "LogMsg.h"
 #include "Network.h"
@@ -67,6 +68,18 @@ private:
         return answers;
     }
 
+    // Ends every running quiet time of the settings answers.
+    void EndQuietTimes()
+    {
+        QList<FakeIntervalTimer*> running;
+        for (const auto& timer : mIo.timers) {
+            if (timer && timer->active && timer->intervalMs == VexaProtocol::cSettingsQuietMs)
+                running << timer.data();
+        }
+        for (FakeIntervalTimer* timer : qAsConst(running))
+            timer->Fire();
+    }
+
     // A fixed address of this console's own, the settings a test starts from.
     static T_NetParams DeskSettings()
     {
@@ -87,6 +100,7 @@ private slots:
     void cleanup()
     {
         CloseProtocol(mProtocol);
+        SysSettings::GetInstance()->SetTimeKeeper(nullptr);
     }
 
     void startOpensOnTheActiveInterface()
@@ -451,6 +465,49 @@ private slots:
                  ReadLog().constData());
     }
 
+    // One host alternating MkDir and ShowDelete among many faked hosts: its
+    // changes are written up to their budget and the rest counted, and the
+    // line of a show a peer deleted just before stays in the show record
+    // however often the flood moves the log aside.
+    void folderFloodKeepsTheShowRecord()
+    {
+        qint64 now = 0;
+        PeerLogScope::SetClock([&now] { return now; });
+        SetLogFileLimit(8 * 1024);
+        const auto restore = qScopeGuard([] {
+            PeerLogScope::SetClock({});
+            SetLogFileLimit(0);
+        });
+        QFile::remove(PreviousLogFilePath());
+        QFile::remove(ShowRecordFilePath());
+        QVERIFY(WriteFile(mShows + "/kept.kvt", "show"));
+        Exchange({"Tessra", "ShowDelete", "Req", "kept.kvt"}, QHostAddress(QStringLiteral("2.0.0.5")));
+        QVERIFY(!QFile::exists(mShows + "/kept.kvt"));
+        const QByteArray deleted = "[VexaProtocol] Show 'kept.kvt' deleted at a peer's request";
+        QVERIFY(ReadLog().contains(deleted));
+
+        const int rounds = 100;
+        for (int window = 0; window < 6; ++window) {
+            for (int i = 0; i < rounds; ++i) {
+                Socket()->Deliver(Datagram({"Tessra", "MkDir", "Req", "Flood"}), cPeer);
+                Socket()->Deliver(Datagram({"Tessra", "ShowDelete", "Req", "Flood"}), cPeer);
+            }
+            for (int i = 0; i < 100; ++i)
+                Socket()->Deliver(QByteArray("Other:::x"),
+                                  QHostAddress(QStringLiteral("2.0.%1.%2").arg(10 + window).arg(i)));
+            now += PeerLogScope::cWindowMs;
+        }
+        PeerLogScope::ReportSuppressed();
+
+        QVERIFY(!ReadLog().contains(deleted));
+        QVERIFY(!ReadFile(PreviousLogFilePath()).contains(deleted));
+        QCOMPARE(ReadFile(ShowRecordFilePath()).count(deleted), 1);
+        QVERIFY2(ReadLog().contains(QStringLiteral("[Log] %1 state-change lines caused by 2.0.0.9 left out")
+                                        .arg(2 * rounds - PeerLogScope::cStateLinesPerWindow)
+                                        .toLatin1()),
+                 ReadLog().right(2000).constData());
+    }
+
     // What the settings say of refused answers from other hosts counts
     // against the same budget as the protocol's own lines.
     void refusedSettingsAnswersStayWithinTheLogBudget()
@@ -459,8 +516,10 @@ private slots:
         PeerLogScope::SetClock([&now] { return now; });
         const auto restore = qScopeGuard([] { PeerLogScope::SetClock({}); });
         VexaProtocol::SetTrafficLog(false);
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 100; ++i) {
             Exchange({"Tessra", "Time", "Resp", QStringLiteral("TimeZone = %1\n").arg(100 + i)});
+            EndQuietTimes();
+        }
         QCOMPARE(ReadLog().count("[SysSettings] Remote time settings refused"), PeerLogScope::cLinesPerWindow);
     }
 
@@ -478,50 +537,117 @@ private slots:
             Exchange({"Tessra", "Network", "Resp", i % 2 ? payload : payload + "Harmless = 1\n"});
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
 
+        // Another peer's answer waits only for the console's quiet time.
+        EndQuietTimes();
+        EndQuietTimes();
         shown.clear();
         Exchange({"Tessra", "Network", "Resp", payload}, QHostAddress(QStringLiteral("2.0.0.10")));
+        QCOMPARE(shown.size(), 1);
         Exchange({"Tessra", "Network", "Resp", payload}, QHostAddress(QStringLiteral("2.0.0.11")));
+        EndQuietTimes();
         QCOMPARE(shown.size(), 2);
         QVERIFY(HostJournal::Instance().Entries().isEmpty());
     }
 
-    // Network answers that really differ restart the wired interface once a
-    // quiet time per peer at most: what arrives meanwhile waits, and the
-    // last of it is applied when the time is over. Another peer has a quiet
-    // time of its own.
-    void differingNetworkAnswersApplyOnceAQuietTime()
+    void settingsAnswersTakeEffectOnceAQuietTime_data()
     {
-        const T_NetParams fixed = DeskSettings();
-        Network::GetInstance()->Reconfigure(fixed);
-        HostJournal::Instance().Clear();
-        const auto restarts = [] { return HostJournal::Instance().Entries().size(); };
-        const auto answer = [&fixed](const char* netmask) {
-            T_NetParams params = fixed;
-            params.Netmask = QLatin1String(netmask);
-            return QStringList{"Tessra", "Network", "Resp", RemoteCodec::NetworkPayload(params)};
-        };
-        for (int i = 0; i < 200; ++i)
-            Exchange(answer(i % 2 ? "255.255.0.0" : "255.255.255.128"));
-        QCOMPARE(Network::GetInstance()->Params().Netmask, QStringLiteral("255.255.255.128"));
-        const int afterFlood = restarts();
-        QVERIFY(afterFlood > 0);
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("senders");
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QByteArray>("shown");
+        T_NetParams wide = DeskSettings();
+        wide.Netmask = QStringLiteral("255.255.0.0");
+        T_NetParams narrow = DeskSettings();
+        narrow.Netmask = QStringLiteral("255.255.255.128");
+        const QByteArray net = SIGNAL(RemoteNetSettings(QStringList));
+        const QByteArray time = SIGNAL(RemoteTimeSettings(QStringList));
+        const QByteArray wifi = SIGNAL(RemoteWiFiSettings(QStringList));
+        const QString in2020 = QStringLiteral("TimeZone = +1\nCurrentTime = 202001010000.00\n");
+        const QString in2030 = QStringLiteral("TimeZone = +2\nCurrentTime = 203001010000.00\n");
+        QTest::newRow("50 senders restart eth0")
+            << "Network" << RemoteCodec::NetworkPayload(narrow) << RemoteCodec::NetworkPayload(wide) << 50 << 200
+            << int(E_HostAction::WiredNetwork) << net;
+        QTest::newRow("one sender sets the clock")
+            << "Time" << in2020 << in2030 << 1 << 1000 << int(E_HostAction::Clock) << time;
+        QTest::newRow("50 senders set the clock")
+            << "Time" << in2020 << in2030 << 50 << 200 << int(E_HostAction::Clock) << time;
+        QTest::newRow("one sender restarts Wi-Fi") << "WiFi"
+                                                   << "Mode = 0\n"
+                                                   << "Mode = 1\n"
+                                                   << 1 << 200 << int(E_HostAction::WiFi) << wifi;
+        QTest::newRow("50 senders restart Wi-Fi") << "WiFi"
+                                                  << "Mode = 0\n"
+                                                  << "Mode = 1\n"
+                                                  << 50 << 200 << int(E_HostAction::WiFi) << wifi;
+    }
 
-        FakeIntervalTimer* quiet = nullptr;
-        for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == VexaProtocol::cNetworkQuietMs)
-                quiet = timer.data();
-        }
-        QVERIFY(quiet);
-        quiet->Fire();
-        QCOMPARE(Network::GetInstance()->Params().Netmask, QStringLiteral("255.255.0.0"));
-        QVERIFY(restarts() > afterFlood);
-        const int afterQuiet = restarts();
-        // Nothing waits: the next end of the quiet time applies nothing.
-        quiet->Fire();
-        QCOMPARE(restarts(), afterQuiet);
-        Exchange(answer("255.255.255.192"), QHostAddress(QStringLiteral("2.0.0.10")));
-        QCOMPARE(Network::GetInstance()->Params().Netmask, QStringLiteral("255.255.255.192"));
-        Network::GetInstance()->Reconfigure(fixed);
+    // Settings answers that change this console take effect once a quiet
+    // time of their kind for the whole console, however many addresses
+    // they come from: the first at once, and of what arrives meanwhile only
+    // the last, when the time is over.
+    void settingsAnswersTakeEffectOnceAQuietTime()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, senders);
+        QFETCH(int, answers);
+        QFETCH(int, action);
+        QFETCH(QByteArray, shown);
+        FakeTimeKeeper clock;
+        SysSettings::GetInstance()->SetTimeKeeper(&clock);
+        Network::GetInstance()->Reconfigure(DeskSettings());
+        T_WiFiParams accessPoint;
+        accessPoint.Mode = eWiFiAccessPoint;
+        SysSettings::GetInstance()->ApplyWiFi(accessPoint, false);
+        VexaProtocol::SetTrafficLog(false);
+        HostJournal::Instance().Clear();
+        const auto changes = [action] { return HostJournal::Instance().Entries(E_HostAction(action)).size(); };
+        QSignalSpy taken(SysSettings::GetInstance(), shown.constData());
+        // Each flood from addresses of its own: none repeats an answer.
+        int floods = 0;
+        const auto flood = [&] {
+            ++floods;
+            for (int i = 0; i < answers; ++i) {
+                const QHostAddress sender(QStringLiteral("2.%1.1.%2").arg(floods).arg(1 + i % senders));
+                Exchange({"Tessra", command, "Resp", i % 2 ? second : first}, sender);
+            }
+        };
+        const auto lastTaken = [&taken] { return taken.last().at(0).toStringList().join(QLatin1Char('\n')); };
+
+        flood();
+        QCOMPARE(taken.size(), 1);
+        QCOMPARE(lastTaken(), first);
+        const int once = changes();
+        QVERIFY(once > 0);
+        Exchange({"Tessra", command, "Resp", first}, QHostAddress(QStringLiteral("2.0.2.1")));
+        QCOMPARE(changes(), once);
+
+        // The last answer of the quiet time: sent by another address again.
+        Exchange({"Tessra", command, "Resp", second}, QHostAddress(QStringLiteral("2.0.2.2")));
+        EndQuietTimes();
+        QCOMPARE(taken.size(), 2);
+        QCOMPARE(lastTaken(), second);
+        QVERIFY(changes() > once);
+
+        const int twice = changes();
+        flood();
+        QCOMPARE(changes(), twice);
+        EndQuietTimes();
+        QCOMPARE(taken.size(), 3);
+        QCOMPARE(lastTaken(), (answers - 1) % 2 ? second : first);
+
+        // Nothing waits: the quiet time ends, and the next answer takes
+        // effect at once.
+        EndQuietTimes();
+        QCOMPARE(taken.size(), 3);
+        Exchange({"Tessra", command, "Resp", (answers - 1) % 2 ? first : second},
+                 QHostAddress(QStringLiteral("2.0.2.3")));
+        QCOMPARE(taken.size(), 4);
+        Network::GetInstance()->Reconfigure(DeskSettings());
     }
 
     // The same settings answer again and again is applied once a window.
@@ -533,9 +659,11 @@ private slots:
             Exchange(answer);
         QCOMPARE(received.size(), 1);
         Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = Venue\nPassword = \n"});
+        EndQuietTimes();
         QCOMPARE(received.size(), 2);
         WindowTimer()->Fire();
         Exchange(answer);
+        EndQuietTimes();
         QCOMPARE(received.size(), 3);
     }
 
@@ -629,9 +757,12 @@ private slots:
 
         // An empty password received, as an empty field or as the block of
         // "", keeps this console's.
+        // (Each after the quiet time of the one before.)
         Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = House\nPassword = \n"});
+        EndQuietTimes();
         QCOMPARE(settings->StoredWiFi().Password, key);
         Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nSSID = House\nPassword = " + emptyBlock + "\n"});
+        EndQuietTimes();
         QCOMPARE(settings->StoredWiFi().Password, key);
 
         // A password sent enciphered by an older peer is taken.
@@ -639,6 +770,7 @@ private slots:
         QString block;
         QVERIFY(RemoteCodec::EncipherPassword(QStringLiteral("a-new-phrase"), &block));
         Exchange({"Tessra", "WiFi", "Resp", "Mode = 2\nPassword = " + block + "\nSSID = House\n"});
+        EndQuietTimes();
         QCOMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toStringList().last(), QStringLiteral("Password = a-new-phrase"));
         QVERIFY(settings->StoredWiFi().Password != key);

@@ -1,3 +1,4 @@
+#include "BoundedRoundTrip.h"
 #include "DateLists.h"
 #include "ListRowsRead.h"
 #include "Memory.h"
@@ -105,6 +106,33 @@ private slots:
         QCOMPARE(int(Stored().Level), 0);
         QVERIFY(Stored().Days[0]);
         QCOMPARE(gUndoStack.count(), 1);
+    }
+
+    // The name field takes no more than a show keeps: typing beyond it is
+    // refused, and the longest name goes through a save and the load's
+    // bounded reading whole.
+    void longestNameKeptWhole()
+    {
+        OpenNew();
+        const QString typed = LongName(T_SchedEvent::cMaxNameLength + 45);
+        QTest::keyClicks(Ed<QLineEdit>("edtName"), typed);
+        const QString kept = typed.left(T_SchedEvent::cMaxNameLength);
+        QCOMPARE(Ed<QLineEdit>("edtName")->text(), kept);
+        Click("btnAllCuesOff");
+        Click("chkMon");
+        QVERIFY(Saved());
+        QCOMPARE(Stored().Name, kept);
+
+        Scheduler* scheduler = Scheduler::GetInstance();
+        // A show load clears what the show before it had.
+        const QStringList cuts = BoundedRoundTrip([scheduler](QSettings& show) { scheduler->Save(show); },
+                                                  [scheduler](QSettings& show) {
+                                                      scheduler->Clear();
+                                                      scheduler->Load(show);
+                                                  });
+        QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+        QCOMPARE(scheduler->NumEvents(), 1);
+        QCOMPARE(Stored().Name, kept);
     }
 
     // Sunset, Before, 15 stores offset -15 and loads back; offset 0 loads

@@ -41,6 +41,15 @@ private:
         return E131Codec(GoldenPacket::TestCid()).buildDmxPacket(quint32(priority) << 24 | universe, data);
     }
 
+    // A node listening to universe 11 on a fake socket, and what it hands on.
+    struct SacnInput
+    {
+        SacnInput() { node.joinInputUniverse(11); }
+        FakeStreamIo io;
+        StreamAcnController node{QStringLiteral("2.0.0.1"), GoldenPacket::TestCid(), &io, nullptr};
+        QSignalSpy received{&node, &StreamAcnController::dmxDataRx};
+    };
+
 private slots:
     // The budget of lines other hosts cause starts afresh for each case.
     void init() { PeerLogScope::SetClock({}); }
@@ -657,6 +666,89 @@ private slots:
         socket->Deliver(c, hostC);
         QCOMPARE(received.size(), 23);
         QCOMPARE(last(), 150);
+    }
+
+    // A flood of packets with a new source in each: the universe follows
+    // its bound of sources and says once that it is full; the source that
+    // owns it keeps it and every one of its packets goes on, none of the
+    // flood's. Once the flood's sources have fallen silent the universe
+    // takes new ones again, and says so again when it is full once more.
+    void SacnFloodOfNewSourcesKeepsTheBound()
+    {
+        SacnInput in;
+        FakeDatagramSocket* socket = in.io.LastSocket();
+        const QByteArray a = GoldenPacket::Read(QStringLiteral("e131-11-source-a-p100.bin"));
+        QVERIFY(!a.isEmpty());
+        const QHostAddress hostA(QStringLiteral("2.0.0.7"));
+        const QByteArray cidA = E131Codec::cidOf(a);
+        const QString full = QStringLiteral("[sACN] Universe 11 follows %1 sources").arg(SacnSources::cMaxSources);
+        MessageLog log;
+        socket->Deliver(a, hostA);
+        int packetsOfA = 1;
+        quint32 next = 0;
+        const auto flood = [&](int packets) {
+            for (int i = 0; i < packets; ++i) {
+                ++next;
+                const QByteArray cid = QByteArray(12, '\x5a') + QByteArray(reinterpret_cast<const char*>(&next), 4);
+                const QByteArray packet =
+                    E131Codec(cid).buildDmxPacket(quint32(100) << 24 | 11, QByteArray(3, char(0xee)));
+                socket->Deliver(packet, mPeer);
+                if (i % 400 == 0) {
+                    in.io.nowMs += 40;
+                    socket->Deliver(a, hostA);
+                    ++packetsOfA;
+                }
+            }
+        };
+        flood(10000);
+        QCOMPARE(in.node.Sources().SourceCount(11), SacnSources::cMaxSources);
+        QCOMPARE(in.node.Sources().Owner(11), cidA);
+        QCOMPARE(in.received.size(), packetsOfA);
+        for (const QList<QVariant>& signal : qAsConst(in.received))
+            QCOMPARE(quint8(signal.at(1).toByteArray().at(0)), quint8(100));
+        QCOMPARE(log.Count(full), 1);
+
+        // The flood's sources fall silent while A sends on.
+        for (int i = 0; i * 40 <= SacnSources::cLossMs; ++i) {
+            in.io.nowMs += 40;
+            socket->Deliver(a, hostA);
+            ++packetsOfA;
+        }
+        QCOMPARE(in.node.Sources().SourceCount(11), 1);
+        flood(100);
+        QCOMPARE(in.node.Sources().SourceCount(11), SacnSources::cMaxSources);
+        QCOMPARE(in.node.Sources().Owner(11), cidA);
+        QCOMPARE(in.received.size(), packetsOfA);
+        QCOMPARE(log.Count(full), 2);
+    }
+
+    // A priority above 200 is outside E1.31's range: such a packet never
+    // takes the universe from a source at 200, nor a universe nobody sends.
+    void SacnPriorityAbove200IsDropped()
+    {
+        SacnInput in;
+        FakeDatagramSocket* socket = in.io.LastSocket();
+        const QByteArray b = GoldenPacket::Read(QStringLiteral("e131-11-source-b-p200.bin"));
+        QByteArray above = GoldenPacket::Read(QStringLiteral("e131-11-source-a-p100.bin"));
+        QVERIFY(!b.isEmpty() && !above.isEmpty());
+        above[E131Codec::ePriority] = char(201);
+        QVERIFY(E131Codec::isValidPacket(above));
+        const QHostAddress hostA(QStringLiteral("2.0.0.7"));
+        const QHostAddress hostB(QStringLiteral("2.0.0.8"));
+
+        socket->Deliver(above, hostA);
+        QVERIFY(in.received.isEmpty());
+        QVERIFY(in.node.Sources().Owner(11).isEmpty());
+        socket->Deliver(b, hostB);
+        in.io.nowMs += 20;
+        socket->Deliver(above, hostA);
+        in.io.nowMs += 20;
+        socket->Deliver(b, hostB);
+        QCOMPARE(in.received.size(), 2);
+        for (const QList<QVariant>& signal : qAsConst(in.received))
+            QCOMPARE(signal.at(2).value<uchar>(), uchar(200));
+        QCOMPARE(in.node.Sources().Owner(11), E131Codec::cidOf(b));
+        QCOMPARE(in.node.Sources().SourceCount(11), 1);
     }
 
     // The same two senders on real sockets, in the test's own network

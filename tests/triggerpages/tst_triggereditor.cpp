@@ -1,3 +1,4 @@
+#include "BoundedRoundTrip.h"
 #include "FadeTimeValidator.h"
 #include "FormGeometry.h"
 #include "ListRowsRead.h"
@@ -533,6 +534,31 @@ private slots:
         QVERIFY(WaitIdle());
         QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerPage);
         QCOMPARE(Triggers::GetInstance()->GetTrigger(0).Port, WORD(9462));
+    }
+
+    // The name field takes no more than a show keeps: typing beyond it is
+    // refused, and the longest name goes through a save and the load's
+    // bounded reading whole.
+    void longestNameKeptWhole()
+    {
+        OpenNew();
+        const QString typed = LongName(T_Trigger::cMaxNameLength + 45);
+        QTest::keyClicks(Field("edtName"), typed);
+        const QString kept = typed.left(T_Trigger::cMaxNameLength);
+        QCOMPARE(Field("edtName")->text(), kept);
+        Field("edtPort")->setText(QStringLiteral("9401"));
+        Message()->setText(QStringLiteral("GO"));
+        Click("btnSave");
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerPage);
+        QCOMPARE(Triggers::GetInstance()->GetTrigger(0).Name, kept);
+
+        Triggers* triggers = Triggers::GetInstance();
+        const QStringList cuts = BoundedRoundTrip([triggers](QSettings& show) { triggers->Save(show); },
+                                                  [triggers](QSettings& show) { triggers->Load(show); });
+        QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
+        QCOMPARE(triggers->Count(), 1);
+        QCOMPARE(triggers->GetTrigger(0).Name, kept);
     }
 
     // A new trigger is one step "Add ..."; an edited one "Modify ...".

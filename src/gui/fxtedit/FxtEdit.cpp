@@ -96,6 +96,10 @@ FxtEdit::FxtEdit(QWidget* parent)
 {
     ui->setupUi(this);
     VirtKbdField::Attach({ui->spinDmxAddr, ui->edtVendor, ui->edtModel, ui->edtAttribute, ui->spinFootprint});
+    // No more than a show keeps, the model with its custom mark: what the
+    // patch of a show holds is never cut at the next load.
+    ui->edtVendor->setMaxLength(cMaxCustomMakeLength);
+    ui->edtModel->setMaxLength(cMaxCustomModelLength);
     ui->tblAttributes->setHorizontalHeaderLabels({tr("Ch"), tr("Fine"), tr("Name")});
     ui->tblAttributes->resizeColumnsToContents();
     ui->tblPatch->setHorizontalHeaderLabels({tr("Ch"), tr("Fine"), tr("Default"), tr("Name")});

@@ -74,6 +74,8 @@ SchedEditDlg::SchedEditDlg(QWidget* parent)
     VirtKbdField::Attach({ui->edtName, ui->spinOffset});
     // The keyboard comes up for the field the operator touches.
     ui->edtName->setFocusPolicy(Qt::ClickFocus);
+    // No more than a show keeps: a name is never cut at the next load.
+    ui->edtName->setMaxLength(T_SchedEvent::cMaxNameLength);
     ui->spinOffset->setFocusPolicy(Qt::ClickFocus);
     for (int i = 0; i < 24; ++i)
         ui->lstHour->addItem(QString::number(i));

@@ -78,6 +78,8 @@ TriggerEditDlg::TriggerEditDlg(QWidget* parent)
         // the one that would take the focus as the page opens.
         field->setFocusPolicy(Qt::ClickFocus);
     }
+    // No more than a show keeps: a name is never cut at the next load.
+    ui->edtName->setMaxLength(T_Trigger::cMaxNameLength);
     ui->lstMemories->setStyleSheet(ui->lstMemories->styleSheet() + QStringLiteral("QListWidget {border:none}"));
     ui->lstCues->setStyleSheet(ui->lstCues->styleSheet() + QStringLiteral("QListWidget {border:none}"));
     ui->edtMessage->setStyleSheet(QStringLiteral("QLineEdit:read-only {color:rgb(53,167,223)}"));

@@ -164,11 +164,15 @@ void LoadReceivedShow(const QString& path, bool sent)
     };
     static T_Unloaded sUnloaded;
     if (gUndoStack.index() <= 0) {
-        if (MainFrame* frame = MainFrame::GetInstance())
+        if (MainFrame* frame = MainFrame::GetInstance()) {
+            LogShowRecord(QStringLiteral("[MainFrame] Loading the show another console %1: %2")
+                              .arg(sent ? QStringLiteral("sent") : QStringLiteral("fetched"), path));
             frame->LoadShow(path, false);
+        }
         return;
     }
-    LogMsg(QStringLiteral("[FileTransfer] Received show not loaded: the current show has unsaved changes: ") + path);
+    LogShowRecord(QStringLiteral("[FileTransfer] Received show not loaded: the current show has unsaved changes: ") +
+                  path);
     const QString title = QObject::tr("Show Received");
     const QString name = path.toHtmlEscaped();
     const auto textFor = [&name](int count, bool wasSent) {

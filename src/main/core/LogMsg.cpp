@@ -23,19 +23,41 @@ const int cFormatBufferSize = 300;
 const qint64 cDefaultLogLimit = 4 * 1024 * 1024;
 std::atomic<qint64> sLogLimit{cDefaultLogLimit};
 
-// Moves a log past its limit aside as the one previous file, replacing the
-// one before. Once per full log however many threads see it full: each
+// The record of the shows other hosts had received, saved, loaded or
+// deleted: small, apart from the log, so that no flood into the log moves
+// it aside.
+const qint64 cShowRecordLimit = 256 * 1024;
+
+// Moves a file past its limit aside as the one previous file, replacing the
+// one before. Once per full file however many threads see it full: each
 // looks at the file again under the lock.
-void RotateWhenFull(const QString& path)
+void RotateWhenFull(const QString& path, qint64 limit)
 {
     static QMutex rotation;
     QMutexLocker lock(&rotation);
-    if (QFileInfo(path).size() <= sLogLimit)
+    if (QFileInfo(path).size() <= limit)
         return;
-    const QString previous = PreviousLogFilePath();
+    const QString previous = path + QStringLiteral(".1");
     QFile::remove(previous);
     QFile::rename(path, previous);
 }
+
+// The kinds of lines other hosts cause, each with a budget of its own: a
+// flood of one kind leaves the others' lines in the log.
+enum E_LineKind : int
+{
+    eLine,
+    eStateChange,
+    eShowRecord,
+    eLineKinds
+};
+
+// A line of the log, and whether it belongs to the show record too.
+struct T_Line
+{
+    QString text;
+    bool showRecord = false;
+};
 
 // The budgets of the lines other hosts cause: one per host told apart in
 // the window, one shared by the rest.
@@ -44,19 +66,19 @@ class PeerBudget
 public:
     // True when the line may be written; *reports gets the counts of a
     // window that ended, to be logged by the caller.
-    bool Admit(const QString& peer, QStringList* reports)
+    bool Admit(const QString& peer, E_LineKind kind, QList<T_Line>* reports)
     {
         QMutexLocker lock(&mMutex);
         *reports = EndWindowIfOver();
         T_Count& count = CountOf(peer);
-        if (count.lines >= PeerLogScope::cLinesPerWindow) {
-            ++count.suppressed;
+        if (count.lines[kind] >= Limit(kind)) {
+            ++count.suppressed[kind];
             return false;
         }
-        ++count.lines;
+        ++count.lines[kind];
         return true;
     }
-    QStringList TakeReports()
+    QList<T_Line> TakeReports()
     {
         QMutexLocker lock(&mMutex);
         return EndWindowIfOver();
@@ -73,9 +95,21 @@ public:
 private:
     struct T_Count
     {
-        int lines = 0;
-        int suppressed = 0;
+        int lines[eLineKinds] = {};
+        int suppressed[eLineKinds] = {};
     };
+
+    static int Limit(E_LineKind kind)
+    {
+        switch (kind) {
+        case eStateChange:
+            return PeerLogScope::cStateLinesPerWindow;
+        case eShowRecord:
+            return PeerLogScope::cShowLinesPerWindow;
+        default:
+            return PeerLogScope::cLinesPerWindow;
+        }
+    }
 
     T_Count& CountOf(const QString& peer)
     {
@@ -101,22 +135,31 @@ private:
         }();
         return sSince.elapsed();
     }
+    static void AddReports(const T_Count& count, const QString& who, QList<T_Line>* reports)
+    {
+        if (count.suppressed[eLine] > 0)
+            *reports << T_Line{
+                QStringLiteral("[Log] %1 log lines caused by %2 suppressed").arg(count.suppressed[eLine]).arg(who)};
+        if (count.suppressed[eStateChange] > 0)
+            *reports << T_Line{QStringLiteral("[Log] %1 state-change lines caused by %2 left out")
+                                   .arg(count.suppressed[eStateChange])
+                                   .arg(who)};
+        if (count.suppressed[eShowRecord] > 0)
+            *reports << T_Line{
+                QStringLiteral("[Log] %1 show lines caused by %2 left out").arg(count.suppressed[eShowRecord]).arg(who),
+                true};
+    }
     // Starts a new window when the running one is over; the report lines
     // of what it left out.
-    QStringList EndWindowIfOver()
+    QList<T_Line> EndWindowIfOver()
     {
         const qint64 now = Now();
         if (mStarted && now - mWindowStart < PeerLogScope::cWindowMs)
             return {};
-        QStringList reports;
-        for (const auto& peer : mPeers) {
-            if (peer.second.suppressed > 0)
-                reports << QStringLiteral("[Log] %1 log lines caused by %2 suppressed")
-                               .arg(peer.second.suppressed)
-                               .arg(peer.first);
-        }
-        if (mOthers.suppressed > 0)
-            reports << QStringLiteral("[Log] %1 log lines caused by other hosts suppressed").arg(mOthers.suppressed);
+        QList<T_Line> reports;
+        for (const auto& peer : mPeers)
+            AddReports(peer.second, peer.first, &reports);
+        AddReports(mOthers, QStringLiteral("other hosts"), &reports);
         mStarted = true;
         mWindowStart = now;
         mPeers.clear();
@@ -142,12 +185,26 @@ thread_local int tPeerScopes = 0;
 // The host the innermost scope names ("" for none).
 thread_local QString tPeer;
 
-void WriteLine(const QString& text);
+void WriteLine(const QString& text, bool showRecord = false);
 
-void Report(const QStringList& reports)
+void Report(const QList<T_Line>& reports)
 {
-    for (const QString& line : reports)
-        WriteLine(line);
+    for (const T_Line& line : reports)
+        WriteLine(line.text, line.showRecord);
+}
+
+// Writes a line of the kind when no host caused it or its host's budget
+// of that kind admits it.
+void WriteAdmitted(const QString& text, E_LineKind kind)
+{
+    if (PeerLogScope::IsActive()) {
+        QList<T_Line> reports;
+        const bool admitted = Budget().Admit(tPeer, kind, &reports);
+        Report(reports);
+        if (!admitted)
+            return;
+    }
+    WriteLine(text, kind == eShowRecord);
 }
 } // namespace
 
@@ -196,6 +253,17 @@ QString PreviousLogFilePath()
     return path.isEmpty() ? path : path + QStringLiteral(".1");
 }
 
+QString ShowRecordFilePath()
+{
+    return TempFilePath(QStringLiteral("Tessra-shows.log"));
+}
+
+QString PreviousShowRecordFilePath()
+{
+    const QString path = ShowRecordFilePath();
+    return path.isEmpty() ? path : path + QStringLiteral(".1");
+}
+
 void SetLogFileLimit(qint64 bytes)
 {
     sLogLimit = bytes > 0 ? bytes : cDefaultLogLimit;
@@ -203,40 +271,47 @@ void SetLogFileLimit(qint64 bytes)
 
 void LogMsg(const QString& text)
 {
-    if (PeerLogScope::IsActive()) {
-        QStringList reports;
-        const bool admitted = Budget().Admit(tPeer, &reports);
-        Report(reports);
-        if (!admitted)
-            return;
-    }
-    WriteLine(text);
+    WriteAdmitted(text, eLine);
 }
 
 void LogStateChange(const QString& text)
 {
-    WriteLine(text);
+    WriteAdmitted(text, eStateChange);
+}
+
+void LogShowRecord(const QString& text)
+{
+    WriteAdmitted(text, eShowRecord);
 }
 
 namespace
 {
-void WriteLine(const QString& text)
+// Appends the dated line to the file at path; false when the file cannot
+// be opened. Past limit the file is moved aside.
+bool AppendLine(const QString& path, const QByteArray& line, qint64 limit)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString path = LogFilePath();
     QFile file(path);
     // Unbuffered append: the whole line reaches the kernel in one write, which
     // an O_APPEND file keeps in one piece even when threads log at once.
-    if (!path.isEmpty() && file.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
-        const QString line = now.date().toString(Qt::TextDate) + QLatin1Char('-') +
-                             now.time().toString(Qt::TextDate) + QLatin1Char(' ') + text +
-                             QLatin1Char('\n');
-        file.write(line.toLatin1());
-        const qint64 size = file.size();
-        file.close();
-        if (size > sLogLimit)
-            RotateWhenFull(path);
-    }
+    if (path.isEmpty() || !file.open(QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered))
+        return false;
+    file.write(line);
+    const qint64 size = file.size();
+    file.close();
+    if (size > limit)
+        RotateWhenFull(path, limit);
+    return true;
+}
+
+void WriteLine(const QString& text, bool showRecord)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray line = (now.date().toString(Qt::TextDate) + QLatin1Char('-') + now.time().toString(Qt::TextDate) +
+                             QLatin1Char(' ') + text + QLatin1Char('\n'))
+                                .toLatin1();
+    AppendLine(LogFilePath(), line, sLogLimit);
+    if (showRecord)
+        AppendLine(ShowRecordFilePath(), line, cShowRecordLimit);
     qWarning().noquote() << text;
 }
 } // namespace

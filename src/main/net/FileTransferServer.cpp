@@ -137,7 +137,7 @@ QString FileTransferServer::PeerName() const
 
 QStringList FileTransferServer::LogFiles()
 {
-    return {LogFilePath()};
+    return {LogFilePath(), ShowRecordFilePath()};
 }
 
 QList<QByteArray> FileTransferServer::LoadAnswer(const QByteArray& file)
@@ -289,8 +289,9 @@ void FileTransferServer::FinishSave()
         Answer(cFailedDigest);
         return;
     }
-    // A show replaced at another console's word is always on record.
-    LogStateChange(QStringLiteral("[FileTransfer] Saved received file to '%1'").arg(path));
+    // A show replaced at another console's word is on record where no
+    // flood of other lines can move it aside.
+    LogShowRecord(QStringLiteral("[FileTransfer] Saved received file to '%1'").arg(path));
     emit LoadShow(path, false);
     emit ShowReceived(path, true);
     Answer(Md5Hex(data));
@@ -367,8 +368,10 @@ void FileTransferServer::SendFile(const QString& name)
     for (const QByteArray& piece : writes)
         mSocket->write(piece);
     const bool self = IsSelf(mSocket->peerAddress());
+    const QString peer = PeerName();
     mSocket->disconnectFromHost();
     if (show && !self) {
+        LogShowRecord(QStringLiteral("[FileTransfer] Show '%1' sent to %2").arg(path, peer));
         emit LoadShow(path, false);
         emit ShowReceived(path, false);
     }

@@ -10,6 +10,7 @@
 #include "RemoteHost.h"
 #include "RemoteNode.h"
 #include "SafePath.h"
+#include "SettingsQuietTime.h"
 #include "ShowsFolder.h"
 #include "StreamIo.h"
 #include "SysSettings.h"
@@ -71,6 +72,14 @@ VexaProtocol::VexaProtocol(StreamIo* io, QObject* parent)
         mAnswerWindow->Stop();
         mApplied.clear();
     });
+    const auto quietTime = [this](SettingsQuietTime::Apply apply) {
+        return new SettingsQuietTime(mIo->CreateTimer(this), cSettingsQuietMs, std::move(apply), this);
+    };
+    mNetworkQuiet =
+        quietTime([](const QString& payload) { SysSettings::GetInstance()->OnRemoteNetSettings(Lines(payload)); });
+    mWiFiQuiet = quietTime(
+        [](const QString& payload) { SysSettings::GetInstance()->ParseRemoteWiFi(DecipherWiFiLines(Lines(payload))); });
+    mTimeQuiet = quietTime([](const QString& payload) { SysSettings::GetInstance()->ApplyRemoteTime(Lines(payload)); });
 }
 
 VexaProtocol::~VexaProtocol() = default;
@@ -386,7 +395,7 @@ void VexaProtocol::OnShowDelete(const QStringList& fields)
         LogStateChange(
             QStringLiteral("[VexaProtocol] Folder '%1' deleted at a peer's request").arg(LogQuote(fields.at(3))));
     else if (kind == SafePath::E_Kind::File && ShowsFolder::IsShowFile(absolute) && QFile::remove(absolute))
-        LogStateChange(
+        LogShowRecord(
             QStringLiteral("[VexaProtocol] Show '%1' deleted at a peer's request").arg(LogQuote(fields.at(3))));
 }
 
@@ -437,50 +446,12 @@ void VexaProtocol::OnNetwork(const QHostAddress& sender, const QStringList& fiel
         // Only settings that are applied here restart anything; another
         // console's settings shown on the system page go on at once.
         if (gRemoteShowNode.isEmpty())
-            ApplyNetworkAnswer(sender, fields.at(3));
+            mNetworkQuiet->Offer(Dotted(sender), fields.at(3));
         else
             SysSettings::GetInstance()->OnRemoteNetSettings(Lines(fields.at(3)));
         return;
     }
     LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
-}
-
-void VexaProtocol::ApplyNetworkAnswer(const QHostAddress& sender, const QString& payload)
-{
-    const QString peer = Dotted(sender);
-    auto quiet = mNetworkQuiet.find(peer);
-    if (quiet != mNetworkQuiet.end()) {
-        quiet->waiting = payload;
-        return;
-    }
-    // So many peers are followed; one beyond them has its answer dropped
-    // until a quiet time ends.
-    if (mNetworkQuiet.size() >= cMaxAnswerPeers) {
-        LogMsg(QStringLiteral("[VexaProtocol] Network settings of %1 dropped: too many peers answering").arg(peer));
-        return;
-    }
-    T_Quiet entry;
-    entry.timer = mIo->CreateTimer(this);
-    connect(entry.timer, &IntervalTimer::timeout, this, [this, peer] {
-        auto found = mNetworkQuiet.find(peer);
-        if (found == mNetworkQuiet.end())
-            return;
-        if (found->waiting.isEmpty()) {
-            found->timer->Stop();
-            found->timer->deleteLater();
-            mNetworkQuiet.erase(found);
-            return;
-        }
-        // The last answer of the quiet time wins; the next quiet time
-        // starts with it.
-        const QString waiting = found->waiting;
-        found->waiting.clear();
-        PeerLogScope scope(peer);
-        SysSettings::GetInstance()->OnRemoteNetSettings(Lines(waiting));
-    });
-    entry.timer->Start(cNetworkQuietMs);
-    mNetworkQuiet.insert(peer, entry);
-    SysSettings::GetInstance()->OnRemoteNetSettings(Lines(payload));
 }
 
 void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)
@@ -493,8 +464,9 @@ void VexaProtocol::OnTime(const QHostAddress& sender, const QStringList& fields)
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
+        // Received time settings always set this console's clock.
         if (IsNewAnswer(sender, cTime, fields.at(3)))
-            settings->ApplyRemoteTime(Lines(fields.at(3)));
+            mTimeQuiet->Offer(Dotted(sender), fields.at(3));
         return;
     }
     LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Time Settings message"));
@@ -511,8 +483,13 @@ void VexaProtocol::OnWiFi(const QHostAddress& sender, const QStringList& fields,
         return;
     }
     if (fields.size() == 4 && fields.at(2) == cResp) {
-        // Each apply runs the board's Wi-Fi script.
-        if (IsNewAnswer(sender, cWiFi, fields.at(3)))
+        // Each apply runs the board's Wi-Fi script; another console's
+        // settings shown on the Wi-Fi page go on at once.
+        if (!IsNewAnswer(sender, cWiFi, fields.at(3)))
+            return;
+        if (gRemoteShowNode.isEmpty())
+            mWiFiQuiet->Offer(Dotted(sender), fields.at(3));
+        else
             settings->ParseRemoteWiFi(DecipherWiFiLines(Lines(fields.at(3))));
         return;
     }

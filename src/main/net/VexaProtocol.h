@@ -12,6 +12,7 @@
 class DatagramSocket;
 class IntervalTimer;
 class RemoteHost;
+class SettingsQuietTime;
 class StreamIo;
 
 // The remote text protocol between consoles and the companion app, on UDP
@@ -35,11 +36,11 @@ public:
     // window, for so many peers and commands.
     static const int cAnswerWindowMs = 5000;
     static const int cMaxAnswerPeers = 256;
-    // Network answers that would be applied here restart the wired
-    // interface: each peer's are applied at most once in this time; what
-    // arrives meanwhile waits, and the last of it is applied when the time
-    // is over.
-    static const int cNetworkQuietMs = 3000;
+    // Settings answers that would change this console (its wired network,
+    // Wi-Fi or clock) take effect at most once in this time per kind,
+    // whoever sends them; what arrives meanwhile waits, and the last of it
+    // takes effect when the time is over (SettingsQuietTime).
+    static const int cSettingsQuietMs = 3000;
 
     // The console's one protocol on the machine's sockets.
     static VexaProtocol* GetInstance();
@@ -126,9 +127,6 @@ private:
     // of its command in the current log window: a repeated answer is handed
     // on once (what it changes is decided where it is applied).
     bool IsNewAnswer(const QHostAddress& sender, const QString& command, const QString& payload);
-    // A network answer of sender to apply here, applied now or once the
-    // peer's quiet time is over.
-    void ApplyNetworkAnswer(const QHostAddress& sender, const QString& payload);
     QString InterfaceAddress(const QString& name) const;
     // Opens a new socket a second from now, unless a reopen is due already.
     void ReopenSoon();
@@ -141,12 +139,8 @@ private:
     // The window in which each peer's last settings answer is remembered.
     IntervalTimer* mAnswerWindow = nullptr;
     QHash<QString, uint> mApplied;
-    // The peers whose network answer was applied within the quiet time:
-    // its timer, and the answer that waits for its end ("" for none).
-    struct T_Quiet
-    {
-        IntervalTimer* timer = nullptr;
-        QString waiting;
-    };
-    QHash<QString, T_Quiet> mNetworkQuiet;
+    // One quiet time per kind of setting for the whole console.
+    SettingsQuietTime* mNetworkQuiet = nullptr;
+    SettingsQuietTime* mWiFiQuiet = nullptr;
+    SettingsQuietTime* mTimeQuiet = nullptr;
 };

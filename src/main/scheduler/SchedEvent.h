@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoundedShowFile.h"
 #include "Types.h"
 
 #include <QDate>
@@ -12,6 +13,8 @@
 struct T_SchedEvent
 {
     static constexpr WORD cNoMemory = 65535;
+    // The longest name the editor takes: what a show keeps of it.
+    static constexpr int cMaxNameLength = BoundedShowFile::cMaxNameLength;
     static constexpr int cNoScene = -1;
 
     bool Active = true;                        // a fired event acts only when set

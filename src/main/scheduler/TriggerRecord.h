@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoundedShowFile.h"
 #include "Types.h"
 
 #include <QString>
@@ -58,6 +59,8 @@ struct T_Trigger
     static constexpr int cNumContacts = 3;
     static constexpr int cNoContact = 3;
     static constexpr DWORD cMaxFadeMs = 1800000;
+    // The longest name the editor takes: what a show keeps of it.
+    static constexpr int cMaxNameLength = BoundedShowFile::cMaxNameLength;
 
     int Id = -1;
     bool Active = true;

@@ -5,57 +5,101 @@
 SacnSources::E_Verdict SacnSources::Take(quint16 universe, const QByteArray& cid, quint8 priority, bool terminated,
                                          qint64 nowMs)
 {
+    if (priority > cMaxPriority)
+        return eIgnore;
     T_Universe& entry = mUniverses[universe];
     Forget(entry, nowMs);
-    const auto found = std::find_if(entry.sources.begin(), entry.sources.end(),
-                                    [&cid](const T_Source& source) { return source.cid == cid; });
+    auto found = entry.sources.find(cid);
     if (terminated) {
         // Its slots are not looked at: the source says goodbye.
         const bool owned = entry.owner == cid;
-        if (found != entry.sources.end())
-            entry.sources.erase(found);
-        ChooseOwner(entry);
+        if (found == entry.sources.end())
+            return eIgnore;
+        entry.sources.erase(found);
+        entry.fullSaid = false;
+        if (owned)
+            ChooseOwner(entry);
         return owned && entry.sources.isEmpty() ? eReleased : eIgnore;
     }
-    if (found != entry.sources.end()) {
-        found->priority = priority;
-        found->lastMs = nowMs;
+    if (found == entry.sources.end()) {
+        if (entry.sources.size() >= cMaxSources) {
+            if (entry.fullSaid)
+                return eIgnore;
+            entry.fullSaid = true;
+            return eFull;
+        }
+        if (entry.sources.isEmpty())
+            entry.oldestMs = nowMs;
+        found = entry.sources.insert(cid, {priority, nowMs, entry.arrivals++});
     } else {
-        entry.sources.append({cid, priority, nowMs});
+        found->lastMs = nowMs;
     }
-    ChooseOwner(entry);
+    const quint8 before = found->priority;
+    found->priority = priority;
+    const auto owner = entry.sources.constFind(entry.owner);
+    if (owner == entry.sources.constEnd())
+        ChooseOwner(entry);
+    else if (entry.owner == cid) {
+        // The owner lowers its priority: another may take over.
+        if (priority < before)
+            ChooseOwner(entry);
+    } else if (priority > owner->priority) {
+        entry.owner = cid;
+    }
     return entry.owner == cid ? eFollow : eIgnore;
 }
 
 void SacnSources::Forget(T_Universe& universe, qint64 nowMs)
 {
-    universe.sources.erase(std::remove_if(universe.sources.begin(), universe.sources.end(),
-                                          [nowMs](const T_Source& source) { return nowMs - source.lastMs > cLossMs; }),
-                           universe.sources.end());
+    if (universe.sources.isEmpty() || nowMs - universe.oldestMs <= cLossMs)
+        return;
+    bool ownerLeft = false;
+    qint64 oldest = nowMs;
+    for (auto it = universe.sources.begin(); it != universe.sources.end();) {
+        if (nowMs - it->lastMs > cLossMs) {
+            ownerLeft = ownerLeft || it.key() == universe.owner;
+            it = universe.sources.erase(it);
+            continue;
+        }
+        oldest = std::min(oldest, it->lastMs);
+        ++it;
+    }
+    universe.oldestMs = oldest;
+    if (universe.sources.size() < cMaxSources)
+        universe.fullSaid = false;
+    if (ownerLeft)
+        ChooseOwner(universe);
 }
 
 void SacnSources::ChooseOwner(T_Universe& universe)
 {
-    int highest = -1;
-    for (const T_Source& source : qAsConst(universe.sources))
-        highest = std::max(highest, int(source.priority));
     // The owner keeps the universe against an equal priority; otherwise
     // the first source of the highest priority takes it.
-    const T_Source* first = nullptr;
-    for (const T_Source& source : qAsConst(universe.sources)) {
-        if (source.priority != highest)
-            continue;
-        if (source.cid == universe.owner)
-            return;
-        if (!first)
-            first = &source;
+    const auto ahead = [&universe](const QByteArray& cid, const T_Source& source, const QByteArray& bestCid,
+                                   const T_Source& best) {
+        if (source.priority != best.priority)
+            return source.priority > best.priority;
+        if ((cid == universe.owner) != (bestCid == universe.owner))
+            return cid == universe.owner;
+        return source.arrival < best.arrival;
+    };
+    auto best = universe.sources.cend();
+    for (auto it = universe.sources.cbegin(); it != universe.sources.cend(); ++it) {
+        if (best == universe.sources.cend() || ahead(it.key(), it.value(), best.key(), best.value()))
+            best = it;
     }
-    universe.owner = first ? first->cid : QByteArray();
+    universe.owner = best != universe.sources.cend() ? best.key() : QByteArray();
 }
 
 QByteArray SacnSources::Owner(quint16 universe) const
 {
     return mUniverses.value(universe).owner;
+}
+
+int SacnSources::SourceCount(quint16 universe) const
+{
+    const auto found = mUniverses.constFind(universe);
+    return found == mUniverses.constEnd() ? 0 : found->sources.size();
 }
 
 void SacnSources::Clear()

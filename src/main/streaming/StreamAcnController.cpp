@@ -1,6 +1,7 @@
 #include "StreamAcnController.h"
 
 #include "DatagramSocket.h"
+#include "LogMsg.h"
 #include "StreamIo.h"
 #include "UniverseOut.h"
 
@@ -143,6 +144,15 @@ void StreamAcnController::HandleDatagram(const QByteArray& datagram, const QHost
         return;
     case SacnSources::eIgnore:
         return;
+    case SacnSources::eFull: {
+        // Once each time the universe fills up; the line counts against
+        // the budget of the lines other hosts cause.
+        PeerLogScope peer;
+        LogMsg(QStringLiteral("[sACN] Universe %1 follows %2 sources; further sources are ignored until one stops")
+                   .arg(universe)
+                   .arg(SacnSources::cMaxSources));
+        return;
+    }
     }
     QByteArray data;
     if (E131Codec::readDmxData(datagram, &data, nullptr))
