@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedPointer>
 
 // The on-screen keyboard over the memory editor's name field: it comes up
 // under the page, at the window's left edge, whatever the page's slide is
@@ -18,17 +19,54 @@ class EditorKeyboardTest : public MemEditRig
     Q_OBJECT
 
     VirtKbd* mKbd = nullptr;
+    // A window of its own beside the console's, as the surface simulator
+    // is: a click on it takes the activation from the console's window.
+    QScopedPointer<QWidget> mOther;
 
     void StartMore() override
     {
         mKbd = new VirtKbd;
+        mOther.reset(new QWidget);
+        mOther->setWindowTitle(QStringLiteral("Simulator"));
+        auto* key = new QPushButton(QStringLiteral("HELP"), mOther.data());
+        key->setFocusPolicy(Qt::StrongFocus);
+        mOther->move(800, 0);
+        mOther->show();
+        // The platform makes a window active as it shows.
+        QCoreApplication::processEvents();
         // Fields take the focus only in the active window.
         QApplication::setActiveWindow(mFrame);
     }
     void StopMore() override
     {
+        mOther.reset();
         delete mKbd;
         mKbd = nullptr;
+    }
+
+    // A click on the other window: it becomes the active one, and its key
+    // takes the focus as a click gives it.
+    void ActivateOther()
+    {
+        QApplication::setActiveWindow(mOther.data());
+        mOther->findChild<QPushButton*>()->setFocus(Qt::MouseFocusReason);
+        QVERIFY(!mFrame->isActiveWindow());
+    }
+
+    // A mouse click (the host's touch) on a point of a field in the console's
+    // window while another window is active: the platform hands the window
+    // the activation after the press, before or after the release.
+    void ClickInactive(QWidget* widget, bool activateBeforeRelease)
+    {
+        QVERIFY(!mFrame->isActiveWindow());
+        const QPoint at = widget->rect().center();
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+        if (activateBeforeRelease)
+            QApplication::setActiveWindow(mFrame);
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+        if (!activateBeforeRelease)
+            QApplication::setActiveWindow(mFrame);
+        QVERIFY(mFrame->isActiveWindow());
     }
 
     static QLineEdit* NameField() { return Editor<QLineEdit>("edtMemName"); }
@@ -49,6 +87,7 @@ class EditorKeyboardTest : public MemEditRig
 private slots:
     void init()
     {
+        QApplication::setActiveWindow(mFrame);
         ResetRig();
         VirtKbd::Hide();
         Settle();
@@ -212,6 +251,192 @@ private slots:
         Back();
         Settle();
         QVERIFY(!VirtKbd::IsVisible());
+    }
+
+    // The operator works the surface's keys on the simulator, a window of
+    // its own, and comes back to the console's window with a tap on a field:
+    // that first tap brings the keyboard up with the field's text selected,
+    // whichever field held the focus before, whether the page stayed or was
+    // left for Help or the undo page and returned to, and whether the window
+    // is activated before or after the finger lifts.
+    void firstTapAfterAnotherWindow_data()
+    {
+        QTest::addColumn<QString>("held");   // the field that had the focus: "", "name", "cue"
+        QTest::addColumn<QString>("tapped"); // "name" or "cue"
+        QTest::addColumn<int>("away");       // the page visited meanwhile, or the editor itself
+        QTest::addColumn<bool>("activateBeforeRelease");
+        for (const bool early : {true, false}) {
+            const char* when = early ? "activated on the press" : "activated after the release";
+            for (const int away : {int(eMemEditPage), int(eHelpPage), int(eUndoPage)}) {
+                const char* page = away == eHelpPage ? "Help" : away == eUndoPage ? "Undo" : "stayed";
+                QTest::addRow("%s, %s, the same field", page, when) << "name"
+                                                                    << "name" << away << early;
+                QTest::addRow("%s, %s, another field", page, when) << "name"
+                                                                   << "cue" << away << early;
+                QTest::addRow("%s, %s, no field", page, when) << ""
+                                                              << "name" << away << early;
+            }
+        }
+    }
+
+    void firstTapAfterAnotherWindow()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, tapped);
+        QFETCH(int, away);
+        QFETCH(bool, activateBeforeRelease);
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0, 0}, false, QStringLiteral("Look"))));
+        OpenEditor(0);
+        SelectOnly({0});
+        const auto field = [](const QString& which) {
+            return which == QLatin1String("cue") ? CueNameField() : NameField();
+        };
+        if (!held.isEmpty()) {
+            Tap(field(held));
+            Settle();
+            QVERIFY(VirtKbd::IsVisible());
+            QVERIFY(field(held)->hasFocus());
+        }
+        ActivateOther();
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+        if (away == eHelpPage) {
+            gGuiNavigator.OnHelp();
+            QVERIFY(WaitIdle());
+            QCOMPARE(gGuiNavigator.CurrentPageId(), eHelpPage);
+            gGuiNavigator.OnNavBtn();
+            mDblPress->Stop();
+        } else if (away == eUndoPage) {
+            gGuiNavigator.OnUndo();
+            QVERIFY(mDblPress->Expire());
+            QVERIFY(WaitIdle());
+            QCOMPARE(gGuiNavigator.CurrentPageId(), eUndoPage);
+            gGuiNavigator.OnUndo();
+        }
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+
+        QLineEdit* target = field(tapped);
+        ClickInactive(target, activateBeforeRelease);
+        QVERIFY(target->hasFocus());
+        Settle();
+        QVERIFY(VirtKbd::IsVisible());
+        QVERIFY(!target->text().isEmpty());
+        QCOMPARE(target->selectedText(), target->text());
+        Type(QStringLiteral("btnEnter"));
+        Settle();
+        Back();
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+    }
+
+    // A long name, its field tapped and the whole name selected; the
+    // operator goes Home with the simulator's NAV and opens the editor again
+    // with a tap on the playback slot, the console's window activated by
+    // that tap. The editor opens with no field focused and the keyboard
+    // down, and the name shows its start, cut after a whole letter, never
+    // its end: on every opening.
+    void longNameShowsItsStartAfterTheWindowCameBack_data()
+    {
+        QTest::addColumn<bool>("activateBeforeRelease");
+        QTest::newRow("activated on the press") << true;
+        QTest::newRow("activated after the release") << false;
+    }
+
+    void longNameShowsItsStartAfterTheWindowCameBack()
+    {
+        QFETCH(bool, activateBeforeRelease);
+        const QString name = QStringLiteral("Blackout wash stage left and right plus extra");
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0, 0}, false, name)));
+        auto* home = static_cast<HomeDlg*>(gGuiNavigator.GetPage(eHomePage));
+        auto* refresh = new ManualRepeatingTimer(HomeDlg::cRefreshMs);
+        home->SetRefreshTimer(refresh);
+        auto* field = Editor<::NameField>("edtMemName");
+        QVERIFY(field);
+        const QChar ellipsis(0x2026);
+        for (int visit = 1; visit <= 3; ++visit) {
+            const QByteArray where = QByteArray("visit ") + QByteArray::number(visit);
+            refresh->Start();
+            refresh->Fire();
+            QWidget* slot = home->findChild<QWidget*>(QStringLiteral("play01"));
+            if (mFrame->isActiveWindow())
+                Tap(slot);
+            else
+                ClickInactive(slot, activateBeforeRelease);
+            QVERIFY(WaitIdle());
+            Settle();
+            QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
+            QVERIFY2(!VirtKbd::IsVisible(), where.constData());
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(!qobject_cast<QLineEdit*>(focus),
+                     qPrintable(where + " focus on " + (focus ? focus->objectName().toUtf8() : QByteArray())));
+            const QString shown = field->ShownText();
+            QVERIFY2(shown.endsWith(ellipsis) && shown.size() > 3 && name.startsWith(shown.chopped(1)),
+                     qPrintable(where + ": " + shown));
+
+            // The name tapped, whole and selected to be typed over.
+            Tap(field);
+            Settle();
+            QVERIFY(VirtKbd::IsVisible());
+            QCOMPARE(field->selectedText(), name);
+            QCOMPARE(field->ShownText(), name);
+            // The simulator's NAV: Home, the console's window no longer the
+            // active one.
+            ActivateOther();
+            gGuiNavigator.OnNavBtn();
+            mDblPress->Stop();
+            QVERIFY(WaitIdle());
+            Settle();
+            QCOMPARE(gGuiNavigator.CurrentPageId(), eHomePage);
+            QVERIFY(!VirtKbd::IsVisible());
+        }
+        QCOMPARE(gMemoryStore.GetMemory(0)->Name(), name);
+    }
+
+    // The name tapped (the keyboard up, the whole name selected), then the
+    // simulator's window takes the activation and the operator comes back
+    // with a tap beside the field: the page stayed, and the focus the window
+    // hands out as it comes back goes to no field nobody touched, or, where
+    // it does, the name still shows its start.
+    void nameShowsItsStartWhenTheWindowComesBack_data()
+    {
+        QTest::addColumn<bool>("enter"); // the keyboard put away with Enter before
+        QTest::newRow("keyboard up") << false;
+        QTest::newRow("keyboard put away") << true;
+    }
+
+    void nameShowsItsStartWhenTheWindowComesBack()
+    {
+        QFETCH(bool, enter);
+        const QString name = QStringLiteral("Blackout wash stage left and right plus extra");
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0, 0}, false, name)));
+        OpenEditor(0);
+        auto* field = Editor<::NameField>("edtMemName");
+        QVERIFY(field);
+        Tap(field);
+        Settle();
+        QCOMPARE(field->selectedText(), name);
+        if (enter) {
+            Type(QStringLiteral("btnEnter"));
+            Settle();
+        }
+        ActivateOther();
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+        for (const bool early : {true, false}) {
+            ClickInactive(Editor("lblTitle"), early);
+            Settle();
+            QVERIFY(!VirtKbd::IsVisible());
+            const QString shown = field->ShownText();
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() > 3 && name.startsWith(shown.chopped(1)),
+                     qPrintable(shown));
+            ActivateOther();
+        }
+        QApplication::setActiveWindow(mFrame);
+        Back();
+        QCOMPARE(gMemoryStore.GetMemory(0)->Name(), name);
     }
 
     // The keyboard on its way down under the focused field: a touch on the

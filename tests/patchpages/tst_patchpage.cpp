@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -169,6 +170,76 @@ private slots:
         QCOMPARE(Fields(), QStringLiteral("U1:11"));
         VirtKbd::Hide();
         mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs);
+        QVERIFY(!VirtKbd::IsVisible());
+    }
+
+    // The operator opens View Patch and comes back with the simulator's NAV,
+    // a window of its own that took the activation from the console's
+    // window: the first click on the address field brings the keyboard up
+    // with the address selected, whichever field held the focus before and
+    // whether the window is activated before or after the finger lifts.
+    void firstTapAfterViewPatch_data()
+    {
+        QTest::addColumn<QString>("held"); // the field that had the focus
+        QTest::addColumn<bool>("activateBeforeRelease");
+        for (const bool early : {true, false}) {
+            const char* when = early ? "activated on the press" : "activated after the release";
+            QTest::addRow("address held, %s", when) << "spinDmxAddr" << early;
+            QTest::addRow("search held, %s", when) << "edtSearch" << early;
+            QTest::addRow("nothing held, %s", when) << "" << early;
+        }
+    }
+
+    void firstTapAfterViewPatch()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, activateBeforeRelease);
+        VirtKbd keyboard;
+        QWidget simulator;
+        simulator.move(800, 0);
+        simulator.show();
+        // The platform makes a window active as it shows.
+        QCoreApplication::processEvents();
+        const auto settle = [this] { mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs); };
+        OpenWith(0);
+        Page()->SetDmxAddress(4);
+        QApplication::setActiveWindow(mFrame);
+        if (!held.isEmpty()) {
+            auto* field = PatchChild<QWidget>(qPrintable(held));
+            Tap(field, QPoint(field->width() / 2, field->height() / 2));
+            settle();
+            QVERIFY(field->hasFocus());
+            QVERIFY(VirtKbd::IsVisible());
+        }
+        QApplication::setActiveWindow(&simulator);
+        settle();
+        QVERIFY(!VirtKbd::IsVisible());
+        Page()->OnSoftBtn3();
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), ePatchViewPage);
+        gGuiNavigator.OnNavBtn();
+        mDblPress->Stop();
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), ePatchPage);
+        settle();
+        QVERIFY(!VirtKbd::IsVisible());
+
+        auto* address = PatchChild<QSpinBox>("spinDmxAddr");
+        auto* text = address->findChild<QLineEdit*>();
+        QVERIFY(text);
+        const QPoint at(address->width() / 2, address->height() / 2);
+        QTest::mousePress(text, Qt::LeftButton, Qt::NoModifier, text->mapFrom(address, at));
+        if (activateBeforeRelease)
+            QApplication::setActiveWindow(mFrame);
+        QTest::mouseRelease(text, Qt::LeftButton, Qt::NoModifier, text->mapFrom(address, at));
+        if (!activateBeforeRelease)
+            QApplication::setActiveWindow(mFrame);
+        QVERIFY(address->hasFocus());
+        settle();
+        QVERIFY(VirtKbd::IsVisible());
+        QCOMPARE(text->selectedText(), QStringLiteral("5"));
+        VirtKbd::Hide();
+        settle();
         QVERIFY(!VirtKbd::IsVisible());
     }
 
@@ -697,6 +768,65 @@ private slots:
         const QString two = delegate->ShownText(info->model()->index(1, 2));
         QVERIFY2(one != two && one.endsWith(QLatin1Char('1')) && two.endsWith(QLatin1Char('2')),
                  qPrintable(one + " | " + two));
+    }
+
+    // A beam's attributes, more of them than the table shows at once, two
+    // names alike but for their first word: cut to the table's name
+    // column they still read apart, and no name runs under the table's
+    // scroll bar.
+    void attributeNamesThatDifferAtTheirStart_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("gobo changes") << QStringList({"Static Gobo Change", "Rotating Gobo Change"});
+        QTest::newRow("colour wheels") << QStringList(
+            {"Primary Colour Wheel Rotation", "Secondary Colour Wheel Rotation"});
+        QTest::newRow("three of a kind") << QStringList(
+            {"Upper Frost Insertion Speed", "Lower Frost Insertion Speed", "Inner Frost Insertion Speed"});
+    }
+
+    void attributeNamesThatDifferAtTheirStart()
+    {
+        QFETCH(QStringList, names);
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")));
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        QList<T_Attribute> attributes;
+        for (const char* filler : {"Intensity", "Shutter", "Pan", "Tilt", "Colour", "Prism", "Focus", "Zoom", "Iris",
+                                   "Frost", "Effects", "Control"}) {
+            T_Attribute attribute;
+            attribute.name = QLatin1String(filler);
+            attribute.channel = attributes.size() + 1;
+            attributes << attribute;
+        }
+        for (const QString& name : names) {
+            T_Attribute attribute;
+            attribute.name = name;
+            attribute.channel = attributes.size() + 1;
+            attributes << attribute;
+        }
+        Page()->OnAttribs(FixtureLibrary::GetId(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")), attributes);
+        QCOMPARE(info->rowCount(), attributes.size());
+        QCoreApplication::processEvents();
+        QVERIFY(info->verticalScrollBar()->isVisible());
+        auto* delegate = qobject_cast<ElidingItemDelegate*>(info->itemDelegate());
+        QVERIFY(delegate);
+        QStringList shown;
+        for (int row = 0; row < info->rowCount(); ++row) {
+            const QModelIndex index = info->model()->index(row, 2);
+            const QString text = delegate->ShownText(index);
+            const QRect cell = info->visualRect(index);
+            QVERIFY2(cell.right() < info->viewport()->width(), qPrintable(QStringLiteral("%1: cell to %2, viewport %3")
+                                                                              .arg(text)
+                                                                              .arg(cell.right())
+                                                                              .arg(info->viewport()->width())));
+            QVERIFY2(info->fontMetrics().horizontalAdvance(text) < cell.width(), qPrintable(text));
+            if (row >= attributes.size() - names.size())
+                shown << text;
+        }
+        QCOMPARE(QStringList(shown).removeDuplicates(), 0);
+        // Each keeps the word that tells it from the others.
+        for (int n = 0; n < names.size(); ++n)
+            QVERIFY2(shown.at(n).contains(names.at(n).left(3)), qPrintable(shown.at(n) + " for " + names.at(n)));
     }
 
     void genericFirst_data()

@@ -99,6 +99,45 @@ private slots:
             QVERIFY2(Width(text) <= width && text.startsWith(QStringLiteral("Alpha")), qPrintable(text));
     }
 
+    // Names that differ only in a word at their start or in their middle, in
+    // rows too narrow for the words from that difference to the end: each
+    // shows the word where it differs from the others, so they read apart,
+    // never only the end they share.
+    void namesThatDifferBeforeTheirEnd_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("kept"); // the word where each differs
+        QTest::newRow("first word") << QStringList({"Static Gobo Change", "Rotating Gobo Change", "Prism"})
+                                    << QStringList({"Static", "Rotating", "Prism"});
+        QTest::newRow("three first words") << QStringList({"Upper Frost Insertion Speed", "Lower Frost Insertion Speed",
+                                                           "Inner Frost Insertion Speed"})
+                                           << QStringList({"Upper", "Lower", "Inner"});
+        QTest::newRow("middle word") << QStringList(
+                                            {"Gobo Wheel Static Change Speed", "Gobo Wheel Rotating Change Speed"})
+                                     << QStringList({"Static", "Rotating"});
+    }
+
+    void namesThatDifferBeforeTheirEnd()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, kept);
+        for (const int width :
+             {Width(QStringLiteral("Rotating G") + cEllipsis), Width(QStringLiteral("Rotat") + cEllipsis),
+              Width(QStringLiteral("Gobo Wheel Sta") + cEllipsis)}) {
+            const QStringList shown = Shown(names, width);
+            const QByteArray what = QStringLiteral("%1 px: %2").arg(width).arg(shown.join(" | ")).toUtf8();
+            QVERIFY2(QStringList(shown).removeDuplicates() == 0, what.constData());
+            for (int row = 0; row < shown.size(); ++row) {
+                const QString& text = shown.at(row);
+                QVERIFY2(Width(text) <= width, what.constData());
+                if (text != names.at(row))
+                    QVERIFY2(text.contains(cEllipsis), what.constData());
+                // The word where it differs shows, at least its start.
+                QVERIFY2(text.contains(kept.at(row).left(2)), what.constData());
+            }
+        }
+    }
+
     // What fits is left whole; a single word wider than the row is cut in
     // its middle, its mark kept; a row too narrow for what tells two names
     // apart keeps as much of their ends as it holds.

@@ -91,15 +91,13 @@ QString CutInTheMiddle(const QString& text, const QString& mark, bool marked, co
     return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 
-// As much of the end of text from at on as fits after an ellipsis.
-QString EndThatFits(const QString& text, int at, const QFontMetrics& metrics, int width)
+// The words of text from at on (where it differs from another name), as
+// many letters of them as fit, cut after a whole letter; an ellipsis stands
+// for what goes before them.
+QString DifferenceThatFits(const QString& text, int at, const QFontMetrics& metrics, int width)
 {
-    const int room = width - metrics.horizontalAdvance(cEllipsis);
-    while (at < text.size() && metrics.horizontalAdvance(text.mid(at)) > room)
-        ++at;
-    if (at < text.size() && text.at(at).isLowSurrogate())
-        ++at;
-    return cEllipsis + text.mid(at);
+    const QString lead = at > 0 ? cEllipsis : QString();
+    return lead + metrics.elidedText(text.mid(at), Qt::ElideRight, width - metrics.horizontalAdvance(lead));
 }
 } // namespace
 
@@ -146,9 +144,13 @@ QString ElideApart(const QString& text, const QStringList& names, const QFontMet
     }
 
     if (ellipsisWidth + endWidth(tail) > width) {
-        // The end that tells the name apart is wider than the row: as much
-        // of it as fits. A last word alone wider than the row: cut anywhere.
-        return widened ? EndThatFits(text, tail, metrics, width) : CutInTheMiddle(text, mark, marked, metrics, width);
+        // The end that tells the name apart is wider than the row: it shows
+        // from where the names differ (a first word that differs, "Static
+        // Gobo Change" beside "Rotating Gobo Change", shows the start), never
+        // only its last letters, which the names share. A last word alone
+        // wider than the row: cut anywhere.
+        return widened ? DifferenceThatFits(text, tail, metrics, width)
+                       : CutInTheMiddle(text, mark, marked, metrics, width);
     }
     return head + cEllipsis + text.mid(tail);
 }

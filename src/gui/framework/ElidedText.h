@@ -13,7 +13,10 @@ class QFontMetrics;
 // that no word is left half (a cut "RGBW" would read as "RGB"). Where
 // another name of the list starts as this one's shown start does, the end
 // kept reaches back to the word where the two differ, so that two names of
-// one list never read the same once cut (while the width holds that much).
+// one list never read the same once cut. Where the width does not hold the
+// words from that difference to the end, they show from the difference on,
+// cut after a whole letter: names that differ in their first word show their
+// starts ("Static Gob…", "Rotating G…").
 // A mark at the end of the text (" (custom)", the unsaved "*") is kept whole
 // as long as the width holds it and an ellipsis. names may hold the text
 // itself; an empty list cuts the name alone.

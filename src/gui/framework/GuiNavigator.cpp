@@ -438,6 +438,7 @@ void GuiNavigator::Slide(E_PageId fromPage, bool forward)
     if ((arriving != home && leaving == home) || (arriving == home && mStartupSlideDone && !home->isVisible()))
         emit StopHomeRefresh();
 
+    HoldFocusWhileInactive(arriving);
     arriving->ShowDlg();
     if (leaving != arriving)
         mOutAnimation->start();
@@ -445,12 +446,29 @@ void GuiNavigator::Slide(E_PageId fromPage, bool forward)
     ClearBusy();
 }
 
+void GuiNavigator::HoldFocusWhileInactive(VexaDlgBase* arriving)
+{
+    // While another window (the simulator) is the active one, the console's
+    // window hands its focus out again when it comes back: to the widget
+    // that held it, or, where that went (a field of the page that left, a
+    // field the keyboard let go), along the focus chain to the first field
+    // it finds, which then holds the focus unasked and shows its text's end.
+    // The arriving page holds it instead; a field the page gives it itself
+    // as it shows keeps it, and a touch gives it to a field.
+    if (arriving->isActiveWindow())
+        return;
+    const QWidget* focus = arriving->window()->focusWidget();
+    if (!focus || !arriving->isAncestorOf(focus))
+        arriving->setFocus(Qt::OtherFocusReason);
+}
+
 void GuiNavigator::HideLeaving(VexaDlgBase* leaving, VexaDlgBase* arriving)
 {
     // A page hidden with the focus would pass it on along the focus chain to
     // the next field, wherever that lies, and the keyboard would rise for a
     // field nobody touched: the page that arrives takes it, no field of it.
-    QWidget* focus = QApplication::focusWidget();
+    // The same for the focus the window keeps while another is active.
+    QWidget* focus = leaving->window()->focusWidget();
     if (arriving && arriving != leaving && focus && leaving->isAncestorOf(focus))
         arriving->setFocus(Qt::OtherFocusReason);
     leaving->HideDlg();

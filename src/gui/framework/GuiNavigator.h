@@ -174,6 +174,9 @@ private:
     void Slide(E_PageId fromPage, bool forward);
     bool IsAnimating() const;
     void StopAnimations();
+    // The window is not the active one: the page that arrives holds its
+    // focus, so that the window's activation hands it to no field.
+    void HoldFocusWhileInactive(VexaDlgBase* arriving);
     // Hides the page that slid out, the focus it holds handed to the page
     // that arrives.
     void HideLeaving(VexaDlgBase* leaving, VexaDlgBase* arriving);

@@ -1,5 +1,6 @@
 #include "NameField.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -13,7 +14,42 @@ constexpr int cVerticalMargin = 1;
 
 NameField::NameField(QWidget* parent)
     : QLineEdit(parent)
+    , mActivation(this)
 {
+}
+
+void NameField::SetTyping(bool typing)
+{
+    if (typing == mTyping)
+        return;
+    mTyping = typing;
+    update();
+}
+
+bool NameField::event(QEvent* event)
+{
+    const bool touchedBack = mActivation.Follow(event);
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A popup that closes hands back what it took.
+        if (reason != Qt::PopupFocusReason)
+            SetTyping(touchedBack || reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason);
+        break;
+    }
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            SetTyping(false);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        if (hasFocus())
+            SetTyping(true);
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::event(event);
 }
 
 QRect NameField::TextRect() const
@@ -27,7 +63,7 @@ QRect NameField::TextRect() const
 
 QString NameField::ShownText() const
 {
-    if (hasFocus() || echoMode() != QLineEdit::Normal)
+    if ((mTyping && hasFocus()) || echoMode() != QLineEdit::Normal)
         return text();
     return fontMetrics().elidedText(text(), Qt::ElideRight, TextRect().width());
 }

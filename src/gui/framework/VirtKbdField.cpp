@@ -9,6 +9,7 @@
 
 VirtKbdField::VirtKbdField(QWidget* field)
     : QObject(field)
+    , mActivation(field)
 {
     field->installEventFilter(this);
     if (qobject_cast<QAbstractSpinBox*>(field)) {
@@ -39,6 +40,14 @@ bool VirtKbdField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Field() && (!mInner || watched != mInner))
         return false;
+    if (mActivation.Follow(event)) {
+        // The window came back to the front for a touch on the field: its
+        // first, whether the finger has lifted already or not.
+        mTouched = true;
+        VirtKbd::Show(Field());
+        QTimer::singleShot(0, this, &VirtKbdField::SelectAll);
+        return false;
+    }
     switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActivationTouch.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -12,9 +14,11 @@ class QWidget;
 // that still has the focus brings it back when it is down or on its way
 // down. The first touch on a field after it took the focus selects its whole
 // text, so that what the operator types replaces it; later touches place the
-// caret. The follower is a child of the field and goes with it; it lets
-// every event through, so the field and the page's own filters see them as
-// before.
+// caret. A touch on the field while another window (the simulator) is the
+// active one counts the same, though the focus comes with the window's
+// activation after the press. The follower is a child of the field and goes
+// with it; it lets every event through, so the field and the page's own
+// filters see them as before.
 class VirtKbdField : public QObject
 {
     Q_OBJECT
@@ -39,4 +43,5 @@ private:
     QPointer<QWidget> mInner;
     // The field was touched since it took the focus.
     bool mTouched = false;
+    ActivationTouch mActivation;
 };

@@ -32,6 +32,12 @@ AttributeTable::AttributeTable(QTableWidget* table)
     mTable->horizontalHeader()->setSortIndicatorShown(false);
     mTable->horizontalHeader()->setMinimumHeight(VexaDlgBase::cFingerSize);
     mTable->horizontalHeader()->setMinimumSectionSize(VexaDlgBase::cFingerSize);
+    // "Name" takes exactly the width the other two leave inside the frame and
+    // the scroll bar. A stretched last section never gets narrower than it
+    // was once made (by a resize to its contents), and runs under the scroll
+    // bar when one comes.
+    mTable->horizontalHeader()->setStretchLastSection(false);
+    mTable->horizontalHeader()->setSectionResizeMode(eColumnName, QHeaderView::Stretch);
     // Names cut so that they still read apart ("Rotating gobo 1", "... 2").
     mTable->setItemDelegate(new ElidingItemDelegate(mTable));
     connect(mTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &AttributeTable::OnHeaderTap);
