@@ -8,7 +8,9 @@
 // from the kernel's high-water mark reset before each load, freed memory
 // given back to the system first). Then what the first page to show the
 // loaded cue costs the GUI thread: the playbacks of the Home page built and
-// painted over the loaded show.
+// painted over the loaded show. And a show replacing one that plays, with
+// the engine thread running: a 60-memory show and the largest show the
+// transfer takes over a 48-fixture show, the longest gap between ticks.
 //
 // Targets (bench/REPORT.md): memory under a few times the show's size, the
 // tick paused for at most two ticks (80 ms), the GUI thread held for at most
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopedPointer>
 #include <QWidget>
 
@@ -198,6 +201,137 @@ void CheckWhole(benchmark::State& state, bool longName)
     state.counters["peak_extra_MB"] = double(StatusKb("VmHWM:") - before) / 1024;
 }
 
+// A show on 48 fixtures (16 spots, 16 RGB pars, 16 dimmers at their own
+// addresses), saved by the console: cueCount cues spread over memoryCount
+// memories, each cue setting channels 1..cueChannels (colour, position and
+// attributes as the console writes them), memory 0 a chase.
+QString MakeRigShow(const QString& name, int memoryCount, int cueCount, int cueChannels)
+{
+    gRig->Reset();
+    int slot = 0;
+    for (int ch = 0; ch < 48; ++ch) {
+        const EngineRig::E_Fixture type = ch < 16   ? EngineRig::eSpot
+                                          : ch < 32 ? EngineRig::eRgbPar
+                                                    : EngineRig::eDimmer;
+        gRig->Patch(ch, type, slot);
+        slot += type == EngineRig::eSpot ? 9 : type == EngineRig::eRgbPar ? 4 : 1;
+    }
+    QString ini;
+    for (int m = 0; m < memoryCount; ++m) {
+        const int cues = cueCount / memoryCount + (m < cueCount % memoryCount ? 1 : 0);
+        ini += QStringLiteral("[Memory%1]\nName=Look %1\nIsChase=%2\nChaseBpm=120\nNumScenes=%3\n")
+                   .arg(m)
+                   .arg(m == 0 ? QStringLiteral("true") : QStringLiteral("false"))
+                   .arg(cues);
+        for (int c = 0; c < cues; ++c) {
+            ini += QStringLiteral("[Memory%1-Cue%2]\nName=Cue %2\nFadeIn=1000\n").arg(m).arg(c);
+            for (int ch = 1; ch <= cueChannels; ++ch)
+                ini += QStringLiteral("Channel%1_Level=%2\n").arg(ch).arg(100 + (m * 977 + c * 131 + ch * 17) % 65400);
+        }
+    }
+    gRig->LoadShow(ini);
+    QString path = ShowsPath() + name;
+    Show writer{QString()};
+    writer.Save(path);
+    return path;
+}
+
+// The tick as the stage sees it while a show replaces one that plays: the
+// engine thread runs (a network output expects a frame every tick, so it
+// never rests), the loaded 48-fixture show's chase runs on playback 1, and
+// the new show is loaded over it. Measured: the longest time the tick
+// counter stood still (no frame anywhere), the longest time the paused flag
+// was set, the GUI thread's time in the load, and the peak memory of the
+// load.
+void ReplaceShow(benchmark::State& state, int memoryCount, int cueCount, int cueChannels)
+{
+    const QString oldShow = MakeRigShow(QStringLiteral("playing.kvt"), 20, 80, 48);
+    const QString path = MakeRigShow(QStringLiteral("next.kvt"), memoryCount, cueCount, cueChannels);
+    const qint64 bytes = QFileInfo(path).size();
+    RtThread* engine = RtThread::GetInstance();
+    engine->SetOutputQuery([] { return true; });
+    engine->Start();
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> watching{true};
+    std::atomic<bool> measuring{false};
+    std::atomic<qint64> longestGapNs{0};
+    std::atomic<qint64> longestPauseNs{0};
+    std::thread watcher([&] {
+        quint32 count = engine->mTickCount;
+        Clock::time_point tickAt = Clock::now();
+        Clock::time_point pausedAt;
+        bool paused = false;
+        while (watching) {
+            const Clock::time_point now = Clock::now();
+            const quint32 seen = engine->mTickCount;
+            const bool pausedNow = engine->mPaused;
+            if (measuring) {
+                if (seen != count) {
+                    const qint64 gap = std::chrono::duration_cast<std::chrono::nanoseconds>(now - tickAt).count();
+                    if (gap > longestGapNs)
+                        longestGapNs = gap;
+                }
+                if (pausedNow && !paused)
+                    pausedAt = now;
+                if (!pausedNow && paused) {
+                    const qint64 held = std::chrono::duration_cast<std::chrono::nanoseconds>(now - pausedAt).count();
+                    if (held > longestPauseNs)
+                        longestPauseNs = held;
+                }
+            }
+            if (seen != count) {
+                count = seen;
+                tickAt = now;
+            }
+            paused = pausedNow;
+            std::this_thread::yield();
+        }
+    });
+    qint64 peakKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Show playing(oldShow);
+            playing.Init();
+        }
+        // As a board reports them after a load: a fader takes its memory
+        // once it has been at 0.
+        for (int fader : {EngineRig::PlayMasterFader(), EngineRig::PlayFader(0)}) {
+            gRig->MoveFader(fader, 0);
+            gRig->MoveFader(fader, 65535);
+        }
+        // The chase runs a while before the next show comes.
+        const quint32 start = engine->mTickCount;
+        while (engine->mTickCount - start < 10)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        FreeMemory::ReturnToSystem();
+        const qint64 before = StatusKb("VmRSS:");
+        ResetPeak();
+        measuring = true;
+        state.ResumeTiming();
+        {
+            Show next(path);
+            benchmark::DoNotOptimize(next.Init());
+        }
+        state.PauseTiming();
+        // The first tick after the load ends the measured stretch.
+        const quint32 after = engine->mTickCount;
+        while (engine->mTickCount == after)
+            std::this_thread::yield();
+        measuring = false;
+        peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    watching = false;
+    watcher.join();
+    engine->Stop();
+    engine->SetOutputQuery(nullptr);
+    state.counters["show_MB"] = double(bytes) / (1024 * 1024);
+    state.counters["peak_extra_MB"] = double(peakKb) / 1024;
+    state.counters["longest_tick_gap_ms"] = double(longestGapNs) / 1e6;
+    state.counters["longest_pause_ms"] = double(longestPauseNs) / 1e6;
+}
+
 // Each case with one long name and, where it tells something, with plain
 // names beside it.
 BENCHMARK_CAPTURE(CheckWhole, LongName, true)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -205,6 +339,10 @@ BENCHMARK_CAPTURE(ShowPlaybacks, AfterLongName, true)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(ShowPlaybacks, AfterPlainNames, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LoadShow, WithLongName, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LoadShow, WithPlainNames, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Over a playing 48-fixture show: 60 memories (about 2 MB), and the largest
+// show the transfer takes (157 memories, 1,173 cues, just under 8 MiB).
+BENCHMARK_CAPTURE(ReplaceShow, SixtyMemories, 60, 300, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ReplaceShow, Largest, 157, 1173, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)

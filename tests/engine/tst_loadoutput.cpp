@@ -13,6 +13,7 @@
 #include "Triggers.h"
 
 #include <QDir>
+#include <QMutex>
 
 namespace
 {
@@ -127,6 +128,112 @@ private slots:
         QVERIFY2(EngineRig::MatchesGolden(Golden("load_during_evacuation"), sent, firstTick, 0, 4, &why),
                  qPrintable(why));
         disconnect(RtThread::GetInstance(), &RtThread::RtTick, &streaming, nullptr);
+    }
+
+    // A show loaded while the engine thread runs and the old show plays:
+    // what the network would send on every tick (the final frame as the
+    // tick signal finds it) is the old show's whole frame until the load,
+    // then never again; every frame is whole, the old show's or the new
+    // show's (its patch moved the dimmers to slots 101-104, where its
+    // memory comes up once the operator raises the fader).
+    void loadUnderTheRunningEngine()
+    {
+        const QString next = ShowsPath() + QStringLiteral("next.kvt");
+        QString newShow;
+        for (int m = 0; m < 40; ++m) {
+            newShow += MemoryTestShows::MemoryGroup(m, 3);
+            for (int c = 0; c < 3; ++c)
+                newShow += MemoryTestShows::CueGroup(m, c, 0, 0, {{1, 65535}, {2, 65535}, {3, 65535}, {4, 65535}});
+        }
+        for (int ch = 0; ch < 4; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, 100 + ch));
+        QVERIFY(mRig->LoadShow(newShow));
+        {
+            QString written = next;
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        mRig->Reset();
+        const QString playing = ShowsPath() + QStringLiteral("playing.kvt");
+        for (int ch = 0; ch < 4; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(
+            mRig->LoadShow(MemoryTestShows::MemoryGroup(0, 1) +
+                           MemoryTestShows::CueGroup(0, 0, 0, 0, {{1, 65535}, {2, 65535}, {3, 65535}, {4, 65535}})));
+        {
+            QString written = playing;
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        mRig->Reset();
+
+        RtThread* engine = RtThread::GetInstance();
+        QMutex sentMutex;
+        QList<QByteArray> sent;
+        const auto connection = connect(
+            engine, &RtThread::RtTick, this,
+            [&]() {
+                const QByteArray frame = FinalOutput::GetInstance()->GetDmx();
+                QMutexLocker lock(&sentMutex);
+                sent << frame;
+            },
+            Qt::DirectConnection);
+        const auto sentCopy = [&]() {
+            QMutexLocker lock(&sentMutex);
+            return sent;
+        };
+        engine->SetOutputQuery([] { return true; });
+        engine->Start();
+        {
+            Show old(playing);
+            QVERIFY(old.Init());
+        }
+        // As a board reports them after a load: the playback fader takes its
+        // memory once it has been at 0.
+        for (int fader : {EngineRig::PlayMasterFader(), EngineRig::PlayFader(0)}) {
+            mRig->MoveFader(fader, 0);
+            mRig->MoveFader(fader, 65535);
+        }
+        QByteArray oldFrame(FinalOutput::cFrameSlots, '\0');
+        oldFrame.replace(0, 4, QByteArray(4, char(255)));
+        QTRY_COMPARE(sentCopy().isEmpty() ? QByteArray() : sentCopy().last(), oldFrame);
+
+        {
+            Show loaded(next);
+            QVERIFY(loaded.Init());
+        }
+        const int loadedAt = sentCopy().size();
+        QTRY_VERIFY(sentCopy().size() >= loadedAt + 3);
+        for (int fader : {EngineRig::PlayMasterFader(), EngineRig::PlayFader(0)}) {
+            mRig->MoveFader(fader, 0);
+            mRig->MoveFader(fader, 65535);
+        }
+        QByteArray newFrame(FinalOutput::cFrameSlots, '\0');
+        newFrame.replace(100, 4, QByteArray(4, char(255)));
+        QTRY_COMPARE(sentCopy().last(), newFrame);
+        engine->Stop();
+        engine->SetOutputQuery(nullptr);
+        disconnect(connection);
+
+        // From the old show's full look on, which the cue fades into.
+        const QList<QByteArray> frames = sentCopy();
+        const int first = frames.indexOf(oldFrame);
+        QVERIFY(first >= 0);
+        bool newShowSeen = false;
+        for (int i = first; i < frames.size(); ++i) {
+            const QByteArray& frame = frames.at(i);
+            const bool old = frame == oldFrame;
+            // The new show's: dark but for its four dimmers, all at one level.
+            QByteArray dark = frame;
+            const QByteArray dimmers = dark.mid(100, 4);
+            dark.replace(100, 4, QByteArray(4, '\0'));
+            const bool isNew =
+                dark == QByteArray(FinalOutput::cFrameSlots, '\0') && dimmers == QByteArray(4, dimmers.at(0));
+            QVERIFY2(old || isNew, qPrintable(QStringLiteral("frame %1 is neither show's").arg(i)));
+            QVERIFY2(!(old && newShowSeen), qPrintable(QStringLiteral("frame %1 is the old show's again").arg(i)));
+            newShowSeen = newShowSeen || isNew;
+        }
+        QVERIFY(newShowSeen);
     }
 };
 

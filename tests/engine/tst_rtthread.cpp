@@ -14,6 +14,12 @@
 
 using namespace MemoryTestShows;
 
+namespace
+{
+// Whether the pause seam pauses the engine at its next call.
+std::atomic<bool> sPauseInSeam{false};
+} // namespace
+
 // The engine tick and the engine thread: the paused tick, the order of the
 // tick's receivers, and the thread's start, priority and end.
 class RtThreadTest : public QObject
@@ -59,6 +65,48 @@ private slots:
         QVERIFY(mRig->Tick(3));
         QCOMPARE(mEngine->mTickCount.load(), count + 3);
         QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
+    }
+
+    // A show load that pauses the engine while a tick is reading the pause:
+    // that tick runs on as one of the old show (it had begun), and the first
+    // tick after the load still knows itself as the first, so the network
+    // output never carries the old show's frame after the load. The seam
+    // places the pause exactly where a tick reading flag and count apart
+    // would have seen the flag clear and the count already moved.
+    void pauseBeginningWhileTheTickReads()
+    {
+        mRig->MoveFader(EngineRig::PlayFader(0), 65535);
+        QVERIFY(mRig->Tick(2));
+        QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
+        QList<QByteArray> seenByNetwork;
+        const auto connection = connect(
+            mEngine, &RtThread::RtTick, this, [&]() { seenByNetwork.append(FinalOutput::GetInstance()->GetDmx()); },
+            Qt::DirectConnection);
+        sPauseInSeam.store(true);
+        mEngine->SetPauseReadSeam([] {
+            if (sPauseInSeam.exchange(false))
+                RtThread::GetInstance()->mPaused = true;
+        });
+        // The tick under way as the load pauses the engine: the old show's.
+        const bool ran = mEngine->Tick();
+        mEngine->SetPauseReadSeam(nullptr);
+        QVERIFY(ran);
+        QVERIFY(mEngine->mPaused);
+        QVERIFY(!mEngine->Tick());
+        mEngine->WaitForTickEnd();
+        // The load swaps the new show in (its frame stands for it here) and
+        // resumes the engine.
+        const QByteArray newShow(FinalOutput::cFrameSlots, char(0x42));
+        gMerger.SetTestFrame(newShow);
+        seenByNetwork.clear();
+        mEngine->mPaused = false;
+        QVERIFY(mEngine->Tick());
+        QVERIFY(mEngine->Tick());
+        disconnect(connection);
+        gMerger.SetTestFrame(QByteArray());
+        QCOMPARE(seenByNetwork.size(), 2);
+        for (const QByteArray& sent : qAsConst(seenByNetwork))
+            QCOMPARE(sent, newShow);
     }
 
     // A test frame of any length is the frame of every tick until it is

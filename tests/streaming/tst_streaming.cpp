@@ -349,6 +349,65 @@ private slots:
         QCOMPARE(rig.SacnUniverses(), (QList<quint16>{1}));
     }
 
+    // Each universe's sequence number runs on across a restart of the
+    // output (its node deleted and made anew), as at start-up, when the
+    // outputs restart after their first packets: a receiver drops packets
+    // whose sequence went back by a few.
+    void SequenceRunsOnAcrossARestart_data()
+    {
+        QTest::addColumn<bool>("sacn");
+        QTest::newRow("Art-Net") << false;
+        QTest::newRow("sACN") << true;
+    }
+    void SequenceRunsOnAcrossARestart()
+    {
+        QFETCH(bool, sacn);
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        // The sequence byte of every DMX packet sent since the last call.
+        const auto takeSequences = [&rig, sacn]() {
+            QList<int> sequences;
+            for (const auto& socket : rig.io.LiveSockets()) {
+                for (const auto& sent : socket->sent) {
+                    quint16 opCode = 0;
+                    if (sacn && sent.port == E131Codec::cPort && E131Codec::isDmxPacket(sent.data))
+                        sequences << quint8(sent.data.at(E131Codec::eSequence));
+                    else if (!sacn && ArtNetCodec::checkHeader(sent.data, &opCode) && opCode == ArtNetCodec::eOpDmx)
+                        sequences << quint8(sent.data.at(ArtNetCodec::cHeaderSize));
+                }
+            }
+            rig.ClearSent();
+            return sequences;
+        };
+        const auto tick = [&](int count) {
+            QList<int> sequences;
+            for (int i = 0; i < count; ++i) {
+                s.OnRtTick();
+                sequences << takeSequences();
+            }
+            return sequences;
+        };
+        rig.host.frame = Frame(512, 7);
+        sacn ? s.OnStartSACNOut() : s.OnStartArtNetOut();
+        takeSequences();
+        QList<int> expected;
+        for (int n = 1; n <= 17; ++n)
+            expected << n;
+        QCOMPARE(tick(17), expected);
+
+        sacn ? s.RestartSACN() : s.RestartArtNet();
+        QVERIFY(sacn ? s.IsSacnOutActive() : s.IsArtNetOutActive());
+        QCOMPARE(tick(3), (QList<int>{18, 19, 20}));
+
+        // Stopped and started again by hand, and across the wrap (255 is
+        // followed by 1).
+        QCOMPARE(tick(235).last(), 255);
+        sacn ? s.OnStopSACNOut() : s.OnStopArtNetOut();
+        sacn ? s.OnStartSACNOut() : s.OnStartArtNetOut();
+        takeSequences();
+        QCOMPARE(tick(2), (QList<int>{1, 2}));
+    }
+
     void PanicFade()
     {
         Rig rig;

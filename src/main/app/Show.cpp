@@ -38,7 +38,6 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
-#include <QThread>
 
 #include <memory>
 
@@ -112,11 +111,23 @@ bool Show::Init(QString* why)
     T_Reading reading;
     if (!remote || fetched)
         Read(mShowPath.isEmpty() ? DefaultShowPath() : remote ? mFetchedPath : mShowPath, &reading);
+    // The busy label is painted before the pause: painting lets events
+    // through, which must not hold the engine.
+    if (reading.settings) {
+        gGuiNavigator.SetBusy(true);
+        mBusyShown = true;
+    }
     RtThread* engine = RtThread::GetInstance();
     engine->mPaused = true;
-    // A tick that had already started runs to its end.
-    QThread::msleep(40);
+    // A tick that had already begun runs to its end: no tick reads the
+    // show while it is swapped.
+    engine->WaitForTickEnd();
+    // The old show goes inside the pause: its fixture controls follow the
+    // patch, and the new patch would make each of them work itself out
+    // again first (far longer than deleting them). Apply resumes the engine
+    // half-way, once the new patch and live scene are in.
     ClearComponents();
+    mPausedEngine = engine;
     gRemoteShowNode.clear();
     gRemoteShowFile.clear();
 
@@ -131,6 +142,13 @@ bool Show::Init(QString* why)
             LogMsg(QStringLiteral("[Show] ") + reason);
             Fail(why, reason);
             mShowPath.clear();
+            // A load fails before the new show is swapped in, with the
+            // engine still paused; should one fail later, the engine is
+            // paused again for the clearing.
+            if (!engine->mPaused) {
+                engine->mPaused = true;
+                engine->WaitForTickEnd();
+            }
             ClearComponents();
         }
         // An unnamed show read back from its power-fail copy stays unnamed.
@@ -138,6 +156,8 @@ bool Show::Init(QString* why)
             mShowPath.clear();
         mInitialised = true;
         if (!loaded) {
+            mPausedEngine = nullptr;
+            ClearBusyShown();
             engine->mPaused = false;
             return false;
         }
@@ -146,6 +166,8 @@ bool Show::Init(QString* why)
     }
     gSelection.SetMode(Selection::eModePatched);
     gSelection.Clear();
+    mPausedEngine = nullptr;
+    ClearBusyShown();
     engine->mPaused = false;
     // Told once the output runs again: the operator may take a while.
     if (!mWarnLater)
@@ -174,6 +196,12 @@ void Show::ClearComponents()
     gMemoryStore.Init();
     gPatchStore.Reset();
     gUndoStack.clear();
+}
+
+void Show::ClearBusyShown()
+{
+    if (std::exchange(mBusyShown, false))
+        gGuiNavigator.ClearBusy();
 }
 
 bool Show::IsWholeFile(const QString& path)
@@ -280,18 +308,31 @@ bool Show::Apply(const QString& path, T_Reading& reading)
     const QString& file = reading.file;
     const QString& warning = reading.warning;
     QSettings& show = *reading.settings;
-    gGuiNavigator.SetBusy(true);
+    // Init shows the busy label before it pauses the engine.
+    const bool busyShown = std::exchange(mBusyShown, false);
+    if (!busyShown)
+        gGuiNavigator.SetBusy(true);
     LogMsg(QStringLiteral("[Show] Loading %1 (%2)").arg(QDir::cleanPath(file), LogQuote(reading.version, 40)));
     LogCuts(file, reading.cuts);
+    // With the engine paused (Init): what the first frame of the new show
+    // is made of, the patch and the live scene, and where it goes.
     const qint64 flash = show.value(QStringLiteral("FlashLevel"), 65535).toLongLong();
     // Applied by their commands without an undo step.
     UndoFlashLevel(WORD(quint64(flash) % 65536)).redo();
     UndoDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt()).redo();
     // The patch first: the scenes need it to read their channels.
     gPatchStore.Load(show);
-    gMemoryStore.Load(show, path);
+    gMemoryStore.LoadLiveScene(show);
     Network::GetInstance()->Load(show);
     Streaming::GetInstance()->Load(show);
+    gMerger.ConnectLiveScene();
+    // The engine runs the new show from here on. Its memories are built
+    // meanwhile and entered together; none plays before the operator or
+    // the scheduler starts it, so the frame is the same with or without
+    // them.
+    if (RtThread* engine = std::exchange(mPausedEngine, nullptr))
+        engine->mPaused = false;
+    gMemoryStore.LoadMemories(show, path);
     Triggers::GetInstance()->Load(show);
     gGuiNavigator.LoadGuiSettings(show);
 
@@ -312,7 +353,6 @@ bool Show::Apply(const QString& path, T_Reading& reading)
     gGuiNavigator.ClearBusy();
 
     gHwApi.ResetFaders();
-    gMerger.ConnectLiveScene();
     Scheduler::GetInstance()->Load(show);
     return true;
 }

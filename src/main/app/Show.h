@@ -16,6 +16,8 @@
 // whole one. Saves go through a temporary file and a ".bak" copy of the old
 // show; a power failure leaves a ".sav" copy that the next load prefers.
 // The top-level window owns one Show per loaded show. GUI thread only.
+class RtThread;
+
 class Show : public QObject
 {
     Q_OBJECT
@@ -114,6 +116,8 @@ private:
     bool LoadFetchedShow(T_Reading& reading);
     // Empties every component, under the merger's lock.
     void ClearComponents();
+    // Ends the busy label Init showed, when no load took it over.
+    void ClearBusyShown();
     // The path of the file a load should read: the power-fail copy when it
     // is whole, else the show when it is whole, else its whole previous
     // version (".bak"), else whatever is left of the show.
@@ -139,6 +143,11 @@ private:
 
     QString mShowPath;
     bool mInitialised = false;
+    // Init's load: it showed the busy label (Apply takes it over), and the
+    // engine it paused, which Apply resumes once the new show is swapped in
+    // (GUI thread, as all of Show).
+    bool mBusyShown = false;
+    RtThread* mPausedEngine = nullptr;
     // What the last load must tell the operator about the file it read
     // (cut short, replaced by its previous version); shown by Init once the
     // engine runs again.

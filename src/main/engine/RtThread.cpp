@@ -10,6 +10,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cerrno>
@@ -71,7 +72,17 @@ RtThread::~RtThread()
 
 bool RtThread::Tick()
 {
-    if (mPaused) {
+    // Published before the pause is read: a loader that pauses after this
+    // either is seen here or waits for this tick to end (WaitForTickEnd).
+    mInTick.store(true);
+    const auto endTick = qScopeGuard([this] { EndTick(); });
+    // The flag and the pauses in one read: a pause that begins now is
+    // either wholly seen (nothing ticks) or not at all (this tick is an
+    // ordinary one, and the first after the load knows itself as such).
+    const PauseFlag::T_State pause = mPaused.Read();
+    if (void (*seam)() = mPauseReadSeam.load())
+        seam();
+    if (pause.paused) {
         mQuietTicks = 0;
         return false;
     }
@@ -79,9 +90,8 @@ bool RtThread::Tick()
     // so its packets leave at the tick's deadline whatever the merge costs.
     // Not after a pause: that frame is the one before the show load, which
     // an evacuation may have covered until the load ended it.
-    const quint32 pauses = mPaused.Pauses();
-    const bool afterPause = pauses != mPausesSeen;
-    mPausesSeen = pauses;
+    const bool afterPause = pause.pauses != mPausesSeen;
+    mPausesSeen = pause.pauses;
     if (!afterPause)
         emit RtTick();
     gMemoryStore.RtTick();
@@ -96,6 +106,24 @@ bool RtThread::Tick()
     DmxFrameSource::FrameReady();
     mQuietTicks.store(same && Quiet() ? mQuietTicks.load() + 1 : 0);
     return true;
+}
+
+void RtThread::EndTick()
+{
+    {
+        std::lock_guard<std::mutex> lock(mTickEndMutex);
+        mInTick.store(false);
+    }
+    mTickEnd.notify_all();
+}
+
+void RtThread::WaitForTickEnd()
+{
+    // The pause is set: a tick that begins from now on sees it and does
+    // nothing, so only one that began before can still be running.
+    Q_ASSERT_X(mPaused, "RtThread", "waiting for the tick without a pause");
+    std::unique_lock<std::mutex> lock(mTickEndMutex);
+    mTickEnd.wait(lock, [this] { return !mInTick.load(); });
 }
 
 bool RtThread::KeepFrame(const QByteArray& frame)

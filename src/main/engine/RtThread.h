@@ -7,7 +7,9 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QAbstractEventDispatcher;
@@ -67,6 +69,13 @@ public:
 
     // One tick; nothing while paused, false then.
     bool Tick();
+    // Returns once no tick is running. The caller has set mPaused first, so
+    // that no tick begins meanwhile: the show loader's wait for a tick that
+    // was under way as it paused. Never from inside a tick.
+    void WaitForTickEnd();
+    // For tests: called by every tick right after it read the pause, where
+    // a pause beginning on another thread could fall; null for none.
+    void SetPauseReadSeam(void (*seam)()) { mPauseReadSeam.store(seam); }
 
     // The engine rests when the ticks so far have been quiet and nothing
     // moves now; true when it rests (then or already). The engine thread
@@ -110,8 +119,9 @@ public:
     // Read by the device threads on every loop turn, without a lock.
     std::atomic<quint32> mTickCount{0};
     // While set no tick does anything. Set from the start until the first
-    // show has loaded, and by the show loader while it clears and reads a
-    // show; written by the GUI thread, read once per tick.
+    // show has loaded, and by the show loader while it swaps a show in;
+    // written by the GUI thread, read once per tick (with its pause count,
+    // in one load: PauseFlag).
     PauseFlag mPaused{true};
 
 signals:
@@ -158,4 +168,13 @@ private:
     std::atomic<int> mQuietTicks{0};
     // The ticking thread only: the pauses counted when it last ticked.
     quint32 mPausesSeen = 0;
+    // A tick is running: set by the ticking thread before it reads the
+    // pause, cleared (under mTickEndMutex, then mTickEnd told) as it ends;
+    // WaitForTickEnd (GUI thread) waits on it. mTickEndMutex guards only
+    // that hand-over and is taken with no engine lock held.
+    void EndTick();
+    std::atomic<bool> mInTick{false};
+    std::mutex mTickEndMutex;
+    std::condition_variable mTickEnd;
+    std::atomic<void (*)()> mPauseReadSeam{nullptr};
 };

@@ -36,6 +36,13 @@ class Scene;
 // 7, only marks the channel for the merger (MergerLink), which rebuilds the
 // channel's owners the next time it takes its lock.
 //
+// A show load clears the old show under 1, 2, 4 while the engine is paused;
+// it builds the new memories while the engine runs, under none of them (a
+// memory not yet in the store is the GUI thread's alone), and enters them
+// together under 1. RtThread's tick-end
+// mutex, with which the loader waits for a tick under way, is a leaf: held
+// only around its flag, never with one of these.
+//
 // EngineLocks takes them in that order and releases them in reverse when it
 // goes out of scope; asking for a lock above one it holds is a programming
 // error and asserts.

@@ -877,15 +877,15 @@ void Memory::Load(QSettings& show)
         int(qBound<qint64>(0, show.value(QStringLiteral("NumScenes"), 1).toLongLong(), qint64(cMaxCues)));
     show.endGroup();
 
-    {
-        QMutexLocker listLock(&ListMutex());
-        for (int i = 0; i < numScenes; ++i) {
-            Scene* cue = new Scene(mNumber);
-            // Its index first, so that the load reports the right cue.
-            cue->SetCueIndex(WORD(i));
-            cue->Load(show, QStringLiteral("%1-Cue%2").arg(GroupName(mNumber)).arg(i));
-            AppendCue(cue);
-        }
+    // Each cue built without the cue lists' lock, which every tick takes:
+    // a show load builds its memories while the engine runs. The lock is
+    // taken for the appending alone.
+    for (int i = 0; i < numScenes; ++i) {
+        Scene* cue = new Scene(mNumber);
+        // Its index first, so that the load reports the right cue.
+        cue->SetCueIndex(WORD(i));
+        cue->Load(show, QStringLiteral("%1-Cue%2").arg(GroupName(mNumber)).arg(i));
+        AppendCue(cue);
     }
     AppendRunning(0);
     SetChase(chase && numScenes >= 2);

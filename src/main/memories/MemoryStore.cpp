@@ -526,21 +526,39 @@ void MemoryStore::Save(QSettings& show)
 
 void MemoryStore::Load(QSettings& show, const QString& showPath)
 {
+    LoadLiveScene(show);
+    LoadMemories(show, showPath);
+}
+
+void MemoryStore::LoadLiveScene(QSettings& show)
+{
     GetLiveScene()->Load(show, cLiveSceneGroup);
+}
+
+void MemoryStore::LoadMemories(QSettings& show, const QString& showPath)
+{
+    // Built apart, where no tick reaches them and without the store's lock
+    // (the engine may tick meanwhile), then entered in one step: a tick
+    // finds none of them or all of them.
     const QStringList groups = show.childGroups();
+    QList<Memory*> built;
+    for (const QString& group : groups) {
+        if (!group.startsWith(cMemoryPrefix) || group.contains(QLatin1Char('-')))
+            continue;
+        // A rest that is not a number reads as 0.
+        const uint number = group.mid(cMemoryPrefix.size()).toUInt();
+        if (number >= cFirstLiveNumber)
+            continue;
+        Memory* memory = new Memory(WORD(number));
+        memory->Load(show);
+        built.append(memory);
+    }
     {
-        QMutexLocker lock(&mMutex);
-        for (const QString& group : groups) {
-            if (!group.startsWith(cMemoryPrefix) || group.contains(QLatin1Char('-')))
-                continue;
-            // A rest that is not a number reads as 0.
-            const uint number = group.mid(cMemoryPrefix.size()).toUInt();
-            if (number >= cFirstLiveNumber)
-                continue;
-            Memory* memory = new Memory(WORD(number));
-            memory->Load(show);
+        EngineLocks locks;
+        locks.Store();
+        // In the file's order: of two groups of one number the later wins.
+        for (Memory* memory : qAsConst(built))
             AddMemory(memory);
-        }
     }
 
     if (!LoadPages(showPath.isEmpty() ? show.fileName() : showPath)) {

@@ -156,6 +156,12 @@ public:
     // stands for the file show reads), else from the show file's own keys.
     void Save(QSettings& show);
     void Load(QSettings& show, const QString& showPath = QString());
+    // Load in its two steps: the live scene (which the engine's frame shows
+    // at once), then the memories and the pages. The memories are built
+    // while the engine may tick, where no tick reaches them, and entered
+    // together; none of them plays then.
+    void LoadLiveScene(QSettings& show);
+    void LoadMemories(QSettings& show, const QString& showPath = QString());
 
     // The memories' share of the engine tick: the live memory, the merger's
     // output scene, then every busy memory in ascending number order (every

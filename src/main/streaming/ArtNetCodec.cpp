@@ -81,13 +81,12 @@ QString ReadName(const QByteArray& datagram, int offset, int size)
 }
 }  // namespace
 
-ArtNetCodec::ArtNetCodec()
+ArtNetCodec::ArtNetCodec(UniverseSequences* sequences)
     : mHeader(cHeaderSize, '\0')
+    , mSequences(sequences ? sequences : &mOwnSequences)
 {
     std::memcpy(mHeader.data(), cArtNetId, cIdSize);
     mHeader[11] = char(cProtocolVersion);
-    for (quint16 universe = 0; universe < 4; ++universe)
-        mSequence.insert(universe, 1);
 }
 
 QByteArray ArtNetCodec::buildPoll() const
@@ -103,12 +102,9 @@ QByteArray ArtNetCodec::buildDmx(quint16 universe, const QByteArray& data)
 {
     QByteArray packet = mHeader;
     PutOpCode(packet.data() + cOpCodeOffset, eOpDmx);
-    auto sequence = mSequence.find(universe);
-    if (sequence == mSequence.end())
-        sequence = mSequence.insert(universe, 0);
     const int length = data.isEmpty() ? 2 : data.size() + (data.size() & 1);
     packet.reserve(cDmxHeaderSize + length);
-    packet.append(char(sequence.value()));
+    packet.append(char(mSequences->Take(universe)));
     packet.append(char(0));  // physical port
     packet.append(char(universe & 0xFF));
     packet.append(char(universe >> 8));
@@ -116,7 +112,6 @@ QByteArray ArtNetCodec::buildDmx(quint16 universe, const QByteArray& data)
     packet.append(char(length & 0xFF));
     packet.append(data);
     packet.append(QByteArray(length - data.size(), '\0'));
-    sequence.value() = sequence.value() == 255 ? 1 : quint8(sequence.value() + 1);
     return packet;
 }
 
@@ -241,5 +236,5 @@ bool ArtNetCodec::parseDmx(const QByteArray& datagram, quint16* universe, QByteA
 
 quint8 ArtNetCodec::nextSequence(quint16 universe) const
 {
-    return mSequence.value(universe, 0);
+    return mSequences->Next(universe);
 }

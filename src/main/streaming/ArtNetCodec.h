@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UniverseSequences.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -28,7 +30,9 @@ public:
     // An ArtPollReply must reach the end of the long name to be read.
     static constexpr int cPollReplyNamesEnd = 108;
 
-    ArtNetCodec();
+    // sequences: where the universes' sequence numbers run on, the
+    // caller's and outliving this codec; null for numbers of its own.
+    explicit ArtNetCodec(UniverseSequences* sequences = nullptr);
 
     QByteArray buildPoll() const;
     // One ArtDmx of the universe (15-bit port address). Advances the
@@ -56,5 +60,6 @@ public:
 
 private:
     QByteArray mHeader;
-    QHash<quint16, quint8> mSequence;
+    UniverseSequences mOwnSequences;
+    UniverseSequences* mSequences;
 };

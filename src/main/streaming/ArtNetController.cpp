@@ -35,13 +35,15 @@ QString AddressKey(const QHostAddress& address)
 }
 }  // namespace
 
-ArtNetController::ArtNetController(const NetAddressEntry& entry, StreamIo* io, QObject* parent)
+ArtNetController::ArtNetController(const NetAddressEntry& entry, StreamIo* io, QObject* parent,
+                                   UniverseSequences* sequences)
     : QObject(parent)
     , mLineAddress(entry.address)
     , mIo(io)
     , mReplySocket(io->CreateSocket(this))
     , mKnownReplySocket(io->CreateSocket(this))
     , mSocket(io->CreateSocket(this))
+    , mCodec(sequences)
 {
     // Sends only, from a port of the system's choosing: nothing arrives on
     // them that the node's own socket would miss.

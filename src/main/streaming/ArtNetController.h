@@ -48,7 +48,9 @@ public:
     // The sent universes announced (the console sends three).
     static constexpr int cMaxSentUniverses = 16;
 
-    ArtNetController(const NetAddressEntry& entry, StreamIo* io, QObject* parent);
+    // sequences: the plugin's, which outlive this node (ArtNetCodec).
+    ArtNetController(const NetAddressEntry& entry, StreamIo* io, QObject* parent,
+                     UniverseSequences* sequences = nullptr);
     ~ArtNetController() override;
 
     void sendDmx(quint16 universe, const QByteArray& data);

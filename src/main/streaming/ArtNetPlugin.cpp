@@ -21,7 +21,7 @@ int ArtNetPlugin::initController(const QHostAddress& address)
         return -1;
     ArtNetLine* line = mLines.At(uint(number));
     if (!line->controller)
-        line->controller = new ArtNetController(line->entry, mIo, this);
+        line->controller = new ArtNetController(line->entry, mIo, this, &mSequences);
     return number;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StreamLines.h"
+#include "UniverseSequences.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -53,5 +54,8 @@ private:
     int initController(const QHostAddress& address);
 
     StreamIo* mIo;
+    // Each output universe's sequence, run on by every node the lines open
+    // (engine thread, as the nodes).
+    UniverseSequences mSequences;
     StreamLines<ArtNetController> mLines;
 };

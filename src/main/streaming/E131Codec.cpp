@@ -33,8 +33,9 @@ void PutFlagsAndLength(char* at, int length)
 }
 }  // namespace
 
-E131Codec::E131Codec(const QByteArray& cid)
+E131Codec::E131Codec(const QByteArray& cid, UniverseSequences* sequences)
     : mTemplate(cHeaderSize, '\0')
+    , mSequences(sequences ? sequences : &mOwnSequences)
 {
     char* at = mTemplate.data();
     PutU16(at, 0x0010);  // preamble size
@@ -48,8 +49,6 @@ E131Codec::E131Codec(const QByteArray& cid)
     at[117] = 2;           // DMP vector: set property
     at[118] = char(0xA1);  // address and data type
     PutU16(at + 121, 1);   // address increment
-    for (quint16 universe = 0; universe < 4; ++universe)
-        mSequence.insert(universe, 1);
 }
 
 QByteArray E131Codec::buildDmxPacket(quint32 universeWord, const QByteArray& data)
@@ -63,13 +62,9 @@ QByteArray E131Codec::buildDmxPacket(quint32 universeWord, const QByteArray& dat
     PutFlagsAndLength(at + cDmpLength, length - cDmpLength);
     at[ePriority] = char(universeWord >> 24);
     const quint16 universe = quint16(universeWord & 0xFFFF);
-    auto sequence = mSequence.find(universe);
-    if (sequence == mSequence.end())
-        sequence = mSequence.insert(universe, 0);
-    at[eSequence] = char(sequence.value());
+    at[eSequence] = char(mSequences->Take(universe));
     PutU16(at + eUniverse, universe);
     PutU16(at + eValueCount, quint16(payload.size() + 1));
-    sequence.value() = sequence.value() == 255 ? 1 : quint8(sequence.value() + 1);
     return packet;
 }
 
@@ -133,5 +128,5 @@ QHostAddress E131Codec::multicastGroup(quint16 universe)
 
 quint8 E131Codec::nextSequence(quint16 universe) const
 {
-    return mSequence.value(universe, 0);
+    return mSequences->Next(universe);
 }

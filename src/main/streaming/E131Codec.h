@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UniverseSequences.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QMap>
@@ -31,7 +33,8 @@ public:
     static constexpr int cCidSize = 16;
 
     // cid: the 16 bytes of the console's component identifier.
-    explicit E131Codec(const QByteArray& cid);
+    // sequences: as ArtNetCodec's.
+    explicit E131Codec(const QByteArray& cid, UniverseSequences* sequences = nullptr);
 
     // One data packet; at most cMaxSlots slots are taken. Advances the
     // universe's sequence number.
@@ -56,5 +59,6 @@ public:
 
 private:
     QByteArray mTemplate;
-    QMap<quint16, quint8> mSequence;
+    UniverseSequences mOwnSequences;
+    UniverseSequences* mSequences;
 };

@@ -28,12 +28,12 @@ bool SameHost(const QHostAddress& a, const QHostAddress& b)
 }  // namespace
 
 StreamAcnController::StreamAcnController(const QString& interfaceAddress, const QByteArray& cid, StreamIo* io,
-                                         QObject* parent, const QString& interfaceName)
+                                         QObject* parent, const QString& interfaceName, UniverseSequences* sequences)
     : QObject(parent)
     , mAddress(interfaceAddress)
     , mInterfaceName(interfaceName)
     , mSocket(io->CreateSocket(this))
-    , mCodec(cid)
+    , mCodec(cid, sequences)
     , mIo(io)
 {
     if (!mSocket->Bind(QHostAddress::AnyIPv4, E131Codec::cPort))

@@ -30,8 +30,9 @@ public:
     // interface that holds the address, on which the input joins its groups
     // (a fixed-address lighting network often has no route for them); ""
     // lets the system choose.
+    // sequences: the plugin's, which outlive this node (E131Codec).
     StreamAcnController(const QString& interfaceAddress, const QByteArray& cid, StreamIo* io, QObject* parent,
-                        const QString& interfaceName = QString());
+                        const QString& interfaceName = QString(), UniverseSequences* sequences = nullptr);
     ~StreamAcnController() override;
 
     // universeWord: priority in bits 24-31, universe in bits 0-15.

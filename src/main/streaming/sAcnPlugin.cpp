@@ -24,8 +24,8 @@ int sAcnPlugin::initController(const QHostAddress& address)
     if (mCid.isEmpty())
         mCid = mCidSource();
     if (!line->controller)
-        line->controller =
-            new StreamAcnController(line->entry.address.toString(), mCid, mIo, this, line->entry.interfaceName);
+        line->controller = new StreamAcnController(line->entry.address.toString(), mCid, mIo, this,
+                                                   line->entry.interfaceName, &mSequences);
     return number;
 }
 

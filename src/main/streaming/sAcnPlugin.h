@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StreamLines.h"
+#include "UniverseSequences.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -61,5 +62,8 @@ private:
     StreamIo* mIo;
     std::function<QByteArray()> mCidSource;
     QByteArray mCid;  // empty until first asked
+    // Each output universe's sequence, run on by every node the lines open
+    // (engine thread, as the nodes).
+    UniverseSequences mSequences;
     StreamLines<StreamAcnController> mLines;
 };
