@@ -1,3 +1,4 @@
+#include "FileCopy.h"
 #include "Paths.h"
 #include "StaleFiles.h"
 #include "TestMain.h"
@@ -76,14 +77,20 @@ private slots:
         QVERIFY(Touch(mShows + "/gig.pg.Ab12Cd"));
         QVERIFY(WriteLock(mShows + "/sub/tour.pg.lock", ended, OwnName()));
         QVERIFY(WriteLock(mShows + "/old.pg.lock", own, OwnName(), "another-boot"));
-        QVERIFY(Touch(mShows + "/qt_temp.Zx81Qp"));
+        const QString endedCopy = QStringLiteral("/sub/tessra-copy-%1-Zx81Qp").arg(ended);
+        QVERIFY(Touch(mShows + endedCopy));
         const QString endedFolder = mTemp + QStringLiteral("/tessra-files-%1-aB3dE9").arg(ended);
         QVERIFY(QDir().mkpath(endedFolder));
         QVERIFY(Touch(endedFolder + "/show.kvt"));
         // Not theirs to remove: a lock this process holds, one of another
-        // program, the page file itself, this process's own folder, another
-        // name.
+        // program, the page file itself, this process's own folder and copy,
+        // other names (an operator's file named like Qt's copies, a copy's
+        // name without a process).
         QVERIFY(WriteLock(mShows + "/live.pg.lock", own, OwnName()));
+        const QString ownCopy = QStringLiteral("/tessra-copy-%1-Qw3rTy").arg(own);
+        QVERIFY(Touch(mShows + ownCopy));
+        QVERIFY(Touch(mShows + "/qt_temp.ABC123"));
+        QVERIFY(Touch(mShows + "/tessra-copy-Qw3rTy"));
         QVERIFY(WriteLock(mShows + "/other.pg.lock", ended, QStringLiteral("someone-else")));
         QVERIFY(Touch(mShows + "/gig.pg"));
         const QString ownFolder = mTemp + QStringLiteral("/tessra-files-%1-Qw3rTy").arg(own);
@@ -94,14 +101,42 @@ private slots:
         QCOMPARE(removed.locks, 3);
         QCOMPARE(removed.files, 2);
         QCOMPARE(removed.folders, 1);
-        for (const char* gone :
-             {"/gig.pg.lock", "/gig.pg.Ab12Cd", "/sub/tour.pg.lock", "/old.pg.lock", "/qt_temp.Zx81Qp"})
-            QVERIFY2(!QFileInfo::exists(mShows + gone), gone);
+        for (const QString& gone : {QStringLiteral("/gig.pg.lock"), QStringLiteral("/gig.pg.Ab12Cd"),
+                                    QStringLiteral("/sub/tour.pg.lock"), QStringLiteral("/old.pg.lock"), endedCopy})
+            QVERIFY2(!QFileInfo::exists(mShows + gone), qPrintable(gone));
         QVERIFY(!QFileInfo::exists(endedFolder));
-        for (const char* kept : {"/live.pg.lock", "/other.pg.lock", "/gig.pg"})
-            QVERIFY2(QFileInfo::exists(mShows + kept), kept);
+        for (const QString& kept :
+             {QStringLiteral("/live.pg.lock"), QStringLiteral("/other.pg.lock"), QStringLiteral("/gig.pg"), ownCopy,
+              QStringLiteral("/qt_temp.ABC123"), QStringLiteral("/tessra-copy-Qw3rTy")})
+            QVERIFY2(QFileInfo::exists(mShows + kept), qPrintable(kept));
         QVERIFY(QFileInfo::exists(ownFolder));
         QVERIFY(QFileInfo::exists(mTemp + "/tessra-files-Qw3rTy"));
+    }
+
+    // A copy goes through a temporary file that carries the program's prefix
+    // and process id, and leaves nothing else: never Qt's "qt_temp" name,
+    // which an operator's file may have. It replaces nothing.
+    void copiesNameTheirTemporaries()
+    {
+        const QString from = mShows + "/gig.kvt";
+        const QByteArray bytes(200 * 1024, 's');
+        {
+            QFile file(from);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        const QString to = mShows + "/sub/gig.kvt";
+        QString why;
+        QVERIFY2(FileCopy::Copy(from, to, &why), qPrintable(why));
+        QFile copy(to);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
+        QCOMPARE(QDir(mShows + "/sub").entryList(QDir::Files | QDir::Hidden), QStringList{"gig.kvt"});
+        QVERIFY(FileCopy::TempPrefix().startsWith("tessra-"));
+
+        QVERIFY(Touch(mShows + "/other.kvt"));
+        QVERIFY(!FileCopy::Copy(from, mShows + "/other.kvt", &why));
+        QCOMPARE(QFileInfo(mShows + "/other.kvt").size(), 1);
+        QCOMPARE(QDir(mShows).entryList(QDir::Files | QDir::Hidden), (QStringList{"gig.kvt", "other.kvt"}));
     }
 
     // The program's own folder carries its process id.

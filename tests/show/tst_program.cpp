@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "Paths.h"
 #include "ShowFiles.h"
 #include "TestMain.h"
@@ -37,7 +38,7 @@ class ProgramTest : public QObject
         return steps;
     }
 
-    void Start(QProcess& program)
+    void Launch(QProcess& program)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -45,8 +46,71 @@ class ProgramTest : public QObject
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(Program(), QStringList());
         QVERIFY2(program.waitForStarted(TestWaits::cHangMs), qPrintable(program.errorString()));
+    }
+
+    void Start(QProcess& program)
+    {
+        Launch(program);
         // A separate process: nothing to drive, so its log is watched.
         QTRY_VERIFY_WITH_TIMEOUT(Steps().contains(QStringLiteral("Initialising Live cue...")), 60000);
+    }
+
+    static QString CustomLibrary() { return DataPath() + QStringLiteral("customFixtures.db"); }
+
+    static QStringList SetAside()
+    {
+        return QDir(DataPath()).entryList({QStringLiteral("customFixtures.db.damaged-*")}, QDir::Files);
+    }
+
+    // The operator's custom library as the console keeps it: cFixtures
+    // fixtures of two attributes each, in SQLite's rollback-journal mode.
+    static const int cFixtures = 200;
+
+    static void MakeCustomLibrary()
+    {
+        QVERIFY(QDir().mkpath(DataPath()));
+        QString sql = QStringLiteral(
+            "PRAGMA journal_mode=DELETE;\n"
+            "CREATE TABLE fixtures (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT, model TEXT, "
+            "submitted INTEGER);\n"
+            "CREATE TABLE attributes (id INTEGER PRIMARY KEY, parent_id INTEGER, name TEXT, channel INTEGER, "
+            "fine_chan INTEGER, home INTEGER, minval INTEGER, maxval INTEGER, virt_i INTEGER);\n"
+            "BEGIN;\n");
+        for (int n = 0; n < cFixtures; ++n) {
+            const int id = 50000 + n;
+            sql += QStringLiteral("INSERT INTO fixtures VALUES(%1, 'Own', 'Par %2', 0);\n"
+                                  "INSERT INTO attributes (parent_id,name,channel,fine_chan,home,minval,maxval,virt_i) "
+                                  "VALUES(%1,'Intensity',1,-1,0,-1,-1,0),(%1,'Red',2,-1,0,-1,-1,0);\n")
+                       .arg(id)
+                       .arg(n);
+        }
+        QVERIFY(FixtureFiles::Exec(CustomLibrary(), sql + QStringLiteral("COMMIT;")));
+    }
+
+    // Every fixture and attribute as it was made, in a sound file, with
+    // nothing set aside.
+    void CheckCustomLibraryWhole()
+    {
+        QCOMPARE(SetAside(), QStringList());
+        QVERIFY(!QFileInfo::exists(CustomLibrary() + QStringLiteral("-journal")));
+        QCOMPARE(FixtureFiles::Query(CustomLibrary(), QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+        QCOMPARE(FixtureFiles::Query(CustomLibrary(),
+                                     QStringLiteral("SELECT count(*), sum(model LIKE 'Par %') FROM fixtures;")),
+                 QStringLiteral("%1|%1").arg(cFixtures));
+        QCOMPARE(FixtureFiles::Query(CustomLibrary(), QStringLiteral("SELECT count(*) FROM attributes;")),
+                 QString::number(2 * cFixtures));
+        QVERIFY2(!Log().contains(QStringLiteral("set aside as")), qPrintable(Log()));
+    }
+
+    // sqlite3 on the library, fed one line at a time; waits for the line
+    // it prints once it has done what it was given.
+    static void Feed(QProcess& sqlite, const QByteArray& sql, const QByteArray& mark)
+    {
+        sqlite.write(sql + "\n.print " + mark + "\n");
+        // Gathered: the wait looks at its condition once more at its end.
+        QByteArray output;
+        QTRY_VERIFY((output += sqlite.readAllStandardOutput()).contains(mark) || sqlite.state() != QProcess::Running);
+        QCOMPARE(sqlite.state(), QProcess::Running);
     }
 
     static void SetLastShow(const QString& path)
@@ -110,6 +174,9 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         WriteText(folder + "/show.kvt", QByteArray(4096, 's'));
         WriteText(DataPath() + "customFixtures.db", "not a database");
+        // Its write-ahead log goes with it: left beside the empty library
+        // started in its place, it would be taken for that one's.
+        WriteText(DataPath() + "customFixtures.db-wal", "its log");
 
         QProcess program;
         Start(program);
@@ -119,9 +186,68 @@ private slots:
         QVERIFY2(Log().contains(QStringLiteral("[MainFrame] Left by earlier runs and removed: 1 lock files, "
                                                "1 temporary files, 1 temporary folders")),
                  qPrintable(Log()));
-        QCOMPARE(QDir(DataPath()).entryList({"customFixtures.db.damaged-*"}, QDir::Files).size(), 1);
+        const QStringList aside = QDir(DataPath()).entryList({"customFixtures.db.damaged-*"}, QDir::Files);
+        QVERIFY2(!aside.isEmpty(), qPrintable(aside.join(' ')));
+        QCOMPARE(ReadAll(DataPath() + aside.first()), QByteArray("not a database"));
+        // SQLite may have done with the log as it looked at the file; what
+        // is left of it went with the file.
+        if (QFileInfo::exists(DataPath() + aside.first() + "-wal"))
+            QCOMPARE(ReadAll(DataPath() + aside.first() + "-wal"), QByteArray("its log"));
+        QVERIFY(ReadAll(DataPath() + "customFixtures.db-wal") != QByteArray("its log"));
         QVERIFY(Log().contains(QStringLiteral("[Database] Custom fixture library")));
         Stop(program);
+    }
+
+    // A custom fixture save cut off by a power cut mid-transaction (the
+    // writer killed with its changes half in the file) leaves the journal
+    // SQLite rolls back at the next writing open: the start keeps every
+    // fixture and sets nothing aside.
+    void customLibraryCutMidWriteKeptAtStart()
+    {
+        MakeCustomLibrary();
+        QProcess writer;
+        writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), CustomLibrary()});
+        QVERIFY(writer.waitForStarted(TestWaits::cHangMs));
+        // A one-page cache writes the changed pages into the file itself
+        // long before the commit, as a large save does.
+        QString changes = QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; "
+                                         "DELETE FROM attributes; UPDATE fixtures SET model = 'cut' || model;");
+        for (int n = 0; n < cFixtures; ++n)
+            changes += QStringLiteral(" INSERT INTO fixtures (manufacturer, model, submitted) VALUES('Half', "
+                                      "'Written %1', 0);")
+                           .arg(n);
+        Feed(writer, changes.toUtf8(), "written");
+        writer.kill();
+        QVERIFY(writer.waitForFinished(TestWaits::cHangMs));
+        QVERIFY(QFileInfo(CustomLibrary() + QStringLiteral("-journal")).size() > 0);
+
+        QProcess program;
+        Start(program);
+        Stop(program);
+        CheckCustomLibraryWhole();
+    }
+
+    // Another program holds the library locked as the console starts: no
+    // damage. The start waits for it, says so in the log, and goes on with
+    // every fixture once the lock is gone.
+    void customLibraryLockedAtStartKept()
+    {
+        MakeCustomLibrary();
+        QProcess holder;
+        holder.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), CustomLibrary()});
+        QVERIFY(holder.waitForStarted(TestWaits::cHangMs));
+        Feed(holder, "BEGIN EXCLUSIVE; UPDATE fixtures SET submitted = 0;", "locked");
+
+        QProcess program;
+        Launch(program);
+        QTRY_VERIFY_WITH_TIMEOUT(Log().contains(QStringLiteral("is in use by another program; waiting for it")), 60000);
+        Feed(holder, "COMMIT;", "released");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(TestWaits::cHangMs));
+        QTRY_VERIFY_WITH_TIMEOUT(Steps().contains(QStringLiteral("Initialising Live cue...")), 60000);
+        Stop(program);
+        CheckCustomLibraryWhole();
+        QVERIFY(!Log().contains(QStringLiteral("still in use by another program")));
     }
 
     // The last show is loaded at start-up; when only its power-fail copy is

@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 #include "FileTransferServer.h"
 #include "GuiNavigator.h"
+#include "LineReader.h"
 #include "MainFrame.h"
 #include "Paths.h"
 #include "ServiceWiring.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QSettings>
 
 // Shows that other consoles send while the operator saves or a load runs:
@@ -115,6 +117,59 @@ private slots:
         disconnect(spy);
         QCOMPARE(Flash(), 13);
         QCOMPARE(ShowLoadQueue::Instance().Waiting(), 0);
+    }
+
+    // A read error part-way through a show (a failing card) is no end of
+    // file: the load fails with a word on screen, whether the operator or
+    // another console asked for it and whether the check of the file or the
+    // reading of it meets the error; the show on stage stays with its name
+    // and its changes, and nothing is written over the file that failed.
+    void readErrorKeepsTheShowOnStage_data()
+    {
+        QTest::addColumn<bool>("received");
+        QTest::addColumn<int>("spare");
+        QTest::newRow("operator, check fails") << false << 0;
+        QTest::newRow("operator, reading fails") << false << 1;
+        QTest::newRow("from another console, check fails") << true << 0;
+        QTest::newRow("from another console, reading fails") << true << 1;
+    }
+
+    void readErrorKeepsTheShowOnStage()
+    {
+        QFETCH(bool, received);
+        QFETCH(int, spare);
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString failing = ShowsPath() + QStringLiteral("failing.kvt");
+        SaveShowWithFlash(gig, 30);
+        SaveShowWithFlash(failing, 7);
+        const QByteArray failingBytes = ReadAll(failing);
+        QVERIFY(mFrame->LoadShow(gig));
+        Scene::StoreFlashLevel(31);
+        MakeChanged();
+        // Past the version line and into the patch.
+        LineReader::InjectReadErrorForTest(QStringLiteral("/failing.kvt"), 200, spare);
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+        if (received) {
+            gUndoStack.clear(); // a received show waits for unsaved changes
+            Arrives(failing);
+            QTRY_COMPARE(mBoxes.size(), 1);
+        } else {
+            QVERIFY(!mFrame->LoadShow(failing));
+        }
+        QCOMPARE(mBoxes.size(), 1);
+        QVERIFY2(mBoxes.first().startsWith("Show Error|The show file<br/>" + failing), qPrintable(mBoxes.first()));
+        QCOMPARE(Flash(), 31);
+        QCOMPARE(mFrame->CurrentShowPath(true), gig);
+        QCOMPARE(mFrame->CurrentShow()->IsChanged(), !received);
+
+        // Whatever is saved now is the show on stage, under its own name.
+        MakeChanged();
+        mFrame->CurrentShow()->SaveRecoveryCopy();
+        QCOMPARE(FlashIn(gig + ".sav"), 31);
+        mFrame->OnAction(eActionSaveHome);
+        QCOMPARE(FlashIn(gig), 31);
+        QCOMPARE(ReadAll(failing), failingBytes);
+        QCOMPARE(QDir(ShowsPath()).entryList({"failing*"}, QDir::Files), QStringList{"failing.kvt"});
     }
 
     // While a save runs, its file takes no show from another console (the

@@ -201,6 +201,48 @@ private slots:
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
     }
 
+    // A power-fail copy cut short, which the load left alone, is kept aside
+    // under a name of its own before a new copy is written (the power fails
+    // again, or the console is asked to end with the show changed); the
+    // copies this run writes replace one another as before.
+    void incompletePowerFailCopyKeptAside_data()
+    {
+        QTest::addColumn<bool>("powerFail");
+        QTest::newRow("power fails") << true;
+        QTest::newRow("asked to end") << false;
+    }
+
+    void incompletePowerFailCopyKeptAside()
+    {
+        QFETCH(bool, powerFail);
+        SaveShowWithFlash(mGig, 40);
+        SaveShowWithFlash(mGig + ".sav", 41);
+        const QByteArray cut = ReadAll(mGig + ".sav").left(300);
+        WriteText(mGig + ".sav", cut);
+        QVERIFY(mFrame->LoadShow(mGig));
+        QCOMPARE(int(Scene::GetFlashLevel()), 40);
+        QCOMPARE(ReadAll(mGig + ".sav"), cut);
+
+        const auto saveCopy = [this, powerFail](int flash) {
+            Scene::StoreFlashLevel(WORD(flash));
+            MakeChanged();
+            if (powerFail)
+                emit gHwApi.PowerFail();
+            else
+                mFrame->CurrentShow()->SaveRecoveryCopy();
+            QSettings copy(mGig + ".sav", QSettings::IniFormat);
+            QCOMPARE(copy.value("FlashLevel").toInt(), flash);
+        };
+        saveCopy(42);
+        const QStringList aside = QDir(ShowsPath()).entryList({"gig.kvt.sav.incomplete-*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(ReadAll(ShowsPath() + aside.first()), cut);
+        saveCopy(43);
+        QCOMPARE(QDir(ShowsPath()).entryList({"gig.kvt.sav*"}, QDir::Files), QStringList{"gig.kvt.sav"} + aside);
+        mFrame->CurrentShow()->DiscardRecoveryCopy();
+        gUndoStack.clear();
+    }
+
     // The screens name a show by its file's own name, wherever it lies, and
     // keep the mark of unsaved changes.
     void displayName_data()

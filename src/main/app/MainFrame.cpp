@@ -3,6 +3,7 @@
 #include "ConsoleSettingsFile.h"
 #include "ConsoleStartUp.h"
 #include "Failure.h"
+#include "FileCopy.h"
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
@@ -181,6 +182,9 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     const ShowLoadQueue::Busy busy(showFile);
     emit ShowLoading();
     gGuiNavigator.SetBusy(true);
+    // Still on stage should the new one not be read.
+    const QString previousPath = mShow ? mShow->FileName(true) : QString();
+    const bool previousChanged = mShow && mShow->IsChanged();
     // The old show goes before the new one is made: its end clears the
     // undo stack, which the new one watches.
     ReplaceShow(nullptr);
@@ -191,6 +195,10 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     // no touch connected yet: it comes once the start-up is through.
     mShow->SetWarnLater(mStarting);
     const bool loaded = mShow->Init();
+    // Nothing of a show that gave a read error was taken: the show still on
+    // stage keeps its name, so that no save writes it over the unread file.
+    if (!loaded && mShow->ReadFailed())
+        mShow->Reinstate(previousPath, previousChanged);
     UpdateTitle();
     gGuiNavigator.ClearBusy();
     connect(mShow, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
@@ -369,8 +377,9 @@ void MainFrame::ImportShow()
     gGuiNavigator.SetBusy(true);
     const QString copy = destination + QStringLiteral(".tmp");
     QFile::remove(copy);
-    if (!QFile::copy(source, copy)) {
-        LogMsg(QStringLiteral("[MainFrame] Import of %1 failed: cannot copy it to %2").arg(source, copy));
+    QString why;
+    if (!FileCopy::Copy(source, copy, &why)) {
+        LogMsg(QStringLiteral("[MainFrame] Import of %1 failed: ").arg(source) + why);
         gGuiNavigator.ClearBusy();
         emit gGuiNavigator.GoBack();
         return;

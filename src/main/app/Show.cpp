@@ -3,9 +3,11 @@
 #include "BoundedShowFile.h"
 #include "EngineLocks.h"
 #include "Failure.h"
+#include "FileCopy.h"
 #include "FileTransferClient.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
+#include "KeepAside.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "MemoryStore.h"
@@ -68,12 +70,11 @@ int DecimalDigits(qint64 value)
 // export not to the stick being pulled.
 bool CopyToDisk(const QString& from, const QString& to)
 {
-    if (!QFile::copy(from, to))
-        return false;
-    QFile copy(to);
-    if (!copy.open(QIODevice::ReadOnly))
-        return false;
-    return ::fsync(copy.handle()) == 0;
+    QString why;
+    if (FileCopy::Copy(from, to, &why))
+        return true;
+    LogMsg(QStringLiteral("[Show] Copy failed: ") + why);
+    return false;
 }
 
 bool SamePath(const QString& a, const QString& b)
@@ -111,6 +112,8 @@ bool Show::Init(QString* why)
     T_Reading reading;
     if (!remote || fetched)
         Read(mShowPath.isEmpty() ? DefaultShowPath() : remote ? mFetchedPath : mShowPath, &reading);
+    if (!reading.unreadable.isEmpty())
+        return RefuseUnreadable(reading.unreadable, why);
     // The busy label is painted before the pause: painting lets events
     // through, which must not hold the engine.
     if (reading.settings) {
@@ -178,7 +181,31 @@ bool Show::Init(QString* why)
 void Show::TellLoadWarning()
 {
     if (!mLoadWarning.isEmpty())
-        gGuiNavigator.Error(tr("Show Load"), mLoadWarning);
+        gGuiNavigator.Error(mLoadWarningTitle.isEmpty() ? tr("Show Load") : mLoadWarningTitle, mLoadWarning);
+}
+
+bool Show::RefuseUnreadable(const QString& file, QString* why)
+{
+    // Part of a show loaded as if whole would be saved over the whole file.
+    const QString reason = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
+    LogMsg(
+        QStringLiteral("[Show] %1: a read of %2 failed; the show on stage stays").arg(reason, QDir::cleanPath(file)));
+    mReadFailed = true;
+    mInitialised = true;
+    mLoadWarningTitle = tr("Show Error");
+    mLoadWarning = tr("The show file<br/>%1<br/>could not be read: the storage reported a read error.<br/>"
+                      "Nothing of it was loaded; the show on stage stays.")
+                       .arg(QDir::cleanPath(file).toHtmlEscaped());
+    if (!mWarnLater)
+        TellLoadWarning();
+    return Fail(why, reason);
+}
+
+void Show::Reinstate(const QString& path, bool changed)
+{
+    mShowPath = path;
+    if (changed)
+        gUndoStack.push(new UndoShowRecovery);
 }
 
 void Show::ClearComponents()
@@ -204,9 +231,11 @@ void Show::ClearBusyShown()
         gGuiNavigator.ClearBusy();
 }
 
-bool Show::IsWholeFile(const QString& path)
+bool Show::IsWholeFile(const QString& path, bool* readFailed)
 {
-    return IsShowFile(path) && !IsSuspectFile(path, QFileInfo(path).size());
+    if (readFailed)
+        *readFailed = false;
+    return IsShowFile(path) && ShowFileCheck::IsWhole(path, QFileInfo(path).size(), nullptr, readFailed);
 }
 
 bool Show::IsShowFile(const QString& path)
@@ -216,14 +245,26 @@ bool Show::IsShowFile(const QString& path)
     return SafePath::KindOf(path) == SafePath::E_Kind::File;
 }
 
-QString Show::FileToLoad(const QString& path, QString* warning)
+QString Show::FileToLoad(const QString& path, QString* warning, QString* unreadable)
 {
+    // A file that gives a read error is neither whole nor cut short: no
+    // other version is chosen in its place, which the next save would write
+    // over the show.
+    const auto whole = [unreadable](const QString& file) {
+        bool readFailed = false;
+        const bool isWhole = IsWholeFile(file, &readFailed);
+        if (readFailed && unreadable->isEmpty())
+            *unreadable = file;
+        return isWhole;
+    };
     const QString copy = path + cPowerFailExtension;
     const QString backup = path + cBackupExtension;
     const bool showExists = IsShowFile(path);
     if (IsShowFile(copy)) {
-        if (IsWholeFile(copy))
+        if (whole(copy))
             return copy;
+        if (!unreadable->isEmpty())
+            return QString();
         // A copy cut short by the failing supply would replace the show with
         // part of it: the show (or its previous version) is the better choice.
         LogMsg(QStringLiteral("[Show] Power-fail copy %1 is incomplete; it is left alone.").arg(QDir::cleanPath(copy)));
@@ -234,12 +275,17 @@ QString Show::FileToLoad(const QString& path, QString* warning)
             return copy;
         }
     }
-    if (showExists && IsWholeFile(path))
+    if (showExists && whole(path))
         return path;
+    if (!unreadable->isEmpty())
+        return QString();
     // The show is gone (a save cut short between moving it aside and writing
     // the new one) or cut short itself: its previous version, when whole,
     // stands in for it until the next save.
-    if (IsWholeFile(backup)) {
+    const bool backupWhole = whole(backup);
+    if (!unreadable->isEmpty())
+        return QString();
+    if (backupWhole) {
         LogMsg(QStringLiteral("[Show] %1 is %2; loading its previous version %3")
                    .arg(QDir::cleanPath(path), showExists ? QStringLiteral("incomplete") : QStringLiteral("missing"),
                         QDir::cleanPath(backup)));
@@ -274,15 +320,19 @@ Show::T_Reading::~T_Reading()
 
 bool Show::Read(const QString& path, T_Reading* reading)
 {
-    reading->file = path.isEmpty() ? QString() : FileToLoad(path, &reading->warning);
+    reading->file = path.isEmpty() ? QString() : FileToLoad(path, &reading->warning, &reading->unreadable);
     if (reading->file.isEmpty() || !IsShowFile(reading->file))
         return false;
     // The copy the components read: no line or name longer than the
     // console can use, so a show of any size loads in bounded memory.
     reading->bounded = PrivateTempFilePath(QStringLiteral("load.kvt"));
     QString why;
-    if (reading->bounded.isEmpty() || !BoundedShowFile::Copy(reading->file, reading->bounded, &reading->cuts, &why)) {
+    bool readFailed = false;
+    if (reading->bounded.isEmpty() ||
+        !BoundedShowFile::Copy(reading->file, reading->bounded, &reading->cuts, &why, &readFailed)) {
         LogMsg(QStringLiteral("[Show] Cannot read %1: ").arg(QDir::cleanPath(reading->file)) + why);
+        if (readFailed)
+            reading->unreadable = reading->file;
         return false;
     }
     reading->settings = std::make_unique<QSettings>(reading->bounded, QSettings::IniFormat);
@@ -646,6 +696,7 @@ void Show::SaveRecoveryCopy()
         return;
     const bool wasPanicSaving = mPanicSaving;
     mPanicSaving = true;
+    KeepIncompleteCopy(mShowPath.isEmpty() ? UnNamedShowPath() : mShowPath + cPowerFailExtension);
     if (!mShowPath.isEmpty()) {
         SaveAs(mShowPath + cPowerFailExtension);
     } else {
@@ -653,6 +704,23 @@ void Show::SaveRecoveryCopy()
         SysSettings::GetInstance()->SetLastShow(UnNamedShowPath());
     }
     mPanicSaving = wasPanicSaving;
+}
+
+void Show::KeepIncompleteCopy(const QString& copy) const
+{
+    // The load left a copy cut short alone rather than load part of a show
+    // (FileToLoad): it may still hold what the operator needs, and the new
+    // copy must not go over it. The copy this show came from, and one this
+    // run wrote, are whole and replaced as before.
+    if (SamePath(copy, mRecoveryCopy) || !IsShowFile(copy) || IsWholeFile(copy))
+        return;
+    QString why;
+    const QString aside = KeepAside::Move(copy, QStringLiteral("incomplete"), {}, nullptr, &why);
+    if (aside.isEmpty())
+        LogMsg(QStringLiteral("[Show] Incomplete power-fail copy %1 could not be kept aside: %2")
+                   .arg(QDir::cleanPath(copy), why));
+    else
+        LogMsg(QStringLiteral("[Show] Incomplete power-fail copy %1 kept as %2").arg(QDir::cleanPath(copy), aside));
 }
 
 QString Show::FileName(bool full) const

@@ -62,6 +62,12 @@ public:
     // once the screen can be touched (the console's start-up).
     void SetWarnLater(bool later) { mWarnLater = later; }
     void TellLoadWarning();
+    // Init failed on a read error: nothing of the new show was taken, the
+    // show that was on stage still is.
+    bool ReadFailed() const { return mReadFailed; }
+    // After such a failure this show stands for the one still on stage
+    // again: its path, and changed when it was.
+    void Reinstate(const QString& path, bool changed);
 
     static bool IsRemotePath(const QString& path);
     // Where a show without a name leaves its power-fail copy.
@@ -105,6 +111,8 @@ private:
         QStringList cuts;
         QString version;
         std::unique_ptr<QSettings> settings;
+        // The file whose read failed (a card error): nothing may be loaded.
+        QString unreadable;
     };
 
     // Reads the show at path into *reading; false when there is nothing to
@@ -118,13 +126,20 @@ private:
     void ClearComponents();
     // Ends the busy label Init showed, when no load took it over.
     void ClearBusyShown();
+    // Refuses a show whose file gave a read error, before anything of the
+    // show on stage is touched, and tells the operator.
+    bool RefuseUnreadable(const QString& file, QString* why);
     // The path of the file a load should read: the power-fail copy when it
     // is whole, else the show when it is whole, else its whole previous
     // version (".bak"), else whatever is left of the show.
     // warning gets what the operator must be told about the file chosen.
-    static QString FileToLoad(const QString& path, QString* warning);
-    // The file exists and its end marker says it is whole.
-    static bool IsWholeFile(const QString& path);
+    // unreadable gets the file whose read failed; nothing is chosen then.
+    static QString FileToLoad(const QString& path, QString* warning, QString* unreadable);
+    // The file exists and its end marker says it is whole; readFailed, when
+    // given, tells whether a read of it failed.
+    static bool IsWholeFile(const QString& path, bool* readFailed = nullptr);
+    // Moves an incomplete power-fail copy out of the way of a new one.
+    void KeepIncompleteCopy(const QString& copy) const;
     // A regular file is there, reached through no link.
     static bool IsShowFile(const QString& path);
     // Names in the log what the bounded reading cut of the file.
@@ -152,6 +167,8 @@ private:
     // (cut short, replaced by its previous version); shown by Init once the
     // engine runs again.
     QString mLoadWarning;
+    QString mLoadWarningTitle;
+    bool mReadFailed = false;
     bool mWarnLater = false;
     // The power-fail copy (or unnamed show's copy) the show was read from.
     QString mRecoveryCopy;

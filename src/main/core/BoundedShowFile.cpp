@@ -67,8 +67,10 @@ QByteArray BoundedShowFile::CutValue(const QByteArray& raw, int maxChars)
     return cut;
 }
 
-bool BoundedShowFile::Copy(const QString& from, const QString& to, QStringList* cuts, QString* why)
+bool BoundedShowFile::Copy(const QString& from, const QString& to, QStringList* cuts, QString* why, bool* readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     QFile source;
     QString refused;
     if (!SafePath::OpenForReading(source, from, &refused))
@@ -113,6 +115,11 @@ bool BoundedShowFile::Copy(const QString& from, const QString& to, QStringList* 
         line += '\n';
         if (copy.write(line) != line.size())
             return Fail(why, QStringLiteral("cannot write ") + to);
+    }
+    if (reader.Failed()) {
+        if (readFailed)
+            *readFailed = true;
+        return Fail(why, QStringLiteral("read error: ") + reader.Error());
     }
     if (!copy.flush())
         return Fail(why, QStringLiteral("cannot write ") + to);

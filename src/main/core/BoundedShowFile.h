@@ -21,8 +21,10 @@ public:
     // bounds; *cuts gets one text for each line or name that was cut
     // ("Memory3-Cue1/Name cut to 255 characters"). from is read only when
     // it is a regular file. False, and why, when it cannot be read or the
-    // copy cannot be written.
-    static bool Copy(const QString& from, const QString& to, QStringList* cuts, QString* why = nullptr);
+    // copy cannot be written; readFailed tells a read that failed part-way
+    // (a card error) from the rest: the copy then holds only a part.
+    static bool Copy(const QString& from, const QString& to, QStringList* cuts, QString* why = nullptr,
+                     bool* readFailed = nullptr);
 
     // Whether a key of the show file holds a name: "Name", and keys ending
     // in "_Name", "_Vendor", "_Make" or "_Model".

@@ -1,30 +1,90 @@
 #include "LineReader.h"
 
-#include <QIODevice>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QMutex>
 
 #include <cstring>
 
 namespace
 {
 const int cBlock = 64 * 1024;
+
+struct T_InjectedError
+{
+    QMutex mutex;
+    QString suffix;
+    qint64 failAfter = -1;
+    int spare = 0;
+};
+
+T_InjectedError& Injected()
+{
+    static T_InjectedError sInjected;
+    return sInjected;
+}
+
+// The byte count this reader of device fails after, -1 for none.
+qint64 InjectedFailure(QIODevice& device)
+{
+    T_InjectedError& injected = Injected();
+    QMutexLocker locker(&injected.mutex);
+    const auto* file = qobject_cast<QFileDevice*>(&device);
+    if (injected.suffix.isEmpty() || !file)
+        return -1;
+    // A file opened from its descriptor (SafePath) has no name of its own.
+    const QString name = file->fileName().isEmpty()
+                             ? QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(file->handle())).symLinkTarget()
+                             : file->fileName();
+    if (!name.endsWith(injected.suffix))
+        return -1;
+    if (injected.spare > 0) {
+        --injected.spare;
+        return -1;
+    }
+    return injected.failAfter;
+}
 } // namespace
+
+void LineReader::InjectReadErrorForTest(const QString& fileSuffix, qint64 failAfter, int spare)
+{
+    T_InjectedError& injected = Injected();
+    QMutexLocker locker(&injected.mutex);
+    injected.suffix = fileSuffix;
+    injected.failAfter = failAfter;
+    injected.spare = spare;
+}
 
 LineReader::LineReader(QIODevice& device, int maxBytes)
     : mDevice(device)
     , mMaxBytes(maxBytes)
     , mBlock(cBlock, Qt::Uninitialized)
+    , mFailAfter(InjectedFailure(device))
 {
 }
 
 bool LineReader::Next(QByteArray* line, bool* cut)
 {
     line->clear();
+    if (mFailed)
+        return false;
     bool longer = false;
     bool any = false;
     while (true) {
         if (mAt >= mEnd) {
-            const qint64 read = mDevice.read(mBlock.data(), mBlock.size());
-            if (read <= 0)
+            const bool injected = mFailAfter >= 0 && mRead >= mFailAfter;
+            const qint64 want = mFailAfter >= 0 ? qMin<qint64>(mBlock.size(), mFailAfter - mRead) : mBlock.size();
+            const qint64 read = injected ? -1 : mDevice.read(mBlock.data(), want);
+            if (read < 0) {
+                mFailed = true;
+                mError = injected                          ? QStringLiteral("injected read error")
+                         : mDevice.errorString().isEmpty() ? QStringLiteral("read failed")
+                                                           : mDevice.errorString();
+                line->clear();
+                return false;
+            }
+            mRead += read;
+            if (read == 0)
                 break;
             mAt = 0;
             mEnd = int(read);

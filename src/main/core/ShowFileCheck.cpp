@@ -28,7 +28,9 @@ QString Unquoted(QString value)
 // The values the check asks for ("Version", "ZZ_FileEnd/Size", ...), read
 // line by line as the INI file holds them: a show of any length is looked
 // at in a few hundred bytes of memory.
-QHash<QString, QString> ReadKeys(QIODevice& device, const QStringList& wanted)
+// readError gets why a read failed; the keys read before it are no whole
+// file's.
+QHash<QString, QString> ReadKeys(QIODevice& device, const QStringList& wanted, QString* readError)
 {
     QHash<QString, QString> found;
     QString section;
@@ -56,15 +58,22 @@ QHash<QString, QString> ReadKeys(QIODevice& device, const QStringList& wanted)
         if (wanted.contains(path))
             found.insert(path, Unquoted(text.mid(equals + 1)));
     }
+    if (reader.Failed())
+        *readError = reader.Error();
     return found;
 }
 
-bool Judge(QIODevice& device, qint64 fileLength, QString* why)
+bool Judge(QIODevice& device, qint64 fileLength, QString* why, bool* readFailed)
 {
     const QString endKey = QLatin1String(cEndGroup) + QLatin1Char('/') + QLatin1String(cEndKey);
     const QStringList wanted{QStringLiteral("Version"), endKey, QStringLiteral("Network/IsDhcp"),
                              QStringLiteral("RigView/Zoom")};
-    const QHash<QString, QString> keys = ReadKeys(device, wanted);
+    QString readError;
+    const QHash<QString, QString> keys = ReadKeys(device, wanted, &readError);
+    if (readFailed)
+        *readFailed = !readError.isEmpty();
+    if (!readError.isEmpty())
+        return Fail(why, QStringLiteral("read error: ") + readError);
     QString version = keys.value(QStringLiteral("Version"));
     if (version.isEmpty())
         return Fail(why, QStringLiteral("no show version"));
@@ -88,13 +97,15 @@ bool Judge(QIODevice& device, qint64 fileLength, QString* why)
 }
 } // namespace
 
-bool IsWhole(const QString& path, qint64 fileLength, QString* why)
+bool IsWhole(const QString& path, qint64 fileLength, QString* why, bool* readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     QFile file;
     QString refused;
     if (!SafePath::OpenForReading(file, path, &refused))
         return Fail(why, refused);
-    return Judge(file, fileLength, why);
+    return Judge(file, fileLength, why, readFailed);
 }
 
 bool IsWholeData(const QByteArray& data, QString* why)
@@ -102,6 +113,6 @@ bool IsWholeData(const QByteArray& data, QString* why)
     QByteArray bytes = data;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return Judge(buffer, data.size(), why);
+    return Judge(buffer, data.size(), why, nullptr);
 }
 }  // namespace ShowFileCheck

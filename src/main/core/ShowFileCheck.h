@@ -19,7 +19,9 @@ constexpr int cFirstBuildWithEndMarker = 8493;
 // reason a file is not whole, for the log.
 // The file is read only when it is a regular file (SafePath), and a line
 // at a time, so that a show of any size costs the check no memory.
-bool IsWhole(const QString& path, qint64 fileLength, QString* why = nullptr);
+// readFailed, when given, is set when a read of the file failed: then
+// nothing is known of the file's end, and it is not whole either.
+bool IsWhole(const QString& path, qint64 fileLength, QString* why = nullptr, bool* readFailed = nullptr);
 // The same check of a show held in memory (a received one), its length
 // being that of data.
 bool IsWholeData(const QByteArray& data, QString* why = nullptr);

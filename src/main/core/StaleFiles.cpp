@@ -1,5 +1,6 @@
 #include "StaleFiles.h"
 
+#include "FileCopy.h"
 #include "SafePath.h"
 
 #include <QCoreApplication>
@@ -33,21 +34,6 @@ QByteArray OwnCommand()
 {
     static const QByteArray sOwn = CommandOf(QCoreApplication::applicationPid());
     return sOwn;
-}
-
-// Another process of this program runs (a second console, or one still
-// ending): then the temporary files nobody can name the owner of stay.
-bool OtherInstanceRunning()
-{
-    const qint64 own = QCoreApplication::applicationPid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (number && pid != own && IsProgramRunning(pid))
-            return true;
-    }
-    return false;
 }
 
 bool RemoveFile(const QString& path)
@@ -121,17 +107,23 @@ T_Removed RemoveLeftovers(const QString& showsFolder, const QString& tempFolder)
 {
     T_Removed removed;
     if (!showsFolder.isEmpty() && QFileInfo(showsFolder).isDir()) {
-        const bool alone = !OtherInstanceRunning();
-        const QRegularExpression copyTemporary(QStringLiteral("^qt_temp\\.") + cRandom + QStringLiteral("$"));
+        // Only the program's own, named with its process id: another name
+        // (an operator's file, another program's temporary) is never one.
+        const QRegularExpression copyTemporary(QStringLiteral("^") +
+                                               QRegularExpression::escape(FileCopy::TempPrefix()) +
+                                               QStringLiteral("(\\d+)-") + cRandom + QStringLiteral("$"));
         QStringList locks;
         QStringList copies;
         QDirIterator it(showsFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = it.fileName();
-            if (name.endsWith(QLatin1String(".lock")))
+            if (name.endsWith(QLatin1String(".lock"))) {
                 locks << path;
-            else if (alone && copyTemporary.match(name).hasMatch())
+                continue;
+            }
+            const QRegularExpressionMatch copy = copyTemporary.match(name);
+            if (copy.hasMatch() && !IsProgramRunning(copy.captured(1).toLongLong()))
                 copies << path;
         }
         for (const QString& path : qAsConst(locks))

@@ -6,8 +6,8 @@
 // cleaning up (killed, or the supply cut): the lock files of the settings
 // files it was writing (QLockFile's "<file>.lock", the page files beside
 // the shows) with the temporary files of those writes ("<file>.XXXXXX"),
-// the temporary files of its copies into the shows folder ("qt_temp.XXXXXX")
-// and its own folders in the temporary folder (PrivateTempFolder). At
+// the temporary files of its copies into the shows folder
+// ("tessra-copy-<pid>-XXXXXX", FileCopy) and its own folders in the temporary folder (PrivateTempFolder). At
 // start-up each is removed once the process that made it is gone; what a
 // running process of the program holds stays.
 namespace StaleFiles

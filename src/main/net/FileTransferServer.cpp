@@ -1,6 +1,7 @@
 #include "FileTransferServer.h"
 
 #include "Failure.h"
+#include "FileCopy.h"
 #include "FileTransferRequest.h"
 #include "LogMsg.h"
 #include "Paths.h"
@@ -313,7 +314,7 @@ bool FileTransferServer::Store(const QString& name, const QByteArray& data, QStr
     const QString backup = *path + QStringLiteral(".bak");
     if (SafePath::KindOf(*path) == SafePath::E_Kind::File) {
         QFile::remove(backup);
-        if (!QFile::copy(*path, backup))
+        if (!FileCopy::Copy(*path, backup))
             return Fail(why, QStringLiteral("cannot keep the file it replaces as ") + backup);
     }
     QSaveFile file(*path);
@@ -363,6 +364,11 @@ void FileTransferServer::SendFile(const QString& name)
         return;
     }
     const QByteArray data = file.readAll();
+    // A read error is no end of file: part of a show is not sent as the show.
+    if (file.error() != QFileDevice::NoError) {
+        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1: read error: ").arg(Quoted(name)) + file.errorString());
+        return;
+    }
     file.close();
     const QList<QByteArray> writes = LoadAnswer(data);
     for (const QByteArray& piece : writes)

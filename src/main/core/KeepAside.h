@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Moves a file that must not be lost out of the way of what replaces it,
+// under a name no other file has: "<path>.<tag>-yyyyMMdd-hhmmss", with "-n"
+// after it when that is taken. Files that belong to it (a database's journal)
+// go with it, each keeping its suffix behind the new name. Never over
+// another file: a hard link takes no name that is there, and where the file
+// system has none, a rename to a name found free.
+class KeepAside
+{
+public:
+    // The new name, or "" when the file could not be moved (why says so);
+    // left lists the companions that exist but stayed.
+    static QString Move(const QString& path, const QString& tag, const QStringList& companions = {},
+                        QStringList* left = nullptr, QString* why = nullptr);
+};
