@@ -71,10 +71,15 @@ int DecimalDigits(qint64 value)
 bool CopyToDisk(const QString& from, const QString& to)
 {
     QString why;
-    if (FileCopy::Copy(from, to, &why))
-        return true;
-    LogMsg(QStringLiteral("[Show] Copy failed: ") + why);
-    return false;
+    if (!FileCopy::Copy(from, to, &why)) {
+        LogMsg(QStringLiteral("[Show] Copy failed: ") + why);
+        return false;
+    }
+    // Under its own name too: the copy may have been written unnamed.
+    QFile copy(to);
+    if (!copy.open(QIODevice::ReadOnly))
+        return false;
+    return ::fsync(copy.handle()) == 0;
 }
 
 bool SamePath(const QString& a, const QString& b)

@@ -5,7 +5,8 @@
 // Copies a file the way the program's own left-overs can be told apart from
 // anyone else's: through a temporary file beside the destination named
 // "tessra-copy-<pid>-XXXXXX" (the program's prefix and its process id), on
-// the medium before it is renamed to the destination. A run cut off during a
+// the medium before it is renamed to the destination. (Where the file system
+// has unnamed temporary files, Qt writes it unnamed and names it only then.) A run cut off during a
 // copy leaves only such a file, which a later start removes once that
 // process is gone (StaleFiles); a file of any other name is never taken for
 // one.
