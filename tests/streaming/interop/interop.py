@@ -153,9 +153,13 @@ def decode_with_tshark(ns, workdir):
         check(all(int(r[4], 0) == 14 for r in rows), "ArtDmx %d protocol version 14" % universe)
         check(all(int(r[7], 0) == 512 for r in rows), "ArtDmx %d length 512" % universe)
         sequences = [int(r[6], 0) for r in rows]
-        check(sequences[:3] == [1, 2, 3] and all(
+        # The number runs on from wherever the output stands (it survives
+        # a restart of the output); on a loaded machine the capture may also
+        # begin a packet or two late. What a receiver needs: never 0, never
+        # a gap, never a step back.
+        check(all(sequences) and all(
             b == (1 if a == 255 else a + 1) for a, b in zip(sequences, sequences[1:])),
-            "ArtDmx %d sequence 1, 2, 3, ... without gaps" % universe)
+            "ArtDmx %d sequence runs on without gaps (from %s)" % (universe, sequences[:4]))
         payload = bytes.fromhex(rows[-1][8].replace(":", ""))
         check(list(payload[18:]) == levels, "ArtDmx %d carries the known frame" % universe)
         r = rate([float(x[0]) for x in rows])
@@ -182,7 +186,8 @@ def decode_with_tshark(ns, workdir):
         check(all(int(r[4], 0) == 100 for r in rows), "E1.31 %d priority 100" % universe)
         check(all(int(r[7], 0) == 513 for r in rows), "E1.31 %d property count 513" % universe)
         sequences = [int(r[5], 0) for r in rows]
-        check(sequences[:3] == [1, 2, 3], "E1.31 %d sequence starts 1, 2, 3" % universe)
+        check(all(b == (1 if a == 255 else a + 1) for a, b in zip(sequences, sequences[1:])),
+              "E1.31 %d sequence runs on without gaps (from %s)" % (universe, sequences[:4]))
         check(rows[0][9].replace(":", "").replace("-", "") == "5445535352412d696e7465726f702d31",
               "E1.31 %d carries the console's CID" % universe)
         r = rate([float(x[0]) for x in rows])
