@@ -17,39 +17,38 @@
 //   (Qt's threads are detached and joined through Qt's own lock, which the
 //   sanitizer does not see);
 // - a queued call is a hand-off from the thread that emits the signal (or
-//   invokes the method) to the thread that runs the slot: the emit releases
-//   at an address of its sender and signal, the delivery of that signal's
-//   queued call acquires there. A direct call or an emit that nothing is
-//   connected to orders nothing: nobody acquires what it released;
+//   invokes the method) to the thread that runs the slot, and nothing else:
+//   each queued call releases at its own event, which Qt allocates inside
+//   the emit (seen through the sanitizer's allocation hook, by the event's
+//   size) before it posts it, and the call's delivery acquires there. An
+//   emit that queues nothing releases nothing: a direct call, or a signal
+//   nothing is connected to, orders nothing; two emits of one signal, from
+//   two threads, order nothing between them either;
 // - a blocking queued call is a hand-off both ways: its delivery runs the
-//   slot and releases at a second address of the sender and signal before
-//   Qt wakes the waiting thread, which acquires there once the emit (or
-//   invoke) returns;
+//   slot and releases, before Qt wakes the waiting thread, at the address of
+//   that thread (its entry in a table of the threads' stacks, found by the
+//   address of the semaphore it waits on, which lies on its stack); the
+//   thread acquires there once its emit (or invoke) returns, and nothing
+//   else releases there;
 // - an event posted by our code releases at the event's own address, and
 //   its delivery acquires there; the sanitizer forgets the address when Qt
 //   frees the event;
-// - the arguments of a queued call are copied by Qt after the emit's
-//   release, with each type's copy constructor: for a type that our code
+// - the arguments of a queued call are copied by Qt after the event is
+//   allocated, with each type's copy constructor: for a type that our code
 //   registers (T_TouchEvent, for instance) that constructor is a template
 //   instantiated, and instrumented, in our program, so the sanitizer sees
 //   the copy written and then read by the receiver with nothing between.
 //   Each such type is registered with a constructor that releases again,
-//   at the address of the emit it copies for, once its copy is written.
-//
-// The addresses of an object's hand-offs lie inside the object (its first 16
-// bytes, which every QObject has), so that the sanitizer forgets them with
-// the object: bytes 0-7 for the emits of its signals, 8-15 for the returns of
-// its blocking calls, each by the signal's number modulo 8; a method invoked
-// on an object counts as its signal -1. Two signals of one object 8 apart
-// share an address: an emit of one then also orders a delivery of the other
-// (stronger than Qt, never weaker); so do two threads that emit the same
-// signal of the same object, which Qt orders only when the calls go to the
-// same thread.
+//   at the event it copies for, once its copy is written.
 //
 // Qt makes a queued call's event inside its own library, out of our sight;
-// its delivery is seen through Qt's event-notify callback, where the
-// event's sender, signal and blocking semaphore are read through the layout
-// of Qt 5's private QAbstractMetaCallEvent (checked on every delivery).
+// its allocation is seen through the allocation hook while an emit or an
+// invoke of our code runs (any block of that size allocated there releases
+// at its own address: only a delivery of an event acquires at one, and an
+// event is always handed over after its allocation), and its delivery
+// through Qt's event-notify callback, where the event's size, sender,
+// signal and blocking semaphore are checked against Qt 5's private
+// QMetaCallEvent on every delivery.
 //
 // The definitions below take the place of Qt's for the calls of the program
 // that links this file; each calls Qt's own definition, found with
@@ -74,13 +73,22 @@
 #include <sanitizer/tsan_interface.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+// The sanitizer's allocator interface (GCC ships no header for it).
+extern "C" {
+size_t __sanitizer_get_allocated_size(const volatile void* block);
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                              void (*onFree)(const volatile void*));
+}
 
 namespace
 {
@@ -106,56 +114,123 @@ unsigned CreationFlags(QMutex* mutex)
     return mutex->isRecursive() ? __tsan_mutex_write_reentrant : 0u;
 }
 
-// A method invoked on an object, queued or blocking, counts as its signal -1.
-constexpr int cInvoked = -1;
+// The size of Qt 5's QMetaCallEvent, the event of every queued call.
+constexpr size_t cMetaCallEventSize = 112;
 
-// Where an emit of the object's signal (or an invoke of its methods)
-// releases, and its queued call's delivery acquires.
-void* EmitAddress(const QObject* object, int signal)
-{
-    return const_cast<char*>(reinterpret_cast<const char*>(object)) + (signal & 7);
-}
+// Most arguments a signal or an invoke has in Qt 5.
+constexpr int cMostArguments = 10;
 
-// Where the delivery of a blocking call releases once the slot has run, and
-// the waiting thread acquires.
-void* ReturnAddress(const QObject* object, int signal)
-{
-    return const_cast<char*>(reinterpret_cast<const char*>(object)) + 8 + (signal & 7);
-}
+// While an emit or an invoke of our code runs in this thread: how deep, the
+// call event Qt allocated last inside it, the block allocated last and how
+// many blocks came since that event (one per argument Qt copies).
+thread_local int tInsideCall = 0;
+thread_local void* tCallEvent = nullptr;
+thread_local void* tLastBlock = nullptr;
+thread_local int tBlocksSinceEvent = 0;
 
-// Qt numbers a signal among all the signals of the class and its bases
-// (moc puts a class's signals first among its methods).
-int SignalNumber(const QMetaObject* meta, int methodIndex)
+// Inside an emit or invoke, a block of a call event's size is a queued
+// call's event (or, in a direct slot, a block that no delivery will ever
+// acquire at unless it is one): what this thread wrote so far is handed to
+// the call's delivery.
+void OnAllocation(const volatile void* block, size_t size)
 {
-    int number = 0;
-    for (int i = 0; i < methodIndex; ++i) {
-        if (meta->method(i).methodType() == QMetaMethod::Signal)
-            ++number;
+    if (tInsideCall == 0 || !block)
+        return;
+    void* where = const_cast<void*>(block);
+    tLastBlock = where;
+    if (size == cMetaCallEventSize) {
+        __tsan_release(where);
+        tCallEvent = where;
+        tBlocksSinceEvent = 0;
+    } else {
+        ++tBlocksSinceEvent;
     }
-    return number;
 }
 
-// The emit or invoke this thread is inside, for the copies of a queued
-// call's arguments that Qt makes in it; null outside.
-thread_local void* tEmitAddress = nullptr;
+void OnFree(const volatile void*) {}
 
-// While an emit or invoke runs in this thread: its address, for the copies.
-class InsideEmit
+// The threads that emit or invoke, by their stacks, where the semaphore of
+// a blocking call lies: an entry's address is where the delivery of that
+// thread's blocking call releases and the thread acquires. Entries are
+// written once, relaxed, and never reused, so that reading them orders
+// nothing; a later thread on the stack of an ended one is found first.
+struct ThreadStack
+{
+    std::atomic<uintptr_t> low{0};
+    std::atomic<uintptr_t> high{0};
+};
+constexpr int cThreadStacks = 1 << 14;
+std::array<ThreadStack, cThreadStacks> sThreadStacks;
+std::atomic<int> sUsedThreadStacks{0};
+thread_local ThreadStack* tThreadStack = nullptr;
+thread_local bool tThreadStackTaken = false;
+
+// This thread's entry, taken at its first emit or invoke; null past the last
+// entry (its blocking calls then hand nothing back, and the sanitizer says
+// so by a report).
+ThreadStack* OwnThreadStack()
+{
+    if (tThreadStackTaken)
+        return tThreadStack;
+    tThreadStackTaken = true;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        Fail("the thread's stack is not known");
+    void* low = nullptr;
+    size_t size = 0;
+    pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+    const int index = sUsedThreadStacks.fetch_add(1, std::memory_order_relaxed);
+    if (index >= cThreadStacks)
+        return nullptr;
+    ThreadStack& entry = sThreadStacks[size_t(index)];
+    entry.low.store(reinterpret_cast<uintptr_t>(low), std::memory_order_relaxed);
+    entry.high.store(reinterpret_cast<uintptr_t>(low) + size, std::memory_order_relaxed);
+    tThreadStack = &entry;
+    return tThreadStack;
+}
+
+// The entry of the thread whose stack holds where, newest first.
+ThreadStack* ThreadStackHolding(const void* where)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(where);
+    const int used = std::min(sUsedThreadStacks.load(std::memory_order_relaxed), cThreadStacks);
+    for (int i = used - 1; i >= 0; --i) {
+        ThreadStack& entry = sThreadStacks[size_t(i)];
+        if (entry.low.load(std::memory_order_relaxed) <= address &&
+            address < entry.high.load(std::memory_order_relaxed))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// While an emit or invoke of our code runs in this thread; at its end, what
+// the deliveries of its blocking calls wrote is this thread's.
+class InsideCall
 {
 public:
-    explicit InsideEmit(void* address)
-        : mOuter(tEmitAddress)
+    InsideCall()
+        : mStack(OwnThreadStack())
     {
-        __tsan_release(address);
-        tEmitAddress = address;
+        ++tInsideCall;
+        tCallEvent = nullptr;
     }
-    ~InsideEmit() { tEmitAddress = mOuter; }
-    InsideEmit(const InsideEmit&) = delete;
-    InsideEmit& operator=(const InsideEmit&) = delete;
+    ~InsideCall()
+    {
+        --tInsideCall;
+        tCallEvent = nullptr;
+        if (mStack)
+            __tsan_acquire(mStack);
+    }
+    InsideCall(const InsideCall&) = delete;
+    InsideCall& operator=(const InsideCall&) = delete;
 
 private:
-    void* mOuter;
+    ThreadStack* mStack;
 };
+
+// The signal number of a queued call of an invoked method.
+constexpr int cInvoked = -1;
 
 // More signals than any class has: a signal number past it is a misread.
 constexpr int cManySignals = 1 << 16;
@@ -179,6 +254,8 @@ const MetaCallEventFields* MetaCallFields(const QEvent* event)
     const bool signalled = fields->sender != nullptr && fields->signalId >= 0 && fields->signalId < cManySignals;
     if (!invoked && !signalled)
         Fail("a queued call's event is not laid out as this Qt's was: the hand-offs cannot be seen");
+    if (__sanitizer_get_allocated_size(event) != cMetaCallEventSize)
+        Fail("a queued call's event is not of the size this Qt's was: its allocation cannot be seen");
     return fields;
 }
 
@@ -188,25 +265,29 @@ bool OnEvent(void** data)
     QEvent* event = static_cast<QEvent*>(data[1]);
     if (!receiver || !event)
         return false;
-    // An event our code posted (nothing was released there otherwise).
+    // An event our code posted, or a queued call of its emits and invokes
+    // (nothing was released there otherwise).
     __tsan_acquire(event);
     if (event->type() != QEvent::MetaCall)
         return false; // Qt delivers it as usual
     const MetaCallEventFields* call = MetaCallFields(event);
-    const QObject* from = call->sender ? call->sender : receiver;
-    __tsan_acquire(EmitAddress(from, call->signalId));
     if (!call->semaphore)
         return false;
     // A blocking call is run here, so that what it wrote is released before
     // Qt wakes the caller (when it frees the event). Only event filters,
     // which no receiver of a blocking call here has, are passed by.
     *static_cast<bool*>(data[2]) = receiver->event(event);
-    __tsan_release(ReturnAddress(from, call->signalId));
+    if (ThreadStack* caller = ThreadStackHolding(call->semaphore))
+        __tsan_release(caller);
     return true;
 }
 
-// Registered before main, while the program is still single-threaded.
+// Registered before main, while the program is still single-threaded (the
+// main thread's stack is read from a file, which would order it after every
+// thread that wrote one).
 [[maybe_unused]] const bool sEventHook = QInternal::registerCallback(QInternal::EventNotifyCallback, OnEvent);
+[[maybe_unused]] const bool sAllocationHook = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree) != 0;
+[[maybe_unused]] const ThreadStack* const sMainThreadStack = OwnThreadStack();
 
 // The copy constructors of the types our code registers, each behind a
 // constructor of its own slot that releases after the copy: far more slots
@@ -218,9 +299,16 @@ std::atomic<int> sUsedSlots{0};
 template <int N>
 void* ReleasingConstructor(void* where, const void* copy)
 {
+    // A copy Qt makes for the call event it allocated last in this emit
+    // goes into the block allocated just now, one of the few that came since
+    // that event (its arguments' array, then one per argument), before Qt
+    // posts the event.
+    void* event = tCallEvent;
+    const bool forEvent = tInsideCall > 0 && event && where == tLastBlock && tBlocksSinceEvent >= 1 &&
+                          tBlocksSinceEvent <= cMostArguments + 1;
     void* made = sConstructors[N].load(std::memory_order_acquire)(where, copy);
-    if (void* address = tEmitAddress)
-        __tsan_release(address);
+    if (forEvent && __sanitizer_get_allocated_size(event) == cMetaCallEventSize)
+        __tsan_release(event);
     return made;
 }
 
@@ -272,18 +360,6 @@ private:
     QtPrivate::QSlotObjectBase* mInner;
 };
 
-// QThread::finished's number among QThread's signals.
-int FinishedSignal()
-{
-    static const int number = [] {
-        const QMetaObject* meta = &QThread::staticMetaObject;
-        const int method = meta->indexOfSignal("finished()");
-        if (method < 0)
-            Fail("QThread::finished not found");
-        return SignalNumber(meta, method);
-    }();
-    return number;
-}
 } // namespace
 
 // --- QMutex -------------------------------------------------------------------
@@ -359,13 +435,14 @@ void QThread::start(Priority priority)
 {
     static const auto real = Real<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
     // finished() is emitted in the thread itself, the last thing it does
-    // before Qt wakes its waiters: it releases as an emit of it would; a
-    // thread started again connects once.
+    // before Qt wakes its waiters: it releases at the thread's object, where
+    // a wait that sees it finished acquires; a thread started again
+    // connects once.
     static const char* const cConnected = "tessraTsanFinishConnected";
     if (!property(cConnected).toBool()) {
         setProperty(cConnected, true);
         connect(
-            this, &QThread::finished, this, [this]() { __tsan_release(EmitAddress(this, FinishedSignal())); },
+            this, &QThread::finished, this, [this]() { __tsan_release(this); },
             Qt::DirectConnection);
     }
     real(this, priority);
@@ -376,7 +453,7 @@ bool QThread::wait(QDeadlineTimer deadline)
     static const auto real = Real<bool (*)(QThread*, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
     const bool finished = real(this, deadline);
     if (finished)
-        __tsan_acquire(EmitAddress(this, FinishedSignal()));
+        __tsan_acquire(this);
     return finished;
 }
 
@@ -391,31 +468,9 @@ void QMetaObject::activate(QObject* sender, const QMetaObject* meta, int localSi
 {
     static const auto real =
         Real<void (*)(QObject*, const QMetaObject*, int, void**)>("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
-    const int signal = SignalNumber(meta, meta->methodOffset()) + localSignalIndex;
-    {
-        InsideEmit inside(EmitAddress(sender, signal));
-        real(sender, meta, localSignalIndex, argv);
-    }
-    // A blocking queued call of this signal has run in its thread by now.
-    __tsan_acquire(ReturnAddress(sender, signal));
+    InsideCall inside;
+    real(sender, meta, localSignalIndex, argv);
 }
-
-namespace
-{
-// An invoke of a method of object: what it was, with the real call.
-template <typename Call>
-bool Invoke(QObject* object, Qt::ConnectionType type, Call call)
-{
-    bool invoked = false;
-    {
-        InsideEmit inside(EmitAddress(object, cInvoked));
-        invoked = call();
-    }
-    if (type == Qt::BlockingQueuedConnection)
-        __tsan_acquire(ReturnAddress(object, cInvoked));
-    return invoked;
-}
-} // namespace
 
 bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
                                    void* ret)
@@ -423,7 +478,8 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     static const auto real = Real<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
         "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
     QtPrivate::QSlotObjectBase* ordered = slot ? new OrderedSlot(slot) : nullptr;
-    return Invoke(object, type, [&] { return real(object, ordered, type, ret); });
+    InsideCall inside;
+    return real(object, ordered, type, ret);
 }
 
 bool QMetaObject::invokeMethod(QObject* obj, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
@@ -437,9 +493,8 @@ bool QMetaObject::invokeMethod(QObject* obj, const char* member, Qt::ConnectionT
                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
     static const auto real = Real<Fn>("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22"
                                       "QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
-    return Invoke(obj, type, [&] {
-        return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
-    });
+    InsideCall inside;
+    return real(obj, member, type, ret, val0, val1, val2, val3, val4, val5, val6, val7, val8, val9);
 }
 
 void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)

@@ -24,6 +24,23 @@ signals:
     void Happened();
 };
 
+// Nine signals: the first and the last are numbered 8 apart.
+class Numbered : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void S0();
+    void S1();
+    void S2();
+    void S3();
+    void S4();
+    void S5();
+    void S6();
+    void S7();
+    void S8();
+};
+
 // Lives in the worker thread; runs what it is handed there.
 class Receiver : public QObject
 {
@@ -105,6 +122,52 @@ private:
     QThread mThread;
 };
 
+// Thread one writes the shared field and emits a signal that queues nothing
+// (nothing is connected to it, or only to another thread); the main thread
+// then emits a signal of the same object, queued to a receiver that reads
+// the field: only the first emit's own queued call could have handed the
+// write over, and there is none, so it is a race.
+//   alias        S0 unconnected, then S8 (numbered 8 apart) queued
+//   one-signal   the same signal, unconnected, then queued
+//   two-threads  the same signal, queued to one thread, then to another
+int QueuedAfterUnqueuedEmit(const QString& how)
+{
+    Worker first;
+    Worker second;
+    Numbered sender;
+    first.Target.OnCall = [] {};
+    second.Target.OnCall = [] {
+        gAnswer = gShared + 1;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    QMetaObject::Connection toFirst;
+    if (how == "two-threads")
+        toFirst = QObject::connect(&sender, &Numbered::S0, &first.Target, &Receiver::Called, Qt::QueuedConnection);
+    else if (how != "alias" && how != "one-signal")
+        return 2;
+    // The annotations' first emit sets them up (function statics, whose
+    // guard orders the threads that pass it): here, before the thread.
+    emit sender.S1();
+    std::atomic<bool> emitted{false};
+    std::thread one([&] {
+        gShared = 41;
+        emit sender.S0();
+        emitted.store(true, std::memory_order_relaxed);
+    });
+    Await(emitted);
+    QObject::disconnect(toFirst);
+    if (how == "alias") {
+        QObject::connect(&sender, &Numbered::S8, &second.Target, &Receiver::Called, Qt::QueuedConnection);
+        emit sender.S8();
+    } else {
+        QObject::connect(&sender, &Numbered::S0, &second.Target, &Receiver::Called, Qt::QueuedConnection);
+        emit sender.S0();
+    }
+    QCoreApplication::exec();
+    one.join();
+    return gAnswer == 42 ? 0 : 3;
+}
+
 // The main thread writes, hands the receiver a call or an event, and reads
 // the receiver's answer once the receiver hands the program's end back.
 int HandOff(const QString& how)
@@ -153,6 +216,35 @@ int Blocking(const QString& how)
     return gAnswer == 42 ? 0 : 3;
 }
 
+// A blocking call hands back to its own caller only: thread one's blocking
+// call runs in one worker and writes; the main thread's blocking call of the
+// same signal then runs in another, and the main thread reads what the first
+// worker wrote: a race.
+int BlockingReturnsToItsCallerOnly()
+{
+    Worker first;
+    Worker second;
+    Emitter sender;
+    first.Target.OnCall = [] { gShared = 41; };
+    second.Target.OnCall = [] {};
+    const QMetaObject::Connection toFirst = QObject::connect(&sender, &Emitter::Happened, &first.Target,
+                                                             &Receiver::Called, Qt::BlockingQueuedConnection);
+    emit sender.Happened(); // sets the annotations up, as above (runs in the first worker)
+    std::atomic<bool> returned{false};
+    std::thread one([&] {
+        emit sender.Happened();
+        returned.store(true, std::memory_order_relaxed);
+    });
+    Await(returned);
+    QObject::disconnect(toFirst);
+    QObject::connect(&sender, &Emitter::Happened, &second.Target, &Receiver::Called, Qt::BlockingQueuedConnection);
+    emit sender.Happened();
+    const int seen = gShared;
+    // Joined only now: the join orders thread one, and so its call, first.
+    one.join();
+    return seen == 41 ? 0 : 3;
+}
+
 // A queued call hands nothing back: the receiver's write, seen by the
 // emitter after it emitted again, is a race.
 int QueuedHandsNothingBack()
@@ -182,6 +274,10 @@ int main(int argc, char* argv[])
         return UnorderedEmits(false);
     if (scenario == "unordered-emits-one-sender")
         return UnorderedEmits(true);
+    if (scenario.startsWith("queued-after-unqueued-"))
+        return QueuedAfterUnqueuedEmit(scenario.mid(int(qstrlen("queued-after-unqueued-"))));
+    if (scenario == "blocking-returns-to-its-caller-only")
+        return BlockingReturnsToItsCallerOnly();
     if (scenario == "queued-hands-nothing-back")
         return QueuedHandsNothingBack();
     if (scenario.startsWith("blocking"))

@@ -17,6 +17,14 @@ private slots:
         QTest::addColumn<bool>("reported");
         QTest::newRow("two threads emitting unconnected signals race") << "unordered-emits" << true;
         QTest::newRow("two threads emitting one object's signal race") << "unordered-emits-one-sender" << true;
+        QTest::newRow("an unqueued emit hands nothing to a queued one of a signal 8 apart")
+            << "queued-after-unqueued-alias" << true;
+        QTest::newRow("an unqueued emit hands nothing to a queued one of the same signal")
+            << "queued-after-unqueued-one-signal" << true;
+        QTest::newRow("two threads' calls of one signal to two threads hand nothing over")
+            << "queued-after-unqueued-two-threads" << true;
+        QTest::newRow("a blocking call hands back to its own caller only")
+            << "blocking-returns-to-its-caller-only" << true;
         QTest::newRow("a queued call hands nothing back") << "queued-hands-nothing-back" << true;
         QTest::newRow("a queued signal hands over") << "queued" << false;
         QTest::newRow("a queued invoke hands over") << "invoked" << false;
