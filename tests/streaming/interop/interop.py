@@ -120,14 +120,19 @@ def capture_on_peer(ns, capture, seconds):
     tshark = subprocess.Popen(ns.cmd(ns.peer, "tshark", "-q", "-i", "peer0", "-w", capture, "-a",
                                      "duration:%d" % seconds),
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    # tshark says on stderr when it captures.
+    # tshark says "Capturing on" before it starts dumpcap, which opens the
+    # interface only later: a packet sent at that line is not captured. The
+    # capture file is created, and its header written, once the interface
+    # is open, so its header is the sign that every packet from now on is
+    # in it.
     deadline = time.monotonic() + 20
-    line = ""
-    while time.monotonic() < deadline and "Capturing on" not in line:
-        line = tshark.stderr.readline()
-        if not line and tshark.poll() is not None:
+    started = False
+    while time.monotonic() < deadline and tshark.poll() is None:
+        if os.path.exists(capture) and os.path.getsize(capture) > 0:
+            started = True
             break
-    check("Capturing on" in line, "tshark captures on the peer side")
+        time.sleep(0.01)
+    check(started, "tshark captures on the peer side")
     return tshark
 
 
@@ -153,13 +158,11 @@ def decode_with_tshark(ns, workdir):
         check(all(int(r[4], 0) == 14 for r in rows), "ArtDmx %d protocol version 14" % universe)
         check(all(int(r[7], 0) == 512 for r in rows), "ArtDmx %d length 512" % universe)
         sequences = [int(r[6], 0) for r in rows]
-        # The number runs on from wherever the output stands (it survives
-        # a restart of the output); on a loaded machine the capture may also
-        # begin a packet or two late. What a receiver needs: never 0, never
-        # a gap, never a step back.
-        check(all(sequences) and all(
+        # A fresh node opens each output once: its numbers start at 1, and
+        # the capture holds every packet from the first.
+        check(sequences[:3] == [1, 2, 3] and all(
             b == (1 if a == 255 else a + 1) for a, b in zip(sequences, sequences[1:])),
-            "ArtDmx %d sequence runs on without gaps (from %s)" % (universe, sequences[:4]))
+            "ArtDmx %d sequence 1, 2, 3, ... without gaps (from %s)" % (universe, sequences[:4]))
         payload = bytes.fromhex(rows[-1][8].replace(":", ""))
         check(list(payload[18:]) == levels, "ArtDmx %d carries the known frame" % universe)
         r = rate([float(x[0]) for x in rows])
@@ -186,8 +189,9 @@ def decode_with_tshark(ns, workdir):
         check(all(int(r[4], 0) == 100 for r in rows), "E1.31 %d priority 100" % universe)
         check(all(int(r[7], 0) == 513 for r in rows), "E1.31 %d property count 513" % universe)
         sequences = [int(r[5], 0) for r in rows]
-        check(all(b == (1 if a == 255 else a + 1) for a, b in zip(sequences, sequences[1:])),
-              "E1.31 %d sequence runs on without gaps (from %s)" % (universe, sequences[:4]))
+        check(sequences[:3] == [1, 2, 3] and all(
+            b == (1 if a == 255 else a + 1) for a, b in zip(sequences, sequences[1:])),
+            "E1.31 %d sequence 1, 2, 3, ... without gaps (from %s)" % (universe, sequences[:4]))
         check(rows[0][9].replace(":", "").replace("-", "") == "5445535352412d696e7465726f702d31",
               "E1.31 %d carries the console's CID" % universe)
         r = rate([float(x[0]) for x in rows])
