@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -174,8 +175,12 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         WriteText(folder + "/show.kvt", QByteArray(4096, 's'));
         WriteText(DataPath() + "customFixtures.db", "not a database");
-        // Its write-ahead log goes with it: left beside the empty library
-        // started in its place, it would be taken for that one's.
+        // Its journal and write-ahead log go with it: left beside the empty
+        // library started in its place, they would be taken for that one's.
+        // SQLite never plays nor deletes a journal whose first byte is zero,
+        // so this one is there to be moved whatever SQLite makes of the file.
+        const QByteArray journal("\0its journal", 12);
+        WriteText(DataPath() + "customFixtures.db-journal", journal);
         WriteText(DataPath() + "customFixtures.db-wal", "its log");
 
         QProcess program;
@@ -186,9 +191,16 @@ private slots:
         QVERIFY2(Log().contains(QStringLiteral("[MainFrame] Left by earlier runs and removed: 1 lock files, "
                                                "1 temporary files, 1 temporary folders")),
                  qPrintable(Log()));
-        const QStringList aside = QDir(DataPath()).entryList({"customFixtures.db.damaged-*"}, QDir::Files);
-        QVERIFY2(!aside.isEmpty(), qPrintable(aside.join(' ')));
+        // One library set aside (the pattern also matches its companions).
+        QStringList aside = QDir(DataPath()).entryList({"customFixtures.db.damaged-*"}, QDir::Files);
+        const QStringList companions = aside.filter(QRegularExpression(QStringLiteral("-(journal|wal|shm)$")));
+        for (const QString& companion : companions)
+            aside.removeOne(companion);
+        QCOMPARE(aside.size(), 1);
         QCOMPARE(ReadAll(DataPath() + aside.first()), QByteArray("not a database"));
+        QVERIFY2(companions.contains(aside.first() + "-journal"), qPrintable(companions.join(' ')));
+        QCOMPARE(ReadAll(DataPath() + aside.first() + "-journal"), journal);
+        QVERIFY(ReadAll(CustomLibrary() + "-journal") != journal);
         // SQLite may have done with the log as it looked at the file; what
         // is left of it went with the file.
         if (QFileInfo::exists(DataPath() + aside.first() + "-wal"))
