@@ -209,15 +209,25 @@ def max_gap(times):
     return max((b - a for a, b in zip(times, times[1:])), default=0.0)
 
 
-def output_rates(capture, what):
-    """Rate and longest gap of ArtDmx universe 0 and E1.31 universe 1."""
-    art = [float(r[0]) for r in tshark_fields(capture, "artnet.header.opcode == 0x5000 && artnet.output.universe == 0",
-                                              ["frame.time_relative"])]
-    acn = [float(r[0]) for r in tshark_fields(capture, "udp.dstport == 5568 && ip.dst == 239.255.0.1",
-                                              ["frame.time_relative"])]
-    for name, times in (("Art-Net", art), ("sACN", acn)):
+def output_rates(capture, what, sequences_from_one=False):
+    """Rate and longest gap of ArtDmx universe 0 and E1.31 universe 1; with
+    sequences_from_one, their sequence numbers start at 1 and run on."""
+    art = tshark_fields(capture, "artnet.header.opcode == 0x5000 && artnet.output.universe == 0",
+                        ["frame.time_relative", "artnet.output.sequence"])
+    acn = tshark_fields(capture, "udp.dstport == 5568 && ip.dst == 239.255.0.1",
+                        ["frame.time_relative", "udp.payload"])
+    art_sequences = [int(r[1], 0) for r in art]
+    # E1.31's sequence number is byte 111 of the UDP payload.
+    acn_sequences = [int(r[1].replace(":", "")[222:224], 16) for r in acn]
+    for name, rows, sequences in (("Art-Net", art, art_sequences), ("sACN", acn, acn_sequences)):
+        times = [float(r[0]) for r in rows]
         check(len(times) > 0 and 22 <= rate(times) <= 28, "%s %s at 25 a second (%.1f)" % (name, what, rate(times)))
         check(max_gap(times) < 0.2, "%s %s without a gap (longest %.3f s)" % (name, what, max_gap(times)))
+        if sequences_from_one:
+            breaks = [(a, b) for a, b in zip(sequences, sequences[1:]) if b != (1 if a == 255 else a + 1)]
+            check(sequences[:1] == [1] and not breaks,
+                  "%s %s: sequence from 1 on without a gap or a step back (from %s, breaks %s)"
+                  % (name, what, sequences[:3], breaks))
 
 
 def reload_keeps_output(ns, workdir):
@@ -230,7 +240,9 @@ def reload_keeps_output(ns, workdir):
                           capture_output=True, text=True, timeout=60)
     check(node.returncode == 0 and "reloaded" in node.stdout, "streaming_node loads a show and again mid-run")
     tshark.wait(timeout=60)
-    output_rates(capture, "through a show load")
+    # A fresh node: its numbers start at 1 and run on through the load,
+    # which may open the output again.
+    output_rates(capture, "through a show load", sequences_from_one=True)
 
 
 def checksum(data):
