@@ -2,7 +2,6 @@
 #include "ProtocolFakes.h"
 #include "RemoteCodec.h"
 #include "SchedPagesRig.h"
-#include "SettingsFiles.h"
 #include "TestMain.h"
 
 #include <QLineEdit>
@@ -35,18 +34,22 @@ class OperatorPagesTest : public SchedPagesTest
     void Answer(const QString& command, const QString& payload, const QString& peer)
     {
         mIo.LastSocket()->Deliver(RemoteCodec::JoinDatagram({"Tessra", command, "Resp", payload}), QHostAddress(peer));
+        QVERIFY(WaitIdle());
     }
 
-    void EndQuietTimes()
+    // Ends the running timers of the protocol of that interval: the quiet
+    // times of the settings answers, or the window of remembered answers.
+    void EndTimers(int intervalMs)
     {
         QList<FakeIntervalTimer*> running;
         for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == VexaProtocol::cSettingsQuietMs)
+            if (timer && timer->active && timer->intervalMs == intervalMs)
                 running << timer.data();
         }
         for (FakeIntervalTimer* timer : qAsConst(running))
             timer->Fire();
     }
+    void EndQuietTimes() { EndTimers(VexaProtocol::cSettingsQuietMs); }
 
     static int Requests(E_HostAction action) { return HostJournal::Instance().Entries(action).size(); }
     static const T_WiFiParams& StoredWiFi() { return SysSettings::GetInstance()->StoredWiFi(); }
@@ -82,6 +85,8 @@ private slots:
         ResetRig();
         EndQuietTimes();
         EndQuietTimes();
+        // A case's answers are not taken for repeats of the case before's.
+        EndTimers(VexaProtocol::cAnswerWindowMs);
         T_WiFiParams off;
         QVERIFY(SysSettings::GetInstance()->ApplyWiFi(off, false));
         T_TimeSettings time;
@@ -109,8 +114,8 @@ private slots:
         EndQuietTimes();
         QCOMPARE(StoredWiFi().Mode, int(eWiFiClient));
         QCOMPARE(StoredWiFi().Ssid, QStringLiteral("House"));
-        QVERIFY(ReadAll(SysSettings::WlanConfPath()).contains("House"));
-        QVERIFY(!ReadAll(SysSettings::WlanConfPath()).contains("Peer"));
+        QVERIFY(ReadFile(SysSettings::WlanConfPath()).contains("House"));
+        QVERIFY(!ReadFile(SysSettings::WlanConfPath()).contains("Peer"));
         QCOMPARE(Requests(E_HostAction::WiFi), starts);
     }
 

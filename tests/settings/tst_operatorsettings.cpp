@@ -71,19 +71,23 @@ class OperatorSettingsTest : public SetupPagesTest
         mIo.LastSocket()->Deliver(
             RemoteCodec::JoinDatagram({"Tessra", "Network", "Resp", RemoteCodec::NetworkPayload(params)}),
             QHostAddress(peer));
+        // What the page is told arrives before the operator's next touch.
+        QVERIFY(WaitIdle());
     }
 
-    // Ends the running quiet times of the settings answers.
-    void EndQuietTimes()
+    // Ends the running timers of the protocol of that interval: the quiet
+    // times of the settings answers, or the window of remembered answers.
+    void EndTimers(int intervalMs)
     {
         QList<FakeIntervalTimer*> running;
         for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == VexaProtocol::cSettingsQuietMs)
+            if (timer && timer->active && timer->intervalMs == intervalMs)
                 running << timer.data();
         }
         for (FakeIntervalTimer* timer : qAsConst(running))
             timer->Fire();
     }
+    void EndQuietTimes() { EndTimers(VexaProtocol::cSettingsQuietMs); }
 
     // The operator types value into the page's field of key and taps Apply.
     void OperatorApplies(const QString& key, const QString& value)
@@ -122,6 +126,8 @@ private slots:
         // No quiet time left running by the case before.
         EndQuietTimes();
         EndQuietTimes();
+        // A case's answers are not taken for repeats of the case before's.
+        EndTimers(VexaProtocol::cAnswerWindowMs);
         Network::GetInstance()->Reconfigure(Desk());
         HostJournal::Instance().Clear();
     }

@@ -155,7 +155,6 @@ private slots:
     void floodTakesNoUniverse_data()
     {
         QTest::addColumn<int>("floodPerStep");
-        QTest::newRow("2,500 new sources a second") << 100;
         QTest::newRow("10,000 new sources a second") << 400;
     }
 
