@@ -570,9 +570,11 @@ private slots:
 
     // Two other consoles send universe 11 (golden packets), 25 packets a
     // second each: A at priority 100 with every slot at 100, then B at 200
-    // with 200. From B's first packet on only B's levels go on, never A's
-    // again; B's stream-terminated packet gives the universe back to A at
-    // once, and A's own leaves nobody: the node says so.
+    // with 200. B's first packet only makes it known (a source that sent
+    // one packet takes no universe from one that keeps sending); from its
+    // second on only B's levels go on, never A's again; B's
+    // stream-terminated packet gives the universe back to A at once, and
+    // A's own leaves nobody: the node says so.
     void SacnFollowsTheHighestPriority()
     {
         FakeStreamIo io;
@@ -607,7 +609,7 @@ private slots:
             io.nowMs += 20;
             socket->Deliver(a, hostA);
         }
-        QCOMPARE(levels(), QVector<int>(38, 200).toList());
+        QCOMPARE(levels(), QList<int>{100} + QVector<int>(37, 200).toList());
         QCOMPARE(QString::fromLatin1(node.Sources().Owner(11).toHex()),
                  QString::fromLatin1(E131Codec::cidOf(b).toHex()));
 
@@ -668,31 +670,46 @@ private slots:
         QCOMPARE(last(), 150);
     }
 
-    // A flood of packets with a new source in each: the universe follows
-    // its bound of sources and says once that it is full; the source that
-    // owns it keeps it and every one of its packets goes on, none of the
-    // flood's. Once the flood's sources have fallen silent the universe
-    // takes new ones again, and says so again when it is full once more.
+    // A flood of packets with a new source in each, at the owner's
+    // priority or above: a source that sent one packet takes no slot and no
+    // universe, so the owner keeps it and every one of its packets goes on,
+    // none of the flood's. A source that sends again gets in during the
+    // flood and, at a higher priority, takes the universe from its second
+    // packet. Sources that each send twice fill the universe's bound, which
+    // it says once; once they have fallen silent it takes new ones again,
+    // and says so again when it is full once more.
+    void SacnFloodOfNewSourcesKeepsTheBound_data()
+    {
+        QTest::addColumn<int>("floodPriority");
+        QTest::newRow("flood at the owner's priority") << 100;
+        QTest::newRow("flood above the owner") << 200;
+    }
+
     void SacnFloodOfNewSourcesKeepsTheBound()
     {
+        QFETCH(int, floodPriority);
         SacnInput in;
         FakeDatagramSocket* socket = in.io.LastSocket();
         const QByteArray a = GoldenPacket::Read(QStringLiteral("e131-11-source-a-p100.bin"));
-        QVERIFY(!a.isEmpty());
+        const QByteArray b = GoldenPacket::Read(QStringLiteral("e131-11-source-b-p200.bin"));
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
         const QHostAddress hostA(QStringLiteral("2.0.0.7"));
+        const QHostAddress hostB(QStringLiteral("2.0.0.8"));
         const QByteArray cidA = E131Codec::cidOf(a);
         const QString full = QStringLiteral("[sACN] Universe 11 follows %1 sources").arg(SacnSources::cMaxSources);
         MessageLog log;
         socket->Deliver(a, hostA);
         int packetsOfA = 1;
         quint32 next = 0;
-        const auto flood = [&](int packets) {
+        // Every 400 packets of the flood, 40 ms pass and A sends.
+        const auto flood = [&](int packets, int each) {
             for (int i = 0; i < packets; ++i) {
                 ++next;
                 const QByteArray cid = QByteArray(12, '\x5a') + QByteArray(reinterpret_cast<const char*>(&next), 4);
-                const QByteArray packet =
-                    E131Codec(cid).buildDmxPacket(quint32(100) << 24 | 11, QByteArray(3, char(0xee)));
-                socket->Deliver(packet, mPeer);
+                const QByteArray packet = E131Codec(cid).buildDmxPacket(quint32(floodPriority) << 24 | 11,
+                                                                        QByteArray(3, char(0xee)));
+                for (int time = 0; time < each; ++time)
+                    socket->Deliver(packet, mPeer);
                 if (i % 400 == 0) {
                     in.io.nowMs += 40;
                     socket->Deliver(a, hostA);
@@ -700,26 +717,78 @@ private slots:
                 }
             }
         };
-        flood(10000);
-        QCOMPARE(in.node.Sources().SourceCount(11), SacnSources::cMaxSources);
+        flood(10000, 1);
+        QCOMPARE(in.node.Sources().SourceCount(11), 1);
         QCOMPARE(in.node.Sources().Owner(11), cidA);
         QCOMPARE(in.received.size(), packetsOfA);
         for (const QList<QVariant>& signal : qAsConst(in.received))
             QCOMPARE(quint8(signal.at(1).toByteArray().at(0)), quint8(100));
+        QCOMPARE(log.Count(full), 0);
+
+        // B starts within the flood, 400 of the flood between two of its
+        // packets: its second packet takes the universe, unless the flood
+        // took B's place among the newcomers meanwhile (one time in 40);
+        // then a later one does.
+        in.received.clear();
+        int packetsOfB = 0;
+        while (packetsOfB < 6 && in.node.Sources().Owner(11) != E131Codec::cidOf(b)) {
+            socket->Deliver(b, hostB);
+            ++packetsOfB;
+            flood(400, 1);
+        }
+        QCOMPARE(in.node.Sources().Owner(11), E131Codec::cidOf(b));
+        QVERIFY(packetsOfB >= 2);
+        QList<int> levels;
+        for (const QList<QVariant>& signal : qAsConst(in.received))
+            levels << quint8(signal.at(1).toByteArray().at(0));
+        QCOMPARE(levels.count(200), 1);
+        QCOMPARE(levels.last(), 200);
+        QCOMPARE(levels.count(100), levels.size() - 1);
+
+        // Sources that each send twice are sources: they fill the bound.
+        flood(100, 2);
+        QCOMPARE(in.node.Sources().SourceCount(11), SacnSources::cMaxSources);
         QCOMPARE(log.Count(full), 1);
 
-        // The flood's sources fall silent while A sends on.
+        // The flood's sources and B fall silent while A sends on.
         for (int i = 0; i * 40 <= SacnSources::cLossMs; ++i) {
             in.io.nowMs += 40;
             socket->Deliver(a, hostA);
-            ++packetsOfA;
         }
         QCOMPARE(in.node.Sources().SourceCount(11), 1);
-        flood(100);
-        QCOMPARE(in.node.Sources().SourceCount(11), SacnSources::cMaxSources);
         QCOMPARE(in.node.Sources().Owner(11), cidA);
-        QCOMPARE(in.received.size(), packetsOfA);
+        flood(100, 2);
+        QCOMPARE(in.node.Sources().SourceCount(11), SacnSources::cMaxSources);
         QCOMPARE(log.Count(full), 2);
+    }
+
+    // The first packet of a universe that nothing sends goes on at once (a
+    // source that sends now and then works on a quiet network); once a
+    // source that sent one packet came within the data-loss time, a new
+    // source waits for its second packet even in an empty universe.
+    void SacnFirstPacketOfAQuietUniverse()
+    {
+        SacnInput in;
+        FakeDatagramSocket* socket = in.io.LastSocket();
+        const QByteArray a = GoldenPacket::Read(QStringLiteral("e131-11-source-a-p100.bin"));
+        const QByteArray c = GoldenPacket::Read(QStringLiteral("e131-11-source-c-p100.bin"));
+        const QByteArray aEnds = GoldenPacket::Read(QStringLiteral("e131-11-source-a-terminated.bin"));
+        QVERIFY(!a.isEmpty() && !c.isEmpty() && !aEnds.isEmpty());
+        const QHostAddress hostA(QStringLiteral("2.0.0.7"));
+        const QHostAddress hostC(QStringLiteral("2.0.0.9"));
+        socket->Deliver(a, hostA);
+        QCOMPARE(in.received.size(), 1);
+        in.io.nowMs += 20;
+        socket->Deliver(c, hostC);  // one packet beside A: only known
+        socket->Deliver(aEnds, hostA);
+        QCOMPARE(in.node.Sources().SourceCount(11), 0);
+        in.io.nowMs += 20;
+        socket->Deliver(a, hostA);  // a newcomer came 20 ms ago: A waits
+        QCOMPARE(in.received.size(), 1);
+        in.io.nowMs += 40;
+        socket->Deliver(a, hostA);
+        QCOMPARE(in.received.size(), 2);
+        QCOMPARE(in.node.Sources().Owner(11), E131Codec::cidOf(a));
     }
 
     // A priority above 200 is outside E1.31's range: such a packet never
@@ -794,7 +863,8 @@ private slots:
         QList<int> levels;
         for (const QList<QVariant>& signal : qAsConst(received))
             levels << quint8(signal.at(1).toByteArray().at(0));
-        QCOMPARE(levels, (QList<int>{100, 200, 200, 200, 200, 200, 200}));
+        // B's first packet makes it known; its second takes the universe.
+        QCOMPARE(levels, (QList<int>{100, 100, 200, 200, 200, 200, 200}));
         received.clear();
         QVERIFY(send(senderB, "e131-11-source-b-terminated.bin"));
         QVERIFY(send(senderA, "e131-11-source-a-p100.bin"));

@@ -211,6 +211,7 @@ void TimeDlg::OnBtnApply()
     }
 
     SysSettings* settings = SysSettings::GetInstance();
+    settings->NoteOperatorChange(SysSettings::eTimeSettings);
     settings->SaveLocation(latitude, longitude);
     scheduler->SetTimeSettings(time);
     settings->SaveTime();

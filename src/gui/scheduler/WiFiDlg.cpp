@@ -3,6 +3,7 @@
 #include "GuiNavigator.h"
 #include "Network.h"
 #include "Platform.h"
+#include "RemoteNode.h"
 #include "SysSettings.h"
 #include "TouchRows.h"
 #include "VirtKbdField.h"
@@ -204,11 +205,15 @@ void WiFiDlg::OnBtnApply()
     T_WiFiParams record = FormRecord();
     if (record.Mode != eWiFiAccessPoint)
         ShowAutomaticAccessPoint();
-    if (!SysSettings::GetInstance()->ApplyWiFi(record, true)) {
+    SysSettings* settings = SysSettings::GetInstance();
+    if (!settings->ApplyWiFi(record, true)) {
         mKeepForm = true;
         gGuiNavigator.Error(tr("WiFi Settings Error"), tr("Incorrect WiFi settings entered."));
         return;
     }
+    // With another console's show open they went to that console.
+    if (gRemoteShowNode.isEmpty())
+        settings->NoteOperatorChange(SysSettings::eWiFiSettings);
     emit gGuiNavigator.GoBack();
 }
 

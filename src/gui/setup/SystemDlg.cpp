@@ -231,6 +231,7 @@ void SystemDlg::OnNetApply()
         ui->editNetmaskD->clear();
         VirtKbd::Hide();
     }
+    SysSettings::GetInstance()->NoteOperatorChange(SysSettings::eNetworkSettings);
     Network::GetInstance()->Reconfigure(params);
 }
 

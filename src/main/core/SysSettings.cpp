@@ -544,7 +544,17 @@ void SysSettings::ReadWiFiConfig()
 
 // Settings from another console ---------------------------------------------
 
+void SysSettings::NoteOperatorChange(E_SettingsKind kind)
+{
+    emit OperatorSettingsChange(int(kind));
+}
+
 void SysSettings::OnRemoteNetSettings(QStringList settings)
+{
+    TakeRemoteNetSettings(settings, gRemoteShowNode.isEmpty());
+}
+
+void SysSettings::TakeRemoteNetSettings(const QStringList& settings, bool applyHere)
 {
     T_NetParams params = Network::GetInstance()->Params();
     for (const QString& line : qAsConst(settings)) {
@@ -564,14 +574,17 @@ void SysSettings::OnRemoteNetSettings(QStringList settings)
         LogMsg("[SysSettings] Remote network settings refused");
         return;
     }
-    if (gRemoteShowNode.isEmpty()) {
+    if (applyHere) {
         if (params.IsDhcp) {
             params.Address.clear();
             params.Netmask.clear();
         }
         Network::GetInstance()->ApplyChanges(params);
     }
-    emit RemoteNetSettings(settings);
+    // The system page shows what it is told as the settings of the console
+    // whose show is open.
+    if (applyHere == gRemoteShowNode.isEmpty())
+        emit RemoteNetSettings(settings);
 }
 
 void SysSettings::ApplyRemoteTime(const QStringList& settings)
@@ -629,6 +642,11 @@ void SysSettings::ApplyRemoteTime(const QStringList& settings)
 
 void SysSettings::ParseRemoteWiFi(const QStringList& settings)
 {
+    ParseRemoteWiFi(settings, gRemoteShowNode.isEmpty());
+}
+
+void SysSettings::ParseRemoteWiFi(const QStringList& settings, bool applyHere)
+{
     T_WiFiParams params = mWiFi;
     bool numbersOk = true;
     for (const QString& line : settings) {
@@ -660,7 +678,8 @@ void SysSettings::ParseRemoteWiFi(const QStringList& settings)
     // console's: the Wi-Fi page shows them, this console keeps its own.
     if (!numbersOk)
         LogMsg("[SysSettings] Remote Wi-Fi settings refused: a number is not valid");
-    else if (gRemoteShowNode.isEmpty() && !IsWiFiInForce(params))
+    else if (applyHere && !IsWiFiInForce(params))
         ApplyWiFi(params, false);
-    emit RemoteWiFiSettings(settings);
+    if (applyHere == gRemoteShowNode.isEmpty())
+        emit RemoteWiFiSettings(settings);
 }

@@ -119,9 +119,29 @@ public:
     static QString AccessPointPassword();
     static QString WlanConfPath();
 
-    // Settings from another console.
+    // Settings from another console. Network and Wi-Fi answers are this
+    // console's to apply while its own show is open, and otherwise the
+    // settings of the console whose show is open, only shown; the calls
+    // without applyHere decide by the show open now. An answer that had to
+    // wait is decided by the show that was open when it arrived: applied
+    // here, it is not shown as the settings of a console whose show opened
+    // meanwhile.
     void ApplyRemoteTime(const QStringList& settings);
     void ParseRemoteWiFi(const QStringList& settings);
+    void ParseRemoteWiFi(const QStringList& settings, bool applyHere);
+    void TakeRemoteNetSettings(const QStringList& settings, bool applyHere);
+
+    // The kinds of settings that another console's answers may change here.
+    enum E_SettingsKind : int
+    {
+        eNetworkSettings,
+        eWiFiSettings,
+        eTimeSettings
+    };
+    // The operator changes settings of kind on this console (a page's
+    // Apply): announced with the change, so that an answer of another
+    // console still waiting to take effect does not undo it.
+    void NoteOperatorChange(E_SettingsKind kind);
 
     T_Location Location() const { return mLocation; }
     float Latitude() const { return mLocation.Latitude; }
@@ -144,6 +164,8 @@ signals:
     // that console, not into this console's configuration. Wired by the
     // application to the remote protocol.
     void SendWiFiToNode(QString node, T_WiFiParams params);
+    // The operator changes settings of this kind (E_SettingsKind) here.
+    void OperatorSettingsChange(int kind);
 
 private:
     void OnClockCheck();

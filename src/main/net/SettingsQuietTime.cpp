@@ -24,6 +24,18 @@ void SettingsQuietTime::Offer(const QString& peer, const QString& payload)
     TakeEffect(peer, payload);
 }
 
+void SettingsQuietTime::Drop()
+{
+    if (!mWaiting)
+        return;
+    mWaiting = false;
+    PeerLogScope scope(mWaitingPeer);
+    LogMsg(QStringLiteral("[VexaProtocol] The waiting settings answer of %1 is dropped: changed on this console")
+               .arg(mWaitingPeer));
+    mWaitingPeer.clear();
+    mWaitingPayload.clear();
+}
+
 void SettingsQuietTime::TakeEffect(const QString& peer, const QString& payload)
 {
     // The quiet time runs before the answer takes effect: one that arrives

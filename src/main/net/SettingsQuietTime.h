@@ -13,7 +13,9 @@ class IntervalTimer;
 // console's, not each sender's. The first answer takes effect at once and
 // starts the quiet time; what arrives meanwhile waits, each answer replacing
 // the one before, and the last of them takes effect when the time is over
-// and starts the next one. GUI thread.
+// and starts the next one, unless the operator changed the same settings on
+// this console meanwhile (Drop): an answer never undoes a later change made
+// here. GUI thread.
 class SettingsQuietTime : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
     void Offer(const QString& peer, const QString& payload);
     // Whether an answer waits for the end of the quiet time.
     bool IsWaiting() const { return mWaiting; }
+    // Forgets the answer that waits, if any; the quiet time runs on.
+    void Drop();
 
 private:
     void TakeEffect(const QString& peer, const QString& payload);

@@ -75,11 +75,30 @@ VexaProtocol::VexaProtocol(StreamIo* io, QObject* parent)
     const auto quietTime = [this](SettingsQuietTime::Apply apply) {
         return new SettingsQuietTime(mIo->CreateTimer(this), cSettingsQuietMs, std::move(apply), this);
     };
-    mNetworkQuiet =
-        quietTime([](const QString& payload) { SysSettings::GetInstance()->OnRemoteNetSettings(Lines(payload)); });
-    mWiFiQuiet = quietTime(
-        [](const QString& payload) { SysSettings::GetInstance()->ParseRemoteWiFi(DecipherWiFiLines(Lines(payload))); });
+    // Only answers to apply here wait (OnNetwork, OnWiFi): what opens while
+    // they wait does not turn them into another console's settings.
+    mNetworkQuiet = quietTime(
+        [](const QString& payload) { SysSettings::GetInstance()->TakeRemoteNetSettings(Lines(payload), true); });
+    mWiFiQuiet = quietTime([](const QString& payload) {
+        SysSettings::GetInstance()->ParseRemoteWiFi(DecipherWiFiLines(Lines(payload)), true);
+    });
     mTimeQuiet = quietTime([](const QString& payload) { SysSettings::GetInstance()->ApplyRemoteTime(Lines(payload)); });
+    // The operator's own change outranks an answer that still waits.
+    connect(SysSettings::GetInstance(), &SysSettings::OperatorSettingsChange, this, [this](int kind) {
+        switch (kind) {
+        case SysSettings::eNetworkSettings:
+            mNetworkQuiet->Drop();
+            break;
+        case SysSettings::eWiFiSettings:
+            mWiFiQuiet->Drop();
+            break;
+        case SysSettings::eTimeSettings:
+            mTimeQuiet->Drop();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 VexaProtocol::~VexaProtocol() = default;

@@ -12,6 +12,13 @@ struct T_OutDatagram
     QHostAddress to;
 };
 
+// One datagram of a batch read in one go.
+struct T_InDatagram
+{
+    QByteArray data;
+    QHostAddress from;
+};
+
 // The UDP socket a protocol node talks through. The console uses a real
 // QUdpSocket (SystemStreamIo); tests hand the nodes a fake one.
 class DatagramSocket : public QObject
@@ -55,6 +62,27 @@ public:
     {
         Q_UNUSED(interfaceName)
         return LeaveMulticastGroup(group);
+    }
+    // Reads up to max waiting datagrams into out, in order, in as few system
+    // calls as the socket can; returns how many (0 when none waits). A
+    // datagram longer than cMaxBatchDatagram may come cut to that length.
+    // Unless overridden, one ReadDatagram each.
+    static constexpr int cMaxBatchDatagram = 2048;
+    virtual int ReadDatagrams(T_InDatagram* out, int max)
+    {
+        int count = 0;
+        while (count < max && HasPendingDatagrams()) {
+            out[count].data = ReadDatagram(&out[count].from);
+            ++count;
+        }
+        return count;
+    }
+    // Asks the system to queue up to bytes of received datagrams; false,
+    // and the system's default kept, where it cannot.
+    virtual bool SetReceiveBuffer(int bytes)
+    {
+        Q_UNUSED(bytes)
+        return false;
     }
     // Blocks up to msecs for a datagram; true when one is pending.
     virtual bool WaitForReadyRead(int msecs)

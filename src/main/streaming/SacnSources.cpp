@@ -1,6 +1,36 @@
 #include "SacnSources.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+
+SacnSources::SacnSources()
+    : mPlaceKey(QRandomGenerator::system()->generate())
+    , mCheckKey(QRandomGenerator::system()->generate())
+{
+}
+
+bool SacnSources::Admit(quint16 universe, T_Universe& entry, const QByteArray& cid, qint64 nowMs)
+{
+    if (entry.sources.isEmpty() && (!entry.hadNewcomer || nowMs - entry.lastNewcomerMs > cLossMs))
+        return true;
+    entry.hadNewcomer = true;
+    entry.lastNewcomerMs = nowMs;
+    if (mNewcomers.empty())
+        mNewcomers.resize(cNewcomerPlaces);
+    T_Newcomer& place = mNewcomers[qHash(cid, mPlaceKey ^ universe) % cNewcomerPlaces];
+    quint32 check = qHash(cid, mCheckKey ^ (uint(universe) << 16));
+    if (check == 0)
+        check = 1;
+    const quint32 ms = quint32(nowMs);
+    if (place.check == check && qint64(quint32(ms - place.ms)) <= cLossMs) {
+        place = T_Newcomer();
+        return true;
+    }
+    place.check = check;
+    place.ms = ms;
+    return false;
+}
 
 SacnSources::E_Verdict SacnSources::Take(quint16 universe, const QByteArray& cid, quint8 priority, bool terminated,
                                          qint64 nowMs)
@@ -22,6 +52,8 @@ SacnSources::E_Verdict SacnSources::Take(quint16 universe, const QByteArray& cid
         return owned && entry.sources.isEmpty() ? eReleased : eIgnore;
     }
     if (found == entry.sources.end()) {
+        if (!Admit(universe, entry, cid, nowMs))
+            return eIgnore;
         if (entry.sources.size() >= cMaxSources) {
             if (entry.fullSaid)
                 return eIgnore;
@@ -105,4 +137,6 @@ int SacnSources::SourceCount(quint16 universe) const
 void SacnSources::Clear()
 {
     mUniverses.clear();
+    mNewcomers.clear();
+    mNewcomers.shrink_to_fit();
 }

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QtGlobal>
 
+#include <vector>
+
 // Which source a received sACN universe follows when several send it, as
 // the senders of E1.31 expect of a receiver: the source of the highest
 // priority owns the universe; at equal priority the source that had it
@@ -18,6 +20,18 @@
 // priority, or when one may have fallen silent. A priority above
 // cMaxPriority is outside E1.31's range: its packet is ignored.
 //
+// A source that has sent one packet is not yet a source: a flood of
+// packets each with a new CID must neither take the slots of the sources
+// that keep sending nor the universe. A new CID is noted in a table of
+// newcomers of fixed size; its second packet within cLossMs makes it a
+// source. Only the first packet of a universe that nothing sends, and to
+// which no newcomer came within cLossMs, goes on at once (a source that
+// sends one packet now and then keeps working on a quiet network). The
+// newcomers' places are chosen by a hash under a key of this object's own,
+// so that a flood cannot aim at the place of a real source between two of
+// its packets: at 50,000 new CIDs a second a source sending 25 packets a
+// second keeps its place from one packet to the next nine times in ten.
+//
 // Plain bookkeeping on the times it is given; one per sACN node, in the
 // node's thread (the engine thread).
 class SacnSources
@@ -26,6 +40,10 @@ public:
     static constexpr qint64 cLossMs = 2500;
     static constexpr int cMaxSources = 16;
     static constexpr quint8 cMaxPriority = 200;
+    // Places in the table of newcomers (8 bytes each).
+    static constexpr int cNewcomerPlaces = 16384;
+
+    SacnSources();
 
     enum E_Verdict : int
     {
@@ -70,10 +88,27 @@ private:
         // than cLossMs back, none can have fallen silent.
         qint64 oldestMs = 0;
         bool fullSaid = false;
+        // When the last newcomer came; none while lastNewcomerMs is unset.
+        bool hadNewcomer = false;
+        qint64 lastNewcomerMs = 0;
+    };
+    struct T_Newcomer
+    {
+        // A second hash of universe and CID; 0 marks a free place.
+        quint32 check = 0;
+        // The low 32 bits of the time of its packet.
+        quint32 ms = 0;
     };
 
     static void Forget(T_Universe& universe, qint64 nowMs);
     static void ChooseOwner(T_Universe& universe);
+    // True when the packet of a CID that is not a source of the universe
+    // makes it one: its second within cLossMs, or the first packet of a
+    // quiet universe. Otherwise it is noted as a newcomer.
+    bool Admit(quint16 universe, T_Universe& entry, const QByteArray& cid, qint64 nowMs);
 
     QHash<quint16, T_Universe> mUniverses;
+    std::vector<T_Newcomer> mNewcomers;
+    uint mPlaceKey;
+    uint mCheckKey;
 };

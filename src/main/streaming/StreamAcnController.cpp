@@ -87,9 +87,14 @@ void StreamAcnController::joinInputUniverse(quint16 universe)
     if (mInputUniverses.contains(universe))
         return;
     mInputUniverses.append(universe);
-    if (mInputUniverses.size() == 1)
+    if (mInputUniverses.size() == 1) {
+        // Room for a burst while the engine thread ticks; where the system
+        // grants less, its own bound holds.
+        if (!mSocket->SetReceiveBuffer(cReceiveBufferBytes))
+            qDebug() << "[sACN] Rx: receive buffer below" << cReceiveBufferBytes << "bytes";
         connect(mSocket, &DatagramSocket::readyRead, this, &StreamAcnController::processPendingPackets,
                 Qt::UniqueConnection);
+    }
     const QHostAddress group = E131Codec::multicastGroup(universe);
     const bool joined = mInterfaceName.isEmpty() ? mSocket->JoinMulticastGroup(group)
                                                  : mSocket->JoinMulticastGroupOn(group, mInterfaceName);
@@ -115,10 +120,20 @@ void StreamAcnController::leaveInputUniverses()
 
 void StreamAcnController::processPendingPackets()
 {
-    while (mSocket->HasPendingDatagrams()) {
-        QHostAddress sender;
-        const QByteArray datagram = mSocket->ReadDatagram(&sender);
-        HandleDatagram(datagram, sender);
+    // Everything that waits, in batches, so that a flood does not outrun
+    // the reading; past cMaxReadPerWake the engine tick (same thread) goes
+    // first and the rest is read on the event loop's next pass.
+    if (mBatch.empty())
+        mBatch.resize(cReadBatch);
+    int left = cMaxReadPerWake;
+    while (left > 0) {
+        const int wanted = qMin(left, cReadBatch);
+        const int got = mSocket->ReadDatagrams(mBatch.data(), wanted);
+        for (int i = 0; i < got; ++i)
+            HandleDatagram(mBatch[size_t(i)].data, mBatch[size_t(i)].from);
+        left -= got;
+        if (got < wanted)
+            break;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatagramSocket.h"
 #include "E131Codec.h"
 #include "SacnSources.h"
 
@@ -9,7 +10,8 @@
 #include <QList>
 #include <QObject>
 
-class DatagramSocket;
+#include <vector>
+
 struct T_UniverseOut;
 class StreamIo;
 
@@ -25,6 +27,12 @@ class StreamAcnController : public QObject
 
 public:
     static constexpr quint16 cMaxUniverse = 63998;
+    // The input socket's queue: some 40 ms of a flood of 50,000 packets a
+    // second, longer than an engine tick keeps the thread from reading.
+    static constexpr int cReceiveBufferBytes = 2 * 1024 * 1024;
+    // Datagrams read per batch, and at most per wake-up of the socket.
+    static constexpr int cReadBatch = 64;
+    static constexpr int cMaxReadPerWake = 4096;
 
     // cid: the console's 16-byte component identifier. interfaceName: the
     // interface that holds the address, on which the input joins its groups
@@ -76,4 +84,6 @@ private:
     SacnSources mSources;
     StreamIo* mIo;
     QHash<quint16, QHostAddress> mGroups;
+    // The read batch, kept: its arrays keep their room between wake-ups.
+    std::vector<T_InDatagram> mBatch;
 };

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -25,6 +26,20 @@ class UdpDatagramSocket : public DatagramSocket
     static constexpr quint32 cUdpHeader = 8;
     static constexpr int cIpv4Source = 12;
     static constexpr int cMaxBatch = 8;
+    static constexpr int cMaxReadBatch = 64;
+
+    static void SetSender(const sockaddr_storage& from, QHostAddress* sender)
+    {
+        if (from.ss_family == AF_INET) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&from);
+            sender->setAddress(quint32(ntohl(v4->sin_addr.s_addr)));
+        } else if (from.ss_family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&from);
+            sender->setAddress(v6->sin6_addr.s6_addr);
+        } else {
+            sender->clear();
+        }
+    }
 
 public:
     explicit UdpDatagramSocket(QObject* parent)
@@ -97,6 +112,66 @@ public:
         if (sender)
             *sender = from;
         return data;
+    }
+    // Qt's own read takes the first datagram: it arms the socket's read
+    // notice again, so that what comes after this batch wakes the node. The
+    // rest come in recvmmsg calls of up to cMaxReadBatch each, until the
+    // socket is empty or max are read.
+    int ReadDatagrams(T_InDatagram* out, int max) override
+    {
+        if (max <= 0 || !mSocket->hasPendingDatagrams())
+            return 0;
+        out[0].data = ReadDatagram(&out[0].from);
+        int count = 1;
+        const int fd = int(mSocket->socketDescriptor());
+        while (fd >= 0 && count < max) {
+            const int want = qMin(max - count, cMaxReadBatch);
+            sockaddr_storage from[cMaxReadBatch];
+            iovec parts[cMaxReadBatch];
+            mmsghdr messages[cMaxReadBatch];
+            std::memset(messages, 0, sizeof(mmsghdr) * size_t(want));
+            for (int i = 0; i < want; ++i) {
+                QByteArray& data = out[count + i].data;
+                // Kept arrays keep their room: no allocation once warm.
+                data.resize(cMaxBatchDatagram);
+                parts[i].iov_base = data.data();
+                parts[i].iov_len = size_t(data.size());
+                messages[i].msg_hdr.msg_name = &from[i];
+                messages[i].msg_hdr.msg_namelen = sizeof(from[i]);
+                messages[i].msg_hdr.msg_iov = &parts[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int got = ::recvmmsg(fd, messages, unsigned(want), MSG_DONTWAIT, nullptr);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            for (int i = 0; i < got; ++i) {
+                T_InDatagram& datagram = out[count + i];
+                datagram.data.resize(int(messages[i].msg_len));
+                SetSender(from[i], &datagram.from);
+            }
+            count += got;
+            if (got < want)
+                break;
+        }
+        return count;
+    }
+    // A privileged console (its board's) may pass the system's bound.
+    bool SetReceiveBuffer(int bytes) override
+    {
+        const int fd = int(mSocket->socketDescriptor());
+        if (fd < 0 || bytes <= 0)
+            return false;
+        if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof(bytes)) == 0)
+            return true;
+        if (setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes)) != 0)
+            return false;
+        // The system counts its own bookkeeping in, and reports twice what
+        // it grants for datagrams.
+        int granted = 0;
+        socklen_t length = sizeof(granted);
+        return getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &length) == 0 && granted / 2 >= bytes;
     }
     // A socket filter: it sees the datagram from its UDP header on, and the
     // IPv4 header at SKF_NET_OFF. Datagrams too short to hold the word are
