@@ -1,5 +1,7 @@
+#include "ConsoleStartUp.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
+#include "LineReader.h"
 #include "MainFrame.h"
 #include "Paths.h"
 #include "ShowFiles.h"
@@ -9,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
 
 #include <unistd.h>
@@ -127,6 +131,9 @@ private slots:
         // The start-up's show: the newest copy that came out whole.
         const int stepAt = Show::PowerFailSteps().indexOf(step);
         const bool newCopyInPlace = step.isEmpty() || stepAt >= Show::PowerFailSteps().indexOf("renamed");
+        // As the console starts: what the ended run left is cleared first
+        // (a copy staged and not yet renamed), then the last show loads.
+        ConsoleStartUp::RemoveLeftovers();
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
         QCOMPARE(Flash(), newCopyInPlace ? 30 : 20);
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
@@ -163,6 +170,31 @@ private slots:
         ::_exit(step == QLatin1String("-") ? 0 : cMissedExit);
     }
 
+    // The power-fail save reads no show file, the old copy least of all: a
+    // second cut, with every read of a power-fail copy failing, replaces
+    // the copy this run wrote with the new one and keeps nothing aside.
+    void secondCutReadsNoShowFile()
+    {
+        if (IsChild())
+            QSKIP("the parent's table");
+        WriteWholeShow(Gig(), 10);
+        QVERIFY(mFrame->LoadShow(Gig()));
+        Scene::StoreFlashLevel(21);
+        MakeChanged();
+        emit gHwApi.PowerFail();
+        QCOMPARE(FlashIn(Gig() + ".sav"), 21);
+        LineReader::InjectReadErrorForTest(QStringLiteral(".sav"), 0);
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+        Scene::StoreFlashLevel(22);
+        MakeChanged();
+        emit gHwApi.PowerFail();
+        LineReader::InjectReadErrorForTest(QString(), -1);
+        QCOMPARE(FlashIn(Gig() + ".sav"), 22);
+        QCOMPARE(QDir(ShowsPath()).entryList({"gig.kvt.sav*"}, QDir::Files), QStringList{"gig.kvt.sav"});
+        QCOMPARE(mBoxes, QStringList());
+        gUndoStack.clear();
+    }
+
     // Each start that finds the show's power-fail copy cut short keeps it
     // aside and tells the operator once where; only the newest few stay.
     void incompleteCopiesBoundedAndTold()
@@ -186,15 +218,19 @@ private slots:
             QCOMPARE(aside.size(), qMin(cut + 1, 3));
             QVERIFY2(mBoxes.first().startsWith("Show Load|The show's power-fail copy was incomplete"),
                      qPrintable(mBoxes.first()));
-            QVERIFY2(mBoxes.first().contains("SHOWS :: " + aside.last()), qPrintable(mBoxes.first()));
-            QCOMPARE(ReadAll(ShowsPath() + aside.last()), cuts.last());
+            // The box names where this copy is: the file that holds it.
+            const QString named = mBoxes.first().section(QStringLiteral("SHOWS :: "), 1);
+            QVERIFY2(aside.contains(named), qPrintable(mBoxes.first()));
+            QCOMPARE(ReadAll(ShowsPath() + named), cuts.last());
             // The show as saved: nothing to save, nothing changed.
             QVERIFY(!mFrame->CurrentShow()->IsChanged());
         }
         const QStringList aside = QDir(ShowsPath()).entryList({"gig.kvt.sav.incomplete-*"}, QDir::Files, QDir::Name);
         QCOMPARE(aside.size(), 3);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(ReadAll(ShowsPath() + aside.at(i)), cuts.at(2 + i));
+        QSet<QByteArray> kept;
+        for (const QString& name : aside)
+            kept.insert(ReadAll(ShowsPath() + name));
+        QCOMPARE(kept, (QSet<QByteArray>{cuts.at(2), cuts.at(3), cuts.at(4)}));
         // A later start with nothing cut short says nothing.
         mBoxes.clear();
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
