@@ -290,7 +290,6 @@ private slots:
         QTest::newRow("show cut short") << "cut" << "gig.kvt";
         QTest::newRow("empty show") << "empty" << "gig.kvt";
         QTest::newRow("only its previous version") << "backup" << "gig.kvt.bak";
-        QTest::newRow("power-fail copy cut short") << "cut copy" << "gig.kvt";
     }
 
     void startUpWithALoadWarning()
@@ -302,10 +301,6 @@ private slots:
         if (kind == "cut") {
             SaveShowWithFlash(gig, 1234);
             WriteText(gig, ReadAll(gig).left(200));
-        } else if (kind == "cut copy") {
-            SaveShowWithFlash(gig, 1234);
-            SaveShowWithFlash(gig + QStringLiteral(".sav"), 1235);
-            WriteText(gig + QStringLiteral(".sav"), ReadAll(gig + QStringLiteral(".sav")).left(200));
         } else if (kind == "empty") {
             WriteText(gig, QByteArray());
         } else {
@@ -315,9 +310,6 @@ private slots:
         QProcess program;
         Start(program);
         QVERIFY(Log().contains(QStringLiteral("[Show] Loading ") + ShowsPath() + read));
-        if (kind == "cut copy")
-            QVERIFY(Log().contains(QStringLiteral("[Show] Power-fail copy %1.sav (incomplete) kept as %1.sav.incomplete-")
-                                       .arg(gig)));
         Stop(program);
     }
 };

@@ -359,11 +359,12 @@ void FileTransferServer::SendFile(const QString& name)
     const QString path = show ? ShowPath(name, &why) : (LogFiles().contains(name) ? name : QString());
     // A name that is refused or a file that cannot be opened sends nothing;
     // a FIFO or a device is never waited on.
-    if (path.isEmpty() || SafePath::KindOf(path) != SafePath::E_Kind::File) {
-        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1: ").arg(Quoted(name)) +
-               (path.isEmpty() ? why : QStringLiteral("not a regular file")));
+    QFile file;
+    if (path.isEmpty() || !SafePath::OpenForReading(file, path, &why)) {
+        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1: ").arg(Quoted(name)) + why);
         return;
     }
+    file.close();
     QByteArray data;
     // A read error is no end of file: the part before it, with its own
     // digest, would be stored by the peer as the whole show. The peer hears
