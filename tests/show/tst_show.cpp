@@ -160,6 +160,8 @@ private slots:
 
     // The power-fail copy wins over the show when it is whole; reading it
     // makes the show changed, and the copy stays until the show is saved.
+    // A copy cut short that the show stands in for goes aside under a name
+    // of its own (nothing else would keep it from the next save).
     void loadPrefersWholePowerFailCopy_data()
     {
         QTest::addColumn<bool>("showExists");
@@ -169,7 +171,7 @@ private slots:
         QTest::addColumn<bool>("copyLeft");
         QTest::newRow("whole copy") << true << true << 2 << true << true;
         QTest::newRow("copy without show") << false << true << 2 << true << true;
-        QTest::newRow("cut copy") << true << false << 1 << false << true;
+        QTest::newRow("cut copy") << true << false << 1 << false << false;
         QTest::newRow("cut copy, nothing else") << false << false << 2 << true << true;
     }
 
@@ -200,6 +202,9 @@ private slots:
         if (changed)
             QCOMPARE(gUndoStack.text(0), QStringLiteral("Recovery from power failure"));
         QCOMPARE(QFile::exists(path + ".sav"), copyLeft);
+        const QStringList aside = QDir(ShowsPath()).entryList({"gig.kvt.sav.incomplete-*"}, QDir::Files);
+        QCOMPARE(aside.size(), !copyLeft ? 1 : 0);
+        QCOMPARE(show.LoadWarning().contains("It is kept as"), !copyLeft);
     }
 
     // A recovered show is lost to nothing: a second cut before a save

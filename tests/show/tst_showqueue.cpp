@@ -1,5 +1,7 @@
 #include "EngineRig.h"
+#include "FileTransferClient.h"
 #include "FileTransferServer.h"
+#include "HwApi.h"
 #include "GuiNavigator.h"
 #include "LineReader.h"
 #include "MainFrame.h"
@@ -14,6 +16,7 @@
 #include <QMetaObject>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTcpSocket>
 
 // Shows that other consoles send while the operator saves or a load runs:
 // they wait for it and then load in the order they came. The window has
@@ -170,6 +173,99 @@ private slots:
         QCOMPARE(FlashIn(gig), 31);
         QCOMPARE(ReadAll(failing), failingBytes);
         QCOMPARE(QDir(ShowsPath()).entryList({"failing*"}, QDir::Files), QStringList{"failing.kvt"});
+    }
+
+    // A read error part-way through a show on every path that reads one:
+    // the operator's load, a load another console asks for, another
+    // console's fetch, a copy (the USB export), the load's check of the
+    // power-fail copy and the power-fail save's read of its own temporary
+    // file. Each refuses; none sends, stores or loads part of a show, and
+    // the show on stage stays.
+    void readErrorOnEveryPathRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("failing");  // the file whose read fails
+        QTest::newRow("operator load") << "operator load" << "/failing.kvt";
+        QTest::newRow("peer load") << "peer load" << "/failing.kvt";
+        QTest::newRow("peer fetch") << "peer fetch" << "/failing.kvt";
+        QTest::newRow("copy") << "copy" << "/gig.kvt";
+        QTest::newRow("power-fail copy check") << "power-fail check" << "/failing.kvt.sav";
+        QTest::newRow("power-fail save") << "power-fail save" << "/show.kvt";
+    }
+
+    void readErrorOnEveryPathRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, failing);
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString other = ShowsPath() + QStringLiteral("failing.kvt");
+        SaveShowWithFlash(gig, 30);
+        SaveShowWithFlash(other, 7);
+        if (path == "power-fail check")
+            SaveShowWithFlash(other + ".sav", 8);
+        QVERIFY(mFrame->LoadShow(gig));
+        Scene::StoreFlashLevel(31);
+        MakeChanged();
+        if (path == "power-fail save") {
+            mFrame->CurrentShow()->SaveRecoveryCopy();
+            QCOMPARE(FlashIn(gig + ".sav"), 31);
+            Scene::StoreFlashLevel(32);
+            MakeChanged();
+        }
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(ShowsPath()).entryList(QDir::Files))
+            before.insert(name, ReadAll(ShowsPath() + name));
+        // Far enough into the file that its first block comes whole.
+        LineReader::InjectReadErrorForTest(failing, 200);
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+
+        const int flash = path == "power-fail save" ? 32 : 31;
+        if (path == "operator load" || path == "power-fail check") {
+            QVERIFY(!mFrame->LoadShow(other));
+            QCOMPARE(mBoxes.size(), 1);
+            QVERIFY2(mBoxes.first().startsWith("Show Error|The show file<br/>" + other), qPrintable(mBoxes.first()));
+        } else if (path == "peer load") {
+            gUndoStack.clear(); // a received show waits for unsaved changes
+            Arrives(other);
+            QTRY_COMPARE(mBoxes.size(), 1);
+            QVERIFY2(mBoxes.first().startsWith("Show Error|The show file<br/>" + other), qPrintable(mBoxes.first()));
+        } else if (path == "peer fetch") {
+            // What goes out on the wire: the failure answer, no byte of the show.
+            QTcpSocket peer;
+            peer.connectToHost(QHostAddress::LocalHost, FileTransferServer::cPort);
+            QVERIFY(peer.waitForConnected(TestWaits::cHangMs));
+            peer.write("Load, failing.kvt, 0");
+            peer.flush();
+            QByteArray received;
+            QTRY_VERIFY((received += peer.readAll(), peer.state() == QAbstractSocket::UnconnectedState));
+            received += peer.readAll();
+            QCOMPARE(received, QByteArray(32, '0'));
+            // And as another console's client takes it: refused, nothing stored.
+            const QString local = QDir::tempPath() + QStringLiteral("/fetched.kvt");
+            QString why;
+            QVERIFY(!FileTransferClient::GetInstance()->Download(QStringLiteral("127.0.0.1"), "failing.kvt", local,
+                                                                 &why));
+            QCOMPARE(why, QStringLiteral("The other console could not read the file"));
+            QVERIFY(!QFile::exists(local));
+        } else if (path == "copy") {
+            const QString destination = QDir::tempPath() + QStringLiteral("/exported.kvt");
+            QVERIFY(!mFrame->CurrentShow()->Export(destination));
+            QCOMPARE(QDir(QDir::tempPath()).entryList({"exported*", "tessra-copy-*"}, QDir::Files), QStringList());
+        } else {
+            emit gHwApi.PowerFail();
+            QVERIFY(mFrame->CurrentShow()->IsChanged());
+        }
+        LineReader::InjectReadErrorForTest(QString(), -1);
+        QCOMPARE(Flash(), flash);
+        QCOMPARE(mFrame->CurrentShowPath(true), gig);
+        if (path != "peer load")
+            QVERIFY(mFrame->CurrentShow()->IsChanged());
+        // Every file as it was: nothing written over, nothing half written.
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(ShowsPath()).entryList(QDir::Files))
+            after.insert(name, ReadAll(ShowsPath() + name));
+        QCOMPARE(after.keys(), before.keys());
+        QVERIFY(after == before);
     }
 
     // While a save runs, its file takes no show from another console (the

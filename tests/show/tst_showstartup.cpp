@@ -201,10 +201,11 @@ private slots:
         QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt"));
     }
 
-    // A power-fail copy cut short, which the load left alone, is kept aside
-    // under a name of its own before a new copy is written (the power fails
-    // again, or the console is asked to end with the show changed); the
-    // copies this run writes replace one another as before.
+    // A power-fail copy cut short, which the load did not take, is kept
+    // aside under a name of its own as the load finds it, the operator told
+    // where, before any new copy is written (the power fails again, or the
+    // console is asked to end with the show changed); the copies this run
+    // writes replace one another as before.
     void incompletePowerFailCopyKeptAside_data()
     {
         QTest::addColumn<bool>("powerFail");
@@ -221,7 +222,10 @@ private slots:
         WriteText(mGig + ".sav", cut);
         QVERIFY(mFrame->LoadShow(mGig));
         QCOMPARE(int(Scene::GetFlashLevel()), 40);
-        QCOMPARE(ReadAll(mGig + ".sav"), cut);
+        QVERIFY(!QFile::exists(mGig + ".sav"));
+        QCOMPARE(mBoxes.size(), 1);
+        QVERIFY2(mBoxes.first().startsWith("Show Load|The show's power-fail copy was incomplete"),
+                 qPrintable(mBoxes.first()));
 
         const auto saveCopy = [this, powerFail](int flash) {
             Scene::StoreFlashLevel(WORD(flash));

@@ -33,14 +33,18 @@
 #include "UndoStack.h"
 #include "VexaProtocol.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -87,7 +91,59 @@ bool SamePath(const QString& a, const QString& b)
     return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
+// What this run knows of the power-fail copies by their absolute paths:
+// true for one it wrote or a load found whole, false for one a load found
+// cut short. The power-fail save decides from this alone: it has no time to
+// read a show file while the supply dies. Process-wide, as a copy outlives
+// the Show that wrote or read it (GUI thread, as all of Show).
+QHash<QString, bool>& KnownCopies()
+{
+    static QHash<QString, bool> sKnown;
+    return sKnown;
+}
+
+void NoteCopy(const QString& copy, bool whole)
+{
+    KnownCopies().insert(QFileInfo(copy).absoluteFilePath(), whole);
+}
+
+void ForgetCopy(const QString& copy)
+{
+    KnownCopies().remove(QFileInfo(copy).absoluteFilePath());
+}
+
+// Power-fail copies kept aside under one name: the newest few stay, so
+// that cut after cut does not fill the card.
+const int cKeptCopies = 3;
+
+std::function<void(const QString&)>& FileStepHook()
+{
+    static std::function<void(const QString&)> sHook;
+    return sHook;
+}
+
+void FileStep(const QString& step)
+{
+    if (FileStepHook())
+        FileStepHook()(step);
+}
+
+const QString cStepTemporaryWritten = QStringLiteral("temporary written");
+const QString cStepCopyFlushed = QStringLiteral("copy flushed");
+const QString cStepRenamed = QStringLiteral("renamed");
+const QString cStepKeptAside = QStringLiteral("old copy kept aside");
+
 } // namespace
+
+QStringList Show::PowerFailSteps()
+{
+    return {cStepTemporaryWritten, cStepCopyFlushed, cStepRenamed};
+}
+
+void Show::SetFileStepHookForTest(std::function<void(const QString&)> hook)
+{
+    FileStepHook() = std::move(hook);
+}
 
 Show::Show(const QString& path, QObject* parent)
     : QObject(parent)
@@ -266,10 +322,13 @@ QString Show::FileToLoad(const QString& path, QString* warning, QString* unreada
     const QString backup = path + cBackupExtension;
     const bool showExists = IsShowFile(path);
     if (IsShowFile(copy)) {
-        if (whole(copy))
+        if (whole(copy)) {
+            NoteCopy(copy, true);
             return copy;
+        }
         if (!unreadable->isEmpty())
             return QString();
+        NoteCopy(copy, false);
         // A copy cut short by the failing supply would replace the show with
         // part of it: the show (or its previous version) is the better choice.
         LogMsg(QStringLiteral("[Show] Power-fail copy %1 is incomplete; it is left alone.").arg(QDir::cleanPath(copy)));
@@ -326,6 +385,13 @@ Show::T_Reading::~T_Reading()
 bool Show::Read(const QString& path, T_Reading* reading)
 {
     reading->file = path.isEmpty() ? QString() : FileToLoad(path, &reading->warning, &reading->unreadable);
+    // A power-fail copy cut short that the show (or its previous version)
+    // stands in for goes aside now, under a name of its own: the next save
+    // would remove it, the next power-fail copy replace it.
+    const QString copy = path + cPowerFailExtension;
+    if (!path.isEmpty() && reading->unreadable.isEmpty() && reading->file != copy &&
+        KnownCopies().value(QFileInfo(copy).absoluteFilePath(), true) == false)
+        reading->keptAside = KeepCopyAside(copy, QStringLiteral("incomplete"));
     if (reading->file.isEmpty() || !IsShowFile(reading->file))
         return false;
     // The copy the components read: no line or name longer than the
@@ -405,6 +471,13 @@ bool Show::Apply(const QString& path, T_Reading& reading)
         mRecoveryCopy = file;
     if (!warning.isEmpty())
         mLoadWarning = warning;
+    // Told once, with the show's own word when it has one.
+    if (!reading.keptAside.isEmpty()) {
+        const QString kept =
+            tr("The show's power-fail copy was incomplete and was not loaded.<br/>It is kept as<br/>%1")
+                .arg(ShownPath(reading.keptAside).toHtmlEscaped());
+        mLoadWarning = mLoadWarning.isEmpty() ? kept : mLoadWarning + QStringLiteral("<br/><br/>") + kept;
+    }
     gGuiNavigator.ClearBusy();
 
     gHwApi.ResetFaders();
@@ -517,6 +590,9 @@ bool Show::Save(QString& path)
     // A temporary file that did not come out whole must not replace the show.
     if (!WriteShowFile(tempPath))
         return SaveFailed(tr("Unable to save show file to"), path);
+    FileStep(cStepTemporaryWritten);
+    if (powerFailCopy)
+        return ReplaceCopy(tempPath, path);
 
     const QString backup = path + cBackupExtension;
     // Without the show a backup is the only copy left by an earlier save
@@ -542,11 +618,44 @@ bool Show::Save(QString& path)
     LogMsg(QStringLiteral("[Show] Saving %1 successful.").arg(path));
     QFile::remove(backup);
     // A power-fail copy older than this save would win the next load.
-    if (!powerFailCopy)
-        QFile::remove(path + cPowerFailExtension);
+    if (!powerFailCopy && QFile::remove(path + cPowerFailExtension))
+        ForgetCopy(path + cPowerFailExtension);
     if (showFile && !SamePath(path, DefaultShowPath()) && !SamePath(path, RemoteShowTempPath()))
         gUndoStack.clear();
     return true;
+}
+
+bool Show::ReplaceCopy(const QString& tempPath, const QString& path)
+{
+    // Never a moment without a whole copy under the copy's name: the new
+    // one is on the medium beside the old before it takes the name in one
+    // step. Nothing reads the old one (a whole copy is replaced; one this
+    // run does not know whole went aside before).
+    QString staged;
+    QString why;
+    if (!FileCopy::Stage(tempPath, path, &staged, &why)) {
+        LogMsg(QStringLiteral("[Show] ") + why);
+        return SaveFailed(tr("Unable to save show file to"), path);
+    }
+    FileStep(cStepCopyFlushed);
+    if (!FileCopy::PutInPlace(staged, path, &why)) {
+        LogMsg(QStringLiteral("[Show] ") + why);
+        return SaveFailed(tr("Unable to save show file to"), path);
+    }
+    NoteCopy(path, true);
+    FileStep(cStepRenamed);
+    LogMsg(QStringLiteral("[Show] Saving %1 successful.").arg(path));
+    return true;
+}
+
+QString Show::ShownPath(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute.startsWith(ShowsPath()))
+        return QStringLiteral("SHOWS :: ") + absolute.mid(ShowsPath().size());
+    if (absolute.startsWith(UsbPath()))
+        return QStringLiteral("USB :: ") + absolute.mid(UsbPath().size());
+    return absolute;
 }
 
 bool Show::WriteShowFile(const QString& tempPath)
@@ -574,11 +683,7 @@ bool Show::WriteShowFile(const QString& tempPath)
 bool Show::SaveFailed(const QString& reason, const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QString shown = absolute;
-    if (absolute.startsWith(ShowsPath()))
-        shown = QStringLiteral("SHOWS :: ") + absolute.mid(ShowsPath().size());
-    else if (absolute.startsWith(UsbPath()))
-        shown = QStringLiteral("USB :: ") + absolute.mid(UsbPath().size());
+    const QString shown = ShownPath(path);
     LogMsg(QStringLiteral("[Show] ") + reason + QLatin1Char(' ') + absolute);
     gGuiNavigator.ClearBusy();
     if (!mPanicSaving)
@@ -646,6 +751,7 @@ void Show::DiscardRecoveryCopy()
         return;
     LogMsg(QStringLiteral("[Show] Power-fail copy %1 no longer needed").arg(QDir::cleanPath(mRecoveryCopy)));
     QFile::remove(mRecoveryCopy);
+    ForgetCopy(mRecoveryCopy);
     mRecoveryCopy.clear();
 }
 
@@ -713,19 +819,47 @@ void Show::SaveRecoveryCopy()
 
 void Show::KeepIncompleteCopy(const QString& copy) const
 {
-    // The load left a copy cut short alone rather than load part of a show
-    // (FileToLoad): it may still hold what the operator needs, and the new
-    // copy must not go over it. The copy this show came from, and one this
-    // run wrote, are whole and replaced as before.
-    if (SamePath(copy, mRecoveryCopy) || !IsShowFile(copy) || IsWholeFile(copy))
+    // Decided from what this run knows, reading nothing: the copy this show
+    // came from, and one this run wrote or a load found whole, are replaced
+    // whole by whole. Any other (one a load found cut short and could not
+    // move aside, one this run never looked at) may still hold what the
+    // operator needs, and the new copy must not go over it.
+    if (SamePath(copy, mRecoveryCopy) || !IsShowFile(copy))
         return;
+    const auto known = KnownCopies().constFind(QFileInfo(copy).absoluteFilePath());
+    if (known != KnownCopies().constEnd() && known.value())
+        return;
+    KeepCopyAside(copy, known != KnownCopies().constEnd() ? QStringLiteral("incomplete") : QStringLiteral("earlier"));
+    FileStep(cStepKeptAside);
+}
+
+QString Show::KeepCopyAside(const QString& copy, const QString& tag)
+{
     QString why;
-    const QString aside = KeepAside::Move(copy, QStringLiteral("incomplete"), {}, nullptr, &why);
-    if (aside.isEmpty())
-        LogMsg(QStringLiteral("[Show] Incomplete power-fail copy %1 could not be kept aside: %2")
-                   .arg(QDir::cleanPath(copy), why));
-    else
-        LogMsg(QStringLiteral("[Show] Incomplete power-fail copy %1 kept as %2").arg(QDir::cleanPath(copy), aside));
+    const QString aside = KeepAside::Move(copy, tag, {}, nullptr, &why);
+    if (aside.isEmpty()) {
+        LogMsg(QStringLiteral("[Show] Power-fail copy %1 could not be kept aside: %2").arg(QDir::cleanPath(copy), why));
+        return QString();
+    }
+    ForgetCopy(copy);
+    LogMsg(QStringLiteral("[Show] Power-fail copy %1 (%2) kept as %3").arg(QDir::cleanPath(copy), tag, aside));
+    // The newest few of that name stay. Being kept aside changed each
+    // one's inode (a new link, or a rename), which dates it; its name may
+    // not, as a name freed by an older copy's removal is taken again.
+    const QFileInfo info(copy);
+    QFileInfoList kept = info.absoluteDir().entryInfoList(
+        {info.fileName() + QLatin1Char('.') + tag + QStringLiteral("-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    std::sort(kept.begin(), kept.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime at = a.metadataChangeTime();
+        const QDateTime bt = b.metadataChangeTime();
+        return at != bt ? at < bt : a.fileName() < b.fileName();
+    });
+    while (kept.size() > cKeptCopies) {
+        const QString oldest = kept.takeFirst().absoluteFilePath();
+        if (oldest != aside && SafePath::KindOf(oldest) == SafePath::E_Kind::File && QFile::remove(oldest))
+            LogMsg(QStringLiteral("[Show] Older kept power-fail copy %1 removed").arg(oldest));
+    }
+    return aside;
 }
 
 QString Show::FileName(bool full) const

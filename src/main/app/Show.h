@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // The show that is loaded: everything the operator builds, kept as one INI
@@ -88,6 +89,13 @@ public:
     // saved: removed when the operator gives the recovered show up.
     void DiscardRecoveryCopy();
 
+    // The file steps of a power-fail copy's save, in their order; a cut
+    // after any of them leaves a whole copy (the old or the new one).
+    static QStringList PowerFailSteps();
+    // Test seam: hook runs after each file step of a save (the names of
+    // PowerFailSteps, and "old copy kept aside"); an empty hook ends it.
+    static void SetFileStepHookForTest(std::function<void(const QString&)> hook);
+
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its
     // power-fail copy, the storage card unmounted, LEDs back.
@@ -113,6 +121,8 @@ private:
         std::unique_ptr<QSettings> settings;
         // The file whose read failed (a card error): nothing may be loaded.
         QString unreadable;
+        // Where the show's power-fail copy, found cut short, was kept.
+        QString keptAside;
     };
 
     // Reads the show at path into *reading; false when there is nothing to
@@ -138,8 +148,17 @@ private:
     // The file exists and its end marker says it is whole; readFailed, when
     // given, tells whether a read of it failed.
     static bool IsWholeFile(const QString& path, bool* readFailed = nullptr);
-    // Moves an incomplete power-fail copy out of the way of a new one.
+    // Moves a power-fail copy this run does not know whole out of the way
+    // of a new one, reading nothing.
     void KeepIncompleteCopy(const QString& copy) const;
+    // Moves a power-fail copy aside as "<copy>.<tag>-<date>-<time>", keeping
+    // the newest few of that name; the new name, or "" when it stayed.
+    static QString KeepCopyAside(const QString& copy, const QString& tag);
+    // Writes the power-fail copy at path from the temporary file, replacing
+    // the old copy in one step.
+    bool ReplaceCopy(const QString& tempPath, const QString& path);
+    // A path as the operator's messages name it ("SHOWS :: a.kvt").
+    static QString ShownPath(const QString& path);
     // A regular file is there, reached through no link.
     static bool IsShowFile(const QString& path);
     // Names in the log what the bounded reading cut of the file.

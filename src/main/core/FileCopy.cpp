@@ -1,17 +1,66 @@
 #include "FileCopy.h"
 
 #include "Failure.h"
+#include "LineReader.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
-const qint64 cBlock = 64 * 1024;
+const int cBlock = 64 * 1024;
+
+QString TempTemplate(const QString& besideOf)
+{
+    return QFileInfo(besideOf).absolutePath() + QLatin1Char('/') + FileCopy::TempPrefix() +
+           QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+}
+
+// Writes the whole of from into copy (opened beside to) and puts it on the
+// medium, with the source's permissions, as QFile::copy gives its copies.
+bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QString* why)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return Fail(why, QStringLiteral("cannot read ") + from + QStringLiteral(": ") + source.errorString());
+    copy.setFileTemplate(TempTemplate(to) + QStringLiteral("XXXXXX"));
+    if (!copy.open())
+        return Fail(why, QStringLiteral("cannot write beside ") + to + QStringLiteral(": ") + copy.errorString());
+    LineReader reader(source, cBlock);
+    QByteArray block;
+    while (reader.NextBlock(&block)) {
+        if (copy.write(block) != block.size())
+            return Fail(why,
+                        QStringLiteral("cannot write ") + copy.fileName() + QStringLiteral(": ") + copy.errorString());
+    }
+    if (reader.Failed())
+        return Fail(why, QStringLiteral("read error in ") + from + QStringLiteral(": ") + reader.Error());
+    if (!copy.flush() || ::fsync(copy.handle()) != 0)
+        return Fail(why, QStringLiteral("cannot write ") + copy.fileName());
+    copy.setPermissions(source.permissions());
+    return true;
+}
+
+// A rename is on the medium once its folder is.
+bool SyncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY |
+                                                                                             O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 } // namespace
 
 QString FileCopy::TempPrefix()
@@ -23,30 +72,49 @@ bool FileCopy::Copy(const QString& from, const QString& to, QString* why)
 {
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         return Fail(why, to + QStringLiteral(" exists already"));
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return Fail(why, QStringLiteral("cannot read ") + from + QStringLiteral(": ") + source.errorString());
-    QTemporaryFile copy(QFileInfo(to).absolutePath() + QLatin1Char('/') + TempPrefix() +
-                        QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
-    if (!copy.open())
-        return Fail(why, QStringLiteral("cannot write beside ") + to + QStringLiteral(": ") + copy.errorString());
-    QByteArray block(int(cBlock), Qt::Uninitialized);
-    while (true) {
-        const qint64 read = source.read(block.data(), cBlock);
-        if (read < 0)
-            return Fail(why, QStringLiteral("read error in ") + from + QStringLiteral(": ") + source.errorString());
-        if (read == 0)
-            break;
-        if (copy.write(block.constData(), read) != read)
-            return Fail(why,
-                        QStringLiteral("cannot write ") + copy.fileName() + QStringLiteral(": ") + copy.errorString());
-    }
-    if (!copy.flush() || ::fsync(copy.handle()) != 0)
-        return Fail(why, QStringLiteral("cannot write ") + copy.fileName());
-    // The permissions QFile::copy gives its copies: those of the source.
-    copy.setPermissions(source.permissions());
+    QTemporaryFile copy;
+    if (!WriteCopy(from, to, copy, why))
+        return false;
     if (!copy.rename(to))
         return Fail(why, QStringLiteral("cannot rename the copy to ") + to + QStringLiteral(": ") + copy.errorString());
     copy.setAutoRemove(false);
+    return true;
+}
+
+bool FileCopy::Stage(const QString& from, const QString& besideOf, QString* staged, QString* why)
+{
+    staged->clear();
+    QTemporaryFile copy;
+    if (!WriteCopy(from, besideOf, copy, why))
+        return false;
+    // Named for the rename that follows (the temporary may be unnamed so
+    // far), never over another file.
+    const QString chars = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = TempTemplate(besideOf);
+        for (int i = 0; i < 6; ++i)
+            name += chars.at(int(QRandomGenerator::global()->bounded(chars.size())));
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            continue;
+        if (copy.rename(name)) {
+            copy.setAutoRemove(false);
+            *staged = name;
+            return true;
+        }
+    }
+    return Fail(why, QStringLiteral("cannot name the copy beside ") + besideOf + QStringLiteral(": ") +
+                         copy.errorString());
+}
+
+bool FileCopy::PutInPlace(const QString& staged, const QString& to, QString* why)
+{
+    // rename(2) replaces to in one step, where QFile::rename would refuse.
+    if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(to).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(staged);
+        return Fail(why, QStringLiteral("cannot rename the copy to ") + to + QStringLiteral(": ") + reason);
+    }
+    if (!SyncFolder(to))
+        return Fail(why, QStringLiteral("cannot put the rename to ") + to + QStringLiteral(" on the medium"));
     return true;
 }

@@ -9,7 +9,8 @@
 // has unnamed temporary files, Qt writes it unnamed and names it only then.) A run cut off during a
 // copy leaves only such a file, which a later start removes once that
 // process is gone (StaleFiles); a file of any other name is never taken for
-// one.
+// one. The source is read through LineReader: a read error is never taken
+// for the end of the file.
 class FileCopy
 {
 public:
@@ -17,6 +18,16 @@ public:
     // read to its end (a read error is never taken for the end of the file)
     // or the copy cannot be written; why says which.
     static bool Copy(const QString& from, const QString& to, QString* why = nullptr);
+
+    // A file that replaces another in one step, so that a cut at any moment
+    // leaves either the old file or the new one whole under the name: first
+    // Stage writes the copy of from beside besideOf, on the medium, under a
+    // temporary name of the program's (*staged); then PutInPlace renames it
+    // over to and puts the rename itself on the medium. A staged copy that
+    // is not put in place is removed by PutInPlace's failure, or by a later
+    // start when the run was cut off.
+    static bool Stage(const QString& from, const QString& besideOf, QString* staged, QString* why = nullptr);
+    static bool PutInPlace(const QString& staged, const QString& to, QString* why = nullptr);
 
     // The start of every temporary file name of a copy; the process id and
     // "-" follow it.

@@ -1,5 +1,9 @@
 #include "LineReader.h"
 
+#include "Failure.h"
+#include "SafePath.h"
+
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QMutex>
@@ -63,6 +67,58 @@ LineReader::LineReader(QIODevice& device, int maxBytes)
 {
 }
 
+bool LineReader::Fill()
+{
+    const bool injected = mFailAfter >= 0 && mRead >= mFailAfter;
+    const qint64 want = mFailAfter >= 0 ? qMin<qint64>(mBlock.size(), mFailAfter - mRead) : mBlock.size();
+    // A device read returns what came before a failing read of the medium
+    // without a word; the failure shows in the next read, so the end is
+    // only where a read gives nothing.
+    const qint64 read = injected ? -1 : mDevice.read(mBlock.data(), want);
+    if (read < 0) {
+        mFailed = true;
+        mError = injected                          ? QStringLiteral("injected read error")
+                 : mDevice.errorString().isEmpty() ? QStringLiteral("read failed")
+                                                   : mDevice.errorString();
+        return false;
+    }
+    mRead += read;
+    mAt = 0;
+    mEnd = int(read);
+    return read > 0;
+}
+
+bool LineReader::NextBlock(QByteArray* block)
+{
+    block->clear();
+    if (mFailed)
+        return false;
+    if (mAt >= mEnd && !Fill())
+        return false;
+    block->append(mBlock.constData() + mAt, mEnd - mAt);
+    mAt = mEnd;
+    return true;
+}
+
+bool LineReader::ReadWhole(const QString& path, QByteArray* data, QString* why)
+{
+    data->clear();
+    QFile file;
+    QString refused;
+    if (!SafePath::OpenForReading(file, path, &refused))
+        return Fail(why, refused);
+    data->reserve(int(qMin<qint64>(file.size(), 1 << 30)));
+    LineReader reader(file, cBlock);
+    QByteArray block;
+    while (reader.NextBlock(&block))
+        data->append(block);
+    if (reader.Failed()) {
+        data->clear();
+        return Fail(why, QStringLiteral("read error in ") + path + QStringLiteral(": ") + reader.Error());
+    }
+    return true;
+}
+
 bool LineReader::Next(QByteArray* line, bool* cut)
 {
     line->clear();
@@ -72,22 +128,13 @@ bool LineReader::Next(QByteArray* line, bool* cut)
     bool any = false;
     while (true) {
         if (mAt >= mEnd) {
-            const bool injected = mFailAfter >= 0 && mRead >= mFailAfter;
-            const qint64 want = mFailAfter >= 0 ? qMin<qint64>(mBlock.size(), mFailAfter - mRead) : mBlock.size();
-            const qint64 read = injected ? -1 : mDevice.read(mBlock.data(), want);
-            if (read < 0) {
-                mFailed = true;
-                mError = injected                          ? QStringLiteral("injected read error")
-                         : mDevice.errorString().isEmpty() ? QStringLiteral("read failed")
-                                                           : mDevice.errorString();
-                line->clear();
-                return false;
-            }
-            mRead += read;
-            if (read == 0)
+            if (!Fill()) {
+                if (mFailed) {
+                    line->clear();
+                    return false;
+                }
                 break;
-            mAt = 0;
-            mEnd = int(read);
+            }
         }
         any = true;
         const char* start = mBlock.constData() + mAt;

@@ -25,6 +25,16 @@ public:
     QString Error() const { return mError; }
     // Lines read so far.
     qint64 LineNumber() const { return mLines; }
+    // The next bytes of the device as they are, line ends included, in
+    // *block (at most a block's worth); false at the end and when a read
+    // failed, as Next. Lines and blocks are not to be mixed on one reader.
+    bool NextBlock(QByteArray* block);
+
+    // The whole file at path (a regular file, reached through no link) in
+    // *data: false, and why, when it cannot be opened or a read of it
+    // failed part-way. A file is never given as whole when only the part
+    // before a failing read came.
+    static bool ReadWhole(const QString& path, QByteArray* data, QString* why = nullptr);
 
     // Test seam, as a failing card does: readers of a file whose name ends
     // with fileSuffix, made from now on, fail their read after failAfter
@@ -33,6 +43,9 @@ public:
     static void InjectReadErrorForTest(const QString& fileSuffix, qint64 failAfter, int spare = 0);
 
 private:
+    // Refills the block from the device: false at the end and on a failure.
+    bool Fill();
+
     QIODevice& mDevice;
     int mMaxBytes;
     // What was read of the device and not yet taken: mBlock[mAt..mEnd).

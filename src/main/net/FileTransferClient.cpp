@@ -3,6 +3,7 @@
 #include "FileTransferRequest.h"
 #include "FileTransferServer.h"
 #include "IntervalTimer.h"
+#include "LineReader.h"
 #include "LogMsg.h"
 #include "ShowsFolder.h"
 #include "StreamIo.h"
@@ -129,14 +130,16 @@ bool FileTransferClient::Upload(const QString& host, const QString& name, const 
         SetWhy(why, tr("Not a file name another console can store: %1").arg(name));
         return false;
     }
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The whole file or nothing: part of a show sent with its own digest
+    // would be stored by the other console as the show.
+    QByteArray data;
+    QString unread;
+    if (!LineReader::ReadWhole(localPath, &data, &unread)) {
         mUploading = false;
+        LogMsg(QStringLiteral("[FileTransfer] Not sent: ") + unread);
         SetWhy(why, tr("Cannot read %1").arg(localPath));
         return false;
     }
-    const QByteArray data = file.readAll();
-    file.close();
     if (data.size() > FileTransferRequest::cMaxSize) {
         mUploading = false;
         SetWhy(why, tr("The show is too large to send"));
@@ -225,7 +228,10 @@ void FileTransferClient::OnDisconnected()
     if (mDigest.isEmpty() && mSocket->bytesAvailable() >= cDigestLength)
         mDigest = mSocket->read(cDigestLength);
     mReceived += mSocket->readAll();
-    if (mDigest.size() != cDigestLength || mDigest != Md5Hex(mReceived)) {
+    if (mDigest == QByteArray(cDigestLength, '0') && mReceived.isEmpty()) {
+        // The server's answer for a file it could not read whole.
+        mError = QStringLiteral("The other console could not read the file");
+    } else if (mDigest.size() != cDigestLength || mDigest != Md5Hex(mReceived)) {
         mError = QStringLiteral("Bad checksum");
     } else {
         LogMsg(QStringLiteral("[FileTransfer] File received successfully."));

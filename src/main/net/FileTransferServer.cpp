@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "FileCopy.h"
 #include "FileTransferRequest.h"
+#include "LineReader.h"
 #include "LogMsg.h"
 #include "Paths.h"
 #include "SafePath.h"
@@ -356,20 +357,24 @@ void FileTransferServer::SendFile(const QString& name)
     const bool show = ShowsFolder::IsShowFile(name);
     QString why = QStringLiteral("not a show or log file");
     const QString path = show ? ShowPath(name, &why) : (LogFiles().contains(name) ? name : QString());
-    QFile file;
-    // A name that is refused or a file that cannot be read sends nothing;
+    // A name that is refused or a file that cannot be opened sends nothing;
     // a FIFO or a device is never waited on.
+    QFile file;
     if (path.isEmpty() || !SafePath::OpenForReading(file, path, &why)) {
         LogMsg(QStringLiteral("[FileTransfer] Cannot send %1: ").arg(Quoted(name)) + why);
         return;
     }
-    const QByteArray data = file.readAll();
-    // A read error is no end of file: part of a show is not sent as the show.
-    if (file.error() != QFileDevice::NoError) {
-        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1: read error: ").arg(Quoted(name)) + file.errorString());
+    file.close();
+    QByteArray data;
+    // A read error is no end of file: the part before it, with its own
+    // digest, would be stored by the peer as the whole show. The peer hears
+    // at once that nothing comes.
+    if (!LineReader::ReadWhole(path, &data, &why)) {
+        LogMsg(QStringLiteral("[FileTransfer] Cannot send %1: ").arg(Quoted(name)) + why);
+        Answer(cFailedDigest);
+        Close();
         return;
     }
-    file.close();
     const QList<QByteArray> writes = LoadAnswer(data);
     for (const QByteArray& piece : writes)
         mSocket->write(piece);

@@ -12,7 +12,8 @@ class QTcpServer;
 class QTcpSocket;
 
 // The console's side of show-file transfer on TCP port 11111. A Load sends
-// a file with its MD5 digest first (32 lower-case hex digits); a Save
+// a file with its MD5 digest first (32 lower-case hex digits), or only the
+// failure answer of 32 "0" when the file cannot be read whole; a Save
 // receives a file, stores it in the shows folder and answers with the digest
 // of what it stored, or 32 "0" when it stored nothing. Only a whole show (its
 // end marker checked as a local load does) is stored, the file it replaces
