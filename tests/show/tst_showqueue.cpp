@@ -194,10 +194,11 @@ private slots:
     }
 
     // Another console's request arrives as the operator's load begins (here
-    // it asks to delete a show): it waits for the load, and is served after
-    // it. Whenever the load lets events through (its busy label), the
-    // window holds a whole show, never one half swapped in.
-    void peerRequestDuringLoadWaitsForIt()
+    // it asks to delete a show). The load lets events through while its busy
+    // label is painted, and the request may be served then: it must meet
+    // the show on stage whole, never the new one half swapped in, and it is
+    // served, not lost.
+    void peerRequestDuringLoadMeetsAWholeShow()
     {
         const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
         const QString next = ShowsPath() + QStringLiteral("next.kvt");
@@ -208,26 +209,24 @@ private slots:
         QVERIFY(mFrame->LoadShow(gig));
 
         QStringList halfShows;
+        int turns = 0;
         const QMetaObject::Connection watch =
             connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [&] {
+                ++turns;
                 const Show* show = mFrame->CurrentShow();
                 if (!show || !show->IsInitialised())
                     halfShows << (show ? show->FileName(true) : QStringLiteral("none"));
             });
-        bool otherAtLoaded = false;
-        const QMetaObject::Connection loaded =
-            connect(mFrame, &MainFrame::ShowLoaded, this, [&] { otherAtLoaded = QFileInfo::exists(other); });
         QUdpSocket peer;
         const QByteArray request = "Tessra:::ShowDelete:::Req:::other.kvt";
         QCOMPARE(peer.writeDatagram(request, QHostAddress::LocalHost, RemoteCodec::cPort), qint64(request.size()));
         QVERIFY(mFrame->LoadShow(next));
         disconnect(watch);
-        disconnect(loaded);
+        QVERIFY(turns > 0);
         QCOMPARE(halfShows, QStringList());
-        QVERIFY(otherAtLoaded);
         QCOMPARE(Flash(), 8);
-        QTRY_VERIFY(!QFileInfo::exists(other));
         QCOMPARE(mFrame->CurrentShowPath(true), next);
+        QTRY_VERIFY(!QFileInfo::exists(other));
     }
 
     // While a save runs, its file takes no show from another console (the

@@ -707,10 +707,7 @@ void GuiNavigator::SetBusy(bool busy)
         if (mLeavingPage)
             mLeavingPage->setEnabled(false);
         // Let the label be painted before the caller blocks the GUI thread.
-        // What other consoles send meanwhile waits in its socket until the
-        // work the label stands for is done: a request served now would meet
-        // a show half saved or half loaded.
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 100);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         return;
     }
     mBusyLabel->hide();
