@@ -144,7 +144,8 @@ int RunConsole(int argc, char* argv[])
     engine->Wake();
     QElapsedTimer hang;
     hang.start();
-    while (engine->mTickCount < before + 3 && hang.elapsed() < TestWaits::cHangMs)
+    // Within the bound this side waits for the whole run.
+    while (engine->mTickCount < before + 3 && hang.elapsed() < TestWaits::cHangMs / 4)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     results.setValue("ticked", engine->mTickCount >= before + 3);
     const QByteArray dmx = FinalOutput::GetInstance()->GetDmx();
@@ -339,6 +340,11 @@ private slots:
         QVERIFY2(results.value("startUpMs").toInt() <= bound,
                  qPrintable(QStringLiteral("%1 ms, bound %2 ms").arg(results.value("startUpMs").toInt()).arg(bound)));
 
+        // No box before the start-up ended.
+        const QStringList boxes = results.value("boxes").toStringList();
+        for (const QString& box : boxes)
+            QVERIFY2(box.startsWith("after|"), qPrintable(box));
+
         // The engine ticks, with the show's look on the output (an empty
         // show's when the show could not be had).
         const bool showLoaded = show == "whole" || show == "damaged";
@@ -347,13 +353,10 @@ private slots:
         QCOMPARE(results.value("mainPan").toInt(), showLoaded ? int(quint8(cCentre)) : 0);
         QCOMPARE(results.value("customPan").toInt(), showLoaded && custom ? int(quint8(cCentre)) : 0);
 
-        // No box before the start-up ended; each word after it, once.
-        const QStringList boxes = results.value("boxes").toStringList();
+        // Each word after the start-up, once.
         QStringList titles;
-        for (const QString& box : boxes) {
-            QVERIFY2(box.startsWith("after|"), qPrintable(box));
+        for (const QString& box : boxes)
             titles << box.section(QLatin1Char('|'), 1, 1);
-        }
         QStringList expected;
         if (library == "damaged" || library == "locked for ever")
             expected << "Custom Fixtures";
