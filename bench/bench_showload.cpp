@@ -243,9 +243,10 @@ QString MakeRigShow(const QString& name, int memoryCount, int cueCount, int cueC
 // counter stood still (no frame anywhere), the longest time the paused flag
 // was set, the GUI thread's time in the load, and the peak memory of the
 // load.
-void ReplaceShow(benchmark::State& state, int memoryCount, int cueCount, int cueChannels)
+void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, int memoryCount, int cueCount,
+                 int cueChannels)
 {
-    const QString oldShow = MakeRigShow(QStringLiteral("playing.kvt"), 20, 80, 48);
+    const QString oldShow = MakeRigShow(QStringLiteral("playing.kvt"), oldMemoryCount, oldCueCount, 48);
     const QString path = MakeRigShow(QStringLiteral("next.kvt"), memoryCount, cueCount, cueChannels);
     const qint64 bytes = QFileInfo(path).size();
     RtThread* engine = RtThread::GetInstance();
@@ -339,10 +340,13 @@ BENCHMARK_CAPTURE(ShowPlaybacks, AfterLongName, true)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(ShowPlaybacks, AfterPlainNames, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LoadShow, WithLongName, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(LoadShow, WithPlainNames, false)->Unit(benchmark::kMillisecond)->Iterations(5);
-// Over a playing 48-fixture show: 60 memories (about 2 MB), and the largest
-// show the transfer takes (157 memories, 1,173 cues, just under 8 MiB).
-BENCHMARK_CAPTURE(ReplaceShow, SixtyMemories, 60, 300, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ReplaceShow, Largest, 157, 1173, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Over a playing 48-fixture show (20 memories, 80 cues): 60 memories (about
+// 2 MB), and the largest show the transfer takes (157 memories, 1,173 cues,
+// just under 8 MiB). And the largest show, playing, replaced by the small
+// one: the old show's memories go with the load.
+BENCHMARK_CAPTURE(ReplaceShow, SixtyMemories, 20, 80, 60, 300, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ReplaceShow, Largest, 20, 80, 157, 1173, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ReplaceShow, LargestReplaced, 157, 1173, 20, 80, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,18 +1,22 @@
 #include "EngineRig.h"
 #include "FileTransferClient.h"
 #include "FileTransferServer.h"
-#include "HwApi.h"
 #include "GuiNavigator.h"
+#include "HwApi.h"
 #include "LineReader.h"
 #include "MainFrame.h"
 #include "Paths.h"
+#include "RemoteCodec.h"
 #include "ServiceWiring.h"
 #include "ShowFiles.h"
 #include "ShowLoadQueue.h"
 #include "ShowSeam.h"
 #include "TestMain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QFileInfo>
+#include <QUdpSocket>
 #include <QMetaObject>
 #include <QScopeGuard>
 #include <QSettings>
@@ -161,9 +165,25 @@ private slots:
         }
         QCOMPARE(mBoxes.size(), 1);
         QVERIFY2(mBoxes.first().startsWith("Show Error|The show file<br/>" + failing), qPrintable(mBoxes.first()));
+        QVERIFY2(mBoxes.first().contains("the show on stage stays"), qPrintable(mBoxes.first()));
         QCOMPARE(Flash(), 31);
         QCOMPARE(mFrame->CurrentShowPath(true), gig);
         QCOMPARE(mFrame->CurrentShow()->IsChanged(), !received);
+        // Exactly as it was: its own undo steps, its "*", its power-fail copy
+        // when the supply fails, and its page file.
+        QCOMPARE(gUndoStack.count(), received ? 0 : 1);
+        QCOMPARE(gUndoStack.undoText(), received ? QString() : QStringLiteral("Edit"));
+        QCOMPARE(mFrame->windowTitle(), received ? QStringLiteral("Tessra - gig.kvt") : QStringLiteral("Tessra - gig.kvt*"));
+        if (!received) {
+            emit gHwApi.PowerFail();
+            QCOMPARE(FlashIn(gig + ".sav"), 31);
+            mAnswers["Show File Changed"] = {eMsgNo};
+            QVERIFY(mFrame->CheckSaveChanges());
+            QVERIFY(QFileInfo::exists(ShowsPath() + QStringLiteral("gig.pg")));
+            QVERIFY(!QFileInfo::exists(ShowsPath() + QStringLiteral("failing.pg")));
+            mBoxes.removeAll(QStringLiteral("Show File Changed|The show file has been changed.<br>Do you wish to save "
+                                            "changes?"));
+        }
 
         // Whatever is saved now is the show on stage, under its own name.
         MakeChanged();
@@ -266,6 +286,42 @@ private slots:
             after.insert(name, ReadAll(ShowsPath() + name));
         QCOMPARE(after.keys(), before.keys());
         QVERIFY(after == before);
+    }
+
+    // Another console's request arrives as the operator's load begins (here
+    // it asks to delete a show). The load lets events through while its busy
+    // label is painted, and the request may be served then: it must meet
+    // the show on stage whole, never the new one half swapped in, and it is
+    // served, not lost.
+    void peerRequestDuringLoadMeetsAWholeShow()
+    {
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString next = ShowsPath() + QStringLiteral("next.kvt");
+        const QString other = ShowsPath() + QStringLiteral("other.kvt");
+        SaveShowWithFlash(gig, 30);
+        SaveShowWithFlash(next, 8);
+        SaveShowWithFlash(other, 9);
+        QVERIFY(mFrame->LoadShow(gig));
+
+        QStringList halfShows;
+        int turns = 0;
+        const QMetaObject::Connection watch =
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this, [&] {
+                ++turns;
+                const Show* show = mFrame->CurrentShow();
+                if (!show || !show->IsInitialised())
+                    halfShows << (show ? show->FileName(true) : QStringLiteral("none"));
+            });
+        QUdpSocket peer;
+        const QByteArray request = "Tessra:::ShowDelete:::Req:::other.kvt";
+        QCOMPARE(peer.writeDatagram(request, QHostAddress::LocalHost, RemoteCodec::cPort), qint64(request.size()));
+        QVERIFY(mFrame->LoadShow(next));
+        disconnect(watch);
+        QVERIFY(turns > 0);
+        QCOMPARE(halfShows, QStringList());
+        QCOMPARE(Flash(), 8);
+        QCOMPARE(mFrame->CurrentShowPath(true), next);
+        QTRY_VERIFY(!QFileInfo::exists(other));
     }
 
     // While a save runs, its file takes no show from another console (the

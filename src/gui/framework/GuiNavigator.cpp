@@ -583,6 +583,15 @@ void GuiNavigator::OnSoftButton(BYTE softBtnNum)
 
 int GuiNavigator::ShowMsgBox(int kind, const QString& title, const QString& text)
 {
+    if (mHoldMessages) {
+        if (kind == eMsgInfo || kind == eMsgError) {
+            LogMsg(QStringLiteral("[GuiNavigator] Told once the start-up is through: ") + title);
+            mHeldMessages.append({kind, title, text});
+        } else {
+            LogMsg(QStringLiteral("[GuiNavigator] Not asked during the start-up: ") + title);
+        }
+        return eMsgCancel;
+    }
     if (mResponder)
         return mResponder(kind, title, text);
     if (kind < eMsgYesNoCancel || kind > eMsgError)
@@ -629,13 +638,31 @@ bool GuiNavigator::UpdateMsgBox(const QString& title, const QString& text)
         box->UpdateText(text);
         return true;
     }
-    for (T_QueuedMessage& queued : mQueuedMessages) {
-        if (queued.title == title) {
-            queued.text = text;
-            return true;
+    for (QVector<T_QueuedMessage>* waiting : {&mHeldMessages, &mQueuedMessages}) {
+        for (T_QueuedMessage& queued : *waiting) {
+            if (queued.title == title) {
+                queued.text = text;
+                return true;
+            }
         }
     }
     return false;
+}
+
+void GuiNavigator::HoldMessages(bool hold)
+{
+    mHoldMessages = hold;
+    // From the event loop: the caller finishes what it is doing first.
+    if (!hold && !mHeldMessages.isEmpty())
+        QTimer::singleShot(0, this, &GuiNavigator::ShowHeldMessages);
+}
+
+void GuiNavigator::ShowHeldMessages()
+{
+    while (!mHoldMessages && !mHeldMessages.isEmpty()) {
+        const T_QueuedMessage message = mHeldMessages.takeFirst();
+        ShowMsgBox(message.kind, message.title, message.text);
+    }
 }
 
 void GuiNavigator::ShowQueuedMessage()

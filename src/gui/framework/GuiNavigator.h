@@ -82,6 +82,12 @@ public:
     // Puts text into the message of this title that waits for the operator
     // or for its turn; false when there is none.
     bool UpdateMsgBox(const QString& title, const QString& text);
+    // While held (the console's start-up, behind its splash, before the
+    // touch screen reaches the pages) no box opens: information and errors
+    // wait, in the order they came, and are shown once the hold ends; a
+    // question is answered Cancel at once and named in the log.
+    void HoldMessages(bool hold);
+    bool IsHoldingMessages() const { return mHoldMessages; }
     int QuestionCancel(const QString& title, const QString& text);
     int Question(const QString& title, const QString& text);
     void Info(const QString& title, const QString& text);
@@ -181,6 +187,8 @@ private:
     // that arrives.
     void HideLeaving(VexaDlgBase* leaving, VexaDlgBase* arriving);
     VexaDlgBase* TopPage() const;
+    // Shows what waited for the hold to end, one box after the other.
+    void ShowHeldMessages();
     VexaDlgBase* CreatePage(E_PageId id, QWidget* parent);
     void RegisterCreated(VexaDlgBase* page, QLayout* layout);
     // Ends the waits of pages that navigation has just taken off the stack.
@@ -201,6 +209,8 @@ private:
     QMap<E_PageId, PageCreator> mCreators;
     QUndoStack* mUndoStack = nullptr;
     QVector<T_QueuedMessage> mQueuedMessages;
+    bool mHoldMessages = false;
+    QVector<T_QueuedMessage> mHeldMessages;
     MessageResponder mResponder;
 };
 

@@ -80,6 +80,10 @@ QPixmap ConsoleStartUp::SplashPicture(const QString& version)
 void ConsoleStartUp::Run(MainFrame* frame)
 {
     sRunning = true;
+    // No box may wait under the splash, where nothing can answer it and the
+    // console would never finish starting: whatever goes wrong on the way is
+    // told once the start-up is through.
+    gGuiNavigator.HoldMessages(true);
     QSplashScreen splash(SplashPicture(SysSettings::VersionString()), Qt::WindowStaysOnTopHint);
     splash.move(frame->pos());
     splash.setCursor(Qt::BlankCursor);
@@ -144,8 +148,8 @@ void ConsoleStartUp::Run(MainFrame* frame)
     // Told once the screen can be touched, over whatever page is shown.
     const QString notice = FixtureLibrary::TakeStartUpNotice();
     if (!notice.isEmpty())
-        QTimer::singleShot(0, frame,
-                           [notice] { PageSeam::ShowMsgBox(eMsgError, QObject::tr("Custom Fixtures"), notice); });
+        PageSeam::ShowMsgBox(eMsgError, QObject::tr("Custom Fixtures"), notice);
+    gGuiNavigator.HoldMessages(false);
 }
 
 void ConsoleStartUp::RemoveLeftovers()

@@ -182,26 +182,31 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     const ShowLoadQueue::Busy busy(showFile);
     emit ShowLoading();
     gGuiNavigator.SetBusy(true);
-    // Still on stage should the new one not be read.
-    const QString previousPath = mShow ? mShow->FileName(true) : QString();
-    const bool previousChanged = mShow && mShow->IsChanged();
-    // The old show goes before the new one is made: its end clears the
-    // undo stack, which the new one watches.
-    ReplaceShow(nullptr);
-    if (showFile.isEmpty())
-        gGuiNavigator.RestoreRigView();
-    ReplaceShow(new Show(showFile, this));
+    // The new show is read while the old one is still on stage, and the old
+    // one goes only once the new file has been read: a file that cannot be
+    // read leaves the show on stage exactly as it was (its undo steps, its
+    // "*", its power-fail copy and page file).
+    auto* incoming = new Show(showFile, this);
+    // Until it takes the stage a power failure is the old show's to save:
+    // the changes in the undo stack are that one's.
+    disconnect(&gHwApi, &HwApi::PowerFail, incoming, nullptr);
+    const bool firstShow = mShow == nullptr;
+    incoming->SetNothingOnStage(firstShow);
     // A message waiting during the start-up would sit under the splash, with
     // no touch connected yet: it comes once the start-up is through.
-    mShow->SetWarnLater(mStarting);
-    const bool loaded = mShow->Init();
-    // Nothing of a show that gave a read error was taken: the show still on
-    // stage keeps its name, so that no save writes it over the unread file.
-    if (!loaded && mShow->ReadFailed())
-        mShow->Reinstate(previousPath, previousChanged);
+    incoming->SetWarnLater(mStarting);
+    bool loaded = incoming->Init(nullptr, [this, incoming, showFile] { TakeStage(incoming, showFile.isEmpty()); });
+    if (!loaded && incoming->ReadFailed()) {
+        const QString title = incoming->LoadWarningTitle();
+        const QString text = incoming->LoadWarning();
+        delete incoming;
+        // No show was on stage (the start-up): a new show plays in its place,
+        // as for a show that is missing, and says why.
+        if (firstShow)
+            StartNewShowFor(showFile, title, text);
+    }
     UpdateTitle();
     gGuiNavigator.ClearBusy();
-    connect(mShow, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
     mLoading = false;
     if (loaded) {
         if (!isInitShow)
@@ -211,6 +216,31 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     }
     emit ShowLoaded();
     return loaded;
+}
+
+void MainFrame::TakeStage(Show* incoming, bool newShow)
+{
+    // The old show's end clears the undo stack, which the new one watches.
+    ReplaceShow(incoming);
+    connect(&gHwApi, &HwApi::PowerFail, incoming, &Show::PanicSave, Qt::DirectConnection);
+    connect(incoming, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
+    if (newShow)
+        gGuiNavigator.RestoreRigView();
+}
+
+void MainFrame::StartNewShowFor(const QString& unread, const QString& title, const QString& text)
+{
+    auto* show = new Show(QString(), this);
+    show->SetWarnLater(mStarting);
+    show->Init(nullptr, [this, show] { TakeStage(show, true); });
+    // During the start-up the word on the unread show waits with the new
+    // show's own; otherwise the refusal has told it already.
+    if (mStarting)
+        show->AddLoadWarning(title, text);
+    // The show that could not be read is still the one to start with: the
+    // card may read it at the next start.
+    if (!unread.isEmpty() && !Show::IsRemotePath(unread))
+        SysSettings::GetInstance()->SetLastShow(unread);
 }
 
 bool MainFrame::LoadShow(const QString& showFile)

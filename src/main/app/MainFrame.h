@@ -126,6 +126,11 @@ protected:
 
 private:
     void ReplaceShow(Show* show);
+    // A show whose file has been read takes the place of the one on stage.
+    void TakeStage(Show* incoming, bool newShow);
+    // No show was on stage and unread could not be read: a new show plays
+    // in its place, and the operator is told why (title, text).
+    void StartNewShowFor(const QString& unread, const QString& title, const QString& text);
     // The memory store's page file beside a local show.
     void SavePageFile();
 

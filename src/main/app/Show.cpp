@@ -10,6 +10,7 @@
 #include "KeepAside.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
+#include "Memory.h"
 #include "MemoryStore.h"
 #include "Merger.h"
 #include "Network.h"
@@ -155,10 +156,13 @@ Show::Show(const QString& path, QObject* parent)
 
 Show::~Show()
 {
-    gUndoStack.clear();
+    FreeRetiredMemories();
+    // A show refused for a read error never was on stage.
+    if (!mReadFailed)
+        gUndoStack.clear();
 }
 
-bool Show::Init(QString* why)
+bool Show::Init(QString* why, const std::function<void()>& takeStage)
 {
     if (mInitialised) {
         gGuiNavigator.Error(tr("Show Error"), tr("Show already initialised."));
@@ -176,11 +180,15 @@ bool Show::Init(QString* why)
     if (!reading.unreadable.isEmpty())
         return RefuseUnreadable(reading.unreadable, why);
     // The busy label is painted before the pause: painting lets events
-    // through, which must not hold the engine.
+    // through, which must not hold the engine. And before the show on stage
+    // is let go: what those events reach is the show on stage, whole, never
+    // one that is half swapped.
     if (reading.settings) {
         gGuiNavigator.SetBusy(true);
         mBusyShown = true;
     }
+    if (takeStage)
+        takeStage();
     RtThread* engine = RtThread::GetInstance();
     engine->mPaused = true;
     // A tick that had already begun runs to its end: no tick reads the
@@ -223,6 +231,7 @@ bool Show::Init(QString* why)
             mPausedEngine = nullptr;
             ClearBusyShown();
             engine->mPaused = false;
+            FreeRetiredMemories();
             return false;
         }
         if (!remote)
@@ -233,6 +242,7 @@ bool Show::Init(QString* why)
     mPausedEngine = nullptr;
     ClearBusyShown();
     engine->mPaused = false;
+    FreeRetiredMemories();
     // Told once the output runs again: the operator may take a while.
     if (!mWarnLater)
         TellLoadWarning();
@@ -254,19 +264,26 @@ bool Show::RefuseUnreadable(const QString& file, QString* why)
     mReadFailed = true;
     mInitialised = true;
     mLoadWarningTitle = tr("Show Error");
-    mLoadWarning = tr("The show file<br/>%1<br/>could not be read: the storage reported a read error.<br/>"
-                      "Nothing of it was loaded; the show on stage stays.")
-                       .arg(QDir::cleanPath(file).toHtmlEscaped());
+    if (mNothingOnStage)
+        mLoadWarning = tr("The show file<br/>%1<br/>could not be read: the storage reported a read error.<br/>"
+                          "Nothing of it was loaded; the console has started with a new show.<br/>"
+                          "The file is left as it is.")
+                           .arg(QDir::cleanPath(file).toHtmlEscaped());
+    else
+        mLoadWarning = tr("The show file<br/>%1<br/>could not be read: the storage reported a read error.<br/>"
+                          "Nothing of it was loaded; the show on stage stays.")
+                           .arg(QDir::cleanPath(file).toHtmlEscaped());
     if (!mWarnLater)
         TellLoadWarning();
     return Fail(why, reason);
 }
 
-void Show::Reinstate(const QString& path, bool changed)
+void Show::AddLoadWarning(const QString& title, const QString& text)
 {
-    mShowPath = path;
-    if (changed)
-        gUndoStack.push(new UndoShowRecovery);
+    if (text.isEmpty())
+        return;
+    mLoadWarningTitle = title;
+    mLoadWarning = mLoadWarning.isEmpty() ? text : text + QStringLiteral("<br/><br/>") + mLoadWarning;
 }
 
 void Show::ClearComponents()
@@ -280,10 +297,17 @@ void Show::ClearComponents()
     Scheduler::GetInstance()->Clear();
     Triggers::GetInstance()->Clear();
     gSelection.Clear();
-    gMemoryStore.Clear();
+    gMemoryStore.Clear(&mRetiredMemories);
     gMemoryStore.Init();
     gPatchStore.Reset();
     gUndoStack.clear();
+}
+
+void Show::FreeRetiredMemories()
+{
+    // One at a time: each takes the memories' lock only for itself, so a
+    // tick waits for one memory at most.
+    qDeleteAll(std::exchange(mRetiredMemories, {}));
 }
 
 void Show::ClearBusyShown()

@@ -3,6 +3,7 @@
 #include "ShowFileCheck.h"
 
 #include <QObject>
+#include <QList>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@
 // whole one. Saves go through a temporary file and a ".bak" copy of the old
 // show; a power failure leaves a ".sav" copy that the next load prefers.
 // The top-level window owns one Show per loaded show. GUI thread only.
+class Memory;
 class RtThread;
 
 class Show : public QObject
@@ -33,11 +35,15 @@ public:
     explicit Show(const QString& path, QObject* parent = nullptr);
     ~Show() override;
 
-    // Once per show: pauses the engine tick, clears every component, loads
-    // the file (the default show for a new one) and lets the tick run again.
-    // False, with the reason in why, when the show was already initialised
-    // or its file could not be loaded (the show is then empty and unnamed).
-    bool Init(QString* why = nullptr);
+    // Once per show: reads the file (the default show for a new one), then
+    // pauses the engine tick, clears every component, loads what was read
+    // and lets the tick run again. False, with the reason in why, when the
+    // show was already initialised or its file could not be loaded (the
+    // show is then empty and unnamed), or when its file gave a read error
+    // (ReadFailed: nothing was touched). takeStage, when given, runs once
+    // the file has been read and the load goes ahead, before anything of
+    // the show on stage is touched: the window lets the old show go there.
+    bool Init(QString* why = nullptr, const std::function<void()>& takeStage = {});
     // Reads a local file (or its power-fail copy) into every component;
     // false when neither exists.
     bool Load(const QString& path);
@@ -64,11 +70,16 @@ public:
     void SetWarnLater(bool later) { mWarnLater = later; }
     void TellLoadWarning();
     // Init failed on a read error: nothing of the new show was taken, the
-    // show that was on stage still is.
+    // show that was on stage still is. Such a show goes without touching
+    // the undo stack, which is still the show on stage's.
     bool ReadFailed() const { return mReadFailed; }
-    // After such a failure this show stands for the one still on stage
-    // again: its path, and changed when it was.
-    void Reinstate(const QString& path, bool changed);
+    // No show is on stage yet (the start-up): a file that gives a read error
+    // is replaced by a new show, and the message says so.
+    void SetNothingOnStage(bool nothing) { mNothingOnStage = nothing; }
+    QString LoadWarningTitle() const { return mLoadWarningTitle; }
+    // Puts a message before what the load itself must tell (the show that
+    // could not be read, for the new show started in its place).
+    void AddLoadWarning(const QString& title, const QString& text);
 
     static bool IsRemotePath(const QString& path);
     // Where a show without a name leaves its power-fail copy.
@@ -132,8 +143,11 @@ private:
     // false when nothing was read.
     bool Apply(const QString& path, T_Reading& reading);
     bool LoadFetchedShow(T_Reading& reading);
-    // Empties every component, under the merger's lock.
+    // Empties every component, under the merger's lock. The old memories
+    // are only taken out (the engine stands still meanwhile); they are freed
+    // by FreeRetiredMemories once the engine runs again.
     void ClearComponents();
+    void FreeRetiredMemories();
     // Ends the busy label Init showed, when no load took it over.
     void ClearBusyShown();
     // Refuses a show whose file gave a read error, before anything of the
@@ -177,6 +191,8 @@ private:
 
     QString mShowPath;
     bool mInitialised = false;
+    // The old show's memories, out of every tick, not yet freed.
+    QList<Memory*> mRetiredMemories;
     // Init's load: it showed the busy label (Apply takes it over), and the
     // engine it paused, which Apply resumes once the new show is swapped in
     // (GUI thread, as all of Show).
@@ -188,6 +204,7 @@ private:
     QString mLoadWarning;
     QString mLoadWarningTitle;
     bool mReadFailed = false;
+    bool mNothingOnStage = false;
     bool mWarnLater = false;
     // The power-fail copy (or unnamed show's copy) the show was read from.
     QString mRecoveryCopy;

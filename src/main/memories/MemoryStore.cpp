@@ -488,7 +488,7 @@ void MemoryStore::RtTick()
     }
 }
 
-void MemoryStore::DeleteMemories(PlaybackLink* merger)
+void MemoryStore::DeleteMemories(PlaybackLink* merger, QList<Memory*>* retired)
 {
     EngineLocks locks;
     locks.Store();
@@ -502,16 +502,26 @@ void MemoryStore::DeleteMemories(PlaybackLink* merger)
             for (int cue = 0; Scene* scene = memory->GetScene(cue); ++cue)
                 merger->RebuildOwners(scene);
         }
-        delete memory;
+        if (!retired) {
+            delete memory;
+            continue;
+        }
+        for (int cue = 0; Scene* scene = memory->GetScene(cue); ++cue) {
+            for (int ch = 0; ch < Scene::cNumChannels; ++ch) {
+                if (FixtureCtrl* fixture = scene->GetFixture(BYTE(ch)))
+                    fixture->StopFollowingPatch();
+            }
+        }
+        retired->append(memory);
     }
 }
 
-void MemoryStore::Clear()
+void MemoryStore::Clear(QList<Memory*>* retired)
 {
     ClearPlaySelection();
     Scene::SetFlashLevel(65535);
     GetLiveScene()->Clear(false);
-    DeleteMemories(Merger());
+    DeleteMemories(Merger(), retired);
 }
 
 void MemoryStore::Save(QSettings& show)

@@ -148,8 +148,11 @@ public:
     // but keep when one is given.
     void AllCuesOff(const Memory* keep = nullptr);
     // A new show: pick list emptied, flash level full, live scene to home,
-    // every memory deleted.
-    void Clear();
+    // every memory deleted. With retired given, the memories are only taken
+    // out (no tick or patch change reaches them any more) and handed over
+    // there, for the caller to delete once the engine runs again: freeing a
+    // large show takes longer than the engine may stand still.
+    void Clear(QList<Memory*>* retired = nullptr);
 
     // The show file: group "LiveScene", then every memory. Load takes the
     // pages from the page file of showPath when there is one (an empty path
@@ -217,7 +220,7 @@ private:
     static int DeviceIndex(E_DeviceType device);
     // merger: the link whose owner stacks drop the memories' scenes first;
     // null at exit, when the merger may be gone already.
-    void DeleteMemories(PlaybackLink* merger);
+    void DeleteMemories(PlaybackLink* merger, QList<Memory*>* retired = nullptr);
     // The table's entry, playable or not; null above its end.
     Memory* Entry(WORD number) const;
     // Blinks the keys of every free slot of the pages shown.
