@@ -141,12 +141,15 @@ int RunConsole(int argc, char* argv[])
     RtThread* engine = RtThread::GetInstance();
     results.setValue("paused", bool(engine->mPaused));
     const quint32 before = engine->mTickCount;
-    engine->Wake();
     QElapsedTimer hang;
     hang.start();
-    // Within the bound this side waits for the whole run.
-    while (engine->mTickCount < before + 3 && hang.elapsed() < TestWaits::cHangMs / 4)
+    // Within the bound this side waits for the whole run. A quiet engine
+    // rests between ticks, and a wake finds it resting only once it has
+    // gone to rest: woken on every turn, it ticks unless it is paused.
+    while (engine->mTickCount < before + 3 && hang.elapsed() < TestWaits::cHangMs / 4) {
+        engine->Wake();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     results.setValue("ticked", engine->mTickCount >= before + 3);
     const QByteArray dmx = FinalOutput::GetInstance()->GetDmx();
     const auto slot = [&dmx](int at) { return at < dmx.size() ? int(quint8(dmx.at(at))) : -1; };
@@ -203,34 +206,7 @@ class StartUpTableTest : public QObject
         return FixtureFiles::Query(CustomLibrary(), QStringLiteral("SELECT count(*) FROM fixtures;"));
     }
 
-    // sqlite3 on the library, fed one line at a time; waits for the line it
-    // prints once it has done what it was given.
-    static void Feed(QProcess& sqlite, const QByteArray& sql, const QByteArray& mark)
-    {
-        sqlite.write(sql + "\n.print " + mark + "\n");
-        QByteArray output;
-        QTRY_VERIFY((output += sqlite.readAllStandardOutput()).contains(mark) || sqlite.state() != QProcess::Running);
-        QCOMPARE(sqlite.state(), QProcess::Running);
-    }
 
-    // A save cut off mid-transaction: the writer killed with its changes
-    // half in the file, the journal left for the next writing open.
-    static void CutWrite()
-    {
-        QProcess writer;
-        writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), CustomLibrary()});
-        QVERIFY(writer.waitForStarted(TestWaits::cHangMs));
-        QString changes = QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; "
-                                         "DELETE FROM attributes; UPDATE fixtures SET model = 'cut' || model;");
-        for (int n = 0; n < cFixtures; ++n)
-            changes += QStringLiteral(" INSERT INTO fixtures (manufacturer, model, submitted) VALUES('Half', "
-                                      "'Written %1', 0);")
-                           .arg(n);
-        Feed(writer, changes.toUtf8(), "written");
-        writer.kill();
-        QVERIFY(writer.waitForFinished(TestWaits::cHangMs));
-        QVERIFY(QFileInfo(CustomLibrary() + QStringLiteral("-journal")).size() > 0);
-    }
 
 private slots:
     void initTestCase()
@@ -299,13 +275,13 @@ private slots:
             MakeCustomLibrary();
         }
         if (library == "hot journal")
-            CutWrite();
+            QVERIFY(FixtureFiles::CutWriteMidTransaction(CustomLibrary(), cFixtures));
         if (library.startsWith("locked")) {
             if (library == "locked a while")
                 waitMs = cLongWaitMs;
             holder.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), CustomLibrary()});
             QVERIFY(holder.waitForStarted(TestWaits::cHangMs));
-            Feed(holder, "BEGIN EXCLUSIVE; UPDATE fixtures SET submitted = 0;", "locked");
+            QVERIFY(FixtureFiles::Feed(holder, "BEGIN EXCLUSIVE; UPDATE fixtures SET submitted = 0;", "locked"));
         }
 
         // The console starts.
@@ -321,13 +297,13 @@ private slots:
         if (library == "locked a while") {
             QTRY_VERIFY(Log().contains(QStringLiteral("is in use by another program; waiting for it")) ||
                         console.state() != QProcess::Running);
-            Feed(holder, "COMMIT;", "released");
+            QVERIFY(FixtureFiles::Feed(holder, "COMMIT;", "released"));
         }
         QVERIFY(console.waitForFinished(TestWaits::cHangMs));
         QCOMPARE(console.exitStatus(), QProcess::NormalExit);
         QCOMPARE(console.exitCode(), 0);
         if (holder.state() == QProcess::Running) {
-            Feed(holder, "COMMIT;", "released");
+            QVERIFY(FixtureFiles::Feed(holder, "COMMIT;", "released"));
             holder.closeWriteChannel();
             QVERIFY(holder.waitForFinished(TestWaits::cHangMs));
         }

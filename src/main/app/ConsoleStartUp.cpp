@@ -18,6 +18,7 @@
 #include "SysSettings.h"
 #include "WingCtrl.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -84,7 +85,11 @@ void ConsoleStartUp::Run(MainFrame* frame)
     // console would never finish starting: whatever goes wrong on the way is
     // told once the start-up is through.
     gGuiNavigator.HoldMessages(true);
-    QSplashScreen splash(SplashPicture(SysSettings::VersionString()), Qt::WindowStaysOnTopHint);
+    // On the heap: it outlives this call by one turn of the event loop (see
+    // its end).
+    auto* splashScreen = new QSplashScreen(SplashPicture(SysSettings::VersionString()), Qt::WindowStaysOnTopHint);
+    QSplashScreen& splash = *splashScreen;
+    splash.setAttribute(Qt::WA_DeleteOnClose);
     splash.move(frame->pos());
     splash.setCursor(Qt::BlankCursor);
     splash.show();
@@ -143,7 +148,13 @@ void ConsoleStartUp::Run(MainFrame* frame)
         FwUpdateDlg::SetFile(ForcedFirmwarePath());
         gGuiNavigator.GotoPage(eFwUpdatePage);
     }
-    splash.finish(frame);
+    // This runs inside the frame's show event: the frame is mapped only once
+    // it returns, so finish(), which waits for the frame to be exposed,
+    // would always wait out its whole second. The splash stays on top over
+    // the frame being mapped and goes at the next turn of the event loop;
+    // a quit before that takes it along.
+    QTimer::singleShot(0, splashScreen, &QWidget::close);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, splashScreen, [splashScreen] { delete splashScreen; });
     StopThreadsAtExit();
     // Told once the screen can be touched, over whatever page is shown.
     const QString notice = FixtureLibrary::TakeStartUpNotice();
