@@ -47,11 +47,8 @@ private:
     // The running window of the remembered settings answers.
     FakeIntervalTimer* WindowTimer() const
     {
-        for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == VexaProtocol::cAnswerWindowMs)
-                return timer.data();
-        }
-        return nullptr;
+        const QList<FakeIntervalTimer*> running = mIo.RunningTimers(VexaProtocol::cAnswerWindowMs);
+        return running.isEmpty() ? nullptr : running.first();
     }
 
     // Delivers one datagram from the peer and returns what was answered.
@@ -69,16 +66,7 @@ private:
     }
 
     // Ends every running quiet time of the settings answers.
-    void EndQuietTimes()
-    {
-        QList<FakeIntervalTimer*> running;
-        for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == VexaProtocol::cSettingsQuietMs)
-                running << timer.data();
-        }
-        for (FakeIntervalTimer* timer : qAsConst(running))
-            timer->Fire();
-    }
+    void EndQuietTimes() { mIo.FireRunning(VexaProtocol::cSettingsQuietMs); }
 
     // A fixed address of this console's own, the settings a test starts from.
     static T_NetParams DeskSettings()
@@ -891,10 +879,7 @@ private slots:
         QVERIFY(!first->bound);
         QVERIFY(ReadLog().contains("[VexaProtocol] ERROR: sending datagram - fake failure"));
         // A second later.
-        for (const auto& timer : qAsConst(mIo.timers)) {
-            if (timer && timer->active && timer->intervalMs == 1000)
-                timer->Fire();
-        }
+        mIo.FireRunning(1000);
         mProtocol->SendDiscovery();
         QVERIFY(Socket() != first && Socket()->bound);
         QCOMPARE(Socket()->joined, QStringList{QStringLiteral("239.255.221.221")});

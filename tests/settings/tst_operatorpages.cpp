@@ -37,19 +37,8 @@ class OperatorPagesTest : public SchedPagesTest
         QVERIFY(WaitIdle());
     }
 
-    // Ends the running timers of the protocol of that interval: the quiet
-    // times of the settings answers, or the window of remembered answers.
-    void EndTimers(int intervalMs)
-    {
-        QList<FakeIntervalTimer*> running;
-        for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == intervalMs)
-                running << timer.data();
-        }
-        for (FakeIntervalTimer* timer : qAsConst(running))
-            timer->Fire();
-    }
-    void EndQuietTimes() { EndTimers(VexaProtocol::cSettingsQuietMs); }
+    // Ends the running quiet times of the settings answers.
+    void EndQuietTimes() { mIo.FireRunning(VexaProtocol::cSettingsQuietMs); }
 
     static int Requests(E_HostAction action) { return HostJournal::Instance().Entries(action).size(); }
     static const T_WiFiParams& StoredWiFi() { return SysSettings::GetInstance()->StoredWiFi(); }
@@ -86,7 +75,7 @@ private slots:
         EndQuietTimes();
         EndQuietTimes();
         // A case's answers are not taken for repeats of the case before's.
-        EndTimers(VexaProtocol::cAnswerWindowMs);
+        mIo.FireRunning(VexaProtocol::cAnswerWindowMs);
         T_WiFiParams off;
         QVERIFY(SysSettings::GetInstance()->ApplyWiFi(off, false));
         T_TimeSettings time;

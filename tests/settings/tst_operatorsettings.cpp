@@ -75,19 +75,8 @@ class OperatorSettingsTest : public SetupPagesTest
         QVERIFY(WaitIdle());
     }
 
-    // Ends the running timers of the protocol of that interval: the quiet
-    // times of the settings answers, or the window of remembered answers.
-    void EndTimers(int intervalMs)
-    {
-        QList<FakeIntervalTimer*> running;
-        for (const auto& timer : mIo.timers) {
-            if (timer && timer->active && timer->intervalMs == intervalMs)
-                running << timer.data();
-        }
-        for (FakeIntervalTimer* timer : qAsConst(running))
-            timer->Fire();
-    }
-    void EndQuietTimes() { EndTimers(VexaProtocol::cSettingsQuietMs); }
+    // Ends the running quiet times of the settings answers.
+    void EndQuietTimes() { mIo.FireRunning(VexaProtocol::cSettingsQuietMs); }
 
     // The operator types value into the page's field of key and taps Apply.
     void OperatorApplies(const QString& key, const QString& value)
@@ -127,7 +116,7 @@ private slots:
         EndQuietTimes();
         EndQuietTimes();
         // A case's answers are not taken for repeats of the case before's.
-        EndTimers(VexaProtocol::cAnswerWindowMs);
+        mIo.FireRunning(VexaProtocol::cAnswerWindowMs);
         Network::GetInstance()->Reconfigure(Desk());
         HostJournal::Instance().Clear();
     }

@@ -103,17 +103,6 @@ class ProgramTest : public QObject
         QVERIFY2(!Log().contains(QStringLiteral("set aside as")), qPrintable(Log()));
     }
 
-    // sqlite3 on the library, fed one line at a time; waits for the line
-    // it prints once it has done what it was given.
-    static void Feed(QProcess& sqlite, const QByteArray& sql, const QByteArray& mark)
-    {
-        sqlite.write(sql + "\n.print " + mark + "\n");
-        // Gathered: the wait looks at its condition once more at its end.
-        QByteArray output;
-        QTRY_VERIFY((output += sqlite.readAllStandardOutput()).contains(mark) || sqlite.state() != QProcess::Running);
-        QCOMPARE(sqlite.state(), QProcess::Running);
-    }
-
     static void SetLastShow(const QString& path)
     {
         QSettings ini(IniFilePath(), QSettings::IniFormat);
@@ -217,21 +206,7 @@ private slots:
     void customLibraryCutMidWriteKeptAtStart()
     {
         MakeCustomLibrary();
-        QProcess writer;
-        writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), CustomLibrary()});
-        QVERIFY(writer.waitForStarted(TestWaits::cHangMs));
-        // A one-page cache writes the changed pages into the file itself
-        // long before the commit, as a large save does.
-        QString changes = QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=1; BEGIN; "
-                                         "DELETE FROM attributes; UPDATE fixtures SET model = 'cut' || model;");
-        for (int n = 0; n < cFixtures; ++n)
-            changes += QStringLiteral(" INSERT INTO fixtures (manufacturer, model, submitted) VALUES('Half', "
-                                      "'Written %1', 0);")
-                           .arg(n);
-        Feed(writer, changes.toUtf8(), "written");
-        writer.kill();
-        QVERIFY(writer.waitForFinished(TestWaits::cHangMs));
-        QVERIFY(QFileInfo(CustomLibrary() + QStringLiteral("-journal")).size() > 0);
+        QVERIFY(FixtureFiles::CutWriteMidTransaction(CustomLibrary(), cFixtures));
 
         QProcess program;
         Start(program);
@@ -248,12 +223,12 @@ private slots:
         QProcess holder;
         holder.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), CustomLibrary()});
         QVERIFY(holder.waitForStarted(TestWaits::cHangMs));
-        Feed(holder, "BEGIN EXCLUSIVE; UPDATE fixtures SET submitted = 0;", "locked");
+        QVERIFY(FixtureFiles::Feed(holder, "BEGIN EXCLUSIVE; UPDATE fixtures SET submitted = 0;", "locked"));
 
         QProcess program;
         Launch(program);
         QTRY_VERIFY_WITH_TIMEOUT(Log().contains(QStringLiteral("is in use by another program; waiting for it")), 60000);
-        Feed(holder, "COMMIT;", "released");
+        QVERIFY(FixtureFiles::Feed(holder, "COMMIT;", "released"));
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(TestWaits::cHangMs));
         QTRY_VERIFY_WITH_TIMEOUT(Steps().contains(QStringLiteral("Initialising Live cue...")), 60000);

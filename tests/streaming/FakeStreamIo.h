@@ -40,6 +40,25 @@ public:
     FakeDatagramSocket* LastSocket() const { return sockets.isEmpty() ? nullptr : sockets.last().data(); }
     FakeIntervalTimer* LastTimer() const { return timers.isEmpty() ? nullptr : timers.last().data(); }
 
+    // The timers still alive and running with that interval.
+    QList<FakeIntervalTimer*> RunningTimers(int intervalMs) const
+    {
+        QList<FakeIntervalTimer*> running;
+        for (const auto& timer : timers) {
+            if (timer && timer->active && timer->intervalMs == intervalMs)
+                running << timer.data();
+        }
+        return running;
+    }
+    // Runs out every timer of that interval running now (a timer that one
+    // of them starts waits for the next call).
+    void FireRunning(int intervalMs)
+    {
+        const QList<FakeIntervalTimer*> running = RunningTimers(intervalMs);
+        for (FakeIntervalTimer* timer : running)
+            timer->Fire();
+    }
+
     // eth0 with 2.0.0.1/8 and wlan0 with 192.168.1.20/24, behind loopback.
     static QList<NetAddressEntry> ConsoleEntries()
     {
