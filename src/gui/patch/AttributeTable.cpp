@@ -5,7 +5,11 @@
 #include "VexaDlgBase.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -47,9 +51,21 @@ AttributeTable::AttributeTable(QTableWidget* table)
 void AttributeTable::FitColumns()
 {
     // "Name" stretches over what "Ch" and "Default" leave; they take no more
-    // than their cells, or their headers in an empty table, need.
-    mTable->resizeColumnToContents(eColumnChannel);
-    mTable->resizeColumnToContents(eColumnDefault);
+    // than their widest cell or their heading needs, and a finger's width.
+    // The header's own measure of a heading takes it bold and gave "Default"
+    // half again its room, which the names need more.
+    QHeaderView* header = mTable->horizontalHeader();
+    for (const int column : {eColumnChannel, eColumnDefault}) {
+        QStyleOptionHeader heading;
+        heading.initFrom(header);
+        heading.orientation = Qt::Horizontal;
+        heading.section = column;
+        heading.text = mTable->model()->headerData(column, Qt::Horizontal).toString();
+        const int headingWidth =
+            header->style()->sizeFromContents(QStyle::CT_HeaderSection, &heading, QSize(), header).width();
+        const int cells = static_cast<QAbstractItemView*>(mTable)->sizeHintForColumn(column);
+        mTable->setColumnWidth(column, std::max({headingWidth, cells, header->minimumSectionSize()}));
+    }
 }
 
 QString AttributeTable::NarrowReason()
