@@ -134,8 +134,10 @@ private:
             if (offer(Joined(text, tail, true)))
                 return;
         }
+        // The ways below lose the mark: a marked name keeps it.
+        const bool marked = IsMarked(text);
         // The start alone, as far as it goes.
-        if (offer(Plain(text)))
+        if (!marked && offer(Plain(text)))
             return;
         // The start cut after a whole letter beside the end: a cut word
         // reads as a shorter one ("RGB" for "RGBW"), so only where whole
@@ -144,6 +146,8 @@ private:
             if (offer(Joined(text, tail, false)))
                 return;
         }
+        if (marked)
+            return;
         // A piece of the middle between two ellipses, first from the word
         // where the name leaves the others that start as it does.
         int alike = 0;
@@ -177,12 +181,10 @@ private:
         return tails;
     }
 
-private:
     // Where the end always kept begins: the last word and the mark.
     int LastWord(const QString& text) const
     {
-        const bool marked = !mMark.isEmpty() && text.endsWith(mMark) && text.size() > mMark.size();
-        const int bodyEnd = marked ? text.size() - mMark.size() : text.size();
+        const int bodyEnd = IsMarked(text) ? text.size() - mMark.size() : text.size();
         return EndStart(text, WordStart(text, std::max(bodyEnd - 1, 0)));
     }
 
