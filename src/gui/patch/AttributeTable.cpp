@@ -34,6 +34,10 @@ AttributeTable::AttributeTable(QTableWidget* table)
     // The headings are the only way to sort: each a finger's size.
     mTable->horizontalHeader()->setSectionsClickable(true);
     mTable->horizontalHeader()->setSortIndicatorShown(false);
+    // Headings in one weight: a selected row would draw them bold, and
+    // "Ch" and "Default" are only as wide as their heading needs in the
+    // header's own font (see FitColumns).
+    mTable->horizontalHeader()->setHighlightSections(false);
     mTable->horizontalHeader()->setMinimumHeight(VexaDlgBase::cFingerSize);
     mTable->horizontalHeader()->setMinimumSectionSize(VexaDlgBase::cFingerSize);
     // "Name" takes exactly the width the other two leave inside the frame and
@@ -52,8 +56,9 @@ void AttributeTable::FitColumns()
 {
     // "Name" stretches over what "Ch" and "Default" leave; they take no more
     // than their widest cell or their heading needs, and a finger's width.
-    // The header's own measure of a heading takes it bold and gave "Default"
-    // half again its room, which the names need more.
+    // The header's own measure of a heading always takes it bold, which the
+    // header never draws (no highlighted sections), and gave "Default" room
+    // the names need more.
     QHeaderView* header = mTable->horizontalHeader();
     for (const int column : {eColumnChannel, eColumnDefault}) {
         QStyleOptionHeader heading;
