@@ -1,3 +1,4 @@
+#include "AttributeLists.h"
 #include "AttributeTable.h"
 #include "ElidingItemDelegate.h"
 #include "FormGeometry.h"
@@ -8,11 +9,14 @@
 #include "VirtKbd.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -56,6 +60,40 @@ class PatchPageTest : public PatchPagesTest
     {
         Search()->setText(text);
         Settle();
+    }
+
+    // The names of an attribute list as the patch page's attribute table
+    // shows them, and as plain elision at the end would in the same cells.
+    struct TableNames
+    {
+        QStringList shown;
+        QStringList plain;
+    };
+
+    static TableNames ShowInAttributeTable(const QStringList& names)
+    {
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        QList<T_Attribute> attributes;
+        for (const QString& name : names) {
+            T_Attribute attribute;
+            attribute.name = name;
+            attribute.channel = attributes.size() + 1;
+            attributes << attribute;
+        }
+        info->findChild<AttributeTable*>()->Fill(attributes);
+        // The scroll bar comes or goes with the rows, on the layout request
+        // the rows posted.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        auto* delegate = qobject_cast<ElidingItemDelegate*>(info->itemDelegate());
+        TableNames shown;
+        for (int row = 0; row < info->rowCount(); ++row) {
+            const QModelIndex index = info->model()->index(row, 2);
+            shown.shown << delegate->ShownText(index);
+            shown.plain << info->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
+                                                          delegate->TextWidth(index));
+        }
+        return shown;
     }
 
 private slots:
@@ -827,6 +865,103 @@ private slots:
         // Each keeps the word that tells it from the others.
         for (int n = 0; n < names.size(); ++n)
             QVERIFY2(shown.at(n).contains(names.at(n).left(3)), qPrintable(shown.at(n) + " for " + names.at(n)));
+    }
+
+    // Every attribute list of the library the build generated, in the
+    // library's order, as the patch page's attribute table shows it: no two
+    // different names of a list read the same that plain elision at the end
+    // reads apart in the same cell.
+    void libraryAttributeNamesReadApart()
+    {
+        if (!QFileInfo::exists(QStringLiteral(FIXTURE_LIBRARY)))
+            QSKIP("fixtures.db was not generated (no fixture definitions installed; tools/setup.sh installs them)");
+        QList<QPair<QString, QStringList>> lists;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("generated"));
+            db.setDatabaseName(QStringLiteral(FIXTURE_LIBRARY));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("SELECT f.id, f.manufacturer, f.model, a.name FROM fixtures f JOIN "
+                                              "attributes a ON a.parent_id = f.id ORDER BY f.id, a.channel, a.id")));
+            int id = -1;
+            while (query.next()) {
+                if (query.value(0).toInt() != id) {
+                    id = query.value(0).toInt();
+                    lists.append({query.value(1).toString() + QLatin1Char(' ') + query.value(2).toString(), {}});
+                }
+                lists.last().second << query.value(3).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("generated"));
+        QVERIFY(lists.size() > 1000);
+
+        OpenWith(0);
+        QStringList wrong;
+        int cut = 0;
+        int alike = 0; // pairs that read the same, as plain elision reads them
+        for (const auto& list : qAsConst(lists)) {
+            const TableNames names = ShowInAttributeTable(list.second);
+            const QStringList faults = AttributeLists::AlikeThoughApart(list.second, names.shown, names.plain);
+            for (const QString& fault : faults)
+                wrong << list.first + QStringLiteral(": ") + fault;
+            for (int a = 0; a < list.second.size(); ++a) {
+                cut += names.shown.at(a) != list.second.at(a) ? 1 : 0;
+                for (int b = a + 1; b < list.second.size(); ++b)
+                    alike += list.second.at(a) != list.second.at(b) && names.shown.at(a) == names.shown.at(b);
+            }
+        }
+        qInfo("%d lists, %d names cut, %d pairs read the same as plain elision reads them", int(lists.size()), cut,
+              alike);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 pairs, among them:\n").arg(wrong.size()) +
+                                             wrong.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
+    // Lists of one series whose names read alike in the attribute table:
+    // the table gives the names the room the values do not need, and there
+    // the two names that read the same show each its own difference.
+    void namedAttributeListsReadApart_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("pair");
+        QTest::addColumn<QStringList>("kept");
+        for (const AttributeLists::Series& series : AttributeLists::AlikeSeries())
+            QTest::newRow(series.what) << series.names << series.pair << series.kept;
+    }
+
+    void namedAttributeListsReadApart()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, pair);
+        QFETCH(QStringList, kept);
+        OpenWith(0);
+        const TableNames shown = ShowInAttributeTable(names);
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        QVERIFY(info->verticalScrollBar()->isVisible());
+        QHeaderView* headings = info->horizontalHeader();
+        // "Ch" and "Default" as wide as their widest value or heading (its
+        // text and, as the console's style sheet gives it, 6 px of padding
+        // and a 1 px border each side, and a few pixels of the style's
+        // margins) needs, and a finger; the rest to "Name", which ends where
+        // the scroll bar begins.
+        for (const int column : {0, 1}) {
+            const QString heading = headings->model()->headerData(column, Qt::Horizontal).toString();
+            const int need = std::max({headings->fontMetrics().horizontalAdvance(heading) + 2 * (6 + 1),
+                                       static_cast<QAbstractItemView*>(info)->sizeHintForColumn(column),
+                                       VexaDlgBase::cFingerSize});
+            QVERIFY2(info->columnWidth(column) >= need && info->columnWidth(column) < need + 8,
+                     qPrintable(QStringLiteral("%1: %2 px for %3").arg(heading).arg(info->columnWidth(column)).arg(need)));
+        }
+        QCOMPARE(headings->sectionViewportPosition(2) + info->columnWidth(2), info->viewport()->width());
+
+        QVERIFY2(AttributeLists::AlikeThoughApart(names, shown.shown, shown.plain).isEmpty(),
+                 qPrintable(shown.shown.join(" | ")));
+        const QString one = shown.shown.at(names.indexOf(pair.at(0)));
+        const QString two = shown.shown.at(names.indexOf(pair.at(1)));
+        const QByteArray what = (one + " | " + two).toUtf8();
+        QVERIFY2(one != two, what.constData());
+        QVERIFY2(one.contains(kept.at(0)) && two.contains(kept.at(1)), what.constData());
     }
 
     void genericFirst_data()

@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 
@@ -59,16 +61,31 @@ class PatchViewTest : public PatchPagesTest
     }
 
     // Every header of the table lies inside it at no less than its own width.
+    // What a heading needs in the weight the header draws it: bold where a
+    // selection can highlight it (the header's own measure is bold always).
+    static int HeadingNeeds(QHeaderView* header, int column)
+    {
+        if (header->highlightSections())
+            return header->sectionSizeHint(column);
+        QStyleOptionHeader heading;
+        heading.initFrom(header);
+        heading.orientation = Qt::Horizontal;
+        heading.section = column;
+        heading.text = header->model()->headerData(column, Qt::Horizontal).toString();
+        return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &heading, QSize(), header).width();
+    }
+
     static void HeadersWhole(QTableWidget* table)
     {
         QHeaderView* header = table->horizontalHeader();
         for (int column = 0; column < header->count(); ++column) {
             const int end = header->sectionViewportPosition(column) + header->sectionSize(column);
-            QVERIFY2(end <= header->viewport()->width() && header->sectionSize(column) >= header->sectionSizeHint(column),
+            const int needs = HeadingNeeds(header, column);
+            QVERIFY2(end <= header->viewport()->width() && header->sectionSize(column) >= needs,
                      qPrintable(QStringLiteral("column %1: %2 px for %3, ends at %4 of %5")
                                     .arg(column)
                                     .arg(header->sectionSize(column))
-                                    .arg(header->sectionSizeHint(column))
+                                    .arg(needs)
                                     .arg(end)
                                     .arg(header->viewport()->width())));
         }

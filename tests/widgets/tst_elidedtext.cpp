@@ -1,5 +1,7 @@
+#include "AttributeLists.h"
 #include "ElidedText.h"
 #include "TestMain.h"
+#include "VexaDlgBase.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -25,6 +27,74 @@ class ElidedTextTest : public QObject
         for (const QString& name : names)
             shown << ElideApart(name, names, Metrics(), width, mark);
         return shown;
+    }
+
+
+    // Whether a row of width holds what tells name from every other name
+    // of names: its start up to one letter past the longest start it shares
+    // with another name, beside an ellipsis, or its words from where its end
+    // leaves every other name's end, beside one.
+    static bool HoldsOwnDifference(const QString& name, const QStringList& names, int width)
+    {
+        const QString ellipsis(QChar(0x2026));
+        int prefix = 0;
+        int differs = name.size(); // where the end leaves every other end
+        for (const QString& other : names) {
+            if (other == name)
+                continue;
+            int shared = 0;
+            while (shared < std::min(name.size(), other.size()) && name.at(shared) == other.at(shared))
+                ++shared;
+            prefix = std::max(prefix, shared);
+            int suffix = 0;
+            while (suffix < std::min(name.size(), other.size()) &&
+                   name.at(name.size() - 1 - suffix) == other.at(other.size() - 1 - suffix))
+                ++suffix;
+            differs = std::min(differs, int(name.size()) - suffix - 1);
+        }
+        while (differs > 0 && !name.at(differs - 1).isSpace())
+            --differs;
+        const bool byStart = prefix < name.size() && Width(name.left(prefix + 1) + ellipsis) <= width;
+        const bool byEnd = differs >= 0 && Width(ellipsis + name.mid(differs)) <= width;
+        return byStart || byEnd;
+    }
+
+    // What is wrong with the names of the list cut to rows of width: names
+    // wider than the row, a name cut alone otherwise than in its list, and
+    // pairs of different names that read the same though plain elision at
+    // the end reads them apart, or though the row holds what tells each of
+    // the two from every other name.
+    static QStringList WronglyAlike(const QStringList& names, int width)
+    {
+        const QStringList shown = ElideList(names, Metrics(), width);
+        QStringList plain;
+        QStringList wrong;
+        for (int a = 0; a < names.size(); ++a) {
+            plain << Metrics().elidedText(names.at(a), Qt::ElideRight, width);
+            if (Width(shown.at(a)) > width)
+                wrong << QStringLiteral("'%1' wider than %2 px").arg(shown.at(a)).arg(width);
+            if (shown.at(a) != ElideApart(names.at(a), names, Metrics(), width))
+                wrong << QStringLiteral("'%1' cut alone otherwise than in its list").arg(names.at(a));
+            for (int b = a + 1; b < names.size(); ++b) {
+                if (names.at(a) != names.at(b) && shown.at(a) == shown.at(b) &&
+                    HoldsOwnDifference(names.at(a), names, width) && HoldsOwnDifference(names.at(b), names, width))
+                    wrong << QStringLiteral("'%1' and '%2' both read '%3' though the row holds their differences")
+                                 .arg(names.at(a), names.at(b), shown.at(a));
+            }
+        }
+        wrong << AttributeLists::AlikeThoughApart(names, shown, plain);
+        for (QString& fault : wrong)
+            fault += QStringLiteral(" at %1 px").arg(width);
+        return wrong;
+    }
+
+    static void SeriesLists()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("pair");
+        QTest::addColumn<QStringList>("kept");
+        for (const AttributeLists::Series& series : AttributeLists::AlikeSeries())
+            QTest::newRow(series.what) << series.names << series.pair << series.kept;
     }
 
 private slots:
@@ -135,6 +205,48 @@ private slots:
                 // The word where it differs shows, at least its start.
                 QVERIFY2(text.contains(kept.at(row).left(2)), what.constData());
             }
+        }
+    }
+
+    // Cut to every width from a finger's to the widest name: no two names
+    // read the same that plain elision reads apart, nor two whose
+    // differences the row holds.
+    void seriesListsReadApart_data() { SeriesLists(); }
+
+    void seriesListsReadApart()
+    {
+        QFETCH(QStringList, names);
+        int widest = 0;
+        for (const QString& name : names)
+            widest = std::max(widest, Width(name));
+        QStringList wrong;
+        for (int width = VexaDlgBase::cFingerSize; width <= widest; ++width)
+            wrong << WronglyAlike(names, width);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 faults, among them:\n").arg(wrong.size()) +
+                                             wrong.mid(0, 12).join(QLatin1Char('\n'))));
+    }
+
+    // The pairs that read the same in the attribute table, in rows a pixel
+    // too narrow for either name: each shows its own difference after a
+    // single cut.
+    void namedPairsShowTheirDifference_data() { SeriesLists(); }
+
+    void namedPairsShowTheirDifference()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, pair);
+        QFETCH(QStringList, kept);
+        const int one = names.indexOf(pair.at(0));
+        const int two = names.indexOf(pair.at(1));
+        QVERIFY(one >= 0 && two >= 0);
+        for (const int width : {Width(pair.at(0)) - 1, Width(pair.at(1)) - 1}) {
+            const QStringList shown = ElideList(names, Metrics(), width);
+            const QByteArray what =
+                QStringLiteral("%1 px: %2 | %3").arg(width).arg(shown.at(one), shown.at(two)).toUtf8();
+            QVERIFY2(shown.at(one) != shown.at(two), what.constData());
+            QVERIFY2(shown.at(one).contains(kept.at(0)) && shown.at(two).contains(kept.at(1)), what.constData());
+            for (const int row : {one, two})
+                QVERIFY2(shown.at(row).count(cEllipsis) <= 1, what.constData());
         }
     }
 

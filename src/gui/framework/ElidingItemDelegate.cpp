@@ -60,7 +60,7 @@ QString ElidingItemDelegate::ShownText(const QStyleOptionViewItem& option, const
     return ElideApart(opt.text, ColumnTexts(index), opt.fontMetrics, width, mMark);
 }
 
-QString ElidingItemDelegate::ShownText(const QModelIndex& index) const
+QStyleOptionViewItem ElidingItemDelegate::ViewOption(const QModelIndex& index) const
 {
     auto* view = qobject_cast<QAbstractItemView*>(parent());
     QStyleOptionViewItem option;
@@ -71,7 +71,19 @@ QString ElidingItemDelegate::ShownText(const QModelIndex& index) const
         option.fontMetrics = QFontMetrics(view->font());
         option.rect = view->visualRect(index);
     }
-    return ShownText(option, index);
+    return option;
+}
+
+QString ElidingItemDelegate::ShownText(const QModelIndex& index) const
+{
+    return ShownText(ViewOption(index), index);
+}
+
+int ElidingItemDelegate::TextWidth(const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = ViewOption(index);
+    initStyleOption(&opt, index);
+    return TextRoom(opt).width();
 }
 
 void ElidingItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -24,10 +24,15 @@ public:
     // The same for a row as its view lays it out now (view's font, the
     // row's rectangle in the view).
     QString ShownText(const QModelIndex& index) const;
+    // The width the row of index has for its text as its view lays it out
+    // now.
+    int TextWidth(const QModelIndex& index) const;
 
 private:
     // Where the row's text goes.
     QRect TextRoom(const QStyleOptionViewItem& opt) const;
+    // The option the view would paint the row of index with.
+    QStyleOptionViewItem ViewOption(const QModelIndex& index) const;
 
     QString mMark;
 };

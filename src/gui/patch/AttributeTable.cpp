@@ -5,7 +5,11 @@
 #include "VexaDlgBase.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +34,10 @@ AttributeTable::AttributeTable(QTableWidget* table)
     // The headings are the only way to sort: each a finger's size.
     mTable->horizontalHeader()->setSectionsClickable(true);
     mTable->horizontalHeader()->setSortIndicatorShown(false);
+    // Headings in one weight: a selected row would draw them bold, and
+    // "Ch" and "Default" are only as wide as their heading needs in the
+    // header's own font (see FitColumns).
+    mTable->horizontalHeader()->setHighlightSections(false);
     mTable->horizontalHeader()->setMinimumHeight(VexaDlgBase::cFingerSize);
     mTable->horizontalHeader()->setMinimumSectionSize(VexaDlgBase::cFingerSize);
     // "Name" takes exactly the width the other two leave inside the frame and
@@ -47,9 +55,22 @@ AttributeTable::AttributeTable(QTableWidget* table)
 void AttributeTable::FitColumns()
 {
     // "Name" stretches over what "Ch" and "Default" leave; they take no more
-    // than their cells, or their headers in an empty table, need.
-    mTable->resizeColumnToContents(eColumnChannel);
-    mTable->resizeColumnToContents(eColumnDefault);
+    // than their widest cell or their heading needs, and a finger's width.
+    // The header's own measure of a heading always takes it bold, which the
+    // header never draws (no highlighted sections), and gave "Default" room
+    // the names need more.
+    QHeaderView* header = mTable->horizontalHeader();
+    for (const int column : {eColumnChannel, eColumnDefault}) {
+        QStyleOptionHeader heading;
+        heading.initFrom(header);
+        heading.orientation = Qt::Horizontal;
+        heading.section = column;
+        heading.text = mTable->model()->headerData(column, Qt::Horizontal).toString();
+        const int headingWidth =
+            header->style()->sizeFromContents(QStyle::CT_HeaderSection, &heading, QSize(), header).width();
+        const int cells = static_cast<QAbstractItemView*>(mTable)->sizeHintForColumn(column);
+        mTable->setColumnWidth(column, std::max({headingWidth, cells, header->minimumSectionSize()}));
+    }
 }
 
 QString AttributeTable::NarrowReason()
