@@ -598,6 +598,57 @@ private slots:
         QCOMPARE(PatchChild<QListWidget>("lstModels")->currentItem()->text(), QStringLiteral("Spot 10ch"));
     }
 
+    // The keyboard put away over an empty search, by its hide key or by
+    // Enter, after a tap on the field or after a search typed and erased:
+    // the page leaves search mode, its make and model lists back with the
+    // type chosen before, the Fixture Editor button shown, the keyboard
+    // down and the field no longer focused.
+    void keyboardAwayEndsEmptySearch_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // typed before the key that puts it away
+        QTest::addColumn<QString>("away");
+        for (const char* away : {"btnHide", "btnEnter"}) {
+            QTest::addRow("%s after a tap", away) << QStringList() << away;
+            QTest::addRow("%s after a search erased", away)
+                << QStringList({"btnW", "btnA", "btnBackspace", "btnBackspace"}) << away;
+        }
+    }
+
+    void keyboardAwayEndsEmptySearch()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, away);
+        VirtKbd keyboard;
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")));
+        // Fields take the focus only in the active window.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(mFrame);
+        QTRY_VERIFY(mFrame->isActiveWindow());
+        Tap(Search(), Search()->rect().center());
+        const auto settle = [this] { mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs); };
+        settle();
+        QVERIFY(Search()->hasFocus());
+        QVERIFY(VirtKbd::IsVisible());
+        QVERIFY(PatchChild<QListWidget>("lstVendor")->isHidden());
+        for (const QString& key : keys)
+            keyboard.findChild<QPushButton*>(key)->click();
+        Settle();
+        QVERIFY(Search()->text().isEmpty());
+        keyboard.findChild<QPushButton*>(away)->click();
+        settle();
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+        QVERIFY(!Search()->hasFocus());
+        QVERIFY(PatchChild<QListWidget>("lstResults")->isHidden());
+        QVERIFY(!PatchChild<QListWidget>("lstVendor")->isHidden());
+        QVERIFY(!PatchChild<QListWidget>("lstModels")->isHidden());
+        QVERIFY(!PatchChild<QPushButton>("btnEdit")->isHidden());
+        QCOMPARE(PatchChild<QTableWidget>("tblInfo")->pos(), QPoint(540, 120));
+        QCOMPARE(PatchChild<QListWidget>("lstModels")->currentItem()->text(), QStringLiteral("Spot 10ch"));
+        QVERIFY(PatchChild<QTableWidget>("tblInfo")->rowCount() > 0);
+    }
+
     // Leaving the page ends search mode.
     void searchEndsOnLeaving()
     {
