@@ -9,6 +9,7 @@
 #include "HwApi.h"
 #include "Merger.h"
 #include "MsgBox.h"
+#include "NameFieldsRead.h"
 #include "PageSeam.h"
 #include "PageTestBase.h"
 #include "PatchRig.h"
@@ -719,7 +720,8 @@ private slots:
     }
 
     // A long make or model typed in shows its start again once the field is
-    // left, so that the operator reads the name from its beginning.
+    // left, cut after a whole letter, so that the operator reads the name
+    // from its beginning; the name itself stays whole.
     void longNameShowsItsStart_data()
     {
         QTest::addColumn<QString>("field");
@@ -734,14 +736,16 @@ private slots:
         ToInfo();
         auto* edit = Ui<QLineEdit>(qPrintable(field));
         QApplication::setActiveWindow(edit->window());
+        QTRY_VERIFY(edit->window()->isActiveWindow());
         edit->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
         QVERIFY(edit->hasFocus());
-        QTest::keyClicks(edit, QStringLiteral("Alpha Beam 300 - Option Stnd N - LinC Off, Full Range Mode"));
-        QCOMPARE(edit->cursorPosition(), edit->text().size());
+        const QString name = QStringLiteral("Alpha Beam 300 - Option Stnd N - LinC Off, Full Range Mode");
+        QTest::keyClicks(edit, name);
+        QCOMPARE(edit->text(), name.left(edit->maxLength()));
+        QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width());
         edit->clearFocus();
-        QCoreApplication::processEvents();
-        QCOMPARE(edit->cursorPosition(), 0);
+        const QString fault = ShownNameFault(edit);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(WaitIdle());
         SetFields(QString(), QString());
     }

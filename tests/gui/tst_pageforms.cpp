@@ -2,9 +2,11 @@
 #include "GuiPages.h"
 #include "GuiTestFrame.h"
 #include "MsgBox.h"
+#include "NameFieldsRead.h"
 #include "StandInPage.h"
 #include "TestMain.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 // Every page form under the console's own style sheet, at its real size on
@@ -51,6 +53,39 @@ private slots:
         page->show();
         FormGeometry::Verify(page, cScreen);
         page->setVisible(shown);
+    }
+
+    void nameFields_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("field");
+        for (int id = 0; id <= 40; ++id) {
+            if (id >= eSchedulerPage && id <= eWiFiPage)
+                continue;
+            for (const QLineEdit* edit : NameFieldsOf(gGuiNavigator.GetPage(E_PageId(id))))
+                QTest::addRow("%s %s", qPrintable(StandInPage::PageName(E_PageId(id))),
+                              qPrintable(edit->objectName()))
+                    << id << edit->objectName();
+        }
+    }
+
+    // Every field of a name on the pages (a memory's, a cue's, a trigger's,
+    // a show's and a folder's at Save, the console's on the network, a custom
+    // make and model): while it is not being typed in, a name wider than the
+    // field shows its start, cut after a whole letter, and a short one shows
+    // whole.
+    void nameFields()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, field);
+        VexaDlgBase* page = gGuiNavigator.GetPage(E_PageId(id));
+        const bool shown = page->isVisible();
+        page->show();
+        auto* edit = page->findChild<QLineEdit*>(field);
+        QVERIFY(!edit->hasFocus());
+        const QString fault = NameFieldFault(edit);
+        page->setVisible(shown);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The help page with one of the longest texts, the Home page's.

@@ -636,6 +636,64 @@ private slots:
         QCOMPARE(PatchChild<QListWidget>("lstModels")->currentItem()->text(), QStringLiteral("Spot 10ch"));
     }
 
+    // The keyboard put away by its hide key or by Enter. Over an empty
+    // search (after a tap on the field, or a search typed and erased) the
+    // page leaves search mode: its make and model lists back with the type
+    // chosen before, the Fixture Editor button shown. Over a search it stays
+    // in search mode with its results. Either way the keyboard is down and
+    // the field no longer focused.
+    void keyboardAwayOverSearch_data()
+    {
+        QTest::addColumn<QStringList>("keys"); // typed before the key that puts it away
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<bool>("ends");
+        for (const char* away : {"btnHide", "btnEnter"}) {
+            QTest::addRow("%s after a tap", away) << QStringList() << away << true;
+            QTest::addRow("%s after a search erased", away)
+                << QStringList({"btnW", "btnA", "btnBackspace", "btnBackspace"}) << away << true;
+            QTest::addRow("%s over a search", away) << QStringList({"btnW", "btnA"}) << away << false;
+        }
+    }
+
+    void keyboardAwayOverSearch()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, away);
+        QFETCH(bool, ends);
+        VirtKbd keyboard;
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")));
+        // Fields take the focus only in the active window.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(mFrame);
+        QTRY_VERIFY(mFrame->isActiveWindow());
+        Tap(Search(), Search()->rect().center());
+        const auto settle = [this] { mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs); };
+        settle();
+        QVERIFY(Search()->hasFocus());
+        QVERIFY(VirtKbd::IsVisible());
+        QVERIFY(PatchChild<QListWidget>("lstVendor")->isHidden());
+        for (const QString& key : keys)
+            keyboard.findChild<QPushButton*>(key)->click();
+        Settle();
+        QCOMPARE(Search()->text().isEmpty(), ends);
+        keyboard.findChild<QPushButton*>(away)->click();
+        settle();
+        Settle();
+        QVERIFY(!VirtKbd::IsVisible());
+        QVERIFY(!Search()->hasFocus());
+        QCOMPARE(PatchChild<QListWidget>("lstResults")->isHidden(), ends);
+        QCOMPARE(PatchChild<QListWidget>("lstVendor")->isHidden(), !ends);
+        QCOMPARE(PatchChild<QListWidget>("lstModels")->isHidden(), !ends);
+        QCOMPARE(PatchChild<QPushButton>("btnEdit")->isHidden(), !ends);
+        QCOMPARE(PatchChild<QTableWidget>("tblInfo")->pos(), ends ? QPoint(540, 120) : QPoint(540, 164));
+        if (ends)
+            QCOMPARE(PatchChild<QListWidget>("lstModels")->currentItem()->text(), QStringLiteral("Spot 10ch"));
+        else
+            QVERIFY(PatchChild<QListWidget>("lstResults")->count() > 0);
+        QVERIFY(PatchChild<QTableWidget>("tblInfo")->rowCount() > 0);
+    }
+
     // Leaving the page ends search mode.
     void searchEndsOnLeaving()
     {

@@ -3,6 +3,7 @@
 #include "ListRowsRead.h"
 #include "Memory.h"
 #include "MemoryStore.h"
+#include "NameFieldsRead.h"
 #include "SchedPagesRig.h"
 #include "SysSettings.h"
 #include "TestMain.h"
@@ -133,6 +134,36 @@ private slots:
         QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
         QCOMPARE(scheduler->NumEvents(), 1);
         QCOMPARE(Stored().Name, kept);
+    }
+
+    void longNameShowsItsStart_data()
+    {
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("typed, the field left") << false;
+        QTest::newRow("saved and opened again") << true;
+    }
+
+    // An event's name wider than its field shows its start, cut after a
+    // whole letter, once the field is left and when the event is opened
+    // again; the name itself stays whole.
+    void longNameShowsItsStart()
+    {
+        QFETCH(bool, reopened);
+        OpenNew();
+        auto* field = Ed<QLineEdit>("edtName");
+        const QString typed = LongName(T_SchedEvent::cMaxNameLength);
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(field, typed);
+        field->clearFocus();
+        if (reopened) {
+            Click("btnAllCuesOff");
+            Click("chkMon");
+            QVERIFY(Saved());
+            OpenEdit(0);
+        }
+        QCOMPARE(field->text(), typed);
+        const QString fault = ShownNameFault(field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Sunset, Before, 15 stores offset -15 and loads back; offset 0 loads

@@ -4,16 +4,23 @@
 #include "ListRowsRead.h"
 #include "Memory.h"
 #include "MemoryStore.h"
+#include "NameField.h"
+#include "NameFieldsRead.h"
 #include "Paths.h"
 #include "TestMain.h"
 #include "TriggerPagesRig.h"
+#include "UnexpectedPrompts.h"
+#include "VirtKbd.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
+
+Q_DECLARE_METATYPE(T_Trigger)
 
 // The trigger editor: the form of a new trigger, loading and collecting
 // records, the message tokens, the rules between type, format and action,
@@ -654,15 +661,272 @@ private slots:
         QCOMPARE(gUndoStack.count(), 0);
     }
 
-    // An untouched existing trigger leaves without a question.
+    // Fills the form as the operator does: "btnX" taps a button or radio,
+    // "edtX=text" types a field's text, "lstX:n" taps row n of a list.
+    void Enter(const QStringList& steps)
+    {
+        for (const QString& step : steps) {
+            if (step.contains(QLatin1Char('='))) {
+                Field(qPrintable(step.section(QLatin1Char('='), 0, 0)))->setText(step.section(QLatin1Char('='), 1));
+            } else if (step.contains(QLatin1Char(':'))) {
+                auto* list = Ed<QListWidget>(qPrintable(step.section(QLatin1Char(':'), 0, 0)));
+                const int row = step.section(QLatin1Char(':'), 1).toInt();
+                Tap(list->viewport(), list->visualItemRect(list->item(row)).center());
+            } else {
+                Click(qPrintable(step));
+            }
+        }
+    }
+
+    // Leaves the editor with Cancel or with NAV.
+    void Leave(bool nav)
+    {
+        if (nav) {
+            gGuiNavigator.OnNavBtn();
+            mDblPress->Expire();
+        } else {
+            Click("btnCancel");
+        }
+    }
+
+    // Opens trigger 0 and leaves it untouched: no question, no step, the
+    // trigger as it was.
+    void LeaveUntouched(bool nav)
+    {
+        const T_Trigger stored = Triggers::GetInstance()->GetTrigger(0);
+        const int steps = gUndoStack.count();
+        const int prompts = UnexpectedPrompts::Count();
+        OpenEdit(0);
+        Leave(nav);
+        QVERIFY(WaitIdle());
+        QCOMPARE(UnexpectedPrompts::Count(), prompts);
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerPage);
+        QCOMPARE(gUndoStack.count(), steps);
+        QVERIFY(SameTriggerSettings(Triggers::GetInstance()->GetTrigger(0), stored));
+    }
+
+    void untouchedTriggerLeaves_data()
+    {
+        QTest::addColumn<QStringList>("form"); // how the operator made the trigger
+        QTest::addColumn<bool>("nav");
+        const QStringList named = {"edtName=Go", "edtPort=9401"};
+        const QList<QPair<const char*, QStringList>> kinds = {
+            {"UDP Play Memory", named + QStringList{"edtMessage=GO"}},
+            {"TCP Play Memory, level and fade",
+             named + QStringList{"btnTcp", "edtMessage=GO", "lstMemories:3", "lstCues:2", "edtLevel=60",
+                                 "edtFadeTimeSec=2.5", "edtFadeTimeMin=1", "chkAllOtherOff"}},
+            {"UDP Play Memory, message with tokens", named + QStringList{"edtMessage=GO", "btnCR", "btnLF"}},
+            {"UDP Next Cue", named + QStringList{"btnNextScene", "lstMemories:1", "edtMessage=NEXT"}},
+            {"OSC Play Memory", named + QStringList{"btnOsc"}},
+            {"OSC Next Cue", named + QStringList{"btnOsc", "btnNextScene"}},
+            {"UDP Live Override off", named + QStringList{"btnOverride", "btnDisable", "edtMessage=OVR"}},
+            {"UDP Cue Change", named + QStringList{"btnSceneChange", "btnSetCueInfo", "edtAddress=127.0.0.1"}},
+            {"TCP All Cues Off", named + QStringList{"btnTcp", "btnAllCuesOff", "edtMessage=OFF"}},
+            {"inactive DEC", named + QStringList{"btnDec", "edtMessage=13", "btnActivate"}},
+            {"HEX Play Memory", named + QStringList{"btnHex", "edtMessage=0D0A"}},
+        };
+        for (const auto& kind : kinds) {
+            QTest::addRow("%s, Cancel", kind.first) << kind.second << false;
+            QTest::addRow("%s, NAV", kind.first) << kind.second << true;
+        }
+    }
+
+    // A trigger the editor saved, edited again and left untouched, leaves
+    // without a question and stores nothing.
     void untouchedTriggerLeaves()
     {
-        AddTriggers({TriggerTestUtil::Record(QStringLiteral("Plain"), eTriggerTcp, eActionAllCuesOff,
-                                             QStringLiteral("OFF"), 9407)});
-        OpenEdit(0);
-        Click("btnCancel");
+        QFETCH(QStringList, form);
+        QFETCH(bool, nav);
+        OpenNew();
+        Enter(form);
+        Click("btnSave");
         QVERIFY(WaitIdle());
         QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerPage);
+        QCOMPARE(Triggers::GetInstance()->Count(), 1);
+        LeaveUntouched(nav);
+    }
+
+    void untouchedLoadedTriggerLeaves_data()
+    {
+        QTest::addColumn<T_Trigger>("record");
+        using namespace TriggerTestUtil;
+        T_Trigger udp = Udp(QStringLiteral("Go"));
+        udp.GpiMode = eGpiOn;
+        QTest::newRow("UDP Play Memory, contact mode On") << udp;
+        udp.GpiMode = eGpiToggle;
+        QTest::newRow("UDP Play Memory, contact mode Toggle") << udp;
+        QTest::newRow("TCP All Cues Off")
+            << Record(QStringLiteral("Plain"), eTriggerTcp, eActionAllCuesOff, QStringLiteral("OFF"), 9407);
+        T_Trigger memory = Contact(QStringLiteral("Door"), eActionPlayMemory, 1, eGpiToggle);
+        memory.Memory = 3;
+        memory.Scene = 1;
+        QTest::newRow("contact Play Memory") << memory;
+        T_Trigger next = Contact(QStringLiteral("Step"), eActionNextCue, 0, eGpiOn);
+        next.Memory = 3;
+        QTest::newRow("contact Next Cue") << next;
+        QTest::newRow("contact All Cues Off") << Contact(QStringLiteral("Off"), eActionAllCuesOff, 2, eGpiLatch, true);
+        QTest::newRow("contact Override") << Contact(QStringLiteral("Hold"), eActionLiveOverride, 0, eGpiLatch);
+        T_Trigger evac = Contact(QStringLiteral("Evac"), eActionEvac, 0, eGpiOn);
+        evac.PanicOn = true;
+        evac.PanicOffInput = 1;
+        QTest::newRow("contact Evac, On") << evac;
+        evac.GpiMode = eGpiLatch;
+        evac.PanicOffInput = T_Trigger::cNoContact;
+        QTest::newRow("contact Evac, Latch") << evac;
+    }
+
+    // A trigger as a show file holds it, edited and left untouched, with
+    // Cancel and with NAV.
+    void untouchedLoadedTriggerLeaves()
+    {
+        QFETCH(T_Trigger, record);
+        Triggers::GetInstance()->StorePanicDmx(QByteArray(512, char(200)));
+        AddTriggers({record});
+        QCOMPARE(Triggers::GetInstance()->Count(), 1);
+        for (const bool nav : {false, true})
+            LeaveUntouched(nav);
+    }
+
+    void formKeptOverAVisit_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<QString>("visit");
+        for (const bool existing : {false, true}) {
+            const char* which = existing ? "existing trigger" : "new trigger";
+            QTest::addRow("%s, Help", which) << existing << "help";
+            QTest::addRow("%s, undo history", which) << existing << "undo";
+        }
+    }
+
+    // The operator goes to Help (or the undo history) and back with NAV:
+    // the form shows what was typed and chosen; left and opened again, a
+    // new trigger starts from the default record and an existing one from
+    // the stored trigger.
+    void formKeptOverAVisit()
+    {
+        QFETCH(bool, existing);
+        QFETCH(QString, visit);
+        if (existing) {
+            AddTriggers({Udp(QStringLiteral("Go"))});
+            OpenEdit(0);
+        } else {
+            OpenNew();
+        }
+        // Nothing here collects the form before the visit, as the operator
+        // would not.
+        Enter({"btnTcp", "edtName=Typed", "edtPort=9555", "edtMessage=HELLO", "lstMemories:3", "lstCues:1",
+               "edtLevel=42", "edtFadeTimeSec=1.5", "chkAllOtherOff", "btnActivate"});
+        if (visit == QLatin1String("help")) {
+            gGuiNavigator.OnHelp();
+            QVERIFY(WaitIdle());
+            QCOMPARE(gGuiNavigator.CurrentPageId(), eHelpPage);
+        } else {
+            gGuiNavigator.OnUndo();
+            mDblPress->Expire();
+            QVERIFY(WaitIdle());
+            QCOMPARE(gGuiNavigator.CurrentPageId(), eUndoPage);
+        }
+        gGuiNavigator.OnNavBtn();
+        mDblPress->Expire();
+        QVERIFY(WaitIdle());
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerEditPage);
+        QCOMPARE(Field("edtName")->text(), QStringLiteral("Typed"));
+        QCOMPARE(Field("edtPort")->text(), QStringLiteral("9555"));
+        QCOMPARE(Message()->text(), QStringLiteral("HELLO"));
+        QCOMPARE(Field("edtLevel")->text(), QStringLiteral("42"));
+        QVERIFY(Checked("btnTcp"));
+        QVERIFY(Checked("chkAllOtherOff"));
+        QVERIFY(!Checked("btnActivate"));
+        QCOMPARE(Memories()->currentItem()->text(), QStringLiteral("Acts"));
+        QCOMPARE(Cues()->currentItem()->text(), QStringLiteral("B"));
+        const T_Trigger entered = Collected();
+        QCOMPARE(entered.Name, QStringLiteral("Typed"));
+        QCOMPARE(int(entered.Port), 9555);
+        QCOMPARE(int(entered.Level), 42);
+        QCOMPARE(uint(entered.FadeTime), 1500u);
+        QCOMPARE(int(entered.Memory), 3);
+        QCOMPARE(int(entered.Scene), 1);
+        QVERIFY(entered.AllCuesOff);
+        QVERIFY(!entered.Active);
+
+        // Left without saving, opened again: the record it was opened for.
+        OperatorAnswers answers;
+        if (existing)
+            answers.Key(OperatorAnswers::eYes);
+        Click("btnCancel");
+        QVERIFY(Answered(answers));
+        QCOMPARE(gGuiNavigator.CurrentPageId(), eTriggerPage);
+        if (existing) {
+            const T_Trigger stored = Triggers::GetInstance()->GetTrigger(0);
+            OpenEdit(0);
+            QCOMPARE(Field("edtName")->text(), QStringLiteral("Go"));
+            QVERIFY(Checked("btnUdp"));
+            QCOMPARE(Field("edtPort")->text(), QStringLiteral("9401"));
+            QVERIFY(SameTriggerSettings(Collected(), stored));
+        } else {
+            OpenNew();
+            QCOMPARE(Field("edtName")->text(), QString());
+            QVERIFY(Checked("btnUdp"));
+            QCOMPARE(Field("edtPort")->text(), QString());
+            QCOMPARE(Field("edtLevel")->text(), QStringLiteral("100"));
+            QVERIFY(Checked("btnActivate"));
+        }
+    }
+
+    void longNameShowsItsStart_data()
+    {
+        QTest::addColumn<QString>("away"); // how the keyboard goes
+        QTest::newRow("hide key") << "btnHide";
+        QTest::newRow("Enter") << "btnEnter";
+        QTest::newRow("saved and opened again") << "";
+    }
+
+    // A name wider than its field, typed on the keyboard: once the keyboard
+    // has gone, and when the trigger is opened again, the field shows the
+    // name's start cut after a whole letter; its text stays whole.
+    void longNameShowsItsStart()
+    {
+        QFETCH(QString, away);
+        VirtKbd keyboard;
+        OpenNew();
+        // Fields take the focus only in the active window; the keyboard's
+        // own window, made before, may have been handed the activation.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(mFrame);
+        QTRY_VERIFY(mFrame->isActiveWindow());
+        auto* name = Ed<NameField>("edtName");
+        QVERIFY(name);
+        const auto settle = [this] { mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs); };
+        Tap(name, name->rect().center());
+        settle();
+        QVERIFY(name->hasFocus());
+        QVERIFY(VirtKbd::IsVisible());
+        QString typed;
+        while (name->fontMetrics().horizontalAdvance(typed) < 2 * name->width()) {
+            for (const char* key : {"btnW", "btnA", "btnS", "btnH", "btnSpace", "btnM", "btnI"})
+                keyboard.findChild<QPushButton*>(QLatin1String(key))->click();
+            typed += QStringLiteral("wash mi");
+        }
+        QCOMPARE(name->text(), typed);
+        // While it is typed in, the field is the plain field.
+        QCOMPARE(name->ShownText(), typed);
+        if (away.isEmpty()) {
+            Field("edtPort")->setText(QStringLiteral("9401"));
+            Message()->setText(QStringLiteral("GO"));
+            Click("btnSave");
+            QVERIFY(WaitIdle());
+            settle();
+            QCOMPARE(Triggers::GetInstance()->GetTrigger(0).Name, typed);
+            OpenEdit(0);
+        } else {
+            keyboard.findChild<QPushButton*>(away)->click();
+            settle();
+        }
+        QVERIFY(!VirtKbd::IsVisible());
+        QVERIFY(!name->hasFocus());
+        QCOMPARE(name->text(), typed);
+        const QString fault = ShownNameFault(name);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Clear keeps the trigger's Id: a save modifies it.

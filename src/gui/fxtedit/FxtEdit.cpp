@@ -157,10 +157,6 @@ FxtEdit::FxtEdit(QWidget* parent)
 
     // A long model name loses its middle, never its mode or the custom mark.
     ui->lstModels->setItemDelegate(new ElidingItemDelegate(cCustomSuffix, ui->lstModels));
-    // Typing leaves a long name scrolled to its end; once the keyboard has
-    // gone the field shows where the name starts.
-    for (QLineEdit* field : {ui->edtVendor, ui->edtModel})
-        connect(field, &QLineEdit::editingFinished, field, [field] { field->setCursorPosition(0); });
 }
 
 void FxtEdit::SetTestFrameTimer(RepeatingTimer* timer)

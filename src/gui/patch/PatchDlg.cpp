@@ -249,6 +249,10 @@ QMap<QString, QString> PatchDlg::NarrowTouchTargets() const
 
 bool PatchDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // The keyboard put away (its hide key) over an empty search ends it, as
+    // Enter does.
+    if (watched == ui->edtSearch && event->type() == QEvent::FocusOut && ui->edtSearch->text().isEmpty())
+        OnSearchEnd();
     if (watched == ui->edtSearch && event->type() == QEvent::FocusIn) {
         EnterSearchMode();
         // Back in a field that still holds a search: its results again.

@@ -71,8 +71,8 @@ TriggerEditDlg::TriggerEditDlg(QWidget* parent)
     mGraph = QPixmap(cGraphWidth, cGraphHeight);
     mGraph.fill(Qt::transparent);
 
-    for (QLineEdit* field : {ui->edtName, ui->edtAddress, ui->edtPort, ui->edtLevel, ui->edtFadeTimeSec,
-                             ui->edtFadeTimeMin, ui->edtMessage}) {
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{ui->edtName, ui->edtAddress, ui->edtPort, ui->edtLevel,
+                                                              ui->edtFadeTimeSec, ui->edtFadeTimeMin, ui->edtMessage}) {
         VirtKbdField::Attach(field);
         // The keyboard comes up for the field the operator touches, not for
         // the one that would take the focus as the page opens.
@@ -167,7 +167,7 @@ void TriggerEditDlg::NewTrigger()
     sInstance->mRecord = triggers->GetTrigger(-1);
     sInstance->mEditIndex = -1;
     sInstance->mUsedContacts = triggers->GpiInputsInUse();
-    sInstance->mTakeOpened = false;
+    sInstance->mOpening = true;
     gGuiNavigator.GotoPage(eTriggerEditPage);
 }
 
@@ -182,7 +182,7 @@ void TriggerEditDlg::EditTrigger(int index)
     if (sInstance->mRecord.IsContact() && sInstance->mRecord.Contact >= 0 &&
         sInstance->mRecord.Contact < T_Trigger::cNumContacts)
         sInstance->mUsedContacts &= BYTE(~(1u << sInstance->mRecord.Contact));
-    sInstance->mTakeOpened = true;
+    sInstance->mOpening = true;
     gGuiNavigator.GotoPage(eTriggerEditPage);
 }
 
@@ -192,33 +192,43 @@ void TriggerEditDlg::ForgetShow()
     // that index.
     mRecord = Triggers::GetInstance()->GetTrigger(-1);
     mEditIndex = -1;
-    mErrorShown = false;
-    mTakeOpened = false;
+    mOpening = true;
 }
 
 void TriggerEditDlg::showEvent(QShowEvent* event)
 {
     VexaDlgBase::showEvent(event);
-    if (mRecord.Id < 0 && !mErrorShown)
-        OnBtnClear();
-    else
-        LoadRecord();
-    if (mTakeOpened) {
+    // The Evac-off contact the record holds, before the form offers its own.
+    const int panicOffInput = mRecord.PanicOffInput;
+    // Opened, the working record is the trigger or, for a new one, the
+    // default record; shown again (after a refused save, a question, Help or
+    // the undo history) it holds what the operator had entered.
+    LoadRecord();
+    if (mOpening) {
         mOpened = mRecord;
-        mTakeOpened = false;
+        mOpening = false;
     }
-    if (mRecord.IsContact() && mRecord.Action == eActionEvac && mRecord.GpiMode == eGpiOn &&
-        mRecord.PanicOffInput >= 0 && mRecord.PanicOffInput < T_Trigger::cNumContacts)
-        mUsedContacts &= BYTE(~(1u << mRecord.PanicOffInput));
+    if (mRecord.IsContact() && mRecord.Action == eActionEvac && mRecord.GpiMode == eGpiOn && panicOffInput >= 0 &&
+        panicOffInput < T_Trigger::cNumContacts)
+        mUsedContacts &= BYTE(~(1u << panicOffInput));
     for (int n = 0; n < T_Trigger::cNumContacts; ++n) {
         const bool free = (mUsedContacts & (1u << n)) == 0;
         mContacts->button(n)->setEnabled(free);
         mAltContacts->button(n)->setEnabled(free);
     }
     ui->btnContact->setEnabled(mUsedContacts != 7);
-    mErrorShown = false;
     if (mRecord.Action == eActionEvac)
         DrawDmxSnapshot();
+}
+
+void TriggerEditDlg::hideEvent(QHideEvent* event)
+{
+    // Whatever takes the page away (a box, Help, the undo history) finds
+    // the operator's input in the working record when the page comes back.
+    // A show loaded meanwhile has left the default record there instead.
+    if (!mOpening)
+        CollectRecord();
+    VexaDlgBase::hideEvent(event);
 }
 
 void TriggerEditDlg::OnBtnClear()
@@ -255,7 +265,6 @@ void TriggerEditDlg::OnBtnSave()
         errors += tr("Internal Error! Unable to save the trigger.<br/>");
     }
     errors.replace(QLatin1Char('\n'), QStringLiteral("<br/>\n"));
-    mErrorShown = true;
     gGuiNavigator.Error(tr("Remote Trigger Error"), errors);
 }
 
@@ -406,6 +415,10 @@ void TriggerEditDlg::LoadRecord()
         SetMessage(message);
 
     OnTypeChange();
+    // The type and the action settle the form (a network Play Memory
+    // trigger's contact mode, the memory the list offers): the record is
+    // what the form shows now, so that an untouched form reads as unchanged.
+    CollectRecord();
 }
 
 void TriggerEditDlg::CollectRecord()

@@ -69,6 +69,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void LoadRecord();
@@ -89,13 +90,14 @@ private:
 
     Ui_TriggerEditDlg* ui;
     T_Trigger mRecord;
-    bool mErrorShown = false;
     int mEditIndex = -1;
     BYTE mUsedContacts = 0;
     // The record as the form first showed the trigger being edited: leaving
     // asks only when the operator's input differs from it.
     T_Trigger mOpened;
-    bool mTakeOpened = false;
+    // The page was opened on a trigger (or a show was loaded) and has not
+    // been shown since: the working record is the one given, not the form.
+    bool mOpening = false;
 
     QButtonGroup* mTypes;
     QButtonGroup* mFormats;
