@@ -95,17 +95,17 @@ public:
     // bound since the hold began.
     int Held() const { return int(mHeld.size()); }
     int Dropped() const { return mDropped; }
-    bool IsHolding() const { return mHolding; }
 
 public slots:
     // (Re)opens the socket on the active interface.
     void Start();
     // While a show loads, what peers ask would meet the show that is about
-    // to go (its name, whether it is another console's), and what they
-    // change would be changed in it: every request but remote DMX (which
-    // feeds the output, not the show) waits, up to cMaxHeldRequests, and is
-    // served in the order it came once the hold ends, from the event loop.
-    // A second hold before the end is the same hold.
+    // to go: a WhoIsThere would name it, and whether a settings answer is
+    // applied here or shown as another console's would be decided by it.
+    // Every request but remote DMX (which feeds the output, not the show)
+    // waits, up to cMaxHeldRequests, and is served in the order it came once
+    // the hold ends, from the event loop. A second hold before the end is
+    // the same hold.
     void HoldRequests();
     void ReleaseRequests();
     void OnReceive();
