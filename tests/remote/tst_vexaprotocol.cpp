@@ -839,6 +839,60 @@ private slots:
         QCOMPARE(mHost.dmx.first().second, mask);
     }
 
+    // While held (a show loads), requests wait and are served once the hold
+    // ends, from the event loop and in the order they came, what arrives
+    // before they are served included; remote DMX never waits; beyond the
+    // bound a request is dropped with a log line; a new hold before they
+    // are served keeps them waiting.
+    void heldRequestsWaitForTheEndOfTheHold()
+    {
+        mHost.showPath = QStringLiteral("/shows/old.kvt");
+        Socket()->sent.clear();
+        mProtocol->HoldRequests();
+        Socket()->Deliver(Datagram({"Tessra", "WhoIsThere"}), cPeer);
+        Socket()->Deliver(Datagram({"Tessra", "ShowList", "Req", ""}), cPeer);
+        const QByteArray data(512, '\x10');
+        const QByteArray mask(64, '\xff');
+        Exchange({"Tessra", "DmxData", "Req", RemoteCodec::ToHex(mask), RemoteCodec::ToHex(data)});
+        QCOMPARE(mHost.dmx.size(), 1);
+        QVERIFY(Socket()->sent.isEmpty());
+        QCOMPARE(mProtocol->Held(), 2);
+
+        // The load ends: nothing is served inside the caller.
+        mHost.showPath = QStringLiteral("/shows/new.kvt");
+        mProtocol->ReleaseRequests();
+        QVERIFY(Socket()->sent.isEmpty());
+        // Arrived after the end, before the held ones were served: behind them.
+        Socket()->Deliver(Datagram({"Tessra", "Time", "Req"}), cPeer);
+        QCOMPARE(mProtocol->Held(), 3);
+        QTRY_COMPARE(Socket()->sent.size(), 3);
+        QVERIFY(Socket()->sent.at(0).data.endsWith(":::new.kvt"));
+        QVERIFY(Socket()->sent.at(1).data.startsWith("Tessra:::ShowList:::Resp"));
+        QVERIFY(Socket()->sent.at(2).data.startsWith("Tessra:::Time:::Resp"));
+        QCOMPARE(mProtocol->Held(), 0);
+        // No hold: served at once, inside the read.
+        QCOMPARE(Exchange({"Tessra", "Time", "Req"}).size(), 1);
+
+        // A flood: the bound waits, the rest is dropped and logged.
+        ClearLog();
+        Socket()->sent.clear();
+        mProtocol->HoldRequests();
+        for (int i = 0; i < VexaProtocol::cMaxHeldRequests + 3; ++i)
+            Socket()->Deliver(Datagram({"Tessra", "Time", "Req"}), QHostAddress(QStringLiteral("2.0.0.10")));
+        QCOMPARE(mProtocol->Held(), VexaProtocol::cMaxHeldRequests);
+        QCOMPARE(mProtocol->Dropped(), 3);
+        QCOMPARE(ReadLog().count("[VexaProtocol] Request dropped: 64 requests wait for the show load already"), 3);
+        // Held again before they were served (the next load): they go on waiting.
+        mProtocol->ReleaseRequests();
+        mProtocol->HoldRequests();
+        QCOMPARE(mProtocol->Dropped(), 0);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(Socket()->sent.isEmpty());
+        mProtocol->ReleaseRequests();
+        QTRY_COMPARE(Socket()->sent.size(), VexaProtocol::cMaxHeldRequests);
+        QCOMPARE(mProtocol->Held(), 0);
+    }
+
     void requestsGoToTheNode()
     {
         Socket()->sent.clear();

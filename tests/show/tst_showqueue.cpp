@@ -12,6 +12,7 @@
 #include "ShowLoadQueue.h"
 #include "ShowSeam.h"
 #include "TestMain.h"
+#include "VexaProtocol.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTcpSocket>
+
+#include <functional>
 
 // Shows that other consoles send while the operator saves or a load runs:
 // they wait for it and then load in the order they came. The window has
@@ -35,6 +38,8 @@ class ShowQueueTest : public QObject
     MainFrame* mFrame = nullptr;
     QStringList mBoxes;
     QMap<QString, QList<int>> mAnswers;
+    // Runs inside a box, with its title, before the box is answered.
+    std::function<void(const QString&)> mInBox;
 
     static int Flash() { return int(Scene::GetFlashLevel()); }
 
@@ -42,6 +47,15 @@ class ShowQueueTest : public QObject
     {
         QSettings file(path, QSettings::IniFormat);
         return file.value(QStringLiteral("FlashLevel"), -1).toInt();
+    }
+
+    // gig.kvt (flash 30) on stage; next.kvt (8) and other.kvt (9) beside it.
+    void GigOnStageBesideNextAndOther()
+    {
+        SaveShowWithFlash(ShowsPath() + QStringLiteral("gig.kvt"), 30);
+        SaveShowWithFlash(ShowsPath() + QStringLiteral("next.kvt"), 8);
+        SaveShowWithFlash(ShowsPath() + QStringLiteral("other.kvt"), 9);
+        QVERIFY(mFrame->LoadShow(ShowsPath() + QStringLiteral("gig.kvt")));
     }
 
     // A show arrives as the transfer server hands it on: queued to the
@@ -55,6 +69,8 @@ private slots:
         mRig.reset(new EngineRig);
         gGuiNavigator.SetMessageResponder([this](int, const QString& title, const QString& text) {
             mBoxes << title + QLatin1Char('|') + text;
+            if (mInBox)
+                mInBox(title);
             QList<int>& answers = mAnswers[title];
             return answers.isEmpty() ? int(eMsgCancel) : answers.takeFirst();
         });
@@ -78,6 +94,7 @@ private slots:
         mRig->Reset();
         mBoxes.clear();
         mAnswers.clear();
+        mInBox = nullptr;
         QDir(DataPath()).removeRecursively();
         QVERIFY(QDir().mkpath(ShowsPath()));
         QVERIFY(mFrame->LoadShow(QString()));
@@ -290,18 +307,14 @@ private slots:
 
     // Another console's request arrives as the operator's load begins (here
     // it asks to delete a show). The load lets events through while its busy
-    // label is painted, and the request may be served then: it must meet
-    // the show on stage whole, never the new one half swapped in, and it is
-    // served, not lost.
+    // label is painted; the request waits for the load, and no event of the
+    // load ever meets a show half swapped in; it is served, not lost.
     void peerRequestDuringLoadMeetsAWholeShow()
     {
         const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
         const QString next = ShowsPath() + QStringLiteral("next.kvt");
         const QString other = ShowsPath() + QStringLiteral("other.kvt");
-        SaveShowWithFlash(gig, 30);
-        SaveShowWithFlash(next, 8);
-        SaveShowWithFlash(other, 9);
-        QVERIFY(mFrame->LoadShow(gig));
+        GigOnStageBesideNextAndOther();
 
         QStringList halfShows;
         int turns = 0;
@@ -322,6 +335,123 @@ private slots:
         QCOMPARE(Flash(), 8);
         QCOMPARE(mFrame->CurrentShowPath(true), next);
         QTRY_VERIFY(!QFileInfo::exists(other));
+    }
+
+    // What another console asks while a show loads waits for the load and is
+    // then served against the show the load left on stage, in the order it
+    // came: a WhoIsThere names the show now playing, not the one that went.
+    // Sent from inside the load (as it begins, or from a box it opens), and
+    // the load goes on only once the console has read the request. Without a
+    // load, and while a box that is no load's is up, requests are served at
+    // once; a flood during a load is bounded and the rest dropped.
+    void peerRequestsWaitForTheLoad_data()
+    {
+        const QByteArray who = "Tessra:::WhoIsThere";
+        QTest::addColumn<QString>("when");  // idle, load, refused load, box
+        QTest::addColumn<QList<QByteArray>>("requests");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("no load") << "idle" << QList<QByteArray>{who} << QStringList{"IAmHere gig.kvt"};
+        QTest::newRow("during a load") << "load" << QList<QByteArray>{who} << QStringList{"IAmHere next.kvt"};
+        QTest::newRow("delete then list during a load")
+            << "load" << QList<QByteArray>{"Tessra:::ShowDelete:::Req:::other.kvt", "Tessra:::ShowList:::Req:::"}
+            << QStringList{"ShowList  gig.kvt;next.kvt"};
+        QTest::newRow("box of a refused load") << "refused load" << QList<QByteArray>{who}
+                                               << QStringList{"IAmHere gig.kvt"};
+        QTest::newRow("box without a load") << "box" << QList<QByteArray>{who} << QStringList{"IAmHere gig.kvt"};
+        QList<QByteArray> flood;
+        QStringList held;
+        for (int i = 0; i < VexaProtocol::cMaxHeldRequests + 8; ++i)
+            flood << who;
+        for (int i = 0; i < VexaProtocol::cMaxHeldRequests; ++i)
+            held << "IAmHere next.kvt";
+        QTest::newRow("flood during a load") << "load" << flood << held;
+    }
+
+    void peerRequestsWaitForTheLoad()
+    {
+        QFETCH(QString, when);
+        QFETCH(QList<QByteArray>, requests);
+        QFETCH(QStringList, answers);
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString next = ShowsPath() + QStringLiteral("next.kvt");
+        const QString other = ShowsPath() + QStringLiteral("other.kvt");
+        GigOnStageBesideNextAndOther();
+
+        // The console answers to port 56797 of the sender, here itself: its
+        // answers come back to it as IAmHere and ShowList answers.
+        VexaProtocol* protocol = VexaProtocol::GetInstance();
+        QStringList heard;
+        bool markerHeard = false;
+        const QMetaObject::Connection found = connect(
+            protocol, &VexaProtocol::Discovered, this,
+            [&](const QString&, const QString&, const QString& show) { heard << "IAmHere " + show; });
+        const QMetaObject::Connection listed = connect(
+            protocol, &VexaProtocol::ShowList, this,
+            [&](const QString&, const QString& path, const QString& folders, const QString& files) {
+                if (path == QLatin1String("marker"))
+                    markerHeard = true;
+                else
+                    heard << QStringLiteral("ShowList %1 %2").arg(folders, files);
+            });
+        const auto disconnected = qScopeGuard([&] {
+            disconnect(found);
+            disconnect(listed);
+        });
+        QUdpSocket peer;
+        const auto send = [&peer](const QByteArray& datagram) {
+            return peer.writeDatagram(datagram, QHostAddress::LocalHost, RemoteCodec::cPort) == datagram.size();
+        };
+        // Until the console has read every request: it holds or drops each,
+        // or (without a hold) has served them and heard its own answers.
+        const auto sendAndLetRead = [&] {
+            for (const QByteArray& request : qAsConst(requests))
+                QVERIFY(send(request));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return protocol->Held() + protocol->Dropped() == requests.size() ||
+                           heard.size() >= answers.size();
+                },
+                TestWaits::cHangMs));
+        };
+
+        bool servedInBox = false;
+        if (when == "idle") {
+            sendAndLetRead();
+            QCOMPARE(protocol->Held(), 0);
+        } else if (when == "load") {
+            const QMetaObject::Connection loading = connect(mFrame, &MainFrame::ShowLoading, this, sendAndLetRead);
+            QVERIFY(mFrame->LoadShow(next));
+            disconnect(loading);
+        } else if (when == "refused load") {
+            LineReader::InjectReadErrorForTest(QStringLiteral("/other.kvt"), 200);
+            const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+            mInBox = [&](const QString& title) {
+                if (title == QLatin1String("Show Error"))
+                    sendAndLetRead();
+            };
+            QVERIFY(!mFrame->LoadShow(other));
+            QCOMPARE(mBoxes.size(), 1);
+            mBoxes.clear();
+        } else {
+            MakeChanged();
+            mAnswers["Show File Changed"] = {eMsgNo};
+            mInBox = [&](const QString&) {
+                sendAndLetRead();
+                servedInBox = heard.size() == answers.size();
+            };
+            QVERIFY(mFrame->CheckSaveChanges());
+            QVERIFY(servedInBox);
+            mBoxes.clear();
+        }
+
+        // A last request of its own: once its answer is in, every answer
+        // before it is.
+        QVERIFY(send("Tessra:::ShowList:::Req:::marker"));
+        QTRY_VERIFY(markerHeard);
+        QCOMPARE(heard, answers);
+        QCOMPARE(protocol->Held(), 0);
+        QCOMPARE(mBoxes, QStringList());
+        QCOMPARE(mFrame->CurrentShowPath(true), when == "load" ? next : gig);
     }
 
     // While a save runs, its file takes no show from another console (the

@@ -231,6 +231,12 @@ void InstallRemoteProtocol()
     sProtocolLoad = QObject::connect(
         protocol, QOverload<QString, bool>::of(&VexaProtocol::LoadShow), protocol,
         [](const QString& path) { ShowLoadQueue::Instance().Request(path, true); }, Qt::QueuedConnection);
+    // What peers ask while a show loads waits for the load and meets the
+    // show it leaves on stage, never the one that goes.
+    QObject::connect(ShowSeam::GetInstance(), &ShowSeam::ShowLoading, protocol, &VexaProtocol::HoldRequests,
+                     Qt::UniqueConnection);
+    QObject::connect(ShowSeam::GetInstance(), &ShowSeam::ShowLoaded, protocol, &VexaProtocol::ReleaseRequests,
+                     Qt::UniqueConnection);
     // Opens the socket on the active interface; later address changes and
     // settings saves open it again (ConnectSettingsServices).
     protocol->Start();

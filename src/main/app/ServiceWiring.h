@@ -95,8 +95,10 @@ void InstallStreaming();
 // The remote protocol and the show-file server on this console's show, final
 // output and clock; opens the protocol. A show that another console sends or
 // fetches is loaded unless the current show has unsaved changes, in which
-// case it stays stored and the operator is told (LoadReceivedShow). Called
-// once at start-up, in "Initialising application...".
+// case it stays stored and the operator is told (LoadReceivedShow). What
+// peers ask while the window loads a show waits for the load's end
+// (ShowSeam's ShowLoading to ShowLoaded). Called once at start-up, in
+// "Initialising application...".
 void InstallRemoteProtocol();
 // sent: another console sent the show (false: it fetched it from here).
 void LoadReceivedShow(const QString& path, bool sent);

@@ -19,8 +19,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <utility>
 
 using namespace RemoteCodec;
 
@@ -237,7 +240,60 @@ void VexaProtocol::OnReceive()
     while (socket && socket == mSocket && socket->HasPendingDatagrams()) {
         QHostAddress sender;
         const QByteArray datagram = socket->ReadDatagram(&sender);
-        HandleDatagram(datagram, sender);
+        if (!HoldDatagram(datagram, sender))
+            HandleDatagram(datagram, sender);
+    }
+}
+
+void VexaProtocol::HoldRequests()
+{
+    if (!std::exchange(mHolding, true))
+        mDropped = 0;
+}
+
+void VexaProtocol::ReleaseRequests()
+{
+    mHolding = false;
+    if (mHeld.empty() || mServePosted)
+        return;
+    // Never inside the caller: the load that ends here finishes first.
+    mServePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mServePosted = false;
+            ServeHeld();
+        },
+        Qt::QueuedConnection);
+}
+
+bool VexaProtocol::HoldDatagram(const QByteArray& datagram, const QHostAddress& sender)
+{
+    // Until the held requests are served, what follows them waits behind
+    // them: a peer's delete and its list after it stay in their order.
+    if (!mHolding && mHeld.empty())
+        return false;
+    const QStringList fields = SplitDatagram(datagram);
+    if (fields.size() >= 2 && fields.at(1) == cDmxData)
+        return false;
+    if (int(mHeld.size()) >= cMaxHeldRequests) {
+        ++mDropped;
+        PeerLogScope peer(Dotted(sender));
+        LogMsg(QStringLiteral("[VexaProtocol] Request dropped: %1 requests wait for the show load already")
+                   .arg(cMaxHeldRequests));
+        return true;
+    }
+    mHeld.push_back({datagram, sender});
+    return true;
+}
+
+void VexaProtocol::ServeHeld()
+{
+    // A handler may start another hold (none does today): the rest waits.
+    while (!mHolding && !mHeld.empty()) {
+        const T_HeldRequest next = mHeld.front();
+        mHeld.pop_front();
+        HandleDatagram(next.datagram, next.sender);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
+
 class DatagramSocket;
 class IntervalTimer;
 class RemoteHost;
@@ -41,6 +43,10 @@ public:
     // whoever sends them; what arrives meanwhile waits, and the last of it
     // takes effect when the time is over (SettingsQuietTime).
     static const int cSettingsQuietMs = 3000;
+    // Requests that may wait for a show load at once; one beyond them is
+    // dropped (the protocol has no word for a refusal: a peer that waits
+    // for an answer sees its own time-out, as for a datagram lost).
+    static const int cMaxHeldRequests = 64;
 
     // The console's one protocol on the machine's sockets.
     static VexaProtocol* GetInstance();
@@ -85,9 +91,23 @@ public:
     // datagram was not sent. Never in the traffic log.
     bool SendDmxData(const QByteArray& frame);
 
+    // Requests that wait for the hold to end, and those dropped beyond the
+    // bound since the hold began.
+    int Held() const { return int(mHeld.size()); }
+    int Dropped() const { return mDropped; }
+
 public slots:
     // (Re)opens the socket on the active interface.
     void Start();
+    // While a show loads, what peers ask would meet the show that is about
+    // to go: a WhoIsThere would name it, and whether a settings answer is
+    // applied here or shown as another console's would be decided by it.
+    // Every request but remote DMX (which feeds the output, not the show)
+    // waits, up to cMaxHeldRequests, and is served in the order it came once
+    // the hold ends, from the event loop. A second hold before the end is
+    // the same hold.
+    void HoldRequests();
+    void ReleaseRequests();
     void OnReceive();
     void OnError(QAbstractSocket::SocketError error);
     void OnWiFiChange(QString ipAddress);
@@ -112,6 +132,9 @@ signals:
 
 private:
     void HandleDatagram(const QByteArray& datagram, const QHostAddress& sender);
+    // True when the datagram waits (or was dropped) instead of being served.
+    bool HoldDatagram(const QByteArray& datagram, const QHostAddress& sender);
+    void ServeHeld();
     void Answer(const QHostAddress& to, const QStringList& fields);
     void OnDiscovery(const QHostAddress& sender, const QStringList& fields);
     void OnShowList(const QHostAddress& sender, const QStringList& fields);
@@ -143,4 +166,14 @@ private:
     SettingsQuietTime* mNetworkQuiet = nullptr;
     SettingsQuietTime* mWiFiQuiet = nullptr;
     SettingsQuietTime* mTimeQuiet = nullptr;
+    // Requests held while a show loads, in the order they came.
+    struct T_HeldRequest
+    {
+        QByteArray datagram;
+        QHostAddress sender;
+    };
+    bool mHolding = false;
+    std::deque<T_HeldRequest> mHeld;
+    int mDropped = 0;
+    bool mServePosted = false;
 };
