@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QSignalSpy>
 
 using PatchRig::Item;
 
@@ -357,6 +358,51 @@ private slots:
         QVERIFY(gPatchStore.mNeedsRepatch);
         LoadText(PatchGroup({Record(0, "Acme", "Dimmer", "0", 0, 0, "0,")}));
         QVERIFY(!gPatchStore.mNeedsRepatch);
+    }
+
+    // A show's patch is read apart from the patch on stage, which it
+    // replaces whole: the stage's channels and addresses are no clash, its
+    // own records are checked against each other, the stage stays as it is
+    // until the patch is taken, and then every channel that was or is now
+    // patched is told once.
+    void readApartThenTakenWhole()
+    {
+        QVERIFY(PatchRig::Patch(0, QStringLiteral("Spot"), 0, 12));
+        QVERIFY(PatchRig::Patch(10, QStringLiteral("Dimmer"), 40, 40));
+        QVERIFY(FixtureFiles::WriteAll(ShowPath(), PatchGroup({Record(0, "Acme", "Par", "0", 0, 9, "0,"),
+                                                               Record(1, "Acme", "Dimmer", "5", 12, 12, "12,"),
+                                                               Record(2, "Acme", "Par", "6", 5, 14, "5,")})
+                                                       .toUtf8()));
+        QSignalSpy told(&gPatchStore, &PatchStore::PatchChange);
+        PatchStore::T_Loaded loaded;
+        {
+            QSettings show(ShowPath(), QSettings::IniFormat);
+            PatchStore::Read(show, &loaded);
+        }
+        QCOMPARE(loaded.items.size(), 2);
+        const QStringList report{"Channel 7 (Acme Par) not patched: AddPatch Error: Overlapping DMX address 5"};
+        QCOMPARE(loaded.report, report);
+        QCOMPARE(loaded.attributes[0].size(), 4);
+        QCOMPARE(gPatchStore.GetFixtureId(0), PatchRig::cSpotId);
+        QVERIFY(gPatchStore.IsPatched(10));
+        QVERIFY(!gPatchStore.IsPatched(5));
+        QVERIFY(gPatchStore.GetLoadReport().isEmpty());
+        QCOMPARE(told.count(), 0);
+
+        gPatchStore.Take(loaded);
+        QCOMPARE(gPatchStore.GetFixtureId(0), PatchRig::cParId);
+        QCOMPARE(gPatchStore.GetAttributes(0).size(), 4);
+        QCOMPARE(gPatchStore.GetFixtureId(5), PatchRig::cDimmerId);
+        QVERIFY(!gPatchStore.IsPatched(10));
+        QVERIFY(gPatchStore.IsSlotUsed(12));
+        QVERIFY(!gPatchStore.IsSlotUsed(11));
+        QVERIFY(!gPatchStore.IsSlotUsed(40));
+        QCOMPARE(gPatchStore.GetLoadReport(), report);
+        QList<int> channels;
+        for (const QList<QVariant>& signal : qAsConst(told))
+            channels << signal.at(0).toInt();
+        QCOMPARE(channels, QList<int>({0, 5, 10}));
+        QCOMPARE(gUndoStack.count(), 0);
     }
 
     void missingGroupLeavesThePatchEmpty()

@@ -2,10 +2,13 @@
 #include "EngineRig.h"
 #include "FakeStreamIo.h"
 #include "FakeStreamingHost.h"
+#include "FixtureLibrary.h"
 #include "LogMsg.h"
 #include "Memory.h"
 #include "MemoryStore.h"
+#include "PatchStore.h"
 #include "Paths.h"
+#include "RtThread.h"
 #include "Scene.h"
 #include "ShowFiles.h"
 #include "Streaming.h"
@@ -196,6 +199,47 @@ private slots:
         QCOMPARE(after.size(), before.size());
         for (int tick = 0; tick < before.size(); ++tick)
             QVERIFY2(after.at(tick) == before.at(tick), qPrintable(QStringLiteral("tick %1 differs").arg(tick)));
+    }
+
+    // A load asks the fixture library for its patch while the show on stage
+    // still plays: inside the pause the new patch is only swapped in. The
+    // show's records are checked against each other, never against the
+    // patch they replace (other types on the same channels and addresses).
+    void patchIsReadBeforeTheEnginePauses()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        QVERIFY(mRig->Patch(1, EngineRig::eRgbPar, 9));
+        QVERIFY(mRig->Patch(2, EngineRig::eDimmer, 13));
+        const QString path = ShowsPath() + "patched.kvt";
+        QString written = path;
+        {
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        mRig->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->Patch(2, EngineRig::eSpot, 12));
+        QVERIFY(mRig->Patch(5, EngineRig::eRgbPar, 100));
+
+        QList<bool> pausedWhenAsked;
+        QObject context;
+        const auto asked = [&pausedWhenAsked] { pausedWhenAsked << bool(RtThread::GetInstance()->mPaused); };
+        connect(&gFixtureLibrary, &FixtureLibrary::ReqId, &context, asked, Qt::DirectConnection);
+        connect(&gFixtureLibrary, &FixtureLibrary::ReqAttribsBlock, &context, asked, Qt::DirectConnection);
+        Show reader(path);
+        QVERIFY(reader.Init());
+        QVERIFY(pausedWhenAsked.size() >= 3);
+        QVERIFY2(!pausedWhenAsked.contains(true),
+                 qPrintable(QStringLiteral("%1 of %2 library requests inside the pause")
+                                .arg(pausedWhenAsked.count(true))
+                                .arg(pausedWhenAsked.size())));
+        QCOMPARE(gPatchStore.GetFixtureId(0), 1);
+        QCOMPARE(gPatchStore.GetFixtureId(1), 2);
+        QCOMPARE(gPatchStore.GetFixtureId(2), 3);
+        QVERIFY(!gPatchStore.IsPatched(5));
+        QVERIFY(gPatchStore.GetLoadReport().isEmpty());
+        QCOMPARE(gPatchStore.GetAttributes(0).size(), 7);
+        QCOMPARE(gPatchStore.GetStartList(2), QList<WORD>{13});
     }
 
     // A show holding names and lines of any length (a peer's, or a file

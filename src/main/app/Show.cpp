@@ -136,6 +136,11 @@ const QString cStepKeptAside = QStringLiteral("old copy kept aside");
 
 } // namespace
 
+struct Show::T_Patch
+{
+    PatchStore::T_Loaded loaded;
+};
+
 QStringList Show::PowerFailSteps()
 {
     return {cStepTemporaryWritten, cStepCopyFlushed, cStepRenamed};
@@ -187,18 +192,27 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
         gGuiNavigator.SetBusy(true);
         mBusyShown = true;
     }
+    // The new patch is read before the pause too, with the library's
+    // answers (which may wait on a library another program holds), its
+    // records checked against each other and never against the patch it
+    // replaces: the pause only swaps it in. A load that ends before the
+    // pause drops it with the reading; the stage never saw it.
+    ReadPatch(reading);
     if (takeStage)
         takeStage();
+    // The old show's memories let go of the patch while the engine still
+    // runs; nothing changes the patch before the pause takes them out.
+    gMemoryStore.StopFollowingPatch();
     RtThread* engine = RtThread::GetInstance();
     engine->mPaused = true;
     // A tick that had already begun runs to its end: no tick reads the
     // show while it is swapped.
     engine->WaitForTickEnd();
-    // The old show goes inside the pause: its fixture controls follow the
-    // patch, and the new patch would make each of them work itself out
-    // again first (far longer than deleting them). Apply resumes the engine
-    // half-way, once the new patch and live scene are in.
-    ClearComponents();
+    // The old show is taken out inside the pause, its memories freed once
+    // the engine runs again. Apply resumes the engine half-way, once the
+    // new patch (read beforehand, taken whole in one step) and the live
+    // scene are in.
+    ClearComponents(reading.patch != nullptr);
     mPausedEngine = engine;
     gRemoteShowNode.clear();
     gRemoteShowFile.clear();
@@ -286,7 +300,15 @@ void Show::AddLoadWarning(const QString& title, const QString& text)
     mLoadWarning = mLoadWarning.isEmpty() ? text : text + QStringLiteral("<br/><br/>") + mLoadWarning;
 }
 
-void Show::ClearComponents()
+void Show::ReadPatch(T_Reading& reading)
+{
+    if (!reading.settings || reading.patch)
+        return;
+    reading.patch = std::make_unique<T_Patch>();
+    PatchStore::Read(*reading.settings, &reading.patch->loaded);
+}
+
+void Show::ClearComponents(bool keepPatch)
 {
     // The engine's order (EngineLocks.h): the memories' locks, then the
     // merger's; no tick sees the show half cleared.
@@ -299,7 +321,8 @@ void Show::ClearComponents()
     gSelection.Clear();
     gMemoryStore.Clear(&mRetiredMemories);
     gMemoryStore.Init();
-    gPatchStore.Reset();
+    if (!keepPatch)
+        gPatchStore.Reset();
     gUndoStack.clear();
 }
 
@@ -466,7 +489,8 @@ bool Show::Apply(const QString& path, T_Reading& reading)
     UndoFlashLevel(WORD(quint64(flash) % 65536)).redo();
     UndoDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt()).redo();
     // The patch first: the scenes need it to read their channels.
-    gPatchStore.Load(show);
+    ReadPatch(reading);
+    gPatchStore.Take(reading.patch->loaded);
     gMemoryStore.LoadLiveScene(show);
     Network::GetInstance()->Load(show);
     Streaming::GetInstance()->Load(show);

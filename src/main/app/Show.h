@@ -117,6 +117,8 @@ signals:
     void ShowChanged(bool changed);
 
 private:
+    // The patch of a show file read (defined beside the loader).
+    struct T_Patch;
     // A show file read and not yet taken by the components: the file chosen
     // for path (the show, its power-fail copy or previous version), what
     // the operator must be told of it, its bounded copy, parsed, what the
@@ -134,6 +136,9 @@ private:
         QString unreadable;
         // Where the show's power-fail copy, found cut short, was kept.
         QString keptAside;
+        // The show's patch, read and checked before the engine pauses; null
+        // until read.
+        std::unique_ptr<T_Patch> patch;
     };
 
     // Reads the show at path into *reading; false when there is nothing to
@@ -145,8 +150,11 @@ private:
     bool LoadFetchedShow(T_Reading& reading);
     // Empties every component, under the merger's lock. The old memories
     // are only taken out (the engine stands still meanwhile); they are freed
-    // by FreeRetiredMemories once the engine runs again.
-    void ClearComponents();
+    // by FreeRetiredMemories once the engine runs again. With keepPatch the
+    // patch stays for a load that replaces it whole.
+    void ClearComponents(bool keepPatch = false);
+    // Reads the show's patch for the components (once).
+    static void ReadPatch(T_Reading& reading);
     void FreeRetiredMemories();
     // Ends the busy label Init showed, when no load took it over.
     void ClearBusyShown();

@@ -506,13 +506,32 @@ void MemoryStore::DeleteMemories(PlaybackLink* merger, QList<Memory*>* retired)
             delete memory;
             continue;
         }
-        for (int cue = 0; Scene* scene = memory->GetScene(cue); ++cue) {
-            for (int ch = 0; ch < Scene::cNumChannels; ++ch) {
-                if (FixtureCtrl* fixture = scene->GetFixture(BYTE(ch)))
-                    fixture->StopFollowingPatch();
-            }
-        }
+        if (!mLetGoOfPatch.contains(memory))
+            StopFollowingPatch(memory);
         retired->append(memory);
+    }
+}
+
+void MemoryStore::StopFollowingPatch(Memory* memory)
+{
+    for (int cue = 0; Scene* scene = memory->GetScene(cue); ++cue) {
+        for (int ch = 0; ch < Scene::cNumChannels; ++ch) {
+            if (FixtureCtrl* fixture = scene->GetFixture(BYTE(ch)))
+                fixture->StopFollowingPatch();
+        }
+    }
+}
+
+void MemoryStore::StopFollowingPatch()
+{
+    // Without the lock: the GUI thread alone writes the table and reads its
+    // own writes.
+    for (const std::atomic<Memory*>& entry : mTable) {
+        Memory* memory = entry.load();
+        if (memory && !mLetGoOfPatch.contains(memory)) {
+            StopFollowingPatch(memory);
+            mLetGoOfPatch.insert(memory);
+        }
     }
 }
 
@@ -522,6 +541,7 @@ void MemoryStore::Clear(QList<Memory*>* retired)
     Scene::SetFlashLevel(65535);
     GetLiveScene()->Clear(false);
     DeleteMemories(Merger(), retired);
+    mLetGoOfPatch.clear();
 }
 
 void MemoryStore::Save(QSettings& show)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QSettings>
 
 #include <atomic>
@@ -153,6 +154,12 @@ public:
     // there, for the caller to delete once the engine runs again: freeing a
     // large show takes longer than the engine may stand still.
     void Clear(QList<Memory*>* retired = nullptr);
+    // Ahead of a Clear(retired) that takes every memory out: their fixture
+    // controls stop following the patch now, while the engine still runs,
+    // so that the clearing in the engine's pause has none of it left to do
+    // (a show of many cues has tens of thousands). The patch must not change
+    // in between: the memories would not follow it.
+    void StopFollowingPatch();
 
     // The show file: group "LiveScene", then every memory. Load takes the
     // pages from the page file of showPath when there is one (an empty path
@@ -221,6 +228,7 @@ private:
     // merger: the link whose owner stacks drop the memories' scenes first;
     // null at exit, when the merger may be gone already.
     void DeleteMemories(PlaybackLink* merger, QList<Memory*>* retired = nullptr);
+    static void StopFollowingPatch(Memory* memory);
     // The table's entry, playable or not; null above its end.
     Memory* Entry(WORD number) const;
     // Blinks the keys of every free slot of the pages shown.
@@ -236,6 +244,10 @@ private:
     // writes; the engine thread reads while it holds mMutex (the tick and
     // the merge take it first), so no memory goes meanwhile.
     std::atomic<Memory*> mTable[cFirstLiveNumber] = {};
+    // The memories StopFollowingPatch let go of, for the Clear that takes
+    // them out next (GUI thread). A second walk over every control of a
+    // large show costs as much as the first.
+    QSet<const Memory*> mLetGoOfPatch;
     // The memories whose tick has work to do. Static so that it is there
     // before any memory is built (the live memory is a static of its own).
     static BusyMemories sBusy;
