@@ -13,20 +13,18 @@
 #include "MemoryStore.h"
 #include "MemoryWidget.h"
 #include "Merger.h"
+#include "RigBenchMain.h"
 #include "RigFrame.h"
 #include "Scene.h"
-#include "TestSandbox.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QFrame>
-#include <QScopedPointer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -176,28 +174,11 @@ void PlayingCueLists(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestSandbox sandbox;
-    QApplication app(argc, argv);
-    if (!EngineRig::Start()) {
-        std::fprintf(stderr, "bench_home: the fixture library could not be written\n");
-        return 1;
-    }
-    {
-        QScopedPointer<EngineRig> rig(new EngineRig);
-        gRig = rig.data();
-        benchmark::RegisterBenchmark("Home/rig_refresh_48_changing_tiles", RigFrameRefresh)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Home/rig_refresh_48_changing_tiles_self_painting", RigSelfPaintingRefresh)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Home/slots_refresh_3_playing_cue_lists", PlayingCueLists)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        gRig = nullptr;
-    }
-    EngineRig::Stop();
-    return 0;
+    benchmark::RegisterBenchmark("Home/rig_refresh_48_changing_tiles", RigFrameRefresh)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Home/rig_refresh_48_changing_tiles_self_painting", RigSelfPaintingRefresh)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Home/slots_refresh_3_playing_cue_lists", PlayingCueLists)
+        ->Unit(benchmark::kMicrosecond);
+    return RunRigBenchmarks(argc, argv, gRig);
 }

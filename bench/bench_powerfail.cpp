@@ -15,15 +15,12 @@
 // of writing the new one.
 #include "EngineRig.h"
 #include "Paths.h"
+#include "RigBenchMain.h"
 #include "Show.h"
-#include "TestSandbox.h"
 #include "UndoStack.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopedPointer>
 #include <QUndoCommand>
 
 #include <benchmark/benchmark.h>
@@ -122,18 +119,5 @@ BENCHMARK_CAPTURE(PowerFailSave, SecondCutCold, eSecondCutCold)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestSandbox sandbox;
-    QApplication app(argc, argv);
-    QDir().mkpath(ShowsPath());
-    if (!EngineRig::Start())
-        return 1;
-    QScopedPointer<EngineRig> rig(new EngineRig);
-    gRig = rig.data();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    rig.reset();
-    EngineRig::Stop();
-    return 0;
+    return RunRigBenchmarks(argc, argv, gRig);
 }

@@ -21,17 +21,15 @@
 #include "MemoryStore.h"
 #include "MemoryWidget.h"
 #include "Paths.h"
+#include "RigBenchMain.h"
 #include "RtThread.h"
 #include "Scene.h"
 #include "Show.h"
 #include "ShowFileCheck.h"
-#include "TestSandbox.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopedPointer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -351,18 +349,5 @@ BENCHMARK_CAPTURE(ReplaceShow, LargestReplaced, 157, 1173, 20, 80, 48)->Unit(ben
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestSandbox sandbox;
-    QApplication app(argc, argv);
-    QDir().mkpath(ShowsPath());
-    if (!EngineRig::Start())
-        return 1;
-    QScopedPointer<EngineRig> rig(new EngineRig);
-    gRig = rig.data();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    rig.reset();
-    EngineRig::Stop();
-    return 0;
+    return RunRigBenchmarks(argc, argv, gRig);
 }

@@ -63,29 +63,13 @@ class ProgramTest : public QObject
         return QDir(DataPath()).entryList({QStringLiteral("customFixtures.db.damaged-*")}, QDir::Files);
     }
 
-    // The operator's custom library as the console keeps it: cFixtures
-    // fixtures of two attributes each, in SQLite's rollback-journal mode.
+    // The operator's custom library (FixtureFiles::MakeCustomLibrary).
     static const int cFixtures = 200;
 
     static void MakeCustomLibrary()
     {
         QVERIFY(QDir().mkpath(DataPath()));
-        QString sql = QStringLiteral(
-            "PRAGMA journal_mode=DELETE;\n"
-            "CREATE TABLE fixtures (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT, model TEXT, "
-            "submitted INTEGER);\n"
-            "CREATE TABLE attributes (id INTEGER PRIMARY KEY, parent_id INTEGER, name TEXT, channel INTEGER, "
-            "fine_chan INTEGER, home INTEGER, minval INTEGER, maxval INTEGER, virt_i INTEGER);\n"
-            "BEGIN;\n");
-        for (int n = 0; n < cFixtures; ++n) {
-            const int id = 50000 + n;
-            sql += QStringLiteral("INSERT INTO fixtures VALUES(%1, 'Own', 'Par %2', 0);\n"
-                                  "INSERT INTO attributes (parent_id,name,channel,fine_chan,home,minval,maxval,virt_i) "
-                                  "VALUES(%1,'Intensity',1,-1,0,-1,-1,0),(%1,'Red',2,-1,0,-1,-1,0);\n")
-                       .arg(id)
-                       .arg(n);
-        }
-        QVERIFY(FixtureFiles::Exec(CustomLibrary(), sql + QStringLiteral("COMMIT;")));
+        QVERIFY(FixtureFiles::MakeCustomLibrary(CustomLibrary(), cFixtures));
     }
 
     // Every fixture and attribute as it was made, in a sound file, with

@@ -178,27 +178,13 @@ class StartUpTableTest : public QObject
     static QString CustomLibrary() { return DataPath() + QStringLiteral("customFixtures.db"); }
     static QString Log() { return QString::fromUtf8(FixtureFiles::ReadAll(QDir::tempPath() + "/Tessra.log")); }
 
-    // The operator's custom library: 200 fixtures of Intensity and Pan, in
-    // SQLite's rollback-journal mode.
+    // The operator's custom library (FixtureFiles::MakeCustomLibrary).
     static const int cFixtures = 200;
 
     static void MakeCustomLibrary()
     {
         QVERIFY(QDir().mkpath(DataPath()));
-        QString sql = QStringLiteral(
-            "PRAGMA journal_mode=DELETE;\n"
-            "CREATE TABLE fixtures (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT, model TEXT, "
-            "submitted INTEGER);\n"
-            "CREATE TABLE attributes (id INTEGER PRIMARY KEY, parent_id INTEGER, name TEXT, channel INTEGER, "
-            "fine_chan INTEGER, home INTEGER, minval INTEGER, maxval INTEGER, virt_i INTEGER);\n"
-            "BEGIN;\n");
-        for (int n = 0; n < cFixtures; ++n)
-            sql += QStringLiteral("INSERT INTO fixtures VALUES(%1, 'Own', 'Par %2', 0);\n"
-                                  "INSERT INTO attributes (parent_id,name,channel,fine_chan,home,minval,maxval,virt_i) "
-                                  "VALUES(%1,'Intensity',1,-1,0,-1,-1,0),(%1,'Pan',2,-1,0,-1,-1,0);\n")
-                       .arg(50000 + n)
-                       .arg(n);
-        QVERIFY(FixtureFiles::Exec(CustomLibrary(), sql + QStringLiteral("COMMIT;")));
+        QVERIFY(FixtureFiles::MakeCustomLibrary(CustomLibrary(), cFixtures));
     }
 
     static QString CountFixtures()
