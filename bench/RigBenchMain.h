@@ -17,15 +17,16 @@
 #include <cstdio>
 
 // Runs every benchmark registered so far with `rig` set to the rig while they
-// run; 1 when the rig cannot start.
-inline int RunRigBenchmarks(int argc, char** argv, EngineRig*& rig)
+// run; 1 when the rig cannot start. moreRows: fixture types of the benchmark's
+// own beside the rig's (EngineRig::Start).
+inline int RunRigBenchmarks(int argc, char** argv, EngineRig*& rig, const QString& moreRows = QString())
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestSandbox sandbox;
     QApplication app(argc, argv);
     QDir().mkpath(ShowsPath());
-    if (!EngineRig::Start()) {
+    if (!EngineRig::Start(moreRows)) {
         std::fprintf(stderr, "%s: the fixture library could not be written\n", argv[0]);
         return 1;
     }

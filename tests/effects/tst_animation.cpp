@@ -450,7 +450,8 @@ private slots:
         file.close();
         {
             QSettings show(file.fileName(), QSettings::IniFormat);
-            excluded.Save(show, 3);
+            SettingsShowWriter showWriter(show);
+            excluded.Save(showWriter, 3);
         }
         QSettings show(file.fileName(), QSettings::IniFormat);
         Scene other(5);

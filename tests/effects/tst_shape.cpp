@@ -316,7 +316,8 @@ private slots:
         file.close();
         {
             QSettings show(file.fileName(), QSettings::IniFormat);
-            shape.Save(show, 1);
+            SettingsShowWriter showWriter(show);
+            shape.Save(showWriter, 1);
             show.setValue(QStringLiteral("Shape1_NumCh"), 5);
             show.setValue(QStringLiteral("Shape1_Channel4"), 60);
             show.setValue(QStringLiteral("Shape1_Channel4_value"), QPointF(1, 1));

@@ -143,7 +143,8 @@ private slots:
         QTemporaryFile file;
         QVERIFY(file.open());
         QSettings show(file.fileName(), QSettings::IniFormat);
-        gPatchStore.Save(show);
+        SettingsShowWriter showWriter(show);
+        gPatchStore.Save(showWriter);
         show.sync();
         gPatchStore.SetLiveSceneSource([]() -> LiveSceneLink* { return GetLiveScene(); });
         mRig->MoveFader(EngineRig::PlayFader(0), 65535);

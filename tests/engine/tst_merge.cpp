@@ -255,7 +255,8 @@ private slots:
         QVERIFY(file.open());
         {
             QSettings show(file.fileName(), QSettings::IniFormat);
-            GetLiveScene()->Save(show, QStringLiteral("LiveScene"));
+            SettingsShowWriter showWriter(show);
+            GetLiveScene()->Save(showWriter, QStringLiteral("LiveScene"));
         }
         // Read by name: the settings replace the file they write.
         QFile written(file.fileName());

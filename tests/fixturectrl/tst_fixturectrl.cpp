@@ -445,8 +445,9 @@ private slots:
         mCue->SetUsed(30, false);
         {
             QSettings show(path, QSettings::IniFormat);
-            mCue->Save(show, QStringLiteral("Cue1"));
-            GetLiveScene()->Save(show, QStringLiteral("Live"));
+            SettingsShowWriter showWriter(show);
+            mCue->Save(showWriter, QStringLiteral("Cue1"));
+            GetLiveScene()->Save(showWriter, QStringLiteral("Live"));
         }
         QSettings show(path, QSettings::IniFormat);
         QCOMPARE(show.value(QStringLiteral("Cue1/Channel1_Level")).toInt(), 40000);

@@ -780,7 +780,7 @@ private slots:
         const PatchItem patched = PatchRig::Item(0, keptModel + cCustomSuffix, 0, 0, keptMake);
         QVERIFY(patched.fixtureId >= FixtureLibrary::cFirstCustomId);
         QVERIFY(gPatchStore.AddPatch({patched}, false));
-        const QStringList cuts = BoundedRoundTrip([](QSettings& show) { gPatchStore.Save(show); },
+        const QStringList cuts = BoundedRoundTrip([](ShowWriter& show) { gPatchStore.Save(show); },
                                                   [](QSettings& show) { gPatchStore.Load(show); });
         QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
         const PatchItem loaded = gPatchStore.GetItem(0);

@@ -316,7 +316,8 @@ private slots:
         const QString path = mDir.filePath(QStringLiteral("rig.kvt"));
         {
             QSettings show(path, QSettings::IniFormat);
-            gGuiNavigator.SaveGuiSettings(show);
+            SettingsShowWriter showWriter(show);
+            gGuiNavigator.SaveGuiSettings(showWriter);
             show.beginGroup(QStringLiteral("RigView"));
             QCOMPARE(show.childKeys().size(), 49);
             QCOMPARE(show.value(QStringLiteral("Zoom")).toInt(), 2);

@@ -393,7 +393,8 @@ private slots:
         QFile::remove(path);
         {
             QSettings show(path, QSettings::IniFormat);
-            gMemoryStore.Save(show);
+            SettingsShowWriter showWriter(show);
+            gMemoryStore.Save(showWriter);
         }
         mRig->Reset();
         for (int ch = 0; ch < 3; ++ch)

@@ -280,7 +280,8 @@ private slots:
         QFile::remove(path);
         {
             QSettings show(path, QSettings::IniFormat);
-            cue->Save(show, QStringLiteral("Memory0-Cue0"));
+            SettingsShowWriter showWriter(show);
+            cue->Save(showWriter, QStringLiteral("Memory0-Cue0"));
         }
         QSettings show(path, QSettings::IniFormat);
         QCOMPARE(show.value(QStringLiteral("Memory0-Cue0/NumAnimations")).toInt(), 0);

@@ -3,6 +3,7 @@
 #include "FixtureLibrary.h"
 #include "PatchRig.h"
 #include "PatchStore.h"
+#include "ShowFileWriter.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
@@ -28,8 +29,11 @@ class PatchFileTest : public QObject
     {
         QFile::remove(ShowPath());
         {
-            QSettings show(ShowPath(), QSettings::IniFormat);
+            ShowFileWriter show;
             gPatchStore.Save(show);
+            QFile file(ShowPath());
+            if (!file.open(QIODevice::WriteOnly) || !show.WriteTo(file))
+                return QString();
         }
         return QString::fromUtf8(FixtureFiles::ReadAll(ShowPath()));
     }

@@ -126,7 +126,7 @@ private slots:
 
         Scheduler* scheduler = Scheduler::GetInstance();
         // A show load clears what the show before it had.
-        const QStringList cuts = BoundedRoundTrip([scheduler](QSettings& show) { scheduler->Save(show); },
+        const QStringList cuts = BoundedRoundTrip([scheduler](ShowWriter& show) { scheduler->Save(show); },
                                                   [scheduler](QSettings& show) {
                                                       scheduler->Clear();
                                                       scheduler->Load(show);

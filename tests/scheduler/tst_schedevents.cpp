@@ -562,7 +562,8 @@ private slots:
         StartAt(Local(2024, 6, 5, 12));
         QTemporaryDir dir;
         QSettings show(dir.filePath("empty.kvt"), QSettings::IniFormat);
-        mScheduler->Save(show);
+        SettingsShowWriter showWriter(show);
+        mScheduler->Save(showWriter);
         show.beginGroup("Scheduler");
         QCOMPARE(show.childKeys(), QStringList{"NumEvents"});
         QCOMPARE(show.value("NumEvents").toInt(), 0);
@@ -588,13 +589,15 @@ private slots:
 
         QTemporaryDir dir;
         QSettings first(dir.filePath("first.kvt"), QSettings::IniFormat);
-        mScheduler->Save(first);
+        SettingsShowWriter firstWriter(first);
+        mScheduler->Save(firstWriter);
         first.sync();
         mScheduler->Clear();
         mScheduler->Load(first);
         QCOMPARE(mScheduler->NumEvents(), 3);
         QSettings second(dir.filePath("second.kvt"), QSettings::IniFormat);
-        mScheduler->Save(second);
+        SettingsShowWriter secondWriter(second);
+        mScheduler->Save(secondWriter);
         second.sync();
 
         first.beginGroup("Scheduler");
@@ -621,7 +624,8 @@ private slots:
         QCOMPARE(Fired("opening"), 1);
         QTemporaryDir dir;
         QSettings show(dir.filePath("load.kvt"), QSettings::IniFormat);
-        mScheduler->Save(show);
+        SettingsShowWriter showWriter(show);
+        mScheduler->Save(showWriter);
         show.sync();
         mScheduler->Clear();
 

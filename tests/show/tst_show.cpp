@@ -2,6 +2,7 @@
 #include "GuiNavigator.h"
 #include "HostJournal.h"
 #include "HwApi.h"
+#include "OrvDevice.h"
 #include "Paths.h"
 #include "ReadOnlyFolder.h"
 #include "RemoteNode.h"
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -438,7 +440,24 @@ private slots:
         Show show(showPath);
         if (changed)
             MakeChanged();
+        // Nothing waits before the copy is in place: the boards' LEDs go
+        // dark (all but NAV) and the card is unmounted after it.
+        gHwApi.timerEvent(nullptr);
+        const QByteArray leds = gKz4.LedImage();
+        QByteArray ledsAtCopy;
+        int mountsAtCopy = -1;
+        Show::SetFileStepHookForTest([&](const QString& step) {
+            if (step != QLatin1String("renamed"))
+                return;
+            ledsAtCopy = gKz4.LedImage();
+            mountsAtCopy = HostJournal::Instance().Entries(E_HostAction::Mount).size();
+        });
+        const auto unhook = qScopeGuard([] { Show::SetFileStepHookForTest({}); });
         emit gHwApi.PowerFail();
+        if (!copy.isEmpty()) {
+            QCOMPARE(ledsAtCopy, leds);
+            QCOMPARE(mountsAtCopy, 0);
+        }
         QVERIFY(!gHwApi.mAllLedsOff);  // the LEDs come back after the save
         const QDir shows(ShowsPath());
         if (copy.isEmpty()) {

@@ -10,6 +10,8 @@
 #include "Paths.h"
 #include "RtThread.h"
 #include "Scene.h"
+#include "Scheduler.h"
+#include "ShowFileCheck.h"
 #include "ShowFiles.h"
 #include "Streaming.h"
 #include "TestMain.h"
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <QSettings>
@@ -64,6 +67,44 @@ QByteArray ReadLogFile()
     QFile file(LogFilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The show on stage as QSettings wrote it before the one-pass writer: the
+// components' calls, synced, then the end marker in two more syncs.
+QByteArray ShowWrittenByQSettings()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/qsettings.kvt");
+    QFile::remove(path);
+    {
+        QSettings show(path, QSettings::IniFormat);
+        SettingsShowWriter writer(show);
+        Show::WriteShowContent(writer);
+        show.sync();
+        const QString endKey = QLatin1String(Show::cEndGroup) + QLatin1Char('/') + QLatin1String(Show::cEndKey);
+        show.setValue(endKey, QStringLiteral("0"));
+        show.sync();
+        show.setValue(endKey, QString::number(Show::EndMarkerSize(QFileInfo(path).size())));
+        show.sync();
+    }
+    return ReadAll(path);
+}
+
+// Where two files part, for the message of a failed comparison.
+QString Difference(const QByteArray& ours, const QByteArray& theirs)
+{
+    int at = 0;
+    while (at < ours.size() && at < theirs.size() && ours.at(at) == theirs.at(at))
+        ++at;
+    return QStringLiteral("%1 and %2 bytes, parting at %3: ours \"%4\", theirs \"%5\"")
+        .arg(ours.size())
+        .arg(theirs.size())
+        .arg(at)
+        .arg(QString::fromUtf8(ours.mid(at - 40 < 0 ? 0 : at - 40, 80)))
+        .arg(QString::fromUtf8(theirs.mid(at - 40 < 0 ? 0 : at - 40, 80)));
+}
+
+// Texts with what a show file has to escape or quote.
+const char* const cOddTexts[] = {"a=b; c, \"quoted\" back\\slash", "  blanks  ", "Bühne € \xf0\x9f\x8e\xad",
+                                 "two\nlines\ttab", "@at", "1é2F"};
 } // namespace
 
 // A populated show (patch, a cue list, a chase, a step animation, a pan/tilt
@@ -129,6 +170,13 @@ class ShowRoundTripTest : public EngineRigTest
     }
 
 private slots:
+    void cleanup()
+    {
+        Scheduler::GetInstance()->Clear();
+        Triggers::GetInstance()->Clear();
+        gUndoStack.clear();
+    }
+
     void init()
     {
         mRig->Reset();
@@ -136,7 +184,13 @@ private slots:
         QVERIFY(QDir().mkpath(ShowsPath()));
     }
 
-    void populatedShowComesBackWhole()
+protected:
+    QString MoreLibraryRows() const override { return EngineRig::HeadRows(); }
+
+private:
+
+    // The show of populatedShowComesBackWhole.
+    void Populate()
     {
         QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
         QVERIFY(mRig->Patch(1, EngineRig::eRgbPar, 9));
@@ -162,6 +216,73 @@ private slots:
         animation.channels = QByteArray("\x00\x01", 2);
         chase->GetScene(1)->AddAnimation(animation);
         SetStreaming(0x11, 0x64000007, true);
+    }
+
+    // Every kind of text the operator gives a show: in names of memories
+    // and cues, of scheduled events and of triggers with their messages.
+    void PopulateTexts()
+    {
+        Populate();
+        int n = 0;
+        for (const char* text : cOddTexts) {
+            const QString name = QString::fromUtf8(text);
+            if (n < 2)
+                gMemoryStore.GetMemory(WORD(n))->SetName(name);
+            gMemoryStore.GetMemory(1)->GetScene(n % 3)->SetName(name);
+            T_SchedEvent event;
+            event.Name = name;
+            event.Active = false;
+            Scheduler::GetInstance()->StoreEvent(event);
+            T_Trigger trigger;
+            trigger.Name = QStringLiteral("T%1").arg(n);
+            trigger.Type = eTriggerContact;
+            trigger.Message = name;
+            QVERIFY(Triggers::GetInstance()->StoreTrigger(trigger));
+            ++n;
+        }
+        QByteArray panic(512, '\0');
+        for (int slot = 0; slot < panic.size(); ++slot)
+            panic[slot] = char(slot * 7);
+        Triggers::GetInstance()->StorePanicDmx(panic);
+    }
+
+    // The largest show the transfer takes, as the console writes it (about
+    // 31 MB): 25 heads of 20 attributes among the 48 fixtures, 1,173 cues
+    // over 157 memories, every channel in every cue.
+    void PopulateHeads()
+    {
+        int slot = 0;
+        for (int ch = 0; ch < 48; ++ch) {
+            if (ch < 25) {
+                // None across the end of a universe.
+                if (slot % 512 + EngineRig::cHeadSlots > 512)
+                    slot += 512 - slot % 512;
+                QVERIFY(mRig->PatchHead(ch, slot));
+                slot += EngineRig::cHeadSlots;
+            } else {
+                QVERIFY(mRig->Patch(ch, ch < 37 ? EngineRig::eRgbPar : EngineRig::eDimmer, slot));
+                slot += ch < 37 ? 4 : 1;
+            }
+        }
+        QString ini;
+        for (int m = 0; m < 157; ++m) {
+            const int cues = 1173 / 157 + (m < 1173 % 157 ? 1 : 0);
+            ini += QStringLiteral("[Memory%1]\nName=Look %1\nIsChase=false\nNumScenes=%2\n").arg(m).arg(cues);
+            for (int c = 0; c < cues; ++c) {
+                ini += QStringLiteral("[Memory%1-Cue%2]\nName=Cue %2\nFadeIn=1000\n").arg(m).arg(c);
+                for (int ch = 1; ch <= 48; ++ch)
+                    ini += QStringLiteral("Channel%1_Level=%2\n").arg(ch).arg(100 + (m * 977 + c * 131 + ch * 17) % 65400);
+            }
+        }
+        QVERIFY(mRig->LoadShow(ini));
+    }
+
+private slots:
+    void populatedShowComesBackWhole()
+    {
+        Populate();
+        if (QTest::currentTestFailed())
+            return;
 
         const QString first = ShowsPath() + "full.kvt";
         QString written = first;
@@ -199,6 +320,60 @@ private slots:
         QCOMPARE(after.size(), before.size());
         for (int tick = 0; tick < before.size(); ++tick)
             QVERIFY2(after.at(tick) == before.at(tick), qPrintable(QStringLiteral("tick %1 differs").arg(tick)));
+    }
+
+    // The show file is written in one pass as QSettings wrote it, byte for
+    // byte: by a save and by the power-fail copy. Loaded again, it gives
+    // the same show: saved again, the same file.
+    void writtenAsQSettingsWroteIt_data()
+    {
+        QTest::addColumn<int>("show");
+        QTest::newRow("empty show") << 0;
+        QTest::newRow("populated show") << 1;
+        QTest::newRow("texts of every kind") << 2;
+        QTest::newRow("largest show with heads") << 3;
+    }
+
+    void writtenAsQSettingsWroteIt()
+    {
+        QFETCH(int, show);
+        if (show == 1)
+            Populate();
+        else if (show == 2)
+            PopulateTexts();
+        else if (show == 3)
+            PopulateHeads();
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray theirs = ShowWrittenByQSettings();
+        if (show == 3)
+            QVERIFY2(theirs.size() > 30000000, qPrintable(QString::number(theirs.size())));
+
+        const QString path = ShowsPath() + "written.kvt";
+        QString written = path;
+        {
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        const QByteArray saved = ReadAll(path);
+        QVERIFY2(saved == theirs, qPrintable(Difference(saved, theirs)));
+        QString why;
+        QVERIFY2(ShowFileCheck::IsWholeData(saved, &why), qPrintable(why));
+        {
+            Show onStage(path);
+            QVERIFY(onStage.Init());
+            MakeChanged();
+            onStage.PanicSave();
+        }
+        const QByteArray copy = ReadAll(path + ".sav");
+        QVERIFY2(copy == theirs, qPrintable(Difference(copy, theirs)));
+        QFile::remove(path + ".sav");
+
+        Show reader(path);
+        QVERIFY(reader.Init());
+        QString again = ShowsPath() + "again.kvt";
+        QVERIFY(reader.Save(again));
+        QCOMPARE(WithoutRunningFlags(ReadAll(again)), WithoutRunningFlags(theirs));
     }
 
     // A load asks the fixture library for its patch while the show on stage

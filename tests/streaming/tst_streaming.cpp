@@ -684,7 +684,8 @@ private slots:
         const QString path = ShowPath(QStringLiteral("saved.kvt"));
         {
             QSettings file(path, QSettings::IniFormat);
-            s.Save(file);
+            SettingsShowWriter fileWriter(file);
+            s.Save(fileWriter);
         }
         QSettings file(path, QSettings::IniFormat);
         file.beginGroup(QStringLiteral("Network"));

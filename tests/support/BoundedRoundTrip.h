@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundedShowFile.h"
+#include "ShowFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,19 +10,22 @@
 
 #include <functional>
 
-// A show part written with save and read back with load the way a show
-// is loaded: through the bounded copy that cuts overlong names. The texts
-// of what the copy cut (none when every name was kept whole).
-inline QStringList BoundedRoundTrip(const std::function<void(QSettings&)>& save,
+// A show part written with save as the show file is written and read back
+// with load the way a show is loaded: through the bounded copy that cuts
+// overlong names. The texts of what the copy cut (none when every name was
+// kept whole).
+inline QStringList BoundedRoundTrip(const std::function<void(ShowWriter&)>& save,
                                     const std::function<void(QSettings&)>& load)
 {
     const QString written = QDir::tempPath() + QStringLiteral("/round-trip-written.kvt");
     const QString read = QDir::tempPath() + QStringLiteral("/round-trip-read.kvt");
     QFile::remove(written);
     {
-        QSettings show(written, QSettings::IniFormat);
+        ShowFileWriter show;
         save(show);
-        show.sync();
+        QFile file(written);
+        if (!file.open(QIODevice::WriteOnly) || !show.WriteTo(file))
+            return {QStringLiteral("the show part could not be written")};
     }
     QStringList cuts;
     if (!BoundedShowFile::Copy(written, read, &cuts))

@@ -561,7 +561,7 @@ private slots:
         QCOMPARE(Triggers::GetInstance()->GetTrigger(0).Name, kept);
 
         Triggers* triggers = Triggers::GetInstance();
-        const QStringList cuts = BoundedRoundTrip([triggers](QSettings& show) { triggers->Save(show); },
+        const QStringList cuts = BoundedRoundTrip([triggers](ShowWriter& show) { triggers->Save(show); },
                                                   [triggers](QSettings& show) { triggers->Load(show); });
         QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QLatin1Char('\n'))));
         QCOMPARE(triggers->Count(), 1);

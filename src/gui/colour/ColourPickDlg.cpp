@@ -216,7 +216,7 @@ void ColourPickDlg::RepaintSwatches()
     }
 }
 
-void ColourPickDlg::SaveShowSettings(QSettings& settings)
+void ColourPickDlg::SaveShowSettings(ShowWriter& settings)
 {
     mRecent.Save(settings);
 }

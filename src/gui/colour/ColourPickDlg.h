@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "ColourLink.h"
 #include "RecentColourList.h"
 #include "Types.h"
@@ -45,7 +46,7 @@ public:
     void OnSoftBtn3() override;
 
     // The show file's group "RecentColours".
-    void SaveShowSettings(QSettings& settings) override;
+    void SaveShowSettings(ShowWriter& settings) override;
     void LoadShowSettings(QSettings& settings) override;
 
 signals:

@@ -48,7 +48,7 @@ bool RecentColourList::MoveToFront(int index)
     return true;
 }
 
-void RecentColourList::Save(QSettings& show) const
+void RecentColourList::Save(ShowWriter& show) const
 {
     show.beginGroup(cGroup);
     for (int i = 0; i < mColours.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include <QColor>
 #include <QList>
 
@@ -30,7 +31,7 @@ public:
     bool MoveToFront(int index);
 
     // Writes the group "RecentColours", newest first.
-    void Save(QSettings& show) const;
+    void Save(ShowWriter& show) const;
     // The colours of the group "RecentColours": from "Colour1" on, ending
     // at the first missing key or opaque black, at most cMaxKeys keys. A
     // value that is no colour is passed over.

@@ -226,7 +226,7 @@ namespace
 const E_PageId cShowSettingsPages[] = {eColourPickPage, eHomePage};
 } // namespace
 
-void GuiNavigator::SaveGuiSettings(QSettings& settings)
+void GuiNavigator::SaveGuiSettings(ShowWriter& settings)
 {
     for (const E_PageId id : cShowSettingsPages) {
         if (VexaDlgBase* page = mPages.value(id))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "PageIds.h"
 #include "Types.h"
 
@@ -105,7 +106,7 @@ public:
     // The show file's GUI groups, by the pages that own them, in this
     // order: the colour picker's "RecentColours", then the Home page's
     // "RigView". Pages that do not exist (yet) write and read nothing.
-    void SaveGuiSettings(QSettings& settings);
+    void SaveGuiSettings(ShowWriter& settings);
     void LoadGuiSettings(QSettings& settings);
     // The Home page's rig view back to its default zoom and tile positions:
     // a new, empty show starts from it.

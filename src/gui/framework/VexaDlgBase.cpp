@@ -84,7 +84,7 @@ void VexaDlgBase::OnSoftBtn2() {}
 void VexaDlgBase::OnSoftBtn3() {}
 void VexaDlgBase::CancelWait() {}
 
-void VexaDlgBase::SaveShowSettings(QSettings& settings)
+void VexaDlgBase::SaveShowSettings(ShowWriter& settings)
 {
     Q_UNUSED(settings)
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "PageIds.h"
 
 #include <QDialog>
@@ -52,7 +53,7 @@ public:
     // The page's own groups of the show file (the colour picker's recent
     // colours, the Home page's rig view), written and read through the page
     // manager while the show is; most pages keep nothing there.
-    virtual void SaveShowSettings(QSettings& settings);
+    virtual void SaveShowSettings(ShowWriter& settings);
     virtual void LoadShowSettings(QSettings& settings);
     // A new, empty show: the page goes back to its default view.
     virtual void RestoreDefaultView();

@@ -608,7 +608,7 @@ void HomeDlg::RestoreDefaultView()
 
 // --- The show file ------------------------------------------------------------
 
-void HomeDlg::SaveSettings(QSettings& settings)
+void HomeDlg::SaveSettings(ShowWriter& settings)
 {
     settings.beginGroup(cGroup);
     settings.setValue(cZoomKey, int(mZoom));
@@ -652,7 +652,7 @@ void HomeDlg::LoadSettings(QSettings& settings)
     }
 }
 
-void HomeDlg::SaveShowSettings(QSettings& settings)
+void HomeDlg::SaveShowSettings(ShowWriter& settings)
 {
     SaveSettings(settings);
 }

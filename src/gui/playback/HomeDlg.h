@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "Types.h"
 #include "VexaDlgBase.h"
 
@@ -58,10 +59,10 @@ public:
     // The hint that no channel is patched, shown exactly when none is.
     void UpdateNoFixtures();
     // The show file's group "RigView".
-    void SaveSettings(QSettings& settings);
+    void SaveSettings(ShowWriter& settings);
     void LoadSettings(QSettings& settings);
 
-    void SaveShowSettings(QSettings& settings) override;
+    void SaveShowSettings(ShowWriter& settings) override;
     void LoadShowSettings(QSettings& settings) override;
     void RestoreDefaultView() override;
     void OnSoftBtn1() override;

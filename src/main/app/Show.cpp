@@ -24,6 +24,7 @@
 #include "Scheduler.h"
 #include "Selection.h"
 #include "ShowFileNames.h"
+#include "ShowFileWriter.h"
 #include "Streaming.h"
 #include "SysSettings.h"
 #include "TextUtils.h"
@@ -59,16 +60,6 @@ const QString cPowerFailExtension = QStringLiteral(".sav");
 const QString cBackupExtension = QStringLiteral(".bak");
 const QString cRemoteSeparator = QStringLiteral(":::");
 const QString cCardDevice = QStringLiteral("/dev/mmcblk0p1");
-
-QString EndKey()
-{
-    return QLatin1String(Show::cEndGroup) + QLatin1Char('/') + QLatin1String(Show::cEndKey);
-}
-
-int DecimalDigits(qint64 value)
-{
-    return QString::number(value).size();
-}
 
 // The power-fail copy must be on the medium before the supply is gone, a
 // normal save should not be lost to a power cut right after it, and an
@@ -129,7 +120,7 @@ void FileStep(const QString& step)
         FileStepHook()(step);
 }
 
-const QString cStepTemporaryWritten = QStringLiteral("temporary written");
+const QString cStepCopyWritten = QStringLiteral("copy written");
 const QString cStepCopyFlushed = QStringLiteral("copy flushed");
 const QString cStepRenamed = QStringLiteral("renamed");
 const QString cStepKeptAside = QStringLiteral("old copy kept aside");
@@ -143,7 +134,7 @@ struct Show::T_Patch
 
 QStringList Show::PowerFailSteps()
 {
-    return {cStepTemporaryWritten, cStepCopyFlushed, cStepRenamed};
+    return {cStepCopyWritten, cStepCopyFlushed, cStepRenamed};
 }
 
 void Show::SetFileStepHookForTest(std::function<void(const QString&)> hook)
@@ -596,16 +587,7 @@ bool Show::LoadFetchedShow(T_Reading& reading)
 
 qint64 Show::EndMarkerSize(qint64 provisionalLength)
 {
-    // The "0" gives way to the final value's digits, which may themselves
-    // make the file one digit longer (999 -> 1000): settle on the fixed point.
-    qint64 size = provisionalLength;
-    for (int round = 0; round < 4; ++round) {
-        const qint64 next = provisionalLength - 1 + DecimalDigits(size);
-        if (next == size)
-            break;
-        size = next;
-    }
-    return size;
+    return ShowFileWriter::EndMarkerSize(provisionalLength);
 }
 
 bool Show::Save(QString& path)
@@ -626,9 +608,16 @@ bool Show::Save(QString& path)
     // previous version, it would be lost to the operator.
     if (QFileInfo(path).isDir())
         return SaveFailed(tr("Unable to save show file to"), path);
+    // Inside the supply's hold-up time: written once, straight beside the
+    // copy it replaces, with no temporary file to copy from.
+    if (powerFailCopy) {
+        ShowFileWriter show;
+        WriteShowContent(show);
+        show.SetEndMarker(QLatin1String(cEndGroup), QLatin1String(cEndKey));
+        return ReplaceCopy(show, path);
+    }
 
-    // In the process's own folder, where QSettings' lock file beside it is
-    // out of every other process's reach too.
+    // In the process's own folder, out of every other process's reach.
     const QString tempPath = PrivateTempFilePath(QStringLiteral("show.") + QStringLiteral("kvt"));
     if (tempPath.isEmpty())
         return SaveFailed(tr("Unable to save show file to"), path);
@@ -638,9 +627,6 @@ bool Show::Save(QString& path)
     // A temporary file that did not come out whole must not replace the show.
     if (!WriteShowFile(tempPath))
         return SaveFailed(tr("Unable to save show file to"), path);
-    FileStep(cStepTemporaryWritten);
-    if (powerFailCopy)
-        return ReplaceCopy(tempPath, path);
 
     const QString backup = path + cBackupExtension;
     // Without the show a backup is the only copy left by an earlier save
@@ -673,7 +659,7 @@ bool Show::Save(QString& path)
     return true;
 }
 
-bool Show::ReplaceCopy(const QString& tempPath, const QString& path)
+bool Show::ReplaceCopy(ShowFileWriter& show, const QString& path)
 {
     // Never a moment without a whole copy under the copy's name: the new
     // one is on the medium beside the old before it takes the name in one
@@ -681,7 +667,13 @@ bool Show::ReplaceCopy(const QString& tempPath, const QString& path)
     // run does not know whole went aside before).
     QString staged;
     QString why;
-    if (!FileCopy::Stage(tempPath, path, &staged, &why)) {
+    const auto write = [&show](QIODevice& file, QString* failure) {
+        if (!show.WriteTo(file, failure))
+            return false;
+        FileStep(cStepCopyWritten);
+        return true;
+    };
+    if (!FileCopy::StageWritten(write, path, &staged, &why)) {
         LogMsg(QStringLiteral("[Show] ") + why);
         return SaveFailed(tr("Unable to save show file to"), path);
     }
@@ -706,9 +698,8 @@ QString Show::ShownPath(const QString& path)
     return absolute;
 }
 
-bool Show::WriteShowFile(const QString& tempPath)
+void Show::WriteShowContent(ShowWriter& show)
 {
-    QSettings show(tempPath, QSettings::IniFormat);
     show.setValue(QStringLiteral("Version"), QStringLiteral("v%1").arg(SysSettings::cBuildNumber));
     show.setValue(QStringLiteral("FlashLevel"), int(Scene::GetFlashLevel()));
     show.setValue(QStringLiteral("FadeTime"), qlonglong(Scene::GetDefaultFadeTime()));
@@ -718,14 +709,20 @@ bool Show::WriteShowFile(const QString& tempPath)
     gGuiNavigator.SaveGuiSettings(show);
     Scheduler::GetInstance()->Save(show);
     Triggers::GetInstance()->Save(show);
-    show.sync();
+}
 
-    show.setValue(EndKey(), QStringLiteral("0"));
-    show.sync();
-    const qint64 size = EndMarkerSize(QFileInfo(tempPath).size());
-    show.setValue(EndKey(), QString::number(size));
-    show.sync();
-    return show.status() == QSettings::NoError && QFileInfo(tempPath).size() == size;
+bool Show::WriteShowFile(const QString& tempPath)
+{
+    ShowFileWriter show;
+    WriteShowContent(show);
+    show.SetEndMarker(QLatin1String(cEndGroup), QLatin1String(cEndKey));
+    QFile file(tempPath);
+    QString why;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !show.WriteTo(file, &why) || !file.flush()) {
+        LogMsg(QStringLiteral("[Show] ") + (why.isEmpty() ? file.errorString() : why));
+        return false;
+    }
+    return true;
 }
 
 bool Show::SaveFailed(const QString& reason, const QString& path)
@@ -835,13 +832,16 @@ bool Show::Export(const QString& destination)
 
 void Show::PanicSave()
 {
+    // The copy first: the supply's hold-up time is all it has, and nothing
+    // else waits before it is on the medium. The boards go dark with the
+    // next refresh, the one below.
     mPanicSaving = true;
     gHwApi.mAllLedsOff = true;
+    SaveRecoveryCopy();
+
     gHwApi.timerEvent(nullptr);
     if (MainFrame* frame = MainFrame::GetInstance())
         frame->UpdateState();
-
-    SaveRecoveryCopy();
     Platform::Get().Execute(E_HostAction::Mount, QStringLiteral("umount"), {cCardDevice});
 
     gHwApi.mAllLedsOff = false;

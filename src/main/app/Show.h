@@ -20,6 +20,8 @@
 // The top-level window owns one Show per loaded show. GUI thread only.
 class Memory;
 class RtThread;
+class ShowFileWriter;
+class ShowWriter;
 
 class Show : public QObject
 {
@@ -100,6 +102,10 @@ public:
     // saved: removed when the operator gives the recovered show up.
     void DiscardRecoveryCopy();
 
+    // What the show file holds but its end marker: the general keys, then
+    // every component's groups, in the order the components write them.
+    static void WriteShowContent(ShowWriter& show);
+
     // The file steps of a power-fail copy's save, in their order; a cut
     // after any of them leaves a whole copy (the old or the new one).
     static QStringList PowerFailSteps();
@@ -176,17 +182,17 @@ private:
     // Moves a power-fail copy aside as "<copy>.<tag>-<date>-<time>", keeping
     // the newest few of that name; the new name, or "" when it stayed.
     static QString KeepCopyAside(const QString& copy, const QString& tag);
-    // Writes the power-fail copy at path from the temporary file, replacing
-    // the old copy in one step.
-    bool ReplaceCopy(const QString& tempPath, const QString& path);
+    // Writes the power-fail copy at path straight from show, replacing the
+    // old copy in one step.
+    bool ReplaceCopy(ShowFileWriter& show, const QString& path);
     // A path as the operator's messages name it ("SHOWS :: a.kvt").
     static QString ShownPath(const QString& path);
     // A regular file is there, reached through no link.
     static bool IsShowFile(const QString& path);
     // Names in the log what the bounded reading cut of the file.
     static void LogCuts(const QString& file, const QStringList& cuts);
-    // Writes the whole show with its end marker; true when the file came
-    // out whole.
+    // The whole show written to tempPath with its end marker; true when the
+    // file came out whole.
     static bool WriteShowFile(const QString& tempPath);
     bool SaveFailed(const QString& reason, const QString& path);
     // Splits a remote path into node, folder and file; false when it does

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -25,6 +26,19 @@ QString TempTemplate(const QString& besideOf)
            QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
 }
 
+// Opens copy beside to, has write fill it and puts it on the medium.
+bool WriteBeside(const QString& to, QTemporaryFile& copy, const FileCopy::T_Writer& write, QString* why)
+{
+    copy.setFileTemplate(TempTemplate(to) + QStringLiteral("XXXXXX"));
+    if (!copy.open())
+        return Fail(why, QStringLiteral("cannot write beside ") + to + QStringLiteral(": ") + copy.errorString());
+    if (!write(copy, why))
+        return false;
+    if (!copy.flush() || ::fsync(copy.handle()) != 0)
+        return Fail(why, QStringLiteral("cannot write ") + copy.fileName());
+    return true;
+}
+
 // Writes the whole of from into copy (opened beside to) and puts it on the
 // medium, with the source's permissions, as QFile::copy gives its copies.
 bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QString* why)
@@ -32,20 +46,20 @@ bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QSt
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return Fail(why, QStringLiteral("cannot read ") + from + QStringLiteral(": ") + source.errorString());
-    copy.setFileTemplate(TempTemplate(to) + QStringLiteral("XXXXXX"));
-    if (!copy.open())
-        return Fail(why, QStringLiteral("cannot write beside ") + to + QStringLiteral(": ") + copy.errorString());
-    LineReader reader(source, cBlock);
-    QByteArray block;
-    while (reader.NextBlock(&block)) {
-        if (copy.write(block) != block.size())
-            return Fail(why,
-                        QStringLiteral("cannot write ") + copy.fileName() + QStringLiteral(": ") + copy.errorString());
-    }
-    if (reader.Failed())
-        return Fail(why, QStringLiteral("read error in ") + from + QStringLiteral(": ") + reader.Error());
-    if (!copy.flush() || ::fsync(copy.handle()) != 0)
-        return Fail(why, QStringLiteral("cannot write ") + copy.fileName());
+    const auto copyAll = [&](QIODevice& file, QString* failure) {
+        LineReader reader(source, cBlock);
+        QByteArray block;
+        while (reader.NextBlock(&block)) {
+            if (file.write(block) != block.size())
+                return Fail(failure, QStringLiteral("cannot write ") + copy.fileName() + QStringLiteral(": ") +
+                                         file.errorString());
+        }
+        if (reader.Failed())
+            return Fail(failure, QStringLiteral("read error in ") + from + QStringLiteral(": ") + reader.Error());
+        return true;
+    };
+    if (!WriteBeside(to, copy, copyAll, why))
+        return false;
     copy.setPermissions(source.permissions());
     return true;
 }
@@ -81,14 +95,33 @@ bool FileCopy::Copy(const QString& from, const QString& to, QString* why)
     return true;
 }
 
-bool FileCopy::Stage(const QString& from, const QString& besideOf, QString* staged, QString* why)
+namespace
 {
-    staged->clear();
-    QTemporaryFile copy;
-    if (!WriteCopy(from, besideOf, copy, why))
-        return false;
-    // Named for the rename that follows (the temporary may be unnamed so
-    // far), never over another file.
+// The process's umask, read without setting it (umask(2) would, for every
+// thread at once); the usual 022 where the system does not tell.
+mode_t ProcessUmask()
+{
+    static const mode_t sMask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        return mode_t(mask & 0777);
+                }
+            }
+        }
+        return mode_t(022);
+    }();
+    return sMask;
+}
+
+// Names a copy written beside besideOf for the rename that follows (the
+// temporary may be unnamed so far), never over another file.
+bool NameStaged(QTemporaryFile& copy, const QString& besideOf, QString* staged, QString* why)
+{
     const QString chars = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name = TempTemplate(besideOf);
@@ -104,6 +137,26 @@ bool FileCopy::Stage(const QString& from, const QString& besideOf, QString* stag
     }
     return Fail(why, QStringLiteral("cannot name the copy beside ") + besideOf + QStringLiteral(": ") +
                          copy.errorString());
+}
+} // namespace
+
+bool FileCopy::Stage(const QString& from, const QString& besideOf, QString* staged, QString* why)
+{
+    staged->clear();
+    QTemporaryFile copy;
+    return WriteCopy(from, besideOf, copy, why) && NameStaged(copy, besideOf, staged, why);
+}
+
+bool FileCopy::StageWritten(const T_Writer& write, const QString& besideOf, QString* staged, QString* why)
+{
+    staged->clear();
+    QTemporaryFile copy;
+    if (!WriteBeside(besideOf, copy, write, why))
+        return false;
+    // As a file the program makes itself (a temporary one is its owner's
+    // only); the umask has its say as for any new file.
+    ::fchmod(copy.handle(), 0666 & ~ProcessUmask());
+    return NameStaged(copy, besideOf, staged, why);
 }
 
 bool FileCopy::PutInPlace(const QString& staged, const QString& to, QString* why)

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 // Copies a file the way the program's own left-overs can be told apart from
 // anyone else's: through a temporary file beside the destination named
 // "tessra-copy-<pid>-XXXXXX" (the program's prefix and its process id), on
@@ -28,6 +32,11 @@ public:
     // start when the run was cut off.
     static bool Stage(const QString& from, const QString& besideOf, QString* staged, QString* why = nullptr);
     static bool PutInPlace(const QString& staged, const QString& to, QString* why = nullptr);
+    // Stage for a file made on the spot: write puts its bytes into the file
+    // it is given (false, with why, when it could not); the file then goes
+    // on the medium with the permissions a new file of the program gets.
+    using T_Writer = std::function<bool(QIODevice& file, QString* why)>;
+    static bool StageWritten(const T_Writer& write, const QString& besideOf, QString* staged, QString* why = nullptr);
 
     // The start of every temporary file name of a copy; the process id and
     // "-" follow it.

@@ -459,7 +459,7 @@ QString Animation::Name() const
     return NameFrom(cTypes);
 }
 
-void Animation::Save(QSettings& show, int index) const
+void Animation::Save(ShowWriter& show, int index) const
 {
     QMutexLocker lock(&Mutex());
     show.setValue(Key(index, QStringLiteral("FadeTime")), int(mParams.FadeTime));

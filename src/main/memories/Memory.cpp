@@ -840,7 +840,7 @@ void Memory::OnSceneStop()
 
 // --- Show file ------------------------------------------------------------------
 
-void Memory::Save(QSettings& show) const
+void Memory::Save(ShowWriter& show) const
 {
     QMutexLocker listLock(&ListMutex());
     show.beginGroup(GroupName(mNumber));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "Types.h"
 
 #include <QList>
@@ -180,7 +181,7 @@ public:
     int LinkTicksLeft() const { return mLinkTicks.load(); }
 
     // The show file's group "Memory%1" and its cue groups.
-    void Save(QSettings& show) const;
+    void Save(ShowWriter& show) const;
     void Load(QSettings& show);
 
     // Rank 3 of the engine order: guards mRunning.

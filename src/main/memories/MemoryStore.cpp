@@ -544,7 +544,7 @@ void MemoryStore::Clear(QList<Memory*>* retired)
     mLetGoOfPatch.clear();
 }
 
-void MemoryStore::Save(QSettings& show)
+void MemoryStore::Save(ShowWriter& show)
 {
     GetLiveScene()->Save(show, cLiveSceneGroup);
     QMutexLocker lock(&mMutex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "BusyMemories.h"
 #include "Types.h"
 
@@ -164,7 +165,7 @@ public:
     // The show file: group "LiveScene", then every memory. Load takes the
     // pages from the page file of showPath when there is one (an empty path
     // stands for the file show reads), else from the show file's own keys.
-    void Save(QSettings& show);
+    void Save(ShowWriter& show);
     void Load(QSettings& show, const QString& showPath = QString());
     // Load in its two steps: the live scene (which the engine's frame shows
     // at once), then the memories and the pages. The memories are built

@@ -726,7 +726,7 @@ void Scene::Clear(bool undo)
     }
 }
 
-void Scene::Save(QSettings& show, const QString& group) const
+void Scene::Save(ShowWriter& show, const QString& group) const
 {
     show.beginGroup(group);
     show.setValue(QStringLiteral("Name"), mName);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "EffectParams.h"
 #include "FixtureDmx.h"
 #include "FixtureScene.h"
@@ -241,7 +242,7 @@ public:
     void RefreshAnimatedChannels();
 
     // The scene's group of the show file ("LiveScene", "Memory%1-Cue%2").
-    void Save(QSettings& show, const QString& group) const;
+    void Save(ShowWriter& show, const QString& group) const;
     void Load(QSettings& show, const QString& group);
 
     // --- Process-wide values ----------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "Scene.h"
 #include "Types.h"
 
@@ -286,7 +287,7 @@ protected:
     // Under the mutex: the keys every effect has, then the channel list with
     // values.value(i) as channel i's stored value.
     template <typename Values>
-    void SaveCommon(QSettings& show, int index, const Values& values) const
+    void SaveCommon(ShowWriter& show, int index, const Values& values) const
     {
         show.setValue(Key(index, QStringLiteral("RunInBlack")), mExcluded);
         show.setValue(Key(index, QStringLiteral("Type")), mParams.Type);

@@ -362,7 +362,7 @@ QString Shape::Name() const
     return NameFrom(cTypes);
 }
 
-void Shape::Save(QSettings& show, int index) const
+void Shape::Save(ShowWriter& show, int index) const
 {
     QMutexLocker lock(&Mutex());
     show.setValue(Key(index, QStringLiteral("ExtX")), int(mParams.ExtX));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "EffectParams.h"
 #include "SceneEffect.h"
 #include "Types.h"
@@ -75,7 +76,7 @@ public:
     QString Name() const;
 
     // Keys "Shape<index>_..." in the scene's group, which the caller opened.
-    void Save(QSettings& show, int index) const;
+    void Save(ShowWriter& show, int index) const;
     void Load(QSettings& show, const QString& group, int index);
 
 signals:

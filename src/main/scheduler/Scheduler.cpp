@@ -501,7 +501,7 @@ void Scheduler::Clear()
     ArmMidnight();
 }
 
-void Scheduler::Save(QSettings& show) const
+void Scheduler::Save(ShowWriter& show) const
 {
     show.beginGroup(QStringLiteral("Scheduler"));
     show.setValue(QStringLiteral("NumEvents"), mEvents.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "DstWindow.h"
 #include "SchedEvent.h"
 #include "TimeKeeper.h"
@@ -91,7 +92,7 @@ public:
 
     // The show file: group "Scheduler".
     void Clear();
-    void Save(QSettings& show) const;
+    void Save(ShowWriter& show) const;
     void Load(QSettings& show);
 
     // For the undo commands. AddEvent appends event under keepId (a new Id

@@ -304,7 +304,7 @@ void Triggers::InsertEntry(int index, const T_Trigger& trigger)
 
 // --- The show file ------------------------------------------------------------
 
-void Triggers::Save(QSettings& settings)
+void Triggers::Save(ShowWriter& settings)
 {
     // An older show's group would be read in preference to ours.
     settings.remove(cOldGroup);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "TriggerRecord.h"
 #include "Types.h"
 
@@ -55,7 +56,7 @@ public:
     QByteArray PanicDmx() const;
 
     // --- The show file ----------------------------------------------------
-    void Save(QSettings& settings);
+    void Save(ShowWriter& settings);
     void Load(QSettings& settings);
     // A new show: every endpoint closed, the list and the snapshot emptied,
     // and an evacuation of the previous show ended.

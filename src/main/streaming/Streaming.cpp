@@ -370,7 +370,7 @@ void Streaming::Load(QSettings& settings)
     emit Loaded();
 }
 
-void Streaming::Save(QSettings& settings) const
+void Streaming::Save(ShowWriter& settings) const
 {
     settings.beginGroup(QStringLiteral("Network"));
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShowWriter.h"
 #include "Types.h"
 
 #include <QByteArray>
@@ -92,7 +93,7 @@ public:
     void SetDmxOverride(bool enable);
 
     void Load(QSettings& settings);
-    void Save(QSettings& settings) const;
+    void Save(ShowWriter& settings) const;
 
     // Engine thread (tests): the plugins once OnInit ran, the panic count.
     ArtNetPlugin* ArtNet() const { return mArtNet; }

@@ -46,6 +46,25 @@ bool EngineRig::Start(const QString& moreRows)
     return PatchRig::StartWith(rows + moreRows, QString());
 }
 
+QString EngineRig::HeadRows()
+{
+    return QStringLiteral(
+        "INSERT INTO fixtures VALUES(4,'Acme','Head');\n"
+        "INSERT INTO attributes (parent_id,name,channel,fine_chan,home,minval,maxval,virt_i) VALUES"
+        "(4,'Intensity',1,-1,0,-1,-1,0),(4,'Pan',2,3,32768,-1,-1,0),(4,'Tilt',4,5,32768,-1,-1,0),"
+        "(4,'Red',6,-1,0,0,255,0),(4,'Green',7,-1,0,0,255,0),(4,'Blue',8,-1,0,0,255,0),"
+        "(4,'White',9,-1,0,0,255,0),(4,'Colour Wheel',10,-1,0,-1,-1,0),(4,'Gobo',11,-1,0,-1,-1,0),"
+        "(4,'Gobo Rotation',12,-1,128,-1,-1,0),(4,'Prism',13,-1,0,-1,-1,0),(4,'Zoom',14,15,32768,-1,-1,0),"
+        "(4,'Focus',16,-1,128,-1,-1,0),(4,'Iris',17,-1,255,-1,-1,0),(4,'Frost',18,-1,0,-1,-1,0),"
+        "(4,'Shutter',19,-1,255,-1,-1,0),(4,'Speed',20,-1,0,-1,-1,0),(4,'Control',21,-1,0,-1,-1,0),"
+        "(4,'Effects',22,-1,0,-1,-1,0);\n");
+}
+
+bool EngineRig::PatchHead(int channel, int startSlot)
+{
+    return PatchRig::Patch(channel, QStringLiteral("Head"), startSlot, startSlot + cHeadSlots - 1);
+}
+
 void EngineRig::Stop()
 {
     PatchRig::Stop();
@@ -221,7 +240,7 @@ bool EngineRig::MatchesGolden(const QString& path, const QList<QByteArray>& fram
 
 void EngineRigTest::initTestCase()
 {
-    QVERIFY(EngineRig::Start());
+    QVERIFY(EngineRig::Start(MoreLibraryRows()));
     mRig.reset(new EngineRig);
 }
 

@@ -69,6 +69,12 @@ public:
     // moreRows: further SQL statements for the main library (fixtures,
     // attributes, features) beside the rig's three types.
     static bool Start(const QString& moreRows = QString());
+    // For moreRows: a moving head of cHeadSlots slots and 20 attributes
+    // ("Acme" "Head"), the fixture whose channels weigh most in a show file;
+    // PatchHead patches it without undo.
+    static QString HeadRows();
+    static const int cHeadSlots = 22;
+    bool PatchHead(int channel, int startSlot);
     static void Stop();
 
     EngineRig();
@@ -123,6 +129,8 @@ class EngineRigTest : public QObject
 
 protected:
     QScopedPointer<EngineRig> mRig;
+    // Fixture types of the test's own for the library (Start's moreRows).
+    virtual QString MoreLibraryRows() const { return QString(); }
 
 private slots:
     void initTestCase();
