@@ -57,7 +57,8 @@ inline QString SaveShow(const QString& name = QStringLiteral("triggers-save.kvt"
     QFile::remove(path);
     {
         QSettings show(path, QSettings::IniFormat);
-        Triggers::GetInstance()->Save(show);
+        SettingsShowWriter writer(show);
+        Triggers::GetInstance()->Save(writer);
         show.sync();
     }
     return path;
