@@ -218,7 +218,12 @@ private slots:
     void writesWhatQSettingsWrites()
     {
         QFETCH(int, index);
-        const T_Writes writes = Cases().at(index).second;
+        const T_Writes part = Cases().at(index).second;
+        // The import check wants a version to judge the marker by.
+        const T_Writes writes = [part](ShowWriter& w) {
+            part(w);
+            w.setValue(QStringLiteral("Version"), QStringLiteral("v12858"));
+        };
         qint64 announced = -1;
         const QByteArray ours = WrittenInOnePass(writes, &announced);
         const QByteArray theirs = WrittenByQSettings(writes);
@@ -233,6 +238,7 @@ private slots:
     {
         for (int padding = 0; padding < 1100; ++padding) {
             const T_Writes writes = [padding](ShowWriter& w) {
+                w.setValue(QStringLiteral("Version"), QStringLiteral("v12858"));
                 w.setValue(QStringLiteral("Pad"), QString(padding, QLatin1Char('p')));
             };
             const QByteArray ours = WrittenInOnePass(writes);

@@ -233,13 +233,15 @@ private:
             event.Name = name;
             event.Active = false;
             Scheduler::GetInstance()->StoreEvent(event);
-            T_Trigger trigger;
-            trigger.Name = QStringLiteral("T%1").arg(n);
-            trigger.Type = eTriggerContact;
-            trigger.Message = name;
-            QVERIFY(Triggers::GetInstance()->StoreTrigger(trigger));
             ++n;
         }
+        T_Trigger trigger;
+        trigger.Name = QString::fromUtf8(cOddTexts[0]);
+        trigger.Message = QString::fromUtf8(cOddTexts[2]);
+        trigger.Type = eTriggerContact;
+        trigger.GpiMode = eGpiLatch;
+        trigger.Action = eActionEvac;
+        QVERIFY(Triggers::GetInstance()->StoreTrigger(trigger));
         QByteArray panic(512, '\0');
         for (int slot = 0; slot < panic.size(); ++slot)
             panic[slot] = char(slot * 7);
@@ -360,13 +362,16 @@ private slots:
         QString why;
         QVERIFY2(ShowFileCheck::IsWholeData(saved, &why), qPrintable(why));
         {
+            // Loaded, the effects stand still: what QSettings writes of the
+            // show now.
             Show onStage(path);
             QVERIFY(onStage.Init());
+            const QByteArray loaded = ShowWrittenByQSettings();
             MakeChanged();
             onStage.PanicSave();
+            const QByteArray copy = ReadAll(path + ".sav");
+            QVERIFY2(copy == loaded, qPrintable(Difference(copy, loaded)));
         }
-        const QByteArray copy = ReadAll(path + ".sav");
-        QVERIFY2(copy == theirs, qPrintable(Difference(copy, theirs)));
         QFile::remove(path + ".sav");
 
         Show reader(path);
