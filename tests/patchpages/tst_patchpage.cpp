@@ -632,6 +632,7 @@ private slots:
         QCOMPARE(PatchChild<QListWidget>("lstResults")->count(), 0);
         QCOMPARE(models.count(), 0);
         Search()->clearFocus();
+        Settle();
         QVERIFY(PatchChild<QListWidget>("lstResults")->isHidden());
         QVERIFY(!PatchChild<QListWidget>("lstVendor")->isHidden());
         QVERIFY(!PatchChild<QPushButton>("btnEdit")->isHidden());

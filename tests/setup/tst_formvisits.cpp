@@ -94,7 +94,7 @@ private slots:
             {"network name", eSystemPage, "", "edtNetName", "Balcony Rig", false},
             {"static address", eSystemPage, "radioStatic", "editAddressS", "10.1.2.3", false},
             {"Art-Net net", eStreamingPage, "", "edtArtOutNet", "5", true},
-            {"sACN priority", eStreamingPage, "", "edtSacnPriority", "42", true},
+            {"Art-Net subnet", eStreamingPage, "", "edtArtOutSubnet", "3", true},
             {"patch search", ePatchPage, "", "edtSearch", "wash", true},
             {"trigger name", eTriggerEditPage, "", "edtName", "Typed", false},
             {"event name", eSchedEditPage, "", "edtName", "Dawn", false},
