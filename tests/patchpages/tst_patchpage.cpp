@@ -617,7 +617,9 @@ private slots:
         FormGeometry::Verify(Page(), QRect(0, 0, 800, 480));
     }
 
-    // Emptying the field ends search mode and asks for the models again.
+    // Emptied while typed in, the field stays a search with nothing found;
+    // the focus going over the empty field ends search mode and asks for
+    // the models again.
     void searchCleared()
     {
         OpenWith(0);
@@ -626,6 +628,11 @@ private slots:
         TypeSearch(QStringLiteral("wash"));
         QSignalSpy models(&gFixtureLibrary, &FixtureLibrary::ReqModels);
         TypeSearch(QString());
+        QVERIFY(!PatchChild<QListWidget>("lstResults")->isHidden());
+        QCOMPARE(PatchChild<QListWidget>("lstResults")->count(), 0);
+        QCOMPARE(models.count(), 0);
+        Search()->clearFocus();
+        Settle();
         QVERIFY(PatchChild<QListWidget>("lstResults")->isHidden());
         QVERIFY(!PatchChild<QListWidget>("lstVendor")->isHidden());
         QVERIFY(!PatchChild<QPushButton>("btnEdit")->isHidden());
@@ -692,6 +699,36 @@ private slots:
         else
             QVERIFY(PatchChild<QListWidget>("lstResults")->count() > 0);
         QVERIFY(PatchChild<QTableWidget>("tblInfo")->rowCount() > 0);
+    }
+
+    // Backspaced to empty on the keyboard, the search goes on: the keyboard
+    // stays up, the field keeps the focus, and the next letters typed are a
+    // new search.
+    void searchBackspacedToEmptyGoesOn()
+    {
+        VirtKbd keyboard;
+        OpenWith(0);
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(mFrame);
+        QTRY_VERIFY(mFrame->isActiveWindow());
+        Tap(Search(), Search()->rect().center());
+        mClock.Advance(VirtKbd::cSlideMs + 2 * TestAnimationClock::cFrameMs);
+        QVERIFY(VirtKbd::IsVisible());
+        const auto press = [&keyboard](const QStringList& keys) {
+            for (const QString& key : keys)
+                keyboard.findChild<QPushButton*>(key)->click();
+            Settle();
+        };
+        press({"btnW", "btnA", "btnBackspace", "btnBackspace"});
+        QVERIFY(Search()->text().isEmpty());
+        QVERIFY(VirtKbd::IsVisible());
+        QVERIFY(Search()->hasFocus());
+        QVERIFY(!PatchChild<QListWidget>("lstResults")->isHidden());
+        press({"btnD", "btnI", "btnM"});
+        QCOMPARE(Search()->text().toLower(), QStringLiteral("dim"));
+        QVERIFY(VirtKbd::IsVisible());
+        QVERIFY(!PatchChild<QListWidget>("lstResults")->isHidden());
+        QVERIFY(PatchChild<QListWidget>("lstResults")->count() > 0);
     }
 
     // Leaving the page ends search mode.

@@ -2,12 +2,14 @@
 #include "ManualTimer.h"
 #include "Network.h"
 #include "ProtocolFakes.h"
+#include "RemoteCodec.h"
 #include "SetupRig.h"
 #include "SliderHandle.h"
 #include "SystemDlg.h"
 #include "TestMain.h"
 #include "TestNetwork.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -436,7 +438,80 @@ private slots:
         QCOMPARE(Network::GetInstance()->Params().NetName, QStringLiteral("Stage"));
         QCOMPARE(int(SysSettings::GetInstance()->Backlight()), 100);
         QCOMPARE(WiredNetworkRequests(), 0);
+
+        // Apply sends what the page shows to the console whose show is
+        // open; this console keeps its own address and name.
+        mIo.LastSocket()->sent.clear();
+        Button("btnApply")->click();
+        const T_NetParams sent = dhcp ? Params(true, "", "", name)
+                                      : Params(false, addressS, Field("editNetmaskS")->text(), name);
+        QCOMPARE(mIo.LastSocket()->sent.size(), 1);
+        QCOMPARE(mIo.LastSocket()->sent.first().to, QHostAddress("2.0.0.9"));
+        QCOMPARE(mIo.LastSocket()->sent.first().data,
+                 RemoteCodec::JoinDatagram({"Tessra", "Network", "Resp", RemoteCodec::NetworkPayload(sent)}));
+        QCOMPARE(Network::GetInstance()->Params().Address, QStringLiteral("10.0.0.7"));
+        QCOMPARE(Network::GetInstance()->Params().NetName, QStringLiteral("Stage"));
+        QVERIFY(!Network::GetInstance()->Params().IsDhcp);
+        QCOMPARE(WiredNetworkRequests(), 0);
+        QVERIFY(SettingsFile().indexOf("2.0.0.9") < 0);
         gRemoteShowNode.clear();
+    }
+
+    void remoteApplyRefused_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no answer yet: the page holds this console's settings") << false;
+        QTest::newRow("answered, then the show no longer open") << true;
+    }
+
+    // The form holds the settings of another console than the one whose
+    // show is open: Apply says so and changes nothing, here or there.
+    void remoteApplyRefused()
+    {
+        QFETCH(bool, answered);
+        StaticConsole();
+        QVERIFY(Open());
+        gRemoteShowNode = QStringLiteral("2.0.0.9");
+        if (answered) {
+            mIo.LastSocket()->Deliver(
+                "Tessra:::Network:::Resp:::IsDhcp = false\nAddress = 10.77.0.2\nNetmask = 255.255.0.0\n"
+                "NetName = Other\n",
+                QHostAddress("2.0.0.9"));
+            QTRY_COMPARE(Field("edtNetName")->text(), QStringLiteral("Other"));
+            gRemoteShowNode.clear();
+        }
+        mIo.LastSocket()->sent.clear();
+        mOperator->Key(OperatorAnswers::eYes);
+        Button("btnApply")->click();
+        QVERIFY(Answered());
+        QCOMPARE(mOperator->Asked(), QStringList{"Network Settings"});
+        QVERIFY(mIo.LastSocket()->sent.isEmpty());
+        QCOMPARE(Network::GetInstance()->Params().Address, QStringLiteral("10.0.0.7"));
+        QCOMPARE(Network::GetInstance()->Params().NetName, QStringLiteral("Stage"));
+        QCOMPARE(WiredNetworkRequests(), 0);
+        // The form as it was, for the operator to read.
+        QCOMPARE(Field("edtNetName")->text(), answered ? QStringLiteral("Other") : QStringLiteral("Stage"));
+        gRemoteShowNode.clear();
+    }
+
+    // The network name takes no more than other consoles carry of it:
+    // typing beyond it adds nothing, and the longest name is applied whole.
+    void netNameLimit()
+    {
+        StaticConsole();
+        QVERIFY(Open());
+        QLineEdit* name = Field("edtNetName");
+        QApplication::setActiveWindow(mFrame);
+        QTRY_VERIFY(mFrame->isActiveWindow());
+        name->setFocus(Qt::MouseFocusReason);
+        QVERIFY(name->hasFocus());
+        name->selectAll();
+        const QString typed(T_NetParams::cMaxNetNameLength + 63, QLatin1Char('n'));
+        QTest::keyClicks(name, typed);
+        QCOMPARE(name->text(), typed.left(T_NetParams::cMaxNetNameLength));
+        Page()->OnNetApply();
+        QCOMPARE(Network::GetInstance()->Params().NetName, typed.left(T_NetParams::cMaxNetNameLength));
+        StaticConsole();
     }
 
     // Ctrl+Alt+Shift+Backspace while the page is shown: recorded, nothing

@@ -439,7 +439,10 @@ void GuiNavigator::Slide(E_PageId fromPage, bool forward)
         emit StopHomeRefresh();
 
     HoldFocusWhileInactive(arriving);
+    // A page reached by going back finds its form as the operator left it.
+    arriving->SetComingBack(!forward);
     arriving->ShowDlg();
+    arriving->SetComingBack(false);
     if (leaving != arriving)
         mOutAnimation->start();
     mInAnimation->start();

@@ -75,6 +75,14 @@ public:
     // Lets every widget below the page accept touch events.
     void EnableTouch();
 
+    // True while the page shows again because the pages opened over it
+    // (Help, the undo history, a page it leads to, a box) were left: what
+    // the operator typed on it is still being worked on and stays. False
+    // when the page is opened anew. The page manager sets it around the
+    // show; a page reads it in its showEvent.
+    bool IsComingBack() const { return mComingBack; }
+    void SetComingBack(bool back) { mComingBack = back; }
+
     // What a finger taps is at least cFingerSize high: a button, a radio, a
     // check box, a field, a slider's strip. A size the page's form gives
     // that is larger stays: this raises the least height, never lowers it.
@@ -98,4 +106,5 @@ protected:
 
 private:
     E_PageId mPageId;
+    bool mComingBack = false;
 };

@@ -271,6 +271,13 @@ void PatchDlg::showEvent(QShowEvent* event)
     mShowLoaded = connect(ShowSeam::GetInstance(), SIGNAL(ShowLoaded()), this, SLOT(ResetDmxValues()));
     if (mInBox)
         return;
+    if (!IsComingBack()) {
+        // Opened anew: no search of an earlier visit. Back from Help, the
+        // undo history or the patch view, the search typed goes on with its
+        // results and the one chosen.
+        ui->edtSearch->setText(QString());
+        OnSearchEnd();
+    }
 
     WingCtrl* wings = WingCtrl::GetInstance();
     const bool wing1 = wings->IsConnected(WingCtrl::eWingSlot1);
@@ -291,9 +298,7 @@ void PatchDlg::hideEvent(QHideEvent* event)
 {
     if (!mInBox) {
         gSelection.ClearLeds();
-        ui->edtSearch->setText(QString());
-        OnSearchEnd();
-        // The next tap on the field starts a search afresh.
+        // The search stays for the page's return; a new opening ends it.
         ui->edtSearch->clearFocus();
     }
     VexaDlgBase::hideEvent(event);
@@ -445,7 +450,17 @@ QString PatchDlg::CustomSearchText(const QString& text)
 void PatchDlg::OnSearchText(QString text)
 {
     if (text.isEmpty()) {
-        OnSearchEnd();
+        // Emptied while typing (backspace, the clear button), the search
+        // waits for the next letters with the keyboard up; only the end of
+        // editing over an empty field ends it.
+        if (!ui->edtSearch->hasFocus()) {
+            OnSearchEnd();
+            return;
+        }
+        ui->lstResults->Clear();
+        mInfo->ClearCells();
+        mMainSearch.clear();
+        mCustomSearch.clear();
         return;
     }
     // Typing is searching, even where the field kept the focus from before.

@@ -203,7 +203,7 @@ void SchedEditDlg::showEvent(QShowEvent* event)
         item->setData(Qt::UserRole, number);
     }
     ui->calendar->SetMinimumDate(QDate::currentDate());
-    if (mRecord.Id >= 0 || mKeepForm)
+    if (mRecord.Id >= 0 || mKeepForm || IsComingBack())
         LoadForm();
     else
         OnBtnClear();
@@ -218,6 +218,10 @@ void SchedEditDlg::showEvent(QShowEvent* event)
 
 void SchedEditDlg::hideEvent(QHideEvent* event)
 {
+    // Whatever takes the page away (a box, Help, the undo history) finds
+    // the operator's input in the record when the page comes back; a new
+    // opening sets the record first.
+    CollectForm();
     mClock->Stop();
     VexaDlgBase::hideEvent(event);
 }
@@ -254,6 +258,18 @@ void SchedEditDlg::OnSoftBtn3()
 }
 
 bool SchedEditDlg::Store()
+{
+    if (!CollectForm()) {
+        mKeepForm = true;
+        gGuiNavigator.Error(tr("Scheduler Event"), tr("A date or at least one day must be selected.<p>"
+                                                      "A valid memory must also be selected."));
+        return false;
+    }
+    Scheduler::GetInstance()->StoreEvent(mRecord);
+    return true;
+}
+
+bool SchedEditDlg::CollectForm()
 {
     T_SchedEvent& e = mRecord;
     e.Active = ui->btnActivate->isChecked();
@@ -293,14 +309,7 @@ bool SchedEditDlg::Store()
     }
     const bool when = e.StartOnLoad || anyDay || !e.Date.isEmpty();
     const bool what = e.AllCuesOff || ui->lstMemories->currentItem();
-    if (!when || !what) {
-        mKeepForm = true;
-        gGuiNavigator.Error(tr("Scheduler Event"), tr("A date or at least one day must be selected.<p>"
-                                                      "A valid memory must also be selected."));
-        return false;
-    }
-    Scheduler::GetInstance()->StoreEvent(e);
-    return true;
+    return when && what;
 }
 
 void SchedEditDlg::LoadForm()

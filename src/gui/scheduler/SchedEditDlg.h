@@ -87,6 +87,9 @@ private:
     };
     void SetMode(E_Mode mode);
     void DefaultTime();
+    // Form to record, nothing stored; true when the record says when and
+    // what.
+    bool CollectForm();
     bool AllDays() const;
 
     Ui_SchedEditDlg* ui;

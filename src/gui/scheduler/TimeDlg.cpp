@@ -84,7 +84,7 @@ void TimeDlg::showEvent(QShowEvent* event)
     VexaDlgBase::showEvent(event);
     mRemote = connect(SysSettings::GetInstance(), &SysSettings::RemoteTimeSettings, this, &TimeDlg::OnRemoteSettings,
                       Qt::QueuedConnection);
-    if (mRefreshOnShow)
+    if (mRefreshOnShow && !IsComingBack())
         LoadStoredSettings();
     mRefreshOnShow = true;
     OnClockTick();

@@ -65,8 +65,8 @@ void WiFiDlg::showEvent(QShowEvent* event)
     mRemote = connect(SysSettings::GetInstance(), &SysSettings::RemoteWiFiSettings, this, &WiFiDlg::OnRemoteSettings,
                       Qt::QueuedConnection);
     // Back from the box that refused the form, the operator's entries stay
-    // for correction.
-    if (!mKeepForm)
+    // for correction; back from Help or the undo history they stay too.
+    if (!mKeepForm && !IsComingBack())
         LoadSettings(SysSettings::GetInstance()->WiFiSettings());
     mKeepForm = false;
 }

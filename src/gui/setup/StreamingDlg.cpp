@@ -8,7 +8,10 @@
 #include "WingCtrl.h"
 #include "ui_StreamingDlg.h"
 
+#include <QHash>
+#include <QLineEdit>
 #include <QRegExpValidator>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -134,8 +137,20 @@ void StreamingDlg::OnSoftBtn3()
 void StreamingDlg::showEvent(QShowEvent* event)
 {
     VexaDlgBase::showEvent(event);
-    if (!mKeepEntries)
+    if (!mKeepEntries) {
+        // Back from Help, the undo history or the input and output view:
+        // the streams' state anew, the numbers typed and not applied kept.
+        QHash<QLineEdit*, QString> typed;
+        if (IsComingBack()) {
+            for (QLineEdit* field : findChildren<QLineEdit*>())
+                typed.insert(field, field->text());
+        }
         Populate();
+        for (auto it = typed.constBegin(); it != typed.constEnd(); ++it) {
+            const QSignalBlocker blocker(it.key());
+            it.key()->setText(it.value());
+        }
+    }
     mKeepEntries = false;
     Connect();
     ShowWingColumns();

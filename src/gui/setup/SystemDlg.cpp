@@ -7,6 +7,7 @@
 #include "Paths.h"
 #include "PinEntryDlg.h"
 #include "Platform.h"
+#include "RemoteCodec.h"
 #include "RemoteNode.h"
 #include "RepeatingTimer.h"
 #include "SysSettings.h"
@@ -73,6 +74,7 @@ SystemDlg::SystemDlg(QWidget* parent)
     mRefresh = new RepeatingTimer(cRefreshMs, this);
     connect(mRefresh, &RepeatingTimer::Timeout, this, &SystemDlg::OnRefresh);
     VirtKbdField::Attach({ui->editAddressS, ui->editNetmaskS, ui->edtNetName});
+    ui->edtNetName->setMaxLength(T_NetParams::cMaxNetNameLength);
 }
 
 SystemDlg::~SystemDlg()
@@ -101,6 +103,7 @@ void SystemDlg::SetStaticEnabled(bool enabled)
 void SystemDlg::Reload()
 {
     mChanged = false;
+    mShownNode.clear();
     {
         const QSignalBlocker blocker(ui->sldrBacklight);
         ui->sldrBacklight->setValue(SysSettings::GetInstance()->Backlight());
@@ -135,7 +138,7 @@ void SystemDlg::showEvent(QShowEvent* event)
     disconnect(mRemoteSettings);
     mRemoteSettings = connect(SysSettings::GetInstance(), &SysSettings::RemoteNetSettings, this,
                               &SystemDlg::OnRemoteSettings, Qt::QueuedConnection);
-    if (mRefreshAll)
+    if (mRefreshAll && !IsComingBack())
         Reload();
     mRefreshAll = true;
     mRefresh->Start();
@@ -224,6 +227,26 @@ void SystemDlg::OnNetApply()
         gGuiNavigator.Error(tr("Invalid Network Name"),
                             tr("Changes have not been applied.<p>The network name may not hold \":::\" or a line "
                                "break."));
+        return;
+    }
+    if (mShownNode != gRemoteShowNode) {
+        // The form holds another console's settings than those of the
+        // console whose show is open (this one's, before that console has
+        // answered, or those of a console whose show is no longer open):
+        // applied anywhere they could take a console's address twice.
+        mRefreshAll = false;
+        gGuiNavigator.Error(tr("Network Settings"),
+                            tr("Changes have not been applied.<p>The page does not show the network settings of "
+                               "the console<br>whose show is open."));
+        return;
+    }
+    if (!gRemoteShowNode.isEmpty()) {
+        // The page shows the settings of the console whose show is open:
+        // they go to that console, which checks them before it takes them.
+        // This console's own network stays as it is.
+        VirtKbd::Hide();
+        VexaProtocol* protocol = mProtocol ? mProtocol : VexaProtocol::GetInstance();
+        protocol->SendNetwork(gRemoteShowNode, RemoteCodec::NetworkPayload(params));
         return;
     }
     if (!params.IsDhcp) {
@@ -326,6 +349,8 @@ void SystemDlg::OnDebugConsole()
 
 void SystemDlg::OnRemoteSettings(QStringList settings)
 {
+    // Answers are this console's own settings while its own show is open.
+    mShownNode = gRemoteShowNode;
     for (const QString& line : qAsConst(settings)) {
         const QStringList parts = line.split(QStringLiteral(" = "));
         if (parts.size() != 2)

@@ -16,7 +16,9 @@ class VexaProtocol;
 // (action 8) and, behind the service access code, the Service page. A
 // keyboard's Ctrl+Alt+Shift+Backspace starts a debug console. Nothing here
 // is show content: it goes to Network and SysSettings. Values typed but not
-// applied survive the boxes and sub-pages the page opens (its refresh flag).
+// applied survive the boxes and sub-pages the page opens (its refresh flag),
+// Help and the undo history. While another console's show is open, the
+// settings that console announced go back to it on Apply.
 class SystemDlg : public VexaDlgBase
 {
     Q_OBJECT
@@ -76,4 +78,9 @@ private:
     QMetaObject::Connection mRemoteSettings;
     bool mChanged = false;
     bool mRefreshAll = true;
+    // The console whose network settings the form holds: "" for this one,
+    // else the address of the console whose show was open when its answer
+    // filled the form. Apply sends only to that console, and only while its
+    // show is open.
+    QString mShownNode;
 };

@@ -12,6 +12,10 @@ struct T_NetParams
     QString Netmask;   // dotted IPv4 netmask; with DHCP the leased one
     QString NetName;   // the name other consoles and the companion app see
 
+    // The longest name: other consoles carry it in their remote show paths
+    // and the show-transfer link takes names of at most this many characters.
+    static constexpr int cMaxNetNameLength = 255;
+
     // With DHCP the addresses are whatever the lease gives, so they do not
     // make two settings differ.
     bool operator==(const T_NetParams& other) const
