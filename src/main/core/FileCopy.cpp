@@ -27,11 +27,16 @@ QString TempTemplate(const QString& besideOf)
 
 // Writes the whole of from into copy (opened beside to) and puts it on the
 // medium, with the source's permissions, as QFile::copy gives its copies.
-bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QString* why)
+bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QString* why, bool* readFailed = nullptr)
 {
+    if (readFailed)
+        *readFailed = false;
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (readFailed)
+            *readFailed = true;
         return Fail(why, QStringLiteral("cannot read ") + from + QStringLiteral(": ") + source.errorString());
+    }
     copy.setFileTemplate(TempTemplate(to) + QStringLiteral("XXXXXX"));
     if (!copy.open())
         return Fail(why, QStringLiteral("cannot write beside ") + to + QStringLiteral(": ") + copy.errorString());
@@ -42,8 +47,11 @@ bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QSt
             return Fail(why,
                         QStringLiteral("cannot write ") + copy.fileName() + QStringLiteral(": ") + copy.errorString());
     }
-    if (reader.Failed())
+    if (reader.Failed()) {
+        if (readFailed)
+            *readFailed = true;
         return Fail(why, QStringLiteral("read error in ") + from + QStringLiteral(": ") + reader.Error());
+    }
     if (!copy.flush() || ::fsync(copy.handle()) != 0)
         return Fail(why, QStringLiteral("cannot write ") + copy.fileName());
     copy.setPermissions(source.permissions());
@@ -68,12 +76,14 @@ QString FileCopy::TempPrefix()
     return QStringLiteral("tessra-copy-");
 }
 
-bool FileCopy::Copy(const QString& from, const QString& to, QString* why)
+bool FileCopy::Copy(const QString& from, const QString& to, QString* why, bool* readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         return Fail(why, to + QStringLiteral(" exists already"));
     QTemporaryFile copy;
-    if (!WriteCopy(from, to, copy, why))
+    if (!WriteCopy(from, to, copy, why, readFailed))
         return false;
     if (!copy.rename(to))
         return Fail(why, QStringLiteral("cannot rename the copy to ") + to + QStringLiteral(": ") + copy.errorString());
