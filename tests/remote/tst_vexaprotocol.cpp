@@ -841,9 +841,9 @@ private slots:
 
     // While held (a show loads), requests wait and are served once the hold
     // ends, from the event loop and in the order they came, what arrives
-    // before they are served included; remote DMX never waits; beyond the
-    // bound a request is dropped with a log line; a new hold before they
-    // are served keeps them waiting.
+    // before they are served included (at once, behind them); remote DMX
+    // never waits; beyond the bound the newest are dropped with one log line
+    // per hold; a new hold before they are served keeps them waiting.
     void heldRequestsWaitForTheEndOfTheHold()
     {
         mHost.showPath = QStringLiteral("/shows/old.kvt");
@@ -862,10 +862,10 @@ private slots:
         mHost.showPath = QStringLiteral("/shows/new.kvt");
         mProtocol->ReleaseRequests();
         QVERIFY(Socket()->sent.isEmpty());
-        // Arrived after the end, before the held ones were served: behind them.
+        // Arrived after the end, before the held ones were served: served
+        // at once, behind them (a box of the load may be waiting).
         Socket()->Deliver(Datagram({"Tessra", "Time", "Req"}), cPeer);
-        QCOMPARE(mProtocol->Held(), 3);
-        QTRY_COMPARE(Socket()->sent.size(), 3);
+        QCOMPARE(Socket()->sent.size(), 3);
         QVERIFY(Socket()->sent.at(0).data.endsWith(":::new.kvt"));
         QVERIFY(Socket()->sent.at(1).data.startsWith("Tessra:::ShowList:::Resp"));
         QVERIFY(Socket()->sent.at(2).data.startsWith("Tessra:::Time:::Resp"));
@@ -873,7 +873,7 @@ private slots:
         // No hold: served at once, inside the read.
         QCOMPARE(Exchange({"Tessra", "Time", "Req"}).size(), 1);
 
-        // A flood: the bound waits, the rest is dropped and logged.
+        // A flood: the bound waits, the newest are dropped, logged once.
         ClearLog();
         Socket()->sent.clear();
         mProtocol->HoldRequests();
@@ -881,7 +881,7 @@ private slots:
             Socket()->Deliver(Datagram({"Tessra", "Time", "Req"}), QHostAddress(QStringLiteral("2.0.0.10")));
         QCOMPARE(mProtocol->Held(), VexaProtocol::cMaxHeldRequests);
         QCOMPARE(mProtocol->Dropped(), 3);
-        QCOMPARE(ReadLog().count("[VexaProtocol] Request dropped: 64 requests wait for the show load already"), 3);
+        QCOMPARE(ReadLog().count("[VexaProtocol] Requests dropped: 64 requests wait for the show load already"), 1);
         // Held again before they were served (the next load): they go on waiting.
         mProtocol->ReleaseRequests();
         mProtocol->HoldRequests();

@@ -4,6 +4,7 @@
 #include "GuiNavigator.h"
 #include "HostJournal.h"
 #include "HwApi.h"
+#include "LineReader.h"
 #include "MainFrame.h"
 #include "MemoryStore.h"
 #include "PageSeam.h"
@@ -471,22 +472,31 @@ private slots:
                                      "drive had been plugged in properly.<br/>"});
     }
 
-    // Export to the USB stick: a changed show must be saved first.
+    // Export to the USB stick: a changed show must be saved first. A show
+    // the card cannot read is said to be so, not the stick.
     void exportShow_data()
     {
         QTest::addColumn<bool>("changed");
         QTest::addColumn<int>("saveAnswer");
+        QTest::addColumn<bool>("unreadable");
         QTest::addColumn<bool>("exported");
-        QTest::newRow("unchanged") << false << 0 << true;
-        QTest::newRow("changed, saved") << true << int(eMsgYesOk) << true;
-        QTest::newRow("changed, not saved") << true << int(eMsgNo) << false;
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("unchanged") << false << 0 << false << true << QStringList();
+        QTest::newRow("changed, saved") << true << int(eMsgYesOk) << false << true << QStringList();
+        QTest::newRow("changed, not saved") << true << int(eMsgNo) << false << false << QStringList();
+        QTest::newRow("show unreadable")
+            << false << 0 << true << false
+            << QStringList{"File Export|The show file<br/>gig.kvt<br/>could not be read: the storage reported a read "
+                           "error.<br/>Nothing was exported."};
     }
 
     void exportShow()
     {
         QFETCH(bool, changed);
         QFETCH(int, saveAnswer);
+        QFETCH(bool, unreadable);
         QFETCH(bool, exported);
+        QFETCH(QStringList, boxes);
         QVERIFY(QDir().mkpath(UsbPath()));
         SaveShowWithFlash(mGig, 1);
         QVERIFY(mFrame->LoadShow(mGig));
@@ -496,7 +506,14 @@ private slots:
         }
         Answer("Show File Changed", {saveAnswer});
         mPageSteps << Type("gig");
+        if (unreadable)
+            LineReader::InjectReadErrorForTest(QStringLiteral("/SHOWS/gig.kvt"), 200);
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
         mFrame->OnAction(eActionExport);
+        LineReader::InjectReadErrorForTest(QString(), -1);
+        mBoxes.removeAll(QStringLiteral("Show File Changed|The show file has changed and must be saved before it "
+                                        "can be exported.<br>Do you wish to save changes?"));
+        QCOMPARE(mBoxes, boxes);
         QCOMPARE(QFile::exists(UsbPath() + "gig.kvt"), exported);
         if (exported) {
             QCOMPARE(ReadAll(UsbPath() + "gig.kvt"), ReadAll(mGig));

@@ -2,8 +2,10 @@
 #include "FileTransferClient.h"
 #include "FileTransferServer.h"
 #include "GuiNavigator.h"
+#include "HostJournal.h"
 #include "HwApi.h"
 #include "LineReader.h"
+#include "LogMsg.h"
 #include "MainFrame.h"
 #include "Paths.h"
 #include "RemoteCodec.h"
@@ -63,6 +65,16 @@ class ShowQueueTest : public QObject
     static void Arrives(const QString& path) { emit FileTransferServer::GetInstance()->ShowReceived(path, true); }
 
 private slots:
+    // A window as the program makes one, with no show yet.
+    void NewWindow()
+    {
+        delete mFrame;
+        mFrame = new MainFrame;
+        ConnectShowToPages(mFrame);
+        gGuiNavigator.CreatePages(mFrame, mFrame->layout());
+        QVERIFY(gGuiNavigator.BusyLabel());
+    }
+
     void initTestCase()
     {
         QVERIFY(EngineRig::Start());
@@ -74,10 +86,7 @@ private slots:
             QList<int>& answers = mAnswers[title];
             return answers.isEmpty() ? int(eMsgCancel) : answers.takeFirst();
         });
-        mFrame = new MainFrame;
-        ConnectShowToPages(mFrame);
-        gGuiNavigator.CreatePages(mFrame, mFrame->layout());
-        QVERIFY(gGuiNavigator.BusyLabel());
+        NewWindow();
         InstallRemoteProtocol();
     }
 
@@ -452,6 +461,183 @@ private slots:
         QCOMPARE(protocol->Held(), 0);
         QCOMPARE(mBoxes, QStringList());
         QCOMPARE(mFrame->CurrentShowPath(true), when == "load" ? next : gig);
+    }
+
+    // Each kind of box a load opens (a show cut short loaded as far as it
+    // goes, a remote show the other console could not give, a power-fail
+    // copy cut short kept aside) waits for the operator once the show is
+    // swapped: a peer's ShowList sent while it waits is answered then, and
+    // a flood held while the show was read and swapped loses only its
+    // newest requests, with one line in the log.
+    void peersAnsweredWhileALoadsBoxWaits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("cut show") << "cut show"
+                                  << "Show Load";
+        QTest::newRow("remote fetch failed") << "remote fetch failed"
+                                             << "Remote Show Load";
+        QTest::newRow("copy kept aside") << "copy kept aside"
+                                         << "Show Load";
+    }
+
+    void peersAnsweredWhileALoadsBoxWaits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString next = ShowsPath() + QStringLiteral("next.kvt");
+        GigOnStageBesideNextAndOther();
+        QString load = next;
+        if (kind == "cut show") {
+            WriteText(next, ReadAll(next).left(300));
+        } else if (kind == "remote fetch failed") {
+            load = QStringLiteral(":::127.0.0.1:::SHOWS:::/gone.kvt");
+        } else {
+            SaveShowWithFlash(next + ".sav", 12);
+            WriteText(next + ".sav", ReadAll(next + ".sav").left(300));
+        }
+
+        VexaProtocol* protocol = VexaProtocol::GetInstance();
+        QStringList heard; // the paths of the ShowList answers, in order
+        const QMetaObject::Connection listed =
+            connect(protocol, &VexaProtocol::ShowList, this,
+                    [&](const QString&, const QString& path, const QString&, const QString&) { heard << path; });
+        const auto disconnected = qScopeGuard([&] { disconnect(listed); });
+        QUdpSocket peer;
+        const auto ask = [&peer](const QString& path) {
+            const QByteArray request = "Tessra:::ShowList:::Req:::" + path.toLatin1();
+            return peer.writeDatagram(request, QHostAddress::LocalHost, RemoteCodec::cPort) == request.size();
+        };
+        const int flood = VexaProtocol::cMaxHeldRequests + 8;
+        QStringList held;
+        for (int i = 0; i < flood; ++i)
+            held << QStringLiteral("f%1").arg(i);
+        // The flood as the load begins, read by the console before it goes on.
+        const QMetaObject::Connection loading = connect(mFrame, &MainFrame::ShowLoading, this, [&] {
+            for (const QString& path : qAsConst(held))
+                QVERIFY(ask(path));
+            QVERIFY(
+                QTest::qWaitFor([&] { return protocol->Held() + protocol->Dropped() >= flood; }, TestWaits::cHangMs));
+        });
+        bool answeredInBox = false;
+        int boxes = 0;
+        mInBox = [&](const QString& boxTitle) {
+            if (boxTitle != title)
+                return;
+            ++boxes;
+            const int dropped = protocol->Dropped();
+            const int waiting = protocol->Held();
+            QVERIFY(ask(QStringLiteral("inbox")));
+            // Answered, or held or dropped by a console that answers nobody.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return heard.contains(QStringLiteral("inbox")) || protocol->Held() > waiting ||
+                           protocol->Dropped() > dropped;
+                },
+                TestWaits::cHangMs));
+            answeredInBox = heard.contains(QStringLiteral("inbox"));
+        };
+        QFile::remove(LogFilePath());
+        mFrame->LoadShow(load);
+        disconnect(loading);
+        mInBox = nullptr;
+        QCOMPARE(boxes, 1);
+        QVERIFY(answeredInBox);
+        QCOMPARE(mFrame->CurrentShowPath(true), kind == "remote fetch failed" ? QString() : next);
+
+        // Every answer is in once the last request's is.
+        QVERIFY(ask(QStringLiteral("marker")));
+        QTRY_VERIFY(heard.contains(QStringLiteral("marker")));
+        const QStringList served = held.mid(0, VexaProtocol::cMaxHeldRequests) + QStringList{"inbox", "marker"};
+        QCOMPARE(heard, served);
+        QFile log(LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll().count("[VexaProtocol] Requests dropped"), 1);
+        QCOMPARE(protocol->Held(), 0);
+        mBoxes.clear();
+    }
+
+    // One power failure, one power-fail save (one copy written, the card
+    // unmounted once), by the show on stage, whichever way it came there:
+    // the start-up's load of a show it reads or cannot read, the operator's
+    // load, another console's, a new show, and a load refused for a read
+    // error (the show before it stays and saves). Where a read failed, the
+    // log says what took the stage.
+    void onePowerFailSavePerFailure_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("copy"); // the power-fail copy written
+        QTest::addColumn<QString>("logged");
+        const QString shows = ShowsPath();
+        QTest::newRow("start-up read") << "start-up read" << shows + "gig.kvt.sav" << QString();
+        QTest::newRow("start-up unreadable")
+            << "start-up unreadable" << Show::UnNamedShowPath() << "failed; a new show is started in its place";
+        QTest::newRow("operator load") << "operator load" << shows + "next.kvt.sav" << QString();
+        QTest::newRow("peer load") << "peer load" << shows + "next.kvt.sav" << QString();
+        QTest::newRow("new show") << "new show" << Show::UnNamedShowPath() << QString();
+        QTest::newRow("refused load") << "refused load" << shows + "gig.kvt.sav"
+                                      << "failed; the show on stage stays";
+    }
+
+    void onePowerFailSavePerFailure()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, copy);
+        QFETCH(QString, logged);
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString next = ShowsPath() + QStringLiteral("next.kvt");
+        const QString other = ShowsPath() + QStringLiteral("other.kvt");
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+        QFile::remove(LogFilePath());
+        if (way.startsWith("start-up")) {
+            // A window with no show yet, as the start-up finds it.
+            NewWindow();
+            SaveShowWithFlash(gig, 30);
+            QSettings(IniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("Show/last_show"), gig);
+            if (way == "start-up unreadable")
+                LineReader::InjectReadErrorForTest(QStringLiteral("/gig.kvt"), 200);
+            QCOMPARE(mFrame->LoadLastShow(mFrame->GetStartupShow()), way == "start-up read");
+        } else {
+            GigOnStageBesideNextAndOther();
+            if (way == "operator load") {
+                QVERIFY(mFrame->LoadShow(next));
+            } else if (way == "peer load") {
+                Arrives(next);
+                QTRY_COMPARE(mFrame->CurrentShowPath(true), next);
+            } else if (way == "new show") {
+                mFrame->NewShow();
+                QCOMPARE(mFrame->CurrentShowPath(true), QString());
+            } else {
+                LineReader::InjectReadErrorForTest(QStringLiteral("/other.kvt"), 200);
+                QVERIFY(!mFrame->LoadShow(other));
+                QCOMPARE(mFrame->CurrentShowPath(true), gig);
+            }
+        }
+        LineReader::InjectReadErrorForTest(QString(), -1);
+        mBoxes.clear();
+        Scene::StoreFlashLevel(44);
+        MakeChanged();
+        int written = 0;
+        Show::SetFileStepHookForTest([&written](const QString& step) {
+            if (step == QLatin1String("renamed"))
+                ++written;
+        });
+        const auto unhooked = qScopeGuard([] { Show::SetFileStepHookForTest({}); });
+        const int mounts = HostJournal::Instance().Entries(E_HostAction::Mount).size();
+        emit gHwApi.PowerFail();
+        QCOMPARE(written, 1);
+        QCOMPARE(HostJournal::Instance().Entries(E_HostAction::Mount).size() - mounts, 1);
+        QCOMPARE(FlashIn(copy), 44);
+        QCOMPARE(mBoxes, QStringList());
+        QFile::remove(copy);
+        gUndoStack.clear();
+        QFile log(LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray lines = log.readAll();
+        QCOMPARE(lines.count("a read of "), logged.isEmpty() ? 0 : 1);
+        if (!logged.isEmpty())
+            QVERIFY2(lines.contains(logged.toUtf8()), lines.constData());
     }
 
     // While a save runs, its file takes no show from another console (the

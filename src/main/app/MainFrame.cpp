@@ -187,27 +187,26 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     // read leaves the show on stage exactly as it was (its undo steps, its
     // "*", its power-fail copy and page file).
     auto* incoming = new Show(showFile, this);
-    // Until it takes the stage a power failure is the old show's to save:
-    // the changes in the undo stack are that one's.
-    disconnect(&gHwApi, &HwApi::PowerFail, incoming, nullptr);
+    Show* const before = mShow;
     const bool firstShow = mShow == nullptr;
     incoming->SetNothingOnStage(firstShow);
-    // A message waiting during the start-up would sit under the splash, with
-    // no touch connected yet: it comes once the start-up is through.
-    incoming->SetWarnLater(mStarting);
+    // What the load must tell waits for its end: a box waiting for the
+    // operator inside the load would hold every peer's request with it.
+    incoming->SetWarnLater(true);
     bool loaded = incoming->Init(nullptr, [this, incoming, showFile] { TakeStage(incoming, showFile.isEmpty()); });
+    QString refusedTitle;
+    QString refused;
     if (!loaded && incoming->ReadFailed()) {
-        const QString title = incoming->LoadWarningTitle();
-        const QString text = incoming->LoadWarning();
+        refusedTitle = incoming->LoadWarningTitle();
+        refused = incoming->LoadWarning();
         delete incoming;
         // No show was on stage (the start-up): a new show plays in its place,
         // as for a show that is missing, and says why.
         if (firstShow)
-            StartNewShowFor(showFile, title, text);
+            StartNewShowFor(showFile, refusedTitle, refused);
     }
     UpdateTitle();
     gGuiNavigator.ClearBusy();
-    mLoading = false;
     if (loaded) {
         if (!isInitShow)
             UpdateState();
@@ -215,6 +214,17 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
             QTimer::singleShot(cRepatchWarningDelayMs, this, &MainFrame::ShowRepatchWarning);
     }
     emit ShowLoaded();
+    // A message waiting during the start-up would sit under the splash, with
+    // no touch connected yet: it comes once the start-up is through (the
+    // refusal with the new show's own word). Otherwise now, with the show
+    // swapped and peers answered again; a second load still waits for it.
+    if (!mStarting) {
+        if (!refused.isEmpty())
+            gGuiNavigator.Error(refusedTitle, refused);
+        if (mShow && mShow != before)
+            mShow->TellLoadWarning();
+    }
+    mLoading = false;
     return loaded;
 }
 
@@ -222,7 +232,6 @@ void MainFrame::TakeStage(Show* incoming, bool newShow)
 {
     // The old show's end clears the undo stack, which the new one watches.
     ReplaceShow(incoming);
-    connect(&gHwApi, &HwApi::PowerFail, incoming, &Show::PanicSave, Qt::DirectConnection);
     connect(incoming, &Show::ShowChanged, this, &MainFrame::OnShowChanged);
     if (newShow)
         gGuiNavigator.RestoreRigView();
@@ -231,10 +240,11 @@ void MainFrame::TakeStage(Show* incoming, bool newShow)
 void MainFrame::StartNewShowFor(const QString& unread, const QString& title, const QString& text)
 {
     auto* show = new Show(QString(), this);
-    show->SetWarnLater(mStarting);
+    // Its word is told by the load, with the refusal's.
+    show->SetWarnLater(true);
     show->Init(nullptr, [this, show] { TakeStage(show, true); });
     // During the start-up the word on the unread show waits with the new
-    // show's own; otherwise the refusal has told it already.
+    // show's own; otherwise the load tells the refusal itself.
     if (mStarting)
         show->AddLoadWarning(title, text);
     // The show that could not be read is still the one to start with: the
@@ -477,10 +487,16 @@ void MainFrame::ExportShow()
         gGuiNavigator.Error(tr("File Export"), tr("Unable to delete existing file on the USB stick."));
         return;
     }
-    const bool exported = mShow->Export(destination);
+    bool readFailed = false;
+    const bool exported = mShow->Export(destination, &readFailed);
     gGuiNavigator.ClearBusy();
     if (exported)
         emit gGuiNavigator.GoHome();
+    else if (readFailed)
+        gGuiNavigator.Error(tr("File Export"),
+                            tr("The show file<br/>%1<br/>could not be read: the storage reported a read error.<br/>"
+                               "Nothing was exported.")
+                                .arg(FileNameOf(name).toHtmlEscaped()));
     else
         gGuiNavigator.Error(tr("File Export"), tr("Unable to write to the USB stick."));
 }

@@ -64,10 +64,10 @@ const QString cCardDevice = QStringLiteral("/dev/mmcblk0p1");
 // The power-fail copy must be on the medium before the supply is gone, a
 // normal save should not be lost to a power cut right after it, and an
 // export not to the stick being pulled.
-bool CopyToDisk(const QString& from, const QString& to)
+bool CopyToDisk(const QString& from, const QString& to, bool* readFailed = nullptr)
 {
     QString why;
-    if (!FileCopy::Copy(from, to, &why)) {
+    if (!FileCopy::Copy(from, to, &why, readFailed)) {
         LogMsg(QStringLiteral("[Show] Copy failed: ") + why);
         return false;
     }
@@ -164,6 +164,9 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
         gGuiNavigator.Error(tr("Show Error"), tr("Show already initialised."));
         return Fail(why, tr("Show already initialised."));
     }
+    // Off stage until it takes it: a power failure meanwhile is the show on
+    // stage's to save, and a show refused never takes it.
+    mOffStage = true;
     // A remote show is fetched while the current one still plays: the
     // network may take many seconds, and receivers drop a silent source.
     const bool remote = !mShowPath.isEmpty() && IsRemotePath(mShowPath);
@@ -189,6 +192,7 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     // replaces: the pause only swaps it in. A load that ends before the
     // pause drops it with the reading; the stage never saw it.
     ReadPatch(reading);
+    mOffStage = false;
     if (takeStage)
         takeStage();
     // The old show's memories let go of the patch while the engine still
@@ -264,8 +268,10 @@ bool Show::RefuseUnreadable(const QString& file, QString* why)
 {
     // Part of a show loaded as if whole would be saved over the whole file.
     const QString reason = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
-    LogMsg(
-        QStringLiteral("[Show] %1: a read of %2 failed; the show on stage stays").arg(reason, QDir::cleanPath(file)));
+    LogMsg(QStringLiteral("[Show] %1: a read of %2 failed; %3")
+               .arg(reason, QDir::cleanPath(file),
+                    mNothingOnStage ? QStringLiteral("a new show is started in its place")
+                                    : QStringLiteral("the show on stage stays")));
     mReadFailed = true;
     mInitialised = true;
     mLoadWarningTitle = tr("Show Error");
@@ -560,7 +566,9 @@ bool Show::FetchRemoteShow()
         mFetchedFile = file;
     } else {
         LogMsg(QStringLiteral("[Show] Load Remote Error: ") + why);
-        gGuiNavigator.Error(tr("Remote Show Load"), (tr("Failed to load remote show ") + file).toHtmlEscaped());
+        AddLoadWarning(tr("Remote Show Load"), (tr("Failed to load remote show ") + file).toHtmlEscaped());
+        if (!mWarnLater)
+            TellLoadWarning();
     }
     gGuiNavigator.ClearBusy();
     return received;
@@ -800,13 +808,15 @@ void Show::DiscardRecoveryCopy()
     mRecoveryCopy.clear();
 }
 
-bool Show::Export(const QString& destination)
+bool Show::Export(const QString& destination, bool* readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     // Reported as written only once the copy is on the stick, which the
     // operator may pull right after.
     const QString full = FileName(true);
     if (!IsRemotePath(full))
-        return CopyToDisk(full, destination);
+        return CopyToDisk(full, destination, readFailed);
 
     // In the process's own folder, which a later start removes should this
     // run be cut off.
@@ -820,7 +830,7 @@ bool Show::Export(const QString& destination)
     const QString file = gRemoteShowFile;
     const QString local = temp.fileName() + cShowExtension;
     const bool saved = SaveAs(temp.fileName());
-    const bool copied = saved && CopyToDisk(local, destination);
+    const bool copied = saved && CopyToDisk(local, destination, readFailed);
     QFile::remove(local);
     // Still the other console's show: later saves and its settings pages
     // must keep addressing that console.
@@ -832,6 +842,10 @@ bool Show::Export(const QString& destination)
 
 void Show::PanicSave()
 {
+    // One save per failure: only the show on stage writes, whichever way it
+    // got there; one being read beside it has nothing to save yet.
+    if (mOffStage)
+        return;
     // The copy first: the supply's hold-up time is all it has, and nothing
     // else waits before it is on the medium. The boards go dark with the
     // next refresh, the one below.

@@ -56,8 +56,9 @@ public:
     bool SaveRemoteShow(const QString& remotePath);
     // Saves to path and makes it the show's path on success.
     bool SaveAs(const QString& path);
-    // Copies the show file to destination (a USB export).
-    bool Export(const QString& destination);
+    // Copies the show file to destination (a USB export); readFailed, when
+    // given, tells whether the failure was the reading of the show.
+    bool Export(const QString& destination, bool* readFailed = nullptr);
 
     // The show path; with full false, a remote show is named by its folder
     // and file only.
@@ -68,7 +69,9 @@ public:
     // Init tells the operator what the load warned of (a cut file, a
     // previous version read instead) in a message that waits for an answer;
     // with later set it leaves that to the caller, who calls TellLoadWarning
-    // once the screen can be touched (the console's start-up).
+    // once the screen can be touched (the console's start-up) or once the
+    // load has ended (the window's loads). A remote show that could not be
+    // fetched is told the same way.
     void SetWarnLater(bool later) { mWarnLater = later; }
     void TellLoadWarning();
     // Init failed on a read error: nothing of the new show was taken, the
@@ -115,7 +118,9 @@ public:
 
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its
-    // power-fail copy, the storage card unmounted, LEDs back.
+    // power-fail copy, the storage card unmounted, LEDs back. Every Show is
+    // connected to the failure from its construction; only the one on stage
+    // acts on it (see Init).
     void PanicSave();
     void OnChanged();
 
@@ -220,6 +225,9 @@ private:
     bool mReadFailed = false;
     bool mNothingOnStage = false;
     bool mWarnLater = false;
+    // From the start of Init until the show takes the stage (for ever, for
+    // a show refused): the power-fail save is not this show's.
+    bool mOffStage = false;
     // The power-fail copy (or unnamed show's copy) the show was read from.
     QString mRecoveryCopy;
     // The remote show fetched and not loaded yet: where it arrived, and its

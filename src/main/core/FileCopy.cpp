@@ -41,11 +41,16 @@ bool WriteBeside(const QString& to, QTemporaryFile& copy, const FileCopy::T_Writ
 
 // Writes the whole of from into copy (opened beside to) and puts it on the
 // medium, with the source's permissions, as QFile::copy gives its copies.
-bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QString* why)
+bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QString* why, bool* readFailed = nullptr)
 {
+    if (readFailed)
+        *readFailed = false;
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (readFailed)
+            *readFailed = true;
         return Fail(why, QStringLiteral("cannot read ") + from + QStringLiteral(": ") + source.errorString());
+    }
     const auto copyAll = [&](QIODevice& file, QString* failure) {
         LineReader reader(source, cBlock);
         QByteArray block;
@@ -54,8 +59,11 @@ bool WriteCopy(const QString& from, const QString& to, QTemporaryFile& copy, QSt
                 return Fail(failure, QStringLiteral("cannot write ") + copy.fileName() + QStringLiteral(": ") +
                                          file.errorString());
         }
-        if (reader.Failed())
+        if (reader.Failed()) {
+            if (readFailed)
+                *readFailed = true;
             return Fail(failure, QStringLiteral("read error in ") + from + QStringLiteral(": ") + reader.Error());
+        }
         return true;
     };
     if (!WriteBeside(to, copy, copyAll, why))
@@ -82,12 +90,14 @@ QString FileCopy::TempPrefix()
     return QStringLiteral("tessra-copy-");
 }
 
-bool FileCopy::Copy(const QString& from, const QString& to, QString* why)
+bool FileCopy::Copy(const QString& from, const QString& to, QString* why, bool* readFailed)
 {
+    if (readFailed)
+        *readFailed = false;
     if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
         return Fail(why, to + QStringLiteral(" exists already"));
     QTemporaryFile copy;
-    if (!WriteCopy(from, to, copy, why))
+    if (!WriteCopy(from, to, copy, why, readFailed))
         return false;
     if (!copy.rename(to))
         return Fail(why, QStringLiteral("cannot rename the copy to ") + to + QStringLiteral(": ") + copy.errorString());

@@ -20,8 +20,9 @@ class FileCopy
 public:
     // Like QFile::copy: false when to exists already, when from cannot be
     // read to its end (a read error is never taken for the end of the file)
-    // or the copy cannot be written; why says which.
-    static bool Copy(const QString& from, const QString& to, QString* why = nullptr);
+    // or the copy cannot be written; why says which, and readFailed, when
+    // given, whether it was the reading of from.
+    static bool Copy(const QString& from, const QString& to, QString* why = nullptr, bool* readFailed = nullptr);
 
     // A file that replaces another in one step, so that a cut at any moment
     // leaves either the old file or the new one whole under the name: first

@@ -269,18 +269,27 @@ void VexaProtocol::ReleaseRequests()
 
 bool VexaProtocol::HoldDatagram(const QByteArray& datagram, const QHostAddress& sender)
 {
-    // Until the held requests are served, what follows them waits behind
-    // them: a peer's delete and its list after it stay in their order.
-    if (!mHolding && mHeld.empty())
+    // The hold is over: what it held is served first, then what follows
+    // it, at once (a box of the load may be waiting for the operator), in
+    // the order they came: a peer's delete and its list after it stay in
+    // their order, and nothing is dropped behind what waited.
+    if (!mHolding) {
+        ServeHeld();
         return false;
+    }
     const QStringList fields = SplitDatagram(datagram);
     if (fields.size() >= 2 && fields.at(1) == cDmxData)
         return false;
+    // Beyond the bound the newest goes, never one that waits: what is
+    // served is what came first, whole. Once per load in the log, which a
+    // flood would otherwise fill; as the console's own line, outside the
+    // budget of the host whose flood it tells of.
     if (int(mHeld.size()) >= cMaxHeldRequests) {
-        ++mDropped;
-        PeerLogScope peer(Dotted(sender));
-        LogMsg(QStringLiteral("[VexaProtocol] Request dropped: %1 requests wait for the show load already")
-                   .arg(cMaxHeldRequests));
+        if (mDropped++ == 0) {
+            LogMsg(QStringLiteral("[VexaProtocol] Requests dropped: %1 requests wait for the show load already; "
+                                  "newer ones are dropped until they are served")
+                       .arg(cMaxHeldRequests));
+        }
         return true;
     }
     mHeld.push_back({datagram, sender});

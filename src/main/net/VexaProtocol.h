@@ -44,8 +44,9 @@ public:
     // takes effect when the time is over (SettingsQuietTime).
     static const int cSettingsQuietMs = 3000;
     // Requests that may wait for a show load at once; one beyond them is
-    // dropped (the protocol has no word for a refusal: a peer that waits
-    // for an answer sees its own time-out, as for a datagram lost).
+    // dropped, the newest, with one log line per load (the protocol has no
+    // word for a refusal: a peer that waits for an answer sees its own
+    // time-out, as for a datagram lost).
     static const int cMaxHeldRequests = 64;
 
     // The console's one protocol on the machine's sockets.
@@ -105,7 +106,8 @@ public slots:
     // Every request but remote DMX (which feeds the output, not the show)
     // waits, up to cMaxHeldRequests, and is served in the order it came once
     // the hold ends, from the event loop. A second hold before the end is
-    // the same hold.
+    // the same hold. The hold spans only the read and swap of the show:
+    // what waits for a person (a box of the load) comes after its end.
     void HoldRequests();
     void ReleaseRequests();
     void OnReceive();
