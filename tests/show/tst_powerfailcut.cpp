@@ -49,6 +49,29 @@ QString Gig()
     return ShowsPath() + QStringLiteral("gig.kvt");
 }
 
+// The files a message names in the shows folder, in its order.
+QStringList NamedIn(const QString& box)
+{
+    QStringList named;
+    const QStringList parts = box.split(QStringLiteral("SHOWS :: "));
+    for (int i = 1; i < parts.size(); ++i)
+        named << parts.at(i).section(QStringLiteral("<br/>"), 0, 0);
+    return named;
+}
+
+// The names in the shows folder of the copies kept of show under tag, found
+// by the literal, case-sensitive prefix the console gives them.
+QStringList KeptOf(const QString& show, const QString& tag)
+{
+    QStringList kept;
+    const QString prefix = show + QStringLiteral(".sav.") + tag + QLatin1Char('-');
+    for (const QString& name : QDir(ShowsPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name.startsWith(prefix))
+            kept << name;
+    }
+    return kept;
+}
+
 } // namespace
 
 // A second cut while the power-fail copy is written, at every file step of
@@ -218,8 +241,9 @@ private slots:
             QCOMPARE(aside.size(), qMin(cut + 1, 3));
             QVERIFY2(mBoxes.first().startsWith("Show Load|The show's power-fail copy was incomplete"),
                      qPrintable(mBoxes.first()));
-            // The box names where this copy is: the file that holds it.
-            const QString named = mBoxes.first().section(QStringLiteral("SHOWS :: "), 1);
+            // The box names where this copy is: the file that holds it (and
+            // then the copy the bound removed, if any).
+            const QString named = NamedIn(mBoxes.first()).value(0);
             QVERIFY2(aside.contains(named), qPrintable(mBoxes.first()));
             QCOMPARE(ReadAll(ShowsPath() + named), cuts.last());
             // The show as saved: nothing to save, nothing changed.
@@ -235,6 +259,129 @@ private slots:
         mBoxes.clear();
         QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
         QCOMPARE(mBoxes, QStringList());
+    }
+
+    // Two shows whose names a wildcard that ignores case would mix up, each
+    // with copies kept aside by loads that found them cut short: the bound
+    // counts each show's own copies only, removes none of the other's, and
+    // the load that removes one names it to the operator.
+    void keptCopiesBoundedPerShow_data()
+    {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("names differing in case") << "Gig.kvt" << "gig.kvt";
+        QTest::newRow("a name holding [ab]") << "[ab].kvt" << "a.kvt";
+        QTest::newRow("a name holding *") << "*.kvt" << "x.kvt";
+        QTest::newRow("a name holding ?") << "?.kvt" << "q.kvt";
+    }
+
+    void keptCopiesBoundedPerShow()
+    {
+        QFETCH(QString, show);
+        QFETCH(QString, other);
+        if (IsChild())
+            QSKIP("the parent's table");
+        // Each load finds the show's power-fail copy cut short and keeps it
+        // aside; what the box says of removed copies is returned.
+        int flash = 100;
+        const auto keepOne = [this, &flash](const QString& name) {
+            const QString path = ShowsPath() + name;
+            SaveShowWithFlash(path + ".sav", ++flash);
+            WriteText(path + ".sav", ReadAll(path + ".sav").left(300));
+            mBoxes.clear();
+            if (!mFrame->LoadShow(path) || mBoxes.size() != 1)
+                return QStringLiteral("load: %1 boxes").arg(mBoxes.size());
+            return mBoxes.first();
+        };
+        WriteWholeShow(ShowsPath() + other, 10);
+        WriteWholeShow(ShowsPath() + show, 10);
+        for (int copy = 0; copy < 2; ++copy)
+            QVERIFY(keepOne(other).startsWith("Show Load|The show's power-fail copy was incomplete"));
+        const QStringList othersFirst = KeptOf(other, "incomplete");
+        QCOMPARE(othersFirst.size(), 2);
+
+        QStringList before;
+        for (int copy = 0; copy < 5; ++copy) {
+            before = KeptOf(show, "incomplete");
+            const QString box = keepOne(show);
+            const QStringList after = KeptOf(show, "incomplete");
+            QCOMPARE(after.size(), qMin(copy + 1, 3));
+            QCOMPARE(KeptOf(other, "incomplete"), othersFirst);
+            // The box names the copy kept, then the copy the bound removed.
+            QStringList named = after;
+            for (const QString& name : before)
+                named.removeOne(name);
+            for (const QString& name : before) {
+                if (!after.contains(name))
+                    named << name;
+            }
+            QCOMPARE(NamedIn(box), named);
+            QCOMPARE(box.contains("was removed"), copy >= 3);
+        }
+        const QStringList showsKept = KeptOf(show, "incomplete");
+        for (int copy = 0; copy < 2; ++copy)
+            QVERIFY(keepOne(other).startsWith("Show Load|The show's power-fail copy was incomplete"));
+        QCOMPARE(KeptOf(other, "incomplete").size(), 3);
+        QCOMPARE(KeptOf(show, "incomplete"), showsKept);
+    }
+
+    // A second console's power-fail copy of a show it keeps here, which
+    // this console never read, stands where the show on stage writes its
+    // own in a power failure: it is kept aside whole, and the next load
+    // tells the operator once where, and once which older one the bound
+    // removed; the loads after that say nothing of it.
+    void earlierCopyKeptAndToldOnce()
+    {
+        if (IsChild())
+            QSKIP("the parent's table");
+        WriteWholeShow(Gig(), 10);
+        QStringList keptBefore;
+        QStringList peersCopies;
+        for (int cut = 0; cut <= 5; ++cut) {
+            mBoxes.clear();
+            QVERIFY(mFrame->LoadShow(Gig()));
+            const QStringList kept = KeptOf("gig.kvt", "earlier");
+            if (cut == 0) {
+                QCOMPARE(mBoxes, QStringList());
+            } else {
+                // Recovered from this console's own copy, which says nothing;
+                // the box is the kept copies'.
+                QCOMPARE(Flash(), 20 + cut - 1);
+                QCOMPARE(mBoxes.size(), 1);
+                const QString box = mBoxes.first();
+                QStringList added = kept;
+                for (const QString& name : keptBefore)
+                    added.removeAll(name);
+                QCOMPARE(added.size(), 1);
+                QVERIFY2(box.contains("It is kept as<br/>SHOWS :: " + added.first()), qPrintable(box));
+                QCOMPARE(ReadAll(ShowsPath() + added.first()), peersCopies.last());
+                QStringList named = added;
+                for (const QString& name : keptBefore) {
+                    if (!kept.contains(name))
+                        named << name;
+                }
+                QCOMPARE(named.size(), cut > 3 ? 2 : 1);
+                QCOMPARE(NamedIn(box), named);
+                mFrame->CurrentShow()->DiscardRecoveryCopy();
+            }
+            QCOMPARE(kept.size(), qMin(cut, 3));
+            keptBefore = kept;
+            if (cut == 5)
+                break;
+            // The other console's copy arrives, then the supply fails.
+            WriteWholeShow(Gig() + ".sav", 50 + cut);
+            peersCopies << ReadAll(Gig() + ".sav");
+            Scene::StoreFlashLevel(20 + cut);
+            MakeChanged();
+            emit gHwApi.PowerFail();
+            QCOMPARE(FlashIn(Gig() + ".sav"), 20 + cut);
+        }
+        // Told: later loads say nothing, whichever show they load.
+        mBoxes.clear();
+        QVERIFY(mFrame->LoadShow(Gig()));
+        QVERIFY(mFrame->LoadShow(QString()));
+        QCOMPARE(mBoxes, QStringList());
+        gUndoStack.clear();
     }
 };
 

@@ -3,16 +3,19 @@
 #include "E131Codec.h"
 #include "FakeStreamIo.h"
 #include "FakeStreamingHost.h"
+#include "LogMsg.h"
 #include "MessageLog.h"
 #include "Streaming.h"
 #include "TestMain.h"
 #include "UndoStack.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 // Streaming over fake sockets and a fake host: the validity rule, the
@@ -298,6 +301,75 @@ private slots:
         rig.io.LastSocket()->Deliver(ends, QHostAddress(QStringLiteral("2.0.0.9")));
         QCOMPARE(rig.host.sacnData.size(), 2);
         QCOMPARE(rig.host.sacnEnded, QList<int>{1});
+    }
+
+    // Another console owns sACN universe 11 and sends it every 40 ms; a
+    // second host floods the universe with 10,000 packets a second that
+    // claim slots they do not carry, for 10 s of the nodes' clock. In the
+    // middle the owner ends its stream and starts again. Whatever the
+    // flood's packets say (the owner's CID with its stream ended, a higher
+    // priority, a new source in each), the override follows the owner
+    // alone: each of its packets goes on, its one end ends the override
+    // once, its first packet after it goes on at once, and the log gets no
+    // more than the flooding host's budget.
+    void MalformedSacnFloodChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("the owner's CID, stream ended") << "owner ends";
+        QTest::newRow("one source above the owner") << "above";
+        QTest::newRow("a new source in each") << "new";
+    }
+
+    void MalformedSacnFloodChangesNothing()
+    {
+        QFETCH(QString, kind);
+        Rig rig;
+        Streaming& s = *rig.streaming;
+        s.OnStartSACNIn();
+        FakeDatagramSocket* socket = rig.io.LastSocket();
+        PeerLogScope::SetClock([&rig] { return rig.io.nowMs; });
+        const auto realClock = qScopeGuard([] { PeerLogScope::SetClock({}); });
+        const QHostAddress owner(QStringLiteral("2.0.0.7"));
+        const QHostAddress flooder(QStringLiteral("2.0.0.66"));
+        const QByteArray ownerCid(16, 'o');
+        const QByteArray levels(3, char(100));
+        const QByteArray ownerPacket = E131Codec(ownerCid).buildDmxPacket(0x64000000 | 11, levels);
+        QByteArray ownerEnds = ownerPacket;
+        ownerEnds[E131Codec::eOptions] = char(E131Codec::cOptionTerminated);
+        QByteArray malformed = E131Codec(kind == "owner ends" ? ownerCid : QByteArray(16, 'm'))
+                                   .buildDmxPacket((kind == "above" ? 0xC8000000 : 0x64000000) | 11, levels);
+        malformed[E131Codec::eValueCount] = char(0x02);  // 515 slots more than it carries
+        if (kind == "owner ends")
+            malformed[E131Codec::eOptions] = char(E131Codec::cOptionTerminated);
+
+        QFile log(LogFilePath());
+        const qint64 logBefore = log.exists() ? log.size() : 0;
+        const int cSteps = 250;
+        const int cEndStep = 120;
+        const int cFloodPerStep = 400;
+        quint32 next = 0;
+        for (int step = 0; step < cSteps; ++step) {
+            rig.io.nowMs += 40;
+            socket->Deliver(step == cEndStep ? ownerEnds : ownerPacket, owner);
+            for (int i = 0; i < cFloodPerStep; ++i) {
+                if (kind == "new") {
+                    ++next;
+                    std::memcpy(malformed.data() + 22, &next, sizeof(next));
+                }
+                socket->Deliver(malformed, flooder);
+            }
+        }
+
+        QCOMPARE(rig.host.sacnEnded, QList<int>{0});
+        QCOMPARE(rig.host.sacnData.size(), cSteps - 1);
+        for (const auto& data : qAsConst(rig.host.sacnData))
+            QCOMPARE(data, qMakePair(0, levels));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.seek(logBefore));
+        const int lines = log.readAll().count('\n');
+        const int windows = cSteps * 40 / PeerLogScope::cWindowMs + 1;
+        QVERIFY2(lines <= windows * (PeerLogScope::cLinesPerWindow + 1),
+                 qPrintable(QStringLiteral("%1 log lines in %2 windows").arg(lines).arg(windows)));
     }
 
     void TickSendsUniversesWithTheirWings()

@@ -1,6 +1,7 @@
 #include "Show.h"
 
 #include "BoundedShowFile.h"
+#include "ConsoleSettingsFile.h"
 #include "EngineLocks.h"
 #include "Failure.h"
 #include "FileCopy.h"
@@ -108,6 +109,47 @@ void ForgetCopy(const QString& copy)
 // that cut after cut does not fill the card.
 const int cKeptCopies = 3;
 
+// What the operator has not been told yet of the kept copies, one line an
+// event, in the settings file: a copy kept in a power failure is told of at
+// the next load, which may be the next start. A line goes once a message
+// has shown it; lines a show took and has not shown yet are in hand (GUI
+// thread), so that no other load tells them a second time.
+const QString cUntoldKey = QStringLiteral("Show/untold_kept_copies");
+const QString cUntoldKept = QStringLiteral("kept\t");
+const QString cUntoldRemoved = QStringLiteral("removed\t");
+
+QStringList& UntoldInHand()
+{
+    static QStringList sInHand;
+    return sInHand;
+}
+
+void NoteUntold(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
+    settings.setValue(cUntoldKey, settings.value(cUntoldKey).toStringList() + lines);
+    settings.sync();
+}
+
+void ForgetUntold(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    for (const QString& line : lines)
+        UntoldInHand().removeOne(line);
+    ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
+    QStringList left = settings.value(cUntoldKey).toStringList();
+    for (const QString& line : lines)
+        left.removeOne(line);
+    if (left.isEmpty())
+        settings.remove(cUntoldKey);
+    else
+        settings.setValue(cUntoldKey, left);
+    settings.sync();
+}
+
 std::function<void(const QString&)>& FileStepHook()
 {
     static std::function<void(const QString&)> sHook;
@@ -152,6 +194,9 @@ Show::Show(const QString& path, QObject* parent)
 
 Show::~Show()
 {
+    // Not shown: the next load tells them.
+    for (const QString& line : qAsConst(mUntoldTaken))
+        UntoldInHand().removeOne(line);
     FreeRetiredMemories();
     // A show refused for a read error never was on stage.
     if (!mReadFailed)
@@ -252,6 +297,7 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     ClearBusyShown();
     engine->mPaused = false;
     FreeRetiredMemories();
+    TakeUntoldCopies();
     // Told once the output runs again: the operator may take a while.
     if (!mWarnLater)
         TellLoadWarning();
@@ -262,6 +308,40 @@ void Show::TellLoadWarning()
 {
     if (!mLoadWarning.isEmpty())
         gGuiNavigator.Error(mLoadWarningTitle.isEmpty() ? tr("Show Load") : mLoadWarningTitle, mLoadWarning);
+    ForgetUntold(std::exchange(mUntoldTaken, {}));
+}
+
+void Show::TakeUntoldCopies()
+{
+    QStringList texts;
+    const QStringList lines = ConsoleSettingsFile(ConsoleSettingsFile::eRead).value(cUntoldKey).toStringList();
+    // Line by line: a name freed by a removal is taken again, so one line
+    // may stand for two events.
+    QStringList inHand = UntoldInHand();
+    for (const QString& line : lines) {
+        if (inHand.removeOne(line))
+            continue;
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        const QString shown = ShownPath(parts.last()).toHtmlEscaped();
+        if (line.startsWith(cUntoldRemoved))
+            texts << tr("Only the newest %1 kept power-fail copies of a show stay; the oldest,<br/>%2<br/>was removed.")
+                         .arg(cKeptCopies)
+                         .arg(shown);
+        else if (parts.size() == 3 && parts.at(1) == QLatin1String("earlier"))
+            texts << tr("A power-fail copy this console had not read was in the way of the show's new one.<br/>"
+                        "It is kept as<br/>%1")
+                         .arg(shown);
+        else
+            texts << tr("The show's power-fail copy, cut short before, was in the way of a new one.<br/>"
+                        "It is kept as<br/>%1")
+                         .arg(shown);
+        UntoldInHand() << line;
+        mUntoldTaken << line;
+    }
+    if (texts.isEmpty())
+        return;
+    const QString told = texts.join(QStringLiteral("<br/><br/>"));
+    mLoadWarning = mLoadWarning.isEmpty() ? told : mLoadWarning + QStringLiteral("<br/><br/>") + told;
 }
 
 bool Show::RefuseUnreadable(const QString& file, QString* why)
@@ -435,7 +515,7 @@ bool Show::Read(const QString& path, T_Reading* reading)
     const QString copy = path + cPowerFailExtension;
     if (!path.isEmpty() && reading->unreadable.isEmpty() && reading->file != copy &&
         KnownCopies().value(QFileInfo(copy).absoluteFilePath(), true) == false)
-        reading->keptAside = KeepCopyAside(copy, QStringLiteral("incomplete"));
+        reading->keptAside = KeepCopyAside(copy, QStringLiteral("incomplete"), false);
     if (reading->file.isEmpty() || !IsShowFile(reading->file))
         return false;
     // The copy the components read: no line or name longer than the
@@ -891,11 +971,12 @@ void Show::KeepIncompleteCopy(const QString& copy) const
     const auto known = KnownCopies().constFind(QFileInfo(copy).absoluteFilePath());
     if (known != KnownCopies().constEnd() && known.value())
         return;
-    KeepCopyAside(copy, known != KnownCopies().constEnd() ? QStringLiteral("incomplete") : QStringLiteral("earlier"));
+    KeepCopyAside(copy, known != KnownCopies().constEnd() ? QStringLiteral("incomplete") : QStringLiteral("earlier"),
+                  true);
     FileStep(cStepKeptAside);
 }
 
-QString Show::KeepCopyAside(const QString& copy, const QString& tag)
+QString Show::KeepCopyAside(const QString& copy, const QString& tag, bool tellKept)
 {
     QString why;
     const QString aside = KeepAside::Move(copy, tag, {}, nullptr, &why);
@@ -908,19 +989,28 @@ QString Show::KeepCopyAside(const QString& copy, const QString& tag)
     // The newest few of that name stay. Being kept aside changed each
     // one's inode (a new link, or a rename), which dates it; its name may
     // not, as a name freed by an older copy's removal is taken again.
-    const QFileInfo info(copy);
-    QFileInfoList kept = info.absoluteDir().entryInfoList(
-        {info.fileName() + QLatin1Char('.') + tag + QStringLiteral("-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    QFileInfoList kept;
+    for (const QString& path : KeepAside::Kept(copy, tag))
+        kept << QFileInfo(path);
     std::sort(kept.begin(), kept.end(), [](const QFileInfo& a, const QFileInfo& b) {
         const QDateTime at = a.metadataChangeTime();
         const QDateTime bt = b.metadataChangeTime();
         return at != bt ? at < bt : a.fileName() < b.fileName();
     });
+    // A copy kept in a power failure is told of at the next load; one kept
+    // by a load, by that load itself. A copy removed is a show gone: the
+    // operator hears of each.
+    QStringList untold;
+    if (tellKept)
+        untold << cUntoldKept + tag + QLatin1Char('\t') + aside;
     while (kept.size() > cKeptCopies) {
         const QString oldest = kept.takeFirst().absoluteFilePath();
-        if (oldest != aside && SafePath::KindOf(oldest) == SafePath::E_Kind::File && QFile::remove(oldest))
+        if (oldest != aside && SafePath::KindOf(oldest) == SafePath::E_Kind::File && QFile::remove(oldest)) {
             LogMsg(QStringLiteral("[Show] Older kept power-fail copy %1 removed").arg(oldest));
+            untold << cUntoldRemoved + oldest;
+        }
     }
+    NoteUntold(untold);
     return aside;
 }
 

@@ -185,8 +185,13 @@ private:
     // of a new one, reading nothing.
     void KeepIncompleteCopy(const QString& copy) const;
     // Moves a power-fail copy aside as "<copy>.<tag>-<date>-<time>", keeping
-    // the newest few of that name; the new name, or "" when it stayed.
-    static QString KeepCopyAside(const QString& copy, const QString& tag);
+    // the newest few of that name; the new name, or "" when it stayed. What
+    // the operator has not heard of yet (the copy kept, with tellKept, and
+    // the older copies removed) waits in the settings file for the next
+    // load to tell.
+    static QString KeepCopyAside(const QString& copy, const QString& tag, bool tellKept);
+    // Adds what waits to be told of kept copies to the load's warning.
+    void TakeUntoldCopies();
     // Writes the power-fail copy at path straight from show, replacing the
     // old copy in one step.
     bool ReplaceCopy(ShowFileWriter& show, const QString& path);
@@ -222,6 +227,8 @@ private:
     // engine runs again.
     QString mLoadWarning;
     QString mLoadWarningTitle;
+    // The lines of kept copies this show's warning tells, not yet shown.
+    QStringList mUntoldTaken;
     bool mReadFailed = false;
     bool mNothingOnStage = false;
     bool mWarnLater = false;

@@ -3,8 +3,10 @@
 #include "Failure.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <unistd.h>
@@ -22,6 +24,10 @@ bool MoveWithoutReplacing(const QString& from, const QString& to)
         return QFile::remove(from);
     return errno != EEXIST && !Taken(to) && QFile::rename(from, to);
 }
+
+// What Move puts behind "<name>.<tag>-": its stamp, and the number of an
+// attempt past the first.
+const QString cStampPattern = QStringLiteral("\\d{8}-\\d{6}(-\\d+)?");
 } // namespace
 
 QString KeepAside::Move(const QString& path, const QString& tag, const QStringList& companions, QStringList* left,
@@ -47,4 +53,21 @@ QString KeepAside::Move(const QString& path, const QString& tag, const QStringLi
     }
     Fail(why, QStringLiteral("no free name to keep it under"));
     return QString();
+}
+
+QStringList KeepAside::Kept(const QString& path, const QString& tag)
+{
+    const QFileInfo info(path);
+    // Listed without a name filter: Qt's filters ignore case and read
+    // "[", "]", "*" and "?" in the name as wildcards.
+    const QDir folder = info.absoluteDir();
+    const QRegularExpression kept(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName() + QLatin1Char('.') + tag + QLatin1Char('-')) + cStampPattern));
+    QStringList found;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (kept.match(name).hasMatch())
+            found << folder.absoluteFilePath(name);
+    }
+    return found;
 }

@@ -16,4 +16,8 @@ public:
     // left lists the companions that exist but stayed.
     static QString Move(const QString& path, const QString& tag, const QStringList& companions = {},
                         QStringList* left = nullptr, QString* why = nullptr);
+    // The files Move kept of path under tag, found by their exact names:
+    // another file's (a name that differs in case only, or holds wildcard
+    // characters) never counts. Absolute paths, in no order.
+    static QStringList Kept(const QString& path, const QString& tag);
 };

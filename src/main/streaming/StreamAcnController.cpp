@@ -149,9 +149,21 @@ void StreamAcnController::HandleDatagram(const QByteArray& datagram, const QHost
     ++mPacketsReceived;
     if (!E131Codec::isDmxPacket(datagram))
         return;
+    // A packet that claims slots it does not carry is refused before the
+    // sources see it: it must neither make its sender a source nor end,
+    // take or keep a universe, whatever its CID, priority or options say.
+    if (!E131Codec::readDmxData(datagram, nullptr, nullptr))
+        return;
     const quint8 priority = E131Codec::priorityOf(datagram);
-    switch (mSources.Take(universe, E131Codec::cidOf(datagram), priority, E131Codec::isTerminated(datagram),
-                          mIo->MonotonicMs())) {
+    const SacnSources::E_Verdict verdict = mSources.Take(
+        universe, E131Codec::cidOf(datagram), priority, E131Codec::isTerminated(datagram), mIo->MonotonicMs());
+    if (verdict == SacnSources::eIgnore)
+        return;
+    // What a packet makes the console log (a universe full, a stream
+    // ended, an override faded in) counts against the budget of lines its
+    // host may cause.
+    PeerLogScope peer(sender.toString());
+    switch (verdict) {
     case SacnSources::eFollow:
         break;
     case SacnSources::eReleased:
@@ -159,15 +171,12 @@ void StreamAcnController::HandleDatagram(const QByteArray& datagram, const QHost
         return;
     case SacnSources::eIgnore:
         return;
-    case SacnSources::eFull: {
-        // Once each time the universe fills up; the line counts against
-        // the budget of the lines other hosts cause.
-        PeerLogScope peer;
+    case SacnSources::eFull:
+        // Once each time the universe fills up.
         LogMsg(QStringLiteral("[sACN] Universe %1 follows %2 sources; further sources are ignored until one stops")
                    .arg(universe)
                    .arg(SacnSources::cMaxSources));
         return;
-    }
     }
     QByteArray data;
     if (E131Codec::readDmxData(datagram, &data, nullptr))
