@@ -123,6 +123,12 @@ std::function<void(const QString&)>& FileStepHook()
     return sHook;
 }
 
+std::function<void()>& StageHook()
+{
+    static std::function<void()> sHook;
+    return sHook;
+}
+
 void FileStep(const QString& step)
 {
     if (FileStepHook())
@@ -149,6 +155,11 @@ QStringList Show::PowerFailSteps()
 void Show::SetFileStepHookForTest(std::function<void(const QString&)> hook)
 {
     FileStepHook() = std::move(hook);
+}
+
+void Show::SetStageHookForTest(std::function<void()> hook)
+{
+    StageHook() = std::move(hook);
 }
 
 Show::Show(const QString& path, QObject* parent)
@@ -501,6 +512,8 @@ bool Show::Apply(const QString& path, T_Reading& reading)
     // them.
     if (RtThread* engine = std::exchange(mPausedEngine, nullptr))
         engine->mPaused = false;
+    if (StageHook())
+        StageHook()();
     gMemoryStore.LoadMemories(show, path);
     Triggers::GetInstance()->Load(show);
     gGuiNavigator.LoadGuiSettings(show);

@@ -106,6 +106,9 @@ public:
     // Test seam: hook runs after each file step of a save (the names of
     // PowerFailSteps, and "old copy kept aside"); an empty hook ends it.
     static void SetFileStepHookForTest(std::function<void(const QString&)> hook);
+    // Test seam: hook runs once the engine runs again with the new show on
+    // stage, before the load goes on; an empty hook ends it.
+    static void SetStageHookForTest(std::function<void()> hook);
 
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its
