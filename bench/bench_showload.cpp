@@ -300,11 +300,12 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
                     if (held > longestPauseNs)
                         longestPauseNs = held;
                     // The operator takes playback 2 as the new show comes:
-                    // as a board reports it, at 0 first, then up, then GO.
+                    // pulled down to 0 (a fader takes its memory once it has
+                    // been there), up, then GO.
                     swapped = true;
                     swapCount = seen;
                     pan = -1;
-                    for (int raw : {0, 4095}) {
+                    for (int raw : {2000, 0, 4095}) {
                         gHwApi.OnFaderMove(EngineRig::PlayMasterFader(), raw);
                         gHwApi.OnFaderMove(EngineRig::PlayFader(1), raw);
                     }

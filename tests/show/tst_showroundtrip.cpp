@@ -260,6 +260,8 @@ private slots:
         const int cMemories = 150;
         QString ini;
         for (int m = 0; m < cMemories; ++m) {
+            if (m == 1)
+                continue;
             ini += MemoryTestShows::MemoryGroup(m, 6);
             for (int c = 0; c < 6; ++c)
                 ini += MemoryTestShows::CueGroup(m, c, 0, 0, {{1, 65535}, {3, 20000 + m}, {4, 30000 + c}});
