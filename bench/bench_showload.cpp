@@ -10,13 +10,19 @@
 // loaded cue costs the GUI thread: the playbacks of the Home page built and
 // painted over the loaded show. And a show replacing one that plays, with
 // the engine thread running: a 60-memory show and the largest show the
-// transfer takes over a 48-fixture show, the longest gap between ticks.
+// transfer takes over a 48-fixture show, the longest gap between ticks; and
+// what the operator meets right after the swap: a playback raised and its GO
+// pressed the moment the engine runs the new show (from another thread, as
+// the surface's input arrives), counted in ticks from the swap to its first
+// change on the output and to the first step of the shape its cue runs.
 //
 // Targets (bench/REPORT.md): memory under a few times the show's size, the
 // tick paused for at most two ticks (80 ms), the GUI thread held for at most
 // 200 ms.
 #include "EngineRig.h"
+#include "FinalOutput.h"
 #include "FreeMemory.h"
+#include "HwApi.h"
 #include "Memory.h"
 #include "MemoryStore.h"
 #include "MemoryWidget.h"
@@ -38,6 +44,8 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -202,7 +210,9 @@ void CheckWhole(benchmark::State& state, bool longName)
 // A show on 48 fixtures (16 spots, 16 RGB pars, 16 dimmers at their own
 // addresses), saved by the console: cueCount cues spread over memoryCount
 // memories, each cue setting channels 1..cueChannels (colour, position and
-// attributes as the console writes them), memory 0 a chase.
+// attributes as the console writes them), memory 0 a chase; cue 1 of memory
+// 1 runs an ellipse on the spot of channel 1, and memory 1's cues hold
+// channel 33 at full.
 QString MakeRigShow(const QString& name, int memoryCount, int cueCount, int cueChannels)
 {
     gRig->Reset();
@@ -223,8 +233,14 @@ QString MakeRigShow(const QString& name, int memoryCount, int cueCount, int cueC
                    .arg(cues);
         for (int c = 0; c < cues; ++c) {
             ini += QStringLiteral("[Memory%1-Cue%2]\nName=Cue %2\nFadeIn=1000\n").arg(m).arg(c);
-            for (int ch = 1; ch <= cueChannels; ++ch)
-                ini += QStringLiteral("Channel%1_Level=%2\n").arg(ch).arg(100 + (m * 977 + c * 131 + ch * 17) % 65400);
+            for (int ch = 1; ch <= cueChannels; ++ch) {
+                const int level = m == 1 && ch == 33 ? 65535 : 100 + (m * 977 + c * 131 + ch * 17) % 65400;
+                ini += QStringLiteral("Channel%1_Level=%2\n").arg(ch).arg(level);
+            }
+            if (m == 1 && c == 1)
+                ini += QStringLiteral("NumShapes=1\nShape0_Type=0\nShape0_Speed=800\nShape0_ExtX=30\nShape0_ExtY=30\n"
+                                      "Shape0_Active=true\nShape0_NumCh=1\nShape0_Channel0=0\n"
+                                      "Shape0_Channel0_value=@Point(50 50)\n");
         }
     }
     gRig->LoadShow(ini);
@@ -255,11 +271,18 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
     std::atomic<bool> measuring{false};
     std::atomic<qint64> longestGapNs{0};
     std::atomic<qint64> longestPauseNs{0};
+    // Ticks from the swap (the engine running again) to the playback's first
+    // change on the output and to its shape's first step; -1 until seen.
+    std::atomic<int> goTicks{-1};
+    std::atomic<int> effectTicks{-1};
     std::thread watcher([&] {
         quint32 count = engine->mTickCount;
         Clock::time_point tickAt = Clock::now();
         Clock::time_point pausedAt;
         bool paused = false;
+        bool swapped = false;
+        quint32 swapCount = 0;
+        int pan = -1;
         while (watching) {
             const Clock::time_point now = Clock::now();
             const quint32 seen = engine->mTickCount;
@@ -276,6 +299,32 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
                     const qint64 held = std::chrono::duration_cast<std::chrono::nanoseconds>(now - pausedAt).count();
                     if (held > longestPauseNs)
                         longestPauseNs = held;
+                    // The operator takes playback 2 as the new show comes:
+                    // pulled down to 0 (a fader takes its memory once it has
+                    // been there), up, then GO.
+                    swapped = true;
+                    swapCount = seen;
+                    pan = -1;
+                    for (int raw : {2000, 0, 4095}) {
+                        gHwApi.OnFaderMove(EngineRig::PlayMasterFader(), raw);
+                        gHwApi.OnFaderMove(EngineRig::PlayFader(1), raw);
+                    }
+                    gHwApi.OnButtonDown(HwApi::eKeyPlayFirst + 1);
+                    gHwApi.OnButtonUp(HwApi::eKeyPlayFirst + 1);
+                }
+                if (swapped && seen != count) {
+                    // Dimmer channel 33 (slot 209) is dark until a memory
+                    // plays; the spot's pan (slot 5) moves with the shape.
+                    const QByteArray frame = FinalOutput::GetInstance()->GetDmx();
+                    const int ticks = int(seen - swapCount);
+                    if (goTicks < 0 && frame.size() > 208 && frame.at(208) != 0) {
+                        goTicks = ticks;
+                        pan = quint8(frame.at(4));
+                    } else if (goTicks >= 0 && effectTicks < 0) {
+                        if (quint8(frame.at(4)) != pan)
+                            effectTicks = ticks;
+                        pan = quint8(frame.at(4));
+                    }
                 }
             }
             if (seen != count) {
@@ -287,6 +336,8 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
         }
     });
     qint64 peakKb = 0;
+    int longestGoTicks = 0;
+    int longestEffectTicks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -295,10 +346,14 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
         }
         // As a board reports them after a load: a fader takes its memory
         // once it has been at 0.
-        for (int fader : {EngineRig::PlayMasterFader(), EngineRig::PlayFader(0)}) {
+        for (int fader : {EngineRig::PlayMasterFader(), EngineRig::PlayFader(0), EngineRig::PlayFader(1)}) {
             gRig->MoveFader(fader, 0);
-            gRig->MoveFader(fader, 65535);
+            if (fader != EngineRig::PlayFader(1))
+                gRig->MoveFader(fader, 65535);
         }
+        QCoreApplication::processEvents();
+        goTicks = -1;
+        effectTicks = -1;
         // The chase runs a while before the next show comes.
         const quint32 start = engine->mTickCount;
         while (engine->mTickCount - start < 10)
@@ -308,23 +363,29 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
         ResetPeak();
         measuring = true;
         state.ResumeTiming();
-        {
-            Show next(path);
-            benchmark::DoNotOptimize(next.Init());
-        }
+        auto next = std::make_unique<Show>(path);
+        benchmark::DoNotOptimize(next->Init());
         state.PauseTiming();
-        // The first tick after the load ends the measured stretch.
+        // The console's event loop takes the operator's input; the shape's
+        // first step (or 10 s) ends the measured stretch.
         const quint32 after = engine->mTickCount;
-        while (engine->mTickCount == after)
-            std::this_thread::yield();
+        while (effectTicks < 0 && engine->mTickCount - after < 250)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         measuring = false;
         peakKb = std::max(peakKb, StatusKb("VmHWM:") - before);
+        longestGoTicks = std::max(longestGoTicks, goTicks.load());
+        longestEffectTicks = std::max(longestEffectTicks, effectTicks.load());
+        if (goTicks < 0 || effectTicks < 0)
+            longestGoTicks = longestEffectTicks = -1;
+        next.reset();
         state.ResumeTiming();
     }
     watching = false;
     watcher.join();
     engine->Stop();
     engine->SetOutputQuery(nullptr);
+    state.counters["ticks_to_go"] = longestGoTicks;
+    state.counters["ticks_to_effect"] = longestEffectTicks;
     state.counters["show_MB"] = double(bytes) / (1024 * 1024);
     state.counters["peak_extra_MB"] = double(peakKb) / 1024;
     state.counters["longest_tick_gap_ms"] = double(longestGapNs) / 1e6;
@@ -345,6 +406,8 @@ BENCHMARK_CAPTURE(LoadShow, WithPlainNames, false)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(ReplaceShow, SixtyMemories, 20, 80, 60, 300, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ReplaceShow, Largest, 20, 80, 157, 1173, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ReplaceShow, LargestReplaced, 157, 1173, 20, 80, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The largest show replacing itself: both shows' memories at their largest.
+BENCHMARK_CAPTURE(ReplaceShow, LargestOverLargest, 157, 1173, 157, 1173, 48)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)

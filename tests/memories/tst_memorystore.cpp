@@ -6,8 +6,15 @@
 #include "MemoryStore.h"
 #include "MemoryTestShows.h"
 #include "PageIds.h"
+#include "PatchStore.h"
+#include "PendingPatch.h"
 #include "Scene.h"
+#include "Merger.h"
+#include "RtThread.h"
 #include "TestMain.h"
+
+#include <QPointer>
+#include <QTemporaryFile>
 
 using namespace MemoryTestShows;
 
@@ -227,6 +234,85 @@ private slots:
         QVERIFY(mRig->LoadShow(QStringLiteral("[Memory300]\nNumScenes=1\n[Memory7-Cue0]\nName=x\n"
                                               "[MemoryX]\nNumScenes=1\n[memory8]\nNumScenes=1\n")));
         QCOMPARE(gMemoryStore.Numbers(), QList<WORD>{0}); // "MemoryX" reads as 0
+    }
+
+    // A show load builds the new show's memories against the new show's
+    // patch while the old show plays: nothing of them reaches the store,
+    // its pages or the listeners of cue changes until they are entered (a
+    // load refused before that leaves them all behind, freed), and once
+    // entered with their patch taken they follow the patch store.
+    void memoriesBuiltApartReachTheStoreOnlyWhenEntered()
+    {
+        // The new show's patch: a spot on channel 1. On stage: a dimmer there.
+        mRig->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
+        PatchStore::T_Loaded patch;
+        patch.items << gPatchStore.GetItem(0);
+        patch.attributes[0] = gPatchStore.GetAttributes(0);
+        mRig->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(LoadMemories({7}));
+        Memory* onStage = gMemoryStore.GetMemory(7);
+
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write("CurrentPage=2\n" +
+                   (MemoryGroup(7, 2) + CueGroup(7, 0, 0, 0, {{1, 65535}}) + CueGroup(7, 1, 0, 0, {{1, 1000}}) +
+                    MemoryGroup(3, 1) + CueGroup(3, 0, 0, 0, {{1, 65535}}))
+                       .toUtf8());
+        file.close();
+        QSettings show(file.fileName(), QSettings::IniFormat);
+        mRig->ClearRecords();
+        QPointer<Memory> refused;
+        {
+            MemoryStore::T_Built built;
+            gMemoryStore.BuildMemories(show, QString(), std::make_unique<PendingPatch>(patch), &built);
+            QCOMPARE(built.memories.size(), 2);
+            refused = built.memories.first();
+        }
+        QVERIFY(refused.isNull());
+        MemoryStore::T_Built built;
+        gMemoryStore.BuildMemories(show, QString(), std::make_unique<PendingPatch>(patch), &built);
+        QCOMPARE(built.memories.size(), 2);
+        Memory* three = built.memories.at(0);
+        QCOMPARE(int(three->Number()), 3);
+        // Built against its own patch, not the one on stage.
+        QVERIFY(three->GetScene(0)->GetFixture(0)->mHasPosition);
+        QVERIFY(!onStage->GetScene(0)->GetFixture(0)->mHasPosition);
+        QCOMPARE(gMemoryStore.Numbers(), QList<WORD>{7});
+        QCOMPARE(gMemoryStore.GetMemory(7), onStage);
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), 0);
+        QVERIFY(mRig->Tick(1));
+        QVERIFY(mRig->SceneChanges().isEmpty());
+
+        // The pause of a load: the old show out, the new patch and memories in.
+        QList<Memory*> retired;
+        RtThread::GetInstance()->mPaused = true;
+        gMemoryStore.StopFollowingPatch();
+        gMerger.ClearOwners();
+        gMemoryStore.Clear(&retired);
+        gPatchStore.Take(patch);
+        gMemoryStore.EnterMemories(built);
+        RtThread::GetInstance()->mPaused = false;
+        qDeleteAll(retired);
+        QVERIFY(built.memories.isEmpty());
+        QCOMPARE(gMemoryStore.Numbers(), (QList<WORD>{3, 7}));
+        QCOMPARE(gMemoryStore.GetMemory(3), three);
+        QCOMPARE(gMemoryStore.GetMemory(7)->CueCount(), 2);
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), 2);
+        // Playback 4 on page 2 is memory 23; page 0 holds memory 3.
+        QCOMPARE(int(gMemoryStore.GetSlotMemory(3)), 23);
+        // Down at 0 the fader belongs to the console's page 0 again.
+        gMemoryStore.SetPage(0, eSurface);
+        for (int level : {30000, 0, 65535})
+            mRig->MoveFader(EngineRig::PlayFader(3), level);
+        QVERIFY(mRig->Tick(2));
+        QCOMPARE(quint8(mRig->Frame().at(0)), quint8(255));
+        // The patch store's changes reach the entered memories.
+        QVERIFY(three->GetScene(0)->GetFixture(0)->mPatched);
+        gPatchStore.Take(PatchStore::T_Loaded());
+        QVERIFY(!three->GetScene(0)->GetFixture(0)->mPatched);
+        QVERIFY(!three->GetScene(0)->GetFixture(0)->mHasPosition);
     }
 
     void clearDeletesEveryMemory()

@@ -3,13 +3,16 @@
 #include "FakeStreamIo.h"
 #include "FakeStreamingHost.h"
 #include "FixtureLibrary.h"
+#include "HwApi.h"
 #include "LogMsg.h"
 #include "Memory.h"
+#include "MemoryTestShows.h"
 #include "MemoryStore.h"
 #include "PatchStore.h"
 #include "Paths.h"
 #include "RtThread.h"
 #include "Scene.h"
+#include "SceneEffect.h"
 #include "Scheduler.h"
 #include "ShowFileCheck.h"
 #include "ShowFiles.h"
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <QSettings>
 #include <algorithm>
@@ -420,6 +424,102 @@ private slots:
         QVERIFY(gPatchStore.GetLoadReport().isEmpty());
         QCOMPARE(gPatchStore.GetAttributes(0).size(), 7);
         QCOMPARE(gPatchStore.GetStartList(2), QList<WORD>{13});
+    }
+
+    // A large show is whole the moment it takes the stage: with the engine
+    // running again and before the load goes on, every memory of the new
+    // show is there on its page, a fader raised and a GO pressed act at once
+    // on the memory they name (memory 1, whose second cue lights channel 2
+    // and moves a spot in an ellipse), and the spot's shape steps from the
+    // first ticks.
+    void largeShowIsWholeAsItTakesTheStage()
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(mRig->Patch(4, EngineRig::eSpot, 20));
+        const int cMemories = 150;
+        QString ini;
+        for (int m = 0; m < cMemories; ++m) {
+            if (m == 1)
+                continue;
+            ini += MemoryTestShows::MemoryGroup(m, 6);
+            for (int c = 0; c < 6; ++c)
+                ini += MemoryTestShows::CueGroup(m, c, 0, 0, {{1, 65535}, {3, 20000 + m}, {4, 30000 + c}});
+        }
+        // Memory 1 on playback 2: cue 0 lights channel 1, cue 1 channel 2
+        // and the spot on channel 5.
+        ini += MemoryTestShows::MemoryGroup(1, 2) + MemoryTestShows::CueGroup(1, 0, 0, 0, {{1, 65535}}) +
+               MemoryTestShows::CueGroup(1, 1, 0, 0, {{2, 65535}, {5, 65535}});
+        QVERIFY(mRig->LoadShow(ini));
+        T_ShapeParams shape;
+        shape.Type = T_ShapeParams::eEllipse;
+        shape.Speed = 800;
+        shape.ExtX = 30;
+        shape.ExtY = 30;
+        shape.Active = true;
+        shape.channels = QByteArray(1, char(4));
+        gMemoryStore.GetMemory(1)->GetScene(1)->AddShape(shape);
+        const QString large = ShowsPath() + "large.kvt";
+        QString written = large;
+        {
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        // On stage meanwhile: a small show of other memories.
+        mRig->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->LoadShow(MemoryTestShows::MemoryGroup(7, 1) +
+                               MemoryTestShows::CueGroup(7, 0, 0, 0, {{1, 65535}})));
+        const QString small = ShowsPath() + "small.kvt";
+        written = small;
+        {
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        {
+            Show onStage(small);
+            QVERIFY(onStage.Init());
+        }
+
+        const int cPan = 24;
+        int memoriesOnStage = -1;
+        QList<QByteArray> frames;
+        Show::SetStageHookForTest([&] {
+            memoriesOnStage = gMemoryStore.Numbers().size();
+            // As the board reports them: a fader takes its memory once it
+            // has been at 0.
+            for (int fader : {EngineRig::PlayMasterFader(), EngineRig::PlayFader(1)})
+                mRig->MoveFader(fader, 0);
+            for (int fader : {EngineRig::PlayMasterFader(), EngineRig::PlayFader(1)})
+                mRig->MoveFader(fader, 65535);
+            emit gHwApi.PlayBtnDown(1);
+            emit gHwApi.PlayBtnUp(1);
+            mRig->ClearRecords();
+            mRig->Tick(4);
+            frames = mRig->Frames();
+        });
+        const auto endHook = qScopeGuard([] { Show::SetStageHookForTest({}); });
+        {
+            Show next(large);
+            QVERIFY(next.Init());
+        }
+        QCOMPARE(memoriesOnStage, cMemories);
+        QCOMPARE(frames.size(), 4);
+        QList<int> pans;
+        for (const QByteArray& frame : qAsConst(frames)) {
+            QCOMPARE(quint8(frame.at(0)), quint8(0));
+            QCOMPARE(quint8(frame.at(1)), quint8(255));
+            QCOMPARE(quint8(frame.at(20)), quint8(255));
+            pans << quint8(frame.at(cPan));
+        }
+        for (int i = 1; i < pans.size(); ++i)
+            QVERIFY2(pans.at(i) != pans.at(i - 1), qPrintable(QStringLiteral("pan by tick: %1").arg(
+                                                         [&pans] {
+                                                             QStringList text;
+                                                             for (int pan : pans)
+                                                                 text << QString::number(pan);
+                                                             return text.join(QLatin1Char(' '));
+                                                         }())));
     }
 
     // A show holding names and lines of any length (a peer's, or a file

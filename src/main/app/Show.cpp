@@ -16,6 +16,7 @@
 #include "Merger.h"
 #include "Network.h"
 #include "PatchStore.h"
+#include "PendingPatch.h"
 #include "Paths.h"
 #include "Platform.h"
 #include "RemoteNode.h"
@@ -45,6 +46,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -105,6 +107,10 @@ void ForgetCopy(const QString& copy)
     KnownCopies().remove(QFileInfo(copy).absoluteFilePath());
 }
 
+// How many of the old show's cues go at once after a load (about a
+// millisecond's work on the board).
+const int cFreedCuesAtOnce = 16;
+
 // Power-fail copies kept aside under one name: the newest few stay, so
 // that cut after cut does not fill the card.
 const int cKeptCopies = 3;
@@ -156,6 +162,12 @@ std::function<void(const QString&)>& FileStepHook()
     return sHook;
 }
 
+std::function<void()>& StageHook()
+{
+    static std::function<void()> sHook;
+    return sHook;
+}
+
 void FileStep(const QString& step)
 {
     if (FileStepHook())
@@ -174,6 +186,11 @@ struct Show::T_Patch
     PatchStore::T_Loaded loaded;
 };
 
+struct Show::T_Memories
+{
+    MemoryStore::T_Built built;
+};
+
 QStringList Show::PowerFailSteps()
 {
     return {cStepCopyWritten, cStepCopyFlushed, cStepRenamed};
@@ -182,6 +199,11 @@ QStringList Show::PowerFailSteps()
 void Show::SetFileStepHookForTest(std::function<void(const QString&)> hook)
 {
     FileStepHook() = std::move(hook);
+}
+
+void Show::SetStageHookForTest(std::function<void()> hook)
+{
+    StageHook() = std::move(hook);
 }
 
 Show::Show(const QString& path, QObject* parent)
@@ -219,8 +241,9 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     // So is the file read, however long it is: the tick pauses only while
     // the components take what was read.
     T_Reading reading;
+    const QString readPath = mShowPath.isEmpty() ? DefaultShowPath() : remote ? mFetchedPath : mShowPath;
     if (!remote || fetched)
-        Read(mShowPath.isEmpty() ? DefaultShowPath() : remote ? mFetchedPath : mShowPath, &reading);
+        Read(readPath, &reading);
     if (!reading.unreadable.isEmpty())
         return RefuseUnreadable(reading.unreadable, why);
     // The busy label is painted before the pause: painting lets events
@@ -237,6 +260,11 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     // replaces: the pause only swaps it in. A load that ends before the
     // pause drops it with the reading; the stage never saw it.
     ReadPatch(reading);
+    // So are its memories, against that patch: the new show is whole when
+    // it takes the stage, and its first tick runs every memory, effect and
+    // playback of it. Input waits meanwhile and then meets the show on
+    // stage, or the new one whole, never one half built.
+    BuildMemories(reading, readPath);
     mOffStage = false;
     if (takeStage)
         takeStage();
@@ -250,8 +278,8 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     engine->WaitForTickEnd();
     // The old show is taken out inside the pause, its memories freed once
     // the engine runs again. Apply resumes the engine half-way, once the
-    // new patch (read beforehand, taken whole in one step) and the live
-    // scene are in.
+    // new patch and memories (built beforehand, each taken whole in one
+    // step) and the live scene are in.
     ClearComponents(reading.patch != nullptr);
     mPausedEngine = engine;
     gRemoteShowNode.clear();
@@ -296,7 +324,7 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     mPausedEngine = nullptr;
     ClearBusyShown();
     engine->mPaused = false;
-    FreeRetiredMemories();
+    FreeRetiredMemoriesLater();
     TakeUntoldCopies();
     // Told once the output runs again: the operator may take a while.
     if (!mWarnLater)
@@ -385,6 +413,17 @@ void Show::ReadPatch(T_Reading& reading)
     PatchStore::Read(*reading.settings, &reading.patch->loaded);
 }
 
+void Show::BuildMemories(T_Reading& reading, const QString& path)
+{
+    if (!reading.settings || reading.memories)
+        return;
+    reading.memories = std::make_unique<T_Memories>();
+    std::unique_ptr<PendingPatch> patch;
+    if (reading.patch)
+        patch = std::make_unique<PendingPatch>(reading.patch->loaded);
+    gMemoryStore.BuildMemories(*reading.settings, path, std::move(patch), &reading.memories->built);
+}
+
 void Show::ClearComponents(bool keepPatch)
 {
     // The engine's order (EngineLocks.h): the memories' locks, then the
@@ -408,6 +447,23 @@ void Show::FreeRetiredMemories()
     // One at a time: each takes the memories' lock only for itself, so a
     // tick waits for one memory at most.
     qDeleteAll(std::exchange(mRetiredMemories, {}));
+}
+
+void Show::FreeRetiredMemoriesLater()
+{
+    if (mRetiredMemories.isEmpty())
+        return;
+    // Between the events of the loop, a few cues at a time: the operator's
+    // first input on the new show waits for no more than that.
+    QTimer::singleShot(0, this, [this] {
+        int cues = 0;
+        while (!mRetiredMemories.isEmpty() && cues < cFreedCuesAtOnce) {
+            Memory* memory = mRetiredMemories.takeLast();
+            cues += memory->CueCount();
+            delete memory;
+        }
+        FreeRetiredMemoriesLater();
+    });
 }
 
 void Show::ClearBusyShown()
@@ -565,20 +621,21 @@ bool Show::Apply(const QString& path, T_Reading& reading)
     // Applied by their commands without an undo step.
     UndoFlashLevel(WORD(quint64(flash) % 65536)).redo();
     UndoDefaultFadeTime(show.value(QStringLiteral("FadeTime"), 2000).toUInt()).redo();
-    // The patch first: the scenes need it to read their channels.
+    // The patch first: the live scene needs it to read its channels, and
+    // the memories built against it follow it from here on.
     ReadPatch(reading);
+    BuildMemories(reading, path);
     gPatchStore.Take(reading.patch->loaded);
     gMemoryStore.LoadLiveScene(show);
+    gMemoryStore.EnterMemories(reading.memories->built);
     Network::GetInstance()->Load(show);
     Streaming::GetInstance()->Load(show);
     gMerger.ConnectLiveScene();
-    // The engine runs the new show from here on. Its memories are built
-    // meanwhile and entered together; none plays before the operator or
-    // the scheduler starts it, so the frame is the same with or without
-    // them.
+    // The engine runs the new show from here on, all of it.
     if (RtThread* engine = std::exchange(mPausedEngine, nullptr))
         engine->mPaused = false;
-    gMemoryStore.LoadMemories(show, path);
+    if (StageHook())
+        StageHook()();
     Triggers::GetInstance()->Load(show);
     gGuiNavigator.LoadGuiSettings(show);
 

@@ -115,6 +115,9 @@ public:
     // Test seam: hook runs after each file step of a save (the names of
     // PowerFailSteps, and "old copy kept aside"); an empty hook ends it.
     static void SetFileStepHookForTest(std::function<void(const QString&)> hook);
+    // Test seam: hook runs once the engine runs again with the new show on
+    // stage, before the load goes on; an empty hook ends it.
+    static void SetStageHookForTest(std::function<void()> hook);
 
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its
@@ -128,8 +131,10 @@ signals:
     void ShowChanged(bool changed);
 
 private:
-    // The patch of a show file read (defined beside the loader).
+    // The patch of a show file read, and the memories built against it
+    // (defined beside the loader).
     struct T_Patch;
+    struct T_Memories;
     // A show file read and not yet taken by the components: the file chosen
     // for path (the show, its power-fail copy or previous version), what
     // the operator must be told of it, its bounded copy, parsed, what the
@@ -150,6 +155,9 @@ private:
         // The show's patch, read and checked before the engine pauses; null
         // until read.
         std::unique_ptr<T_Patch> patch;
+        // Its memories and pages, built against that patch before the engine
+        // pauses; null until built. Never entered, they go with the reading.
+        std::unique_ptr<T_Memories> memories;
     };
 
     // Reads the show at path into *reading; false when there is nothing to
@@ -166,7 +174,12 @@ private:
     void ClearComponents(bool keepPatch = false);
     // Reads the show's patch for the components (once).
     static void ReadPatch(T_Reading& reading);
+    // Builds the show's memories against its patch, read first (once);
+    // path is the show's, beside which its page file lies.
+    static void BuildMemories(T_Reading& reading, const QString& path);
     void FreeRetiredMemories();
+    // The same from the event loop, in slices between its events.
+    void FreeRetiredMemoriesLater();
     // Ends the busy label Init showed, when no load took it over.
     void ClearBusyShown();
     // Refuses a show whose file gave a read error, before anything of the
@@ -215,7 +228,8 @@ private:
 
     QString mShowPath;
     bool mInitialised = false;
-    // The old show's memories, out of every tick, not yet freed.
+    // The old show's memories, out of every tick, not yet freed (all of
+    // them at the latest when this show goes).
     QList<Memory*> mRetiredMemories;
     // Init's load: it showed the busy label (Apply takes it over), and the
     // engine it paused, which Apply resumes once the new show is swapped in

@@ -9,6 +9,7 @@
 #include "PageIds.h"
 #include "PageSeam.h"
 #include "PatchStore.h"
+#include "PendingPatch.h"
 #include "PlaybackLink.h"
 #include "RecordPageActions.h"
 #include "Scene.h"
@@ -19,6 +20,8 @@
 
 #include <QFileInfo>
 #include <QMutexLocker>
+
+#include <utility>
 
 MemoryStore gMemoryStore;
 BusyMemories MemoryStore::sBusy;
@@ -540,8 +543,10 @@ void MemoryStore::Clear(QList<Memory*>* retired)
     ClearPlaySelection();
     Scene::SetFlashLevel(65535);
     GetLiveScene()->Clear(false);
-    DeleteMemories(Merger(), retired);
+    DeleteMemories(retired ? nullptr : Merger(), retired);
     mLetGoOfPatch.clear();
+    // No control follows it any more.
+    mShowPatch.reset();
 }
 
 void MemoryStore::Save(ShowWriter& show)
@@ -567,11 +572,29 @@ void MemoryStore::LoadLiveScene(QSettings& show)
 
 void MemoryStore::LoadMemories(QSettings& show, const QString& showPath)
 {
+    T_Built built;
+    BuildMemories(show, showPath, nullptr, &built);
+    EnterMemories(built);
+}
+
+MemoryStore::T_Built::T_Built() = default;
+
+MemoryStore::T_Built::~T_Built()
+{
+    // A load that ended before its show took the stage: its memories never
+    // were in the store, nothing but this points at them.
+    qDeleteAll(memories);
+}
+
+void MemoryStore::BuildMemories(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
+                                T_Built* built) const
+{
     // Built apart, where no tick reaches them and without the store's lock
-    // (the engine may tick meanwhile), then entered in one step: a tick
-    // finds none of them or all of them.
+    // (the engine may tick meanwhile).
+    built->patch = std::move(patch);
+    const PendingPatch::BuildScope scope(built->patch.get());
     const QStringList groups = show.childGroups();
-    QList<Memory*> built;
+    Memory* byNumber[cFirstLiveNumber] = {};
     for (const QString& group : groups) {
         if (!group.startsWith(cMemoryPrefix) || group.contains(QLatin1Char('-')))
             continue;
@@ -581,22 +604,37 @@ void MemoryStore::LoadMemories(QSettings& show, const QString& showPath)
             continue;
         Memory* memory = new Memory(WORD(number));
         memory->Load(show);
-        built.append(memory);
+        // In the file's order: of two groups of one number the later wins.
+        delete std::exchange(byNumber[number], memory);
     }
+    for (Memory* memory : byNumber) {
+        if (memory)
+            built->memories.append(memory);
+    }
+
+    if (!ReadPages(showPath.isEmpty() ? show.fileName() : showPath, built->pages)) {
+        for (int device = 0; device < 3; ++device) {
+            const uint page = show.value(cPageKeys[device], 0).toUInt();
+            built->pages[device] = BYTE(page < uint(cNumPages) ? page : 0);
+        }
+    }
+}
+
+void MemoryStore::EnterMemories(T_Built& built)
+{
     {
         EngineLocks locks;
         locks.Store();
-        // In the file's order: of two groups of one number the later wins.
-        for (Memory* memory : qAsConst(built))
+        for (Memory* memory : qAsConst(built.memories))
             AddMemory(memory);
     }
-
-    if (!LoadPages(showPath.isEmpty() ? show.fileName() : showPath)) {
-        for (int device = 0; device < 3; ++device) {
-            const uint page = show.value(cPageKeys[device], 0).toUInt();
-            mPage[device] = BYTE(page < uint(cNumPages) ? page : 0);
-        }
+    built.memories.clear();
+    if (built.patch) {
+        built.patch->FollowPatchStore();
+        mShowPatch = std::move(built.patch);
     }
+    for (int device = 0; device < 3; ++device)
+        mPage[device] = built.pages[device];
     // A fader that is up as the show loads holds the page after its
     // device's page; one at 0 holds the device's page.
     for (int slot = 0; slot < cNumSlots; ++slot) {
@@ -782,13 +820,18 @@ bool MemoryStore::SavePages(const QString& showPath, QString* why) const
 
 bool MemoryStore::LoadPages(const QString& showPath)
 {
+    return ReadPages(showPath, mPage);
+}
+
+bool MemoryStore::ReadPages(const QString& showPath, BYTE pages[3])
+{
     const QString path = PageFilePath(showPath);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QSettings file(path, QSettings::IniFormat);
     for (int device = 0; device < 3; ++device) {
         const uint page = file.value(cPageKeys[device], 0).toUInt();
-        mPage[device] = BYTE(page < uint(cNumPages) ? page : 0);
+        pages[device] = BYTE(page < uint(cNumPages) ? page : 0);
     }
     return true;
 }

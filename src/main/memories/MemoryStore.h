@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class Memory;
+class PendingPatch;
 class PlaybackLink;
 class OneShotTimer;
 class Scene;
@@ -133,6 +135,7 @@ public:
     bool SavePages(const QString& showPath, QString* why = nullptr) const;
     // False, with the pages untouched, when the show has no page file.
     bool LoadPages(const QString& showPath);
+    static bool ReadPages(const QString& showPath, BYTE pages[3]);
 
     // --- Pages and slots --------------------------------------------------
     static BYTE MemoryToSlot(WORD number, BYTE offset);
@@ -153,7 +156,9 @@ public:
     // every memory deleted. With retired given, the memories are only taken
     // out (no tick or patch change reaches them any more) and handed over
     // there, for the caller to delete once the engine runs again: freeing a
-    // large show takes longer than the engine may stand still.
+    // large show takes longer than the engine may stand still. Such a caller
+    // has emptied the merger's owner stacks first (the show load, in its
+    // pause): nothing is taken off them one scene at a time.
     void Clear(QList<Memory*>* retired = nullptr);
     // Ahead of a Clear(retired) that takes every memory out: their fixture
     // controls stop following the patch now, while the engine still runs,
@@ -173,6 +178,32 @@ public:
     // together; none of them plays then.
     void LoadLiveScene(QSettings& show);
     void LoadMemories(QSettings& show, const QString& showPath = QString());
+
+    // A show's memories and pages read apart from the show on stage, for
+    // EnterMemories; memories never entered go with it.
+    struct T_Built
+    {
+        T_Built();
+        ~T_Built();
+        T_Built(const T_Built&) = delete;
+        T_Built& operator=(const T_Built&) = delete;
+        // The patch the memories were built against, when not the store's.
+        std::unique_ptr<PendingPatch> patch;
+        // In number order, one per number.
+        QList<Memory*> memories;
+        BYTE pages[3] = {0, 0, 0};
+    };
+    // LoadMemories in its two steps. Build reads the memories and the pages
+    // (page file or show file) into *built while the show on stage plays:
+    // nothing of it reaches the store, the engine or the show's listeners.
+    // With patch, the memories are built against that patch (a show's patch
+    // the store takes later, in the same pause as Enter); without, against
+    // the store's. Enter, with the engine paused and the store cleared (and
+    // the patch store holding built's patch), takes them in: the next tick
+    // runs them, pages and faders included.
+    void BuildMemories(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
+                       T_Built* built) const;
+    void EnterMemories(T_Built& built);
 
     // The memories' share of the engine tick: the live memory, the merger's
     // output scene, then every busy memory in ascending number order (every
@@ -249,6 +280,9 @@ private:
     // them out next (GUI thread). A second walk over every control of a
     // large show costs as much as the first.
     QSet<const Memory*> mLetGoOfPatch;
+    // The patch the loaded show's memories were built against, which hands
+    // the patch store's changes on to them.
+    std::unique_ptr<PendingPatch> mShowPatch;
     // The memories whose tick has work to do. Static so that it is there
     // before any memory is built (the live memory is a static of its own).
     static BusyMemories sBusy;

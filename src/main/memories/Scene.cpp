@@ -9,6 +9,7 @@
 #include "MemoryStore.h"
 #include "OutputMutex.h"
 #include "PatchStore.h"
+#include "PendingPatch.h"
 #include "SceneChangeRelay.h"
 #include "Selection.h"
 #include "Shape.h"
@@ -768,7 +769,10 @@ void Scene::Load(QSettings& show, const QString& group)
         mMaster = WORD(gHwApi.GetFaderPos(cLiveMasterFader));
     } else {
         mMaster = 0;
-        emit SceneChangeRelay::GetInstance()->SceneChange(mMemNum, mCueIndex, 0, 0);
+        // A cue of a show still to take the stage is no cue change of the
+        // show on stage: that show's listeners must not hear of it.
+        if (!PendingPatch::Building())
+            emit SceneChangeRelay::GetInstance()->SceneChange(mMemNum, mCueIndex, 0, 0);
     }
 
     for (int ch = 0; ch < cNumChannels; ++ch) {
