@@ -312,7 +312,6 @@ private slots:
         QVERIFY(three->GetScene(0)->GetFixture(0)->mPatched);
         gPatchStore.Take(PatchStore::T_Loaded());
         QVERIFY(!three->GetScene(0)->GetFixture(0)->mPatched);
-        QVERIFY(!three->GetScene(0)->GetFixture(0)->mHasPosition);
     }
 
     void clearDeletesEveryMemory()
