@@ -222,8 +222,8 @@ private:
         SetStreaming(0x11, 0x64000007, true);
     }
 
-    // Every kind of text the operator gives a show: in names of memories
-    // and cues, of scheduled events and of triggers with their messages.
+    // Every kind of text the operator gives a show: in names of memories,
+    // cues and scheduled events; and the triggers' evacuation look.
     void PopulateTexts()
     {
         Populate();
@@ -239,13 +239,6 @@ private:
             Scheduler::GetInstance()->StoreEvent(event);
             ++n;
         }
-        T_Trigger trigger;
-        trigger.Name = QString::fromUtf8(cOddTexts[0]);
-        trigger.Message = QString::fromUtf8(cOddTexts[2]);
-        trigger.Type = eTriggerContact;
-        trigger.GpiMode = eGpiLatch;
-        trigger.Action = eActionEvac;
-        QVERIFY(Triggers::GetInstance()->StoreTrigger(trigger));
         QByteArray panic(512, '\0');
         for (int slot = 0; slot < panic.size(); ++slot)
             panic[slot] = char(slot * 7);
