@@ -223,10 +223,11 @@ private slots:
 
     // A read error part-way through a show on every path that reads one:
     // the operator's load, a load another console asks for, another
-    // console's fetch, a copy (the USB export), the load's check of the
-    // power-fail copy and the power-fail save's read of its own temporary
-    // file. Each refuses; none sends, stores or loads part of a show, and
-    // the show on stage stays.
+    // console's fetch, a copy (the USB export) and the load's check of the
+    // power-fail copy. Each refuses; none sends, stores or loads part of a
+    // show, and the show on stage stays. The power-fail save reads nothing
+    // (it writes the copy in one pass from the show in memory): a read error
+    // on the show's own file leaves it whole, and only its copy changes.
     void readErrorOnEveryPathRefused_data()
     {
         QTest::addColumn<QString>("path");
@@ -236,7 +237,7 @@ private slots:
         QTest::newRow("peer fetch") << "peer fetch" << "/failing.kvt";
         QTest::newRow("copy") << "copy" << "/gig.kvt";
         QTest::newRow("power-fail copy check") << "power-fail check" << "/failing.kvt.sav";
-        QTest::newRow("power-fail save") << "power-fail save" << "/show.kvt";
+        QTest::newRow("power-fail save") << "power-fail save" << "/gig.kvt";
     }
 
     void readErrorOnEveryPathRefused()
@@ -311,6 +312,11 @@ private slots:
         for (const QString& name : QDir(ShowsPath()).entryList(QDir::Files))
             after.insert(name, ReadAll(ShowsPath() + name));
         QCOMPARE(after.keys(), before.keys());
+        if (path == "power-fail save") {
+            QCOMPARE(FlashIn(gig + ".sav"), 32);
+            after.remove(QStringLiteral("gig.kvt.sav"));
+            before.remove(QStringLiteral("gig.kvt.sav"));
+        }
         QVERIFY(after == before);
     }
 
