@@ -112,7 +112,7 @@ QList<QPair<QString, T_Writes>> Cases()
         w.setValue(QStringLiteral("Two"), QVariantList{7, QStringLiteral("x;y")});
         w.setValue(QStringLiteral("None"), QVariantList());
     });
-    add("bytes", value(QByteArray("\x00\x01\x7f\x80\xff" "a=1\"\\", 12)));
+    add("bytes", value(QByteArray("\x00\x01\x7f\x80\xff" "a=1\"\\", 10)));
     add("geometry", [](ShowWriter& w) {
         w.setValue(QStringLiteral("Point"), QPoint(-3, 40));
         w.setValue(QStringLiteral("PointF"), QPointF(50.0, 12.5));
