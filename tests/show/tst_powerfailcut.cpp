@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QSettings>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -90,6 +92,29 @@ class PowerFailCutTest : public QObject
 
     static bool IsChild() { return qEnvironmentVariableIsSet(cStepVariable); }
 
+    // Runs this program's slot as the console, cut after step ("" for a
+    // run through the whole save), in this home; its exit code, or -1 when
+    // it did not end by itself (its output printed).
+    static int RunChild(const char* slot, const QString& step)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(cStepVariable), step.isEmpty() ? QStringLiteral("-") : step);
+        environment.insert(QString::fromLatin1(cHomeVariable), QDir::homePath());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(slot)});
+        const bool ended = child.waitForFinished(TestWaits::cHangMs);
+        const QByteArray output = child.readAll();
+        if (!ended || child.exitStatus() != QProcess::NormalExit) {
+            qWarning("%s", output.constData());
+            return -1;
+        }
+        if (child.exitCode() != 0 && child.exitCode() != cCutExit)
+            qWarning("%s", output.constData());
+        return child.exitCode();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -139,17 +164,7 @@ private slots:
         WriteWholeShow(Gig() + ".sav", 20);
         SetLastShow(Gig());
 
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(cStepVariable), step.isEmpty() ? QStringLiteral("-") : step);
-        environment.insert(QString::fromLatin1(cHomeVariable), QDir::homePath());
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("secondCut")});
-        QVERIFY2(child.waitForFinished(TestWaits::cHangMs), qPrintable(child.errorString()));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit, output.constData());
-        QVERIFY2(child.exitCode() == (step.isEmpty() ? 0 : cCutExit), output.constData());
+        QCOMPARE(RunChild("secondCut", step), step.isEmpty() ? 0 : cCutExit);
 
         // The start-up's show: the newest copy that came out whole.
         const int stepAt = Show::PowerFailSteps().indexOf(step);
@@ -183,6 +198,77 @@ private slots:
         const QString step = qEnvironmentVariable(cStepVariable);
         if (!mFrame->LoadLastShow(mFrame->GetStartupShow()) || Flash() != 20 || !mFrame->CurrentShow()->IsChanged())
             ::_exit(cSetUpExit);
+        Scene::StoreFlashLevel(30);
+        MakeChanged();
+        Show::SetFileStepHookForTest([step](const QString& done) {
+            if (done == step)
+                ::_exit(cCutExit);
+        });
+        emit gHwApi.PowerFail();
+        ::_exit(step == QLatin1String("-") ? 0 : cMissedExit);
+    }
+
+    // A cut at every file step of a power-fail save that first keeps another
+    // console's copy aside (it stood where the show writes its own): the
+    // next start finds the newest whole show, the other console's copy kept
+    // whole, and tells the operator once where it is, whichever step the
+    // supply died after.
+    void cutWhileKeepingAside_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (const QString& step : QStringList{"old copy kept aside"} + Show::PowerFailSteps())
+            QTest::newRow(qPrintable(QStringLiteral("cut after: ") + step)) << step;
+        QTest::newRow("not cut") << QString();
+    }
+
+    void cutWhileKeepingAside()
+    {
+        QFETCH(QString, step);
+        if (IsChild())
+            QSKIP("the parent's table");
+        WriteWholeShow(Gig(), 10);
+        SetLastShow(Gig());
+        QCOMPARE(RunChild("keepAsideCut", step), step.isEmpty() ? 0 : cCutExit);
+
+        const int stepAt = Show::PowerFailSteps().indexOf(step);
+        const bool newCopyInPlace = step.isEmpty() || stepAt >= Show::PowerFailSteps().indexOf("renamed");
+        ConsoleStartUp::RemoveLeftovers();
+        QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
+        // Cut before the new copy was in place, the run's last changes are
+        // gone with it; the show as last saved loads, with nothing to save.
+        QCOMPARE(Flash(), newCopyInPlace ? 30 : 10);
+        QCOMPARE(mFrame->CurrentShow()->IsChanged(), newCopyInPlace);
+        const QStringList kept = KeptOf("gig.kvt", "earlier");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(FlashIn(ShowsPath() + kept.first()), 50);
+        QCOMPARE(mBoxes.size(), 1);
+        QVERIFY2(mBoxes.first().contains("It is kept as<br/>SHOWS :: " + kept.first()), qPrintable(mBoxes.first()));
+        QStringList left = QDir(ShowsPath()).entryList(QDir::Files);
+        left.removeAll(QStringLiteral("gig.pg"));
+        QStringList expected = QStringList{"gig.kvt", kept.first()};
+        if (newCopyInPlace)
+            expected << "gig.kvt.sav";
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(left, expected);
+        // Told once: the next load says nothing of it.
+        mBoxes.clear();
+        QVERIFY(mFrame->LoadShow(Gig()));
+        QCOMPARE(mBoxes, QStringList());
+        mFrame->CurrentShow()->DiscardRecoveryCopy();
+        gUndoStack.clear();
+    }
+
+    // The child of cutWhileKeepingAside: the start-up loads the show, the
+    // other console's copy arrives, the operator changes the show and the
+    // supply fails; the process ends right after the step it was given.
+    void keepAsideCut()
+    {
+        if (!IsChild())
+            QSKIP("run by cutWhileKeepingAside in a process of its own");
+        const QString step = qEnvironmentVariable(cStepVariable);
+        if (!mFrame->LoadLastShow(mFrame->GetStartupShow()) || Flash() != 10)
+            ::_exit(cSetUpExit);
+        WriteWholeShow(Gig() + ".sav", 50);
         Scene::StoreFlashLevel(30);
         MakeChanged();
         Show::SetFileStepHookForTest([step](const QString& done) {
