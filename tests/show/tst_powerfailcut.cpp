@@ -115,6 +115,22 @@ class PowerFailCutTest : public QObject
         return child.exitCode();
     }
 
+    // In the child: the operator sets the flash to 30 and the supply fails;
+    // the process ends right after the step it was given ("-": through the
+    // whole save).
+    [[noreturn]] static void ChangeAndCut()
+    {
+        const QString step = qEnvironmentVariable(cStepVariable);
+        Scene::StoreFlashLevel(30);
+        MakeChanged();
+        Show::SetFileStepHookForTest([step](const QString& done) {
+            if (done == step)
+                ::_exit(cCutExit);
+        });
+        emit gHwApi.PowerFail();
+        ::_exit(step == QLatin1String("-") ? 0 : cMissedExit);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -195,17 +211,9 @@ private slots:
     {
         if (!IsChild())
             QSKIP("run by cutAtEveryStep in a process of its own");
-        const QString step = qEnvironmentVariable(cStepVariable);
         if (!mFrame->LoadLastShow(mFrame->GetStartupShow()) || Flash() != 20 || !mFrame->CurrentShow()->IsChanged())
             ::_exit(cSetUpExit);
-        Scene::StoreFlashLevel(30);
-        MakeChanged();
-        Show::SetFileStepHookForTest([step](const QString& done) {
-            if (done == step)
-                ::_exit(cCutExit);
-        });
-        emit gHwApi.PowerFail();
-        ::_exit(step == QLatin1String("-") ? 0 : cMissedExit);
+        ChangeAndCut();
     }
 
     // A cut at every file step of a power-fail save that first keeps another
@@ -265,18 +273,10 @@ private slots:
     {
         if (!IsChild())
             QSKIP("run by cutWhileKeepingAside in a process of its own");
-        const QString step = qEnvironmentVariable(cStepVariable);
         if (!mFrame->LoadLastShow(mFrame->GetStartupShow()) || Flash() != 10)
             ::_exit(cSetUpExit);
         WriteWholeShow(Gig() + ".sav", 50);
-        Scene::StoreFlashLevel(30);
-        MakeChanged();
-        Show::SetFileStepHookForTest([step](const QString& done) {
-            if (done == step)
-                ::_exit(cCutExit);
-        });
-        emit gHwApi.PowerFail();
-        ::_exit(step == QLatin1String("-") ? 0 : cMissedExit);
+        ChangeAndCut();
     }
 
     // The power-fail save reads no show file, the old copy least of all: a
