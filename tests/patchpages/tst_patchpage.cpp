@@ -66,7 +66,7 @@ class PatchPageTest : public PatchPagesTest
 
     // The names of an attribute list as the patch page's attribute table
     // shows them, as plain elision at the end would in the same cells, and
-    // as the whole-word elision did; and the cells' width.
+    // as the whole-word elision did; and the room a cut name has.
     struct TableNames
     {
         QStringList shown;
@@ -95,10 +95,12 @@ class PatchPageTest : public PatchPagesTest
         for (int row = 0; row < info->rowCount(); ++row) {
             const QModelIndex index = info->model()->index(row, 2);
             shown.shown << delegate->ShownText(index);
-            shown.width = delegate->TextWidth(index);
-            shown.plain << info->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, shown.width);
-            shown.wholeWords << WholeWordElision::Cut(index.data().toString(), names, info->fontMetrics(),
-                                                      shown.width);
+            // The style measures a name's room no wider than the name, so
+            // a name that fits has its own; one that is cut has the cell's.
+            const int width = delegate->TextWidth(index);
+            shown.width = std::max(shown.width, width);
+            shown.plain << info->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, width);
+            shown.wholeWords << WholeWordElision::Cut(index.data().toString(), names, info->fontMetrics(), width);
         }
         return shown;
     }
@@ -859,8 +861,7 @@ private slots:
     }
 
     // The generic library's colour dimmers: their names start alike for
-    // most of their length, and each row still reads as its own model, its
-    // words whole (a cut "RGBW" would read "RGB").
+    // most of their length, and each row still reads as its own model.
     void dimmersOfOneMakeReadApart()
     {
         OpenWith(0);
@@ -884,10 +885,11 @@ private slots:
             // The two that differ only in the order of their colours keep it.
             if (model.endsWith(QStringLiteral(" Dimmer (5ch)")))
                 QVERIFY2(text.contains(model.section(QLatin1Char(' '), 0, 0)), qPrintable(text + " for " + model));
+            // What shows of the start is the start, its last word whole or
+            // three letters of it at least.
             const QString head = text.section(QChar(0x2026), 0, 0);
-            QVERIFY2(head.isEmpty() || text == names.at(row - before) ||
-                         names.at(row - before).startsWith(head + QLatin1Char(' ')),
-                     qPrintable(text));
+            QVERIFY2(names.at(row - before).startsWith(head), qPrintable(text));
+            QVERIFY2(AttributeLists::Stub(names.at(row - before), text).isEmpty(), qPrintable(text));
             QVERIFY2(list->fontMetrics().horizontalAdvance(text) < list->visualItemRect(list->item(row)).width(),
                      qPrintable(text));
             shown << text;
@@ -1081,10 +1083,13 @@ private slots:
             << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
             << QStringList({"Rotating gobos, cont. rotation 1", "Rotating gobos, cont. rotation 2"})
             << QStringList({"1$", "2$"});
+        // In the head's 126 px no reading that keeps "Rotating" whole
+        // reads apart ("Rotating gobos…1" takes 147 px): each keeps three
+        // letters of it, a word of its middle and its number.
         QTest::newRow("two names of wheel 1")
             << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
             << QStringList({"Rotating gobos, cont. rotation 1", "Rotating gobo index,rotating gobo rotation 1"})
-            << QStringList({"^Rotating", "^Rotating"});
+            << QStringList({"^Rot.*1$", "^Rot.*1$"});
         QTest::newRow("gobo wheels 1 and 2, index")
             << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
             << QStringList({"Rotating gobo index,rotating gobo rotation 1", "Rotating gobo index,rotating gobo rotation 2"})
@@ -1093,10 +1098,14 @@ private slots:
             << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
             << QStringList({"Rotating gobo indexing Fine 1", "Rotating gobo indexing Fine 2"})
             << QStringList({"1$", "2$"});
+        // "Shutter A…Coarse" takes 147 px of the head's 126, and every
+        // narrower reading that keeps "Coarse" is shared with shutters B to
+        // D or "Shutter All": Coarse keeps its start as the last resort
+        // does, and Fine its letter and its end.
         QTest::newRow("shutter coarse and fine")
             << "ADB Warp M (34ch)"
             << QStringList({"Shutter A Rotation/Index Coarse", "Shutter A Rotation/Index Fine"})
-            << QStringList({"^Shutter A.*Coarse$", "^Shutter A.*Fine$"});
+            << QStringList({"^Shutter A ", "A Rot.*Fine$"});
     }
 
     void libraryNamedPairsReadApart()

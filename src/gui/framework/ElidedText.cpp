@@ -16,14 +16,15 @@ bool IsBreak(QChar c)
     return !c.isLetterOrNumber();
 }
 
-// Where an end or a middle piece may begin: after a blank, a slash or an
-// underscore ("…Tilt Speed" of "Pan/Tilt Speed", "…v1.kvt").
+// Where an end or a middle piece may begin: after a blank, a slash, an
+// underscore or a comma ("…Tilt Speed" of "Pan/Tilt Speed", "…v1.kvt",
+// "…rotating" of "index,rotating").
 bool StartsWord(const QString& text, int at)
 {
     if (at <= 0 || at >= text.size() || text.at(at).isSpace())
         return false;
     const QChar before = text.at(at - 1);
-    return before.isSpace() || before == QLatin1Char('/') || before == QLatin1Char('_');
+    return before.isSpace() || before == QLatin1Char('/') || before == QLatin1Char('_') || before == QLatin1Char(',');
 }
 
 // Where the word that holds position at begins.
@@ -88,6 +89,13 @@ bool MayEndPiece(const QString& text, int length)
     return length - from >= 3;
 }
 
+// Whether a start kept before a piece of the middle may end at length: on a
+// letter or digit, at the end of its word or three letters into it.
+bool MayEndHead(const QString& text, int length)
+{
+    return length > 0 && !IsBreak(text.at(length - 1)) && MayEndPiece(text, length);
+}
+
 // A name as a row shows it: what it keeps of its start, an ellipsis, a piece
 // of its middle followed by a second ellipsis, and what it keeps of its
 // end. Any of the three may be empty; the first ellipsis always shows.
@@ -140,38 +148,26 @@ public:
     {
         if (Fits(text))
             return text;
-        const auto takers = [&](const Reading& reading) {
-            return int(std::count_if(names.cbegin(), names.cend(),
-                                     [&](const QString& other) { return other != text && reading.ReadsAs(other); }));
-        };
-        QString apart;
-        Reading fewest;
-        int fewestTakers = -1;
-        Readings(text, names, [&](const Reading& reading) {
-            const int count = takers(reading);
-            if (count == 0) {
-                apart = reading.Text();
-                return true;
-            }
-            if (fewestTakers < 0 || count < fewestTakers) {
-                fewest = reading;
-                fewestTakers = count;
-            }
-            return false;
-        });
-        if (!apart.isNull())
-            return apart;
-        // No reading is this name's alone: the one fewer other names can be
-        // taken for than for plain elision's text, else that text.
-        const QString plain = Plain(text);
-        Reading plainReading;
-        plainReading.head = plain.endsWith(cEllipsis) ? plain.left(plain.size() - 1) : plain;
-        if (fewestTakers >= 0 && fewestTakers < takers(plainReading))
-            return fewest.Text();
-        return plain;
+        const QString apart = Apart(text, names);
+        return apart.isNull() ? LastResort(text, names) : apart;
     }
 
 private:
+    // The first reading of text that no other name of the list can be
+    // taken for; a null string when none fits.
+    QString Apart(const QString& text, const QStringList& names) const
+    {
+        QString apart;
+        Readings(text, names, [&](const Reading& reading) {
+            if (std::any_of(names.cbegin(), names.cend(),
+                            [&](const QString& other) { return other != text && reading.ReadsAs(other); }))
+                return false;
+            apart = reading.Text();
+            return true;
+        });
+        return apart;
+    }
+
     // Offers take the readings of text that fit the row, the one to prefer
     // first, until it takes one: the start; the start and the end; the
     // start and a piece of the middle; then the end alone and a piece of
@@ -196,7 +192,7 @@ private:
         if (!marked) {
             for (const int middle : middles) {
                 for (int head = middle - 1; head > 0; --head) {
-                    if (!IsBreak(text.at(head)) || IsBreak(text.at(head - 1)))
+                    if (!MayEndHead(text, head))
                         continue;
                     const Reading reading = StartAndMiddle(text, head, middle);
                     if (!reading.head.isEmpty() && !reading.middle.isEmpty() && offer(reading))
@@ -210,7 +206,7 @@ private:
             for (const int middle : middles) {
                 for (const int tail : shortTails) {
                     for (int head = middle - 1; head > 0; --head) {
-                        if (!IsBreak(text.at(head)) || IsBreak(text.at(head - 1)))
+                        if (!MayEndHead(text, head))
                             continue;
                         const Reading reading = StartAndMiddle(text, head, middle, tail);
                         if (!reading.head.isEmpty() && !reading.middle.isEmpty() && offer(reading))
@@ -414,12 +410,45 @@ private:
     // plain elision measures it a pixel wider than the row).
     QString Plain(const QString& text) const
     {
-        QString shown;
         for (int room = mWidth;; --room) {
-            shown = mMetrics.elidedText(text, Qt::ElideRight, room);
+            const QString shown = mMetrics.elidedText(text, Qt::ElideRight, room);
             if (room <= 0 || Fits(shown))
                 return shown;
         }
+    }
+
+    // Plain elision's text without the first letters of a word it cuts
+    // after fewer than three ("Left Derby…", not "Left Derby Co…"); the
+    // first word keeps what fits.
+    static QString WithoutStub(const QString& text, const QString& plain)
+    {
+        int length = int(plain.size()) - 1;
+        if (!plain.endsWith(cEllipsis) || !text.startsWith(plain.left(length)))
+            return plain;
+        while (length > 0 && !MayEndPiece(text, length))
+            --length;
+        const QString head = WithoutSeparatorsAtEnd(text.left(length));
+        return head.isEmpty() ? plain : head + cEllipsis;
+    }
+
+    // The last resort: the name cut at its end, without a stub unless
+    // another name of the list, cut that way as well, would then read the
+    // same though plain elision reads the two apart ("Focus (C…" and
+    // "Focus (F…" both keep their letter).
+    QString LastResort(const QString& text, const QStringList& names) const
+    {
+        const QString plain = Plain(text);
+        const QString shown = WithoutStub(text, plain);
+        if (shown == plain)
+            return shown;
+        for (const QString& other : names) {
+            if (other == text || Fits(other))
+                continue;
+            const QString otherPlain = Plain(other);
+            if (otherPlain != plain && WithoutStub(other, otherPlain) == shown && Apart(other, names).isNull())
+                return plain;
+        }
+        return shown;
     }
 
     const QFontMetrics& mMetrics;

@@ -15,8 +15,11 @@ class QFontMetrics;
 // name that holds its pieces in their order and place with something where
 // each ellipsis stands: a piece after an ellipsis is never the start of a
 // name. A piece beside an ellipsis keeps whole words, or at least three
-// letters of a word it cuts (never "LE…Speed"). A name with no such reading
-// is cut at its end as plain elision (Qt::ElideRight) cuts it.
+// letters of a word it cuts (never "LE…Speed"); a start of three letters
+// may stand before a piece of the middle ("Rot…gobos…1"). A name with no
+// such reading is cut at its end as plain elision (Qt::ElideRight) cuts it,
+// less the one or two letters of a word the cut would leave ("Left Derby…")
+// unless that made it read as another name plain elision reads apart.
 // A mark at the end of the text (" (custom)", the unsaved "*") is kept whole
 // as long as the width holds it and an ellipsis: a marked name shows only
 // readings that keep its end (only plain elision as the last resort loses
