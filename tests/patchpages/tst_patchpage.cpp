@@ -7,12 +7,14 @@
 #include "TestMain.h"
 #include "TouchRows.h"
 #include "VirtKbd.h"
+#include "WholeWordElision.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -63,11 +65,14 @@ class PatchPageTest : public PatchPagesTest
     }
 
     // The names of an attribute list as the patch page's attribute table
-    // shows them, and as plain elision at the end would in the same cells.
+    // shows them, as plain elision at the end would in the same cells, and
+    // as the whole-word elision did; and the room a cut name has.
     struct TableNames
     {
         QStringList shown;
         QStringList plain;
+        QStringList wholeWords;
+        int width = 0;
     };
 
     static TableNames ShowInAttributeTable(const QStringList& names)
@@ -90,10 +95,53 @@ class PatchPageTest : public PatchPagesTest
         for (int row = 0; row < info->rowCount(); ++row) {
             const QModelIndex index = info->model()->index(row, 2);
             shown.shown << delegate->ShownText(index);
-            shown.plain << info->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight,
-                                                          delegate->TextWidth(index));
+            // The style measures a name's room no wider than the name, so
+            // a name that fits has its own; one that is cut has the cell's.
+            const int width = delegate->TextWidth(index);
+            shown.width = std::max(shown.width, width);
+            shown.plain << info->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, width);
+            shown.wholeWords << WholeWordElision::Cut(index.data().toString(), names, info->fontMetrics(), width);
         }
         return shown;
+    }
+
+    // Every attribute list of the library the build generated, in the
+    // library's order, by "make model".
+    static QList<QPair<QString, QStringList>> LibraryLists()
+    {
+        QList<QPair<QString, QStringList>> lists;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("generated"));
+            db.setDatabaseName(QStringLiteral(FIXTURE_LIBRARY));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open())
+                return lists;
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("SELECT f.id, f.manufacturer, f.model, a.name FROM fixtures f JOIN "
+                                      "attributes a ON a.parent_id = f.id ORDER BY f.id, a.channel, a.id"));
+            int id = -1;
+            while (query.next()) {
+                if (query.value(0).toInt() != id) {
+                    id = query.value(0).toInt();
+                    lists.append({query.value(1).toString() + QLatin1Char(' ') + query.value(2).toString(), {}});
+                }
+                lists.last().second << query.value(3).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("generated"));
+        return lists;
+    }
+
+    // Pairs of different names that read the same.
+    static int Twins(const QStringList& names, const QStringList& shown)
+    {
+        int twins = 0;
+        for (int a = 0; a < names.size(); ++a) {
+            for (int b = a + 1; b < names.size(); ++b)
+                twins += names.at(a) != names.at(b) && shown.at(a) == shown.at(b);
+        }
+        return twins;
     }
 
 private slots:
@@ -813,8 +861,7 @@ private slots:
     }
 
     // The generic library's colour dimmers: their names start alike for
-    // most of their length, and each row still reads as its own model, its
-    // words whole (a cut "RGBW" would read "RGB") and its mode kept.
+    // most of their length, and each row still reads as its own model.
     void dimmersOfOneMakeReadApart()
     {
         OpenWith(0);
@@ -835,14 +882,14 @@ private slots:
         for (int row = before; row < list->count(); ++row) {
             const QString text = delegate->ShownText(list->model()->index(row, 0));
             const QString model = models.at(row - before);
-            QVERIFY2(text.endsWith(model.section(QLatin1Char(' '), -1)), qPrintable(text + " for " + model));
             // The two that differ only in the order of their colours keep it.
             if (model.endsWith(QStringLiteral(" Dimmer (5ch)")))
                 QVERIFY2(text.contains(model.section(QLatin1Char(' '), 0, 0)), qPrintable(text + " for " + model));
+            // What shows of the start is the start, its last word whole or
+            // three letters of it at least.
             const QString head = text.section(QChar(0x2026), 0, 0);
-            QVERIFY2(head.isEmpty() || text == names.at(row - before) ||
-                         names.at(row - before).startsWith(head + QLatin1Char(' ')),
-                     qPrintable(text));
+            QVERIFY2(names.at(row - before).startsWith(head), qPrintable(text));
+            QVERIFY2(AttributeLists::Stub(names.at(row - before), text).isEmpty(), qPrintable(text));
             QVERIFY2(list->fontMetrics().horizontalAdvance(text) < list->visualItemRect(list->item(row)).width(),
                      qPrintable(text));
             shown << text;
@@ -965,52 +1012,123 @@ private slots:
     // Every attribute list of the library the build generated, in the
     // library's order, as the patch page's attribute table shows it: no two
     // different names of a list read the same that plain elision at the end
-    // reads apart in the same cell.
+    // or the whole-word elision reads apart in the same cell; no piece
+    // beside an ellipsis keeps fewer than three letters of a word it cuts;
+    // and a name whose start in whole words reads apart shows that start.
     void libraryAttributeNamesReadApart()
     {
         if (!QFileInfo::exists(QStringLiteral(FIXTURE_LIBRARY)))
             QSKIP("fixtures.db was not generated (no fixture definitions installed; tools/setup.sh installs them)");
-        QList<QPair<QString, QStringList>> lists;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("generated"));
-            db.setDatabaseName(QStringLiteral(FIXTURE_LIBRARY));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(QStringLiteral("SELECT f.id, f.manufacturer, f.model, a.name FROM fixtures f JOIN "
-                                              "attributes a ON a.parent_id = f.id ORDER BY f.id, a.channel, a.id")));
-            int id = -1;
-            while (query.next()) {
-                if (query.value(0).toInt() != id) {
-                    id = query.value(0).toInt();
-                    lists.append({query.value(1).toString() + QLatin1Char(' ') + query.value(2).toString(), {}});
-                }
-                lists.last().second << query.value(3).toString();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("generated"));
+        const QList<QPair<QString, QStringList>> lists = LibraryLists();
         QVERIFY(lists.size() > 1000);
 
         OpenWith(0);
+        const QFontMetrics metrics = PatchChild<QTableWidget>("tblInfo")->fontMetrics();
         QStringList wrong;
         int cut = 0;
-        int alike = 0; // pairs that read the same, as plain elision reads them
+        int twins = 0;           // pairs that read the same
+        int wholeWordTwins = 0;  // the same, as the whole-word elision cut them
+        int twinHeads = 0;
+        int wholeWordTwinHeads = 0;
+        int stubs = 0;
+        int startless = 0;
         for (const auto& list : qAsConst(lists)) {
-            const TableNames names = ShowInAttributeTable(list.second);
-            const QStringList faults = AttributeLists::AlikeThoughApart(list.second, names.shown, names.plain);
-            for (const QString& fault : faults)
-                wrong << list.first + QStringLiteral(": ") + fault;
-            for (int a = 0; a < list.second.size(); ++a) {
-                cut += names.shown.at(a) != list.second.at(a) ? 1 : 0;
-                for (int b = a + 1; b < list.second.size(); ++b)
-                    alike += list.second.at(a) != list.second.at(b) && names.shown.at(a) == names.shown.at(b);
+            const QStringList& names = list.second;
+            const TableNames table = ShowInAttributeTable(names);
+            QStringList faults = AttributeLists::AlikeThoughApart(names, table.shown, table.plain);
+            for (const QString& fault : AttributeLists::AlikeThoughApart(names, table.shown, table.wholeWords))
+                faults << fault + QStringLiteral(", which whole words read apart");
+            for (int a = 0; a < names.size(); ++a) {
+                const QString& shown = table.shown.at(a);
+                cut += shown != names.at(a) ? 1 : 0;
+                const QString stub = AttributeLists::Stub(names.at(a), shown);
+                if (!stub.isEmpty()) {
+                    ++stubs;
+                    faults << QStringLiteral("'%1' reads '%2': '%3' beside the ellipsis").arg(names.at(a), shown, stub);
+                }
+                if (shown.startsWith(QChar(0x2026)))
+                    ++startless;
+                const QString start = AttributeLists::StartThatReadsApart(names.at(a), names, metrics, table.width);
+                if (shown != names.at(a) && !start.isEmpty() && !shown.startsWith(start))
+                    faults << QStringLiteral("'%1' reads '%2', not its start '%3'").arg(names.at(a), shown, start);
             }
+            const int listTwins = Twins(names, table.shown);
+            const int listWholeWordTwins = Twins(names, table.wholeWords);
+            twins += listTwins;
+            wholeWordTwins += listWholeWordTwins;
+            twinHeads += listTwins > 0;
+            wholeWordTwinHeads += listWholeWordTwins > 0;
+            for (const QString& fault : qAsConst(faults))
+                wrong << list.first + QStringLiteral(" at %1 px: ").arg(table.width) + fault;
         }
-        qInfo("%d lists, %d names cut, %d pairs read the same as plain elision reads them", int(lists.size()), cut,
-              alike);
-        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 pairs, among them:\n").arg(wrong.size()) +
-                                             wrong.mid(0, 20).join(QLatin1Char('\n'))));
+        qInfo("%d lists, %d names cut; %d pairs in %d heads read the same (whole words: %d in %d); %d stubs, "
+              "%d names without their start",
+              int(lists.size()), cut, twins, twinHeads, wholeWordTwins, wholeWordTwinHeads, stubs, startless);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 faults, among them:\n").arg(wrong.size()) +
+                                             wrong.mid(0, 30).join(QLatin1Char('\n'))));
+    }
+
+    // Names of real heads that read alike once: each pair reads apart in
+    // the head's attribute table, each showing what tells it apart.
+    void libraryNamedPairsReadApart_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QStringList>("pair");
+        QTest::addColumn<QStringList>("kept"); // what each shows, a pattern
+        QTest::newRow("gobo and prism change")
+            << "Clay Paky Alpha Beam 1500 - Standard (24ch)"
+            << QStringList({"Rotating Gobo Change", "Rotating Prism Change"})
+            << QStringList({"^Rotating Gob", "^Rotating Pri"});
+        QTest::newRow("gobo wheels 1 and 2, rotation")
+            << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
+            << QStringList({"Rotating gobos, cont. rotation 1", "Rotating gobos, cont. rotation 2"})
+            << QStringList({"1$", "2$"});
+        // In the head's 126 px no reading that keeps "Rotating" whole
+        // reads apart ("Rotating gobos…1" takes 147 px): each keeps three
+        // letters of it, a word of its middle and its number.
+        QTest::newRow("two names of wheel 1")
+            << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
+            << QStringList({"Rotating gobos, cont. rotation 1", "Rotating gobo index,rotating gobo rotation 1"})
+            << QStringList({"^Rot.*1$", "^Rot.*1$"});
+        QTest::newRow("gobo wheels 1 and 2, index")
+            << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
+            << QStringList({"Rotating gobo index,rotating gobo rotation 1", "Rotating gobo index,rotating gobo rotation 2"})
+            << QStringList({"1$", "2$"});
+        QTest::newRow("gobo wheels 1 and 2, fine")
+            << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
+            << QStringList({"Rotating gobo indexing Fine 1", "Rotating gobo indexing Fine 2"})
+            << QStringList({"1$", "2$"});
+        // "Shutter A…Coarse" takes 147 px of the head's 126, and every
+        // narrower reading that keeps "Coarse" is shared with shutters B to
+        // D or "Shutter All": Coarse keeps its start as the last resort
+        // does, and Fine its letter and its end.
+        QTest::newRow("shutter coarse and fine")
+            << "ADB Warp M (34ch)"
+            << QStringList({"Shutter A Rotation/Index Coarse", "Shutter A Rotation/Index Fine"})
+            << QStringList({"^Shutter A ", "A Rot.*Fine$"});
+    }
+
+    void libraryNamedPairsReadApart()
+    {
+        QFETCH(QString, head);
+        QFETCH(QStringList, pair);
+        QFETCH(QStringList, kept);
+        if (!QFileInfo::exists(QStringLiteral(FIXTURE_LIBRARY)))
+            QSKIP("fixtures.db was not generated (no fixture definitions installed; tools/setup.sh installs them)");
+        QStringList names;
+        for (const auto& list : LibraryLists()) {
+            if (list.first == head)
+                names = list.second;
+        }
+        QVERIFY2(names.contains(pair.at(0)) && names.contains(pair.at(1)), qPrintable(head));
+        OpenWith(0);
+        const TableNames table = ShowInAttributeTable(names);
+        const QString one = table.shown.at(names.indexOf(pair.at(0)));
+        const QString two = table.shown.at(names.indexOf(pair.at(1)));
+        const QByteArray what = QStringLiteral("%1 px: %2 | %3").arg(table.width).arg(one, two).toUtf8();
+        QVERIFY2(one != two, what.constData());
+        QVERIFY2(one.contains(QRegularExpression(kept.at(0))) && two.contains(QRegularExpression(kept.at(1))),
+                 what.constData());
     }
 
     // Lists of one series whose names read alike in the attribute table:
@@ -1040,9 +1158,20 @@ private slots:
         // and a 1 px border each side, and a few pixels of the style's
         // margins) needs, and a finger; the rest to "Name", which ends where
         // the scroll bar begins.
+        // "Default" is headed in a narrower font than the header's: its
+        // values need less than the heading would in the header's font.
+        const QVariant narrow = headings->model()->headerData(1, Qt::Horizontal, Qt::FontRole);
+        QVERIFY(narrow.canConvert<QFont>());
+        const int defaultInHeaderFont =
+            headings->fontMetrics().horizontalAdvance(headings->model()->headerData(1, Qt::Horizontal).toString());
+        QVERIFY2(info->columnWidth(1) < defaultInHeaderFont + 2 * (6 + 1) - 10,
+                 qPrintable(QStringLiteral("Default: %1 px").arg(info->columnWidth(1))));
         for (const int column : {0, 1}) {
             const QString heading = headings->model()->headerData(column, Qt::Horizontal).toString();
-            const int need = std::max({headings->fontMetrics().horizontalAdvance(heading) + 2 * (6 + 1),
+            const QVariant font = headings->model()->headerData(column, Qt::Horizontal, Qt::FontRole);
+            const QFontMetrics metrics =
+                font.canConvert<QFont>() ? QFontMetrics(font.value<QFont>()) : headings->fontMetrics();
+            const int need = std::max({metrics.horizontalAdvance(heading) + 2 * (6 + 1),
                                        static_cast<QAbstractItemView*>(info)->sizeHintForColumn(column),
                                        VexaDlgBase::cFingerSize});
             QVERIFY2(info->columnWidth(column) >= need && info->columnWidth(column) < need + 8,

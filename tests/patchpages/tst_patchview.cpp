@@ -61,8 +61,9 @@ class PatchViewTest : public PatchPagesTest
     }
 
     // Every header of the table lies inside it at no less than its own width.
-    // What a heading needs in the weight the header draws it: bold where a
-    // selection can highlight it (the header's own measure is bold always).
+    // What a heading needs in the weight and font the header draws it: bold
+    // where a selection can highlight it (the header's own measure is bold
+    // always), in the heading's own font where it has one.
     static int HeadingNeeds(QHeaderView* header, int column)
     {
         if (header->highlightSections())
@@ -72,6 +73,9 @@ class PatchViewTest : public PatchPagesTest
         heading.orientation = Qt::Horizontal;
         heading.section = column;
         heading.text = header->model()->headerData(column, Qt::Horizontal).toString();
+        const QVariant font = header->model()->headerData(column, Qt::Horizontal, Qt::FontRole);
+        if (font.canConvert<QFont>())
+            heading.fontMetrics = QFontMetrics(font.value<QFont>());
         return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &heading, QSize(), header).width();
     }
 

@@ -99,7 +99,7 @@ class ElidedTextTest : public QObject
 
 private slots:
     // The rows as wide as the cut the patch view gave both dimmers, the
-    // same for each: "Generic RGB…immer (5ch)".
+    // same for each: "Generic RGB…immer (5ch)". Their start reads apart.
     void dimmersOfOneMakeReadApart()
     {
         const QStringList names = {QStringLiteral("Generic RGBW - RGBW Dimmer (5ch)"),
@@ -107,8 +107,9 @@ private slots:
         const int width = Width(QStringLiteral("Generic RGB") + cEllipsis + QStringLiteral("immer (5ch)"));
         const QStringList shown = Shown(names, width);
         QVERIFY2(shown.at(0) != shown.at(1), qPrintable(shown.join(" | ")));
-        QVERIFY2(shown.at(0).endsWith(QStringLiteral("RGBW Dimmer (5ch)")), qPrintable(shown.at(0)));
-        QVERIFY2(shown.at(1).endsWith(QStringLiteral("WRGB Dimmer (5ch)")), qPrintable(shown.at(1)));
+        // The start reads apart: it shows, up to the colours' order.
+        QVERIFY2(shown.at(0).startsWith(QStringLiteral("Generic RGBW - RGBW")), qPrintable(shown.at(0)));
+        QVERIFY2(shown.at(1).startsWith(QStringLiteral("Generic RGBW - WRGB")), qPrintable(shown.at(1)));
         for (int row = 0; row < shown.size(); ++row) {
             const QString& text = shown.at(row);
             QVERIFY2(text.contains(cEllipsis), qPrintable(text));
@@ -119,20 +120,18 @@ private slots:
         }
     }
 
-    // One dimmer among other makes: nothing to tell apart but its own
-    // words, and none of them cut in half ("RGBW" never reads "RGB").
+    // One dimmer among other makes: its start reads apart and shows, in
+    // whole words ("RGBW" never reads "RGB").
     void aNameAloneKeepsWholeWords()
     {
         const QStringList names = {QStringLiteral("Generic RGBW - RGBW Dimmer (5ch)"), QStringLiteral("Acme - Spot"),
                                    QStringLiteral("Zed - Wash")};
         const int width = Width(QStringLiteral("Generic RGB") + cEllipsis + QStringLiteral("immer (5ch)"));
         const QString shown = Shown(names, width).first();
-        QVERIFY2(shown.contains(cEllipsis) && shown.endsWith(QStringLiteral("(5ch)")), qPrintable(shown));
+        QVERIFY2(shown.endsWith(cEllipsis), qPrintable(shown));
         QVERIFY2(Width(shown) <= width, qPrintable(shown));
         const QString head = shown.section(cEllipsis, 0, 0);
-        const QString tail = shown.section(cEllipsis, 1);
         QVERIFY2(names.first().startsWith(head + QLatin1Char(' ')), qPrintable(shown));
-        QVERIFY2(names.first().endsWith(QLatin1Char(' ') + tail), qPrintable(shown));
         QVERIFY2(!shown.contains(QStringLiteral("RGB") + cEllipsis), qPrintable(shown));
     }
 
@@ -227,8 +226,7 @@ private slots:
     }
 
     // The pairs that read the same in the attribute table, in rows a pixel
-    // too narrow for either name: each shows its own difference after a
-    // single cut.
+    // too narrow for either name: each shows its own difference.
     void namedPairsShowTheirDifference_data() { SeriesLists(); }
 
     void namedPairsShowTheirDifference()
@@ -245,8 +243,37 @@ private slots:
                 QStringLiteral("%1 px: %2 | %3").arg(width).arg(shown.at(one), shown.at(two)).toUtf8();
             QVERIFY2(shown.at(one) != shown.at(two), what.constData());
             QVERIFY2(shown.at(one).contains(kept.at(0)) && shown.at(two).contains(kept.at(1)), what.constData());
-            for (const int row : {one, two})
-                QVERIFY2(shown.at(row).count(cEllipsis) <= 1, what.constData());
+        }
+    }
+
+    // A first word wider than the row: the row still shows the name's
+    // start, never only its end, and the names still read apart.
+    void aLongFirstWordKeepsTheStart_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("width");
+        // The trigger list's Parameters cell.
+        QTest::newRow("trigger parameters")
+            << QStringList({"Programme_for_the_second_half_of_the_evening : Finale to 100% over 2 sec",
+                            "Any Memory to any level"})
+            << 284;
+        // The file browser's list of shows.
+        QTest::newRow("show files") << QStringList({"festival_main_stage_saturday_night_headliner v1.kvt",
+                                                    "festival_main_stage_saturday_night_headliner v2.kvt",
+                                                    "default.kvt"})
+                                    << 260;
+    }
+
+    void aLongFirstWordKeepsTheStart()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, width);
+        const QStringList shown = ElideList(names, Metrics(), width);
+        const QByteArray what = shown.join(QStringLiteral(" | ")).toUtf8();
+        QCOMPARE(QStringList(shown).removeDuplicates(), 0);
+        for (int row = 0; row < names.size(); ++row) {
+            QVERIFY2(Width(shown.at(row)) <= width, what.constData());
+            QVERIFY2(shown.at(row).startsWith(names.at(row).left(3)), what.constData());
         }
     }
 

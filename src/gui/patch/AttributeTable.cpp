@@ -66,6 +66,9 @@ void AttributeTable::FitColumns()
         heading.orientation = Qt::Horizontal;
         heading.section = column;
         heading.text = mTable->model()->headerData(column, Qt::Horizontal).toString();
+        const QVariant font = mTable->model()->headerData(column, Qt::Horizontal, Qt::FontRole);
+        if (font.canConvert<QFont>())
+            heading.fontMetrics = QFontMetrics(font.value<QFont>());
         const int headingWidth =
             header->style()->sizeFromContents(QStyle::CT_HeaderSection, &heading, QSize(), header).width();
         const int cells = static_cast<QAbstractItemView*>(mTable)->sizeHintForColumn(column);
@@ -81,6 +84,13 @@ QString AttributeTable::NarrowReason()
 void AttributeTable::SetHeaders()
 {
     mTable->setHorizontalHeaderLabels({tr("Ch"), tr("Default"), tr("Name")});
+    // The home values need three digits or "---", their heading more: it is
+    // set narrower, so that the column takes what the values need and the
+    // names keep the rest.
+    QFont narrow = mTable->horizontalHeader()->font();
+    narrow.setPixelSize(cNarrowHeadingPixels);
+    narrow.setStretch(QFont::Condensed);
+    mTable->horizontalHeaderItem(eColumnDefault)->setFont(narrow);
 }
 
 void AttributeTable::Fill(const QList<T_Attribute>& attributes, int offset)

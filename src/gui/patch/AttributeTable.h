@@ -34,6 +34,8 @@ public:
     // Rows stay low so that a whole fixture shows: they are read, never
     // picked, and NarrowReason says so for the pages' touch list.
     static constexpr int cRowHeight = 17;
+    // The size of the "Default" heading's narrow font.
+    static constexpr int cNarrowHeadingPixels = 12;
     static QString NarrowReason();
 
 private slots:

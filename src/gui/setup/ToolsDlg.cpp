@@ -130,5 +130,5 @@ void ToolsDlg::ShowName()
     mNameFrom = name;
     mNameRoom = room;
     mNameFont = label->font();
-    label->setText(ElideApart(name, {}, label->fontMetrics(), room, QStringLiteral("*")));
+    label->setText(ElideKeepingEnd(name, label->fontMetrics(), room, QStringLiteral("*")));
 }
