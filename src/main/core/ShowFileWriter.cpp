@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 
 namespace
 {
@@ -335,7 +336,9 @@ void ShowFileWriter::Room(qint64 most)
     if (mBlockEnd - mAt >= most)
         return;
     const qint64 begun = mAt - mLineStart;
-    const qint64 size = std::max<qint64>(cBlock, begun + most);
+    // Each block twice the last, up to eight times the first: few of them,
+    // and little left unused at the end.
+    const qint64 size = std::max<qint64>(qint64(cBlock) << std::min<size_t>(mBlocks.size(), 3), begun + most);
     mBlocks.emplace_back(new char[size_t(size)]);
     char* block = mBlocks.back().get();
     if (begun > 0)
@@ -584,19 +587,37 @@ void ShowFileWriter::Settle()
 
     mProvisional = 0;
     mOrder.clear();
+    // The cues of a show set the same keys in the same order, a section
+    // each: the order found for one section serves every next one that
+    // matches it key for key, with no sort.
+    std::vector<T_Entry> lastSet;
+    std::vector<int> lastKept;
+    std::vector<T_Entry> settled;
+    const auto sameKey = [](const T_Entry& a, const T_Entry& b) {
+        return a.keyLength == b.keyLength && Compare(a, b) == 0;
+    };
     for (size_t i = 0; i < mSections.size(); ++i) {
         auto& entries = mSections[i].entries;
-        // Equal keys stay in the order they were set, so the last one wins.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const T_Entry& a, const T_Entry& b) { return Compare(a, b) < 0; });
-        auto kept = entries.begin();
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            auto next = it + 1;
-            if (next != entries.end() && Compare(*next, *it) == 0)
-                continue;
-            *kept++ = *it;
+        if (entries.size() != lastSet.size() ||
+            !std::equal(entries.begin(), entries.end(), lastSet.begin(), sameKey)) {
+            lastSet = entries;
+            std::vector<int> order(entries.size());
+            std::iota(order.begin(), order.end(), 0);
+            // Equal keys stay in the order they were set, so the last one
+            // wins.
+            std::stable_sort(order.begin(), order.end(),
+                             [&lastSet](int a, int b) { return Compare(lastSet[size_t(a)], lastSet[size_t(b)]) < 0; });
+            lastKept.clear();
+            for (size_t n = 0; n < order.size(); ++n) {
+                if (n + 1 < order.size() && sameKey(lastSet[size_t(order[n + 1])], lastSet[size_t(order[n])]))
+                    continue;
+                lastKept.push_back(order[n]);
+            }
         }
-        entries.erase(kept, entries.end());
+        settled.clear();
+        for (const int n : lastKept)
+            settled.push_back(entries[size_t(n)]);
+        entries.swap(settled);
         if (!entries.empty())
             mOrder.push_back(int(i));
     }
