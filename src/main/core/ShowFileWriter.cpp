@@ -594,7 +594,10 @@ void ShowFileWriter::Settle()
     std::vector<int> lastKept;
     std::vector<T_Entry> settled;
     const auto sameKey = [](const T_Entry& a, const T_Entry& b) {
-        return a.keyLength == b.keyLength && Compare(a, b) == 0;
+        // Keys of different lengths, both as they are, at a glance.
+        if (a.keyLength >= 0 && b.keyLength >= 0 && a.keyLength != b.keyLength)
+            return false;
+        return Compare(a, b) == 0;
     };
     for (size_t i = 0; i < mSections.size(); ++i) {
         auto& entries = mSections[i].entries;
