@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -507,15 +508,31 @@ void ShowFileWriter::AppendVariantBytes(const QVariant& value)
     } else if (type == QMetaType::QPoint) {
         const QPoint p = value.toPoint();
         AppendEscapedText("", QString::asprintf("@Point(%d %d)", p.x(), p.y()), "");
+    } else if (type == QMetaType::QPointF) {
+        // Every channel of every cue has a position, mostly the one before:
+        // the last one's text is kept (the same bits, the same bytes).
+        const QPointF point = value.toPointF();
+        if (!mPointText.isEmpty() && std::memcmp(&point, &mPoint, sizeof point) == 0) {
+            AppendRaw(mPointText.constData(), mPointText.size());
+            return;
+        }
+        const qint64 from = mAt - mLineStart;
+        AppendStreamed(value);
+        mPoint = point;
+        mPointText = QByteArray(mLineStart + from, int(mAt - mLineStart - from));
     } else {
-        // Any other type goes as QSettings streams it.
-        const bool dateTime = type == QMetaType::QDateTime;
-        mStream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
-        mStreamBuffer.seek(0);
-        mStream << value;
-        const int length = int(mStreamBuffer.pos());
-        AppendEscapedLatin1(dateTime ? "@DateTime(" : "@Variant(", mStreamed.constData(), length, ")");
+        AppendStreamed(value);
     }
+}
+
+void ShowFileWriter::AppendStreamed(const QVariant& value)
+{
+    const bool dateTime = value.userType() == QMetaType::QDateTime;
+    mStream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+    mStreamBuffer.seek(0);
+    mStream << value;
+    const int length = int(mStreamBuffer.pos());
+    AppendEscapedLatin1(dateTime ? "@DateTime(" : "@Variant(", mStreamed.constData(), length, ")");
 }
 
 void ShowFileWriter::SetEndMarker(const QString& group, const QString& key)

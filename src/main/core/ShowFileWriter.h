@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QHash>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
@@ -84,6 +85,8 @@ private:
     const char* KeepWide(const QString& key);
     void AppendValue(const QVariant& value);
     void AppendVariantBytes(const QVariant& value);
+    // A value as QSettings streams it (QDataStream).
+    void AppendStreamed(const QVariant& value);
     void AppendEscapedText(const char* before, const QString& text, const char* after);
     void AppendEscapedLatin1(const char* before, const char* text, int length, const char* after);
     // Orders every section's keys, the last value of a key winning, and the
@@ -111,6 +114,9 @@ private:
     QByteArray mStreamed;
     QBuffer mStreamBuffer;
     QDataStream mStream;
+    // The last position written and its text.
+    QPointF mPoint;
+    QByteArray mPointText;
 
     QString mEndGroup;
     QString mEndKey;
