@@ -193,6 +193,16 @@ QList<QPair<QString, T_Writes>> Cases()
         w.setValue(QStringLiteral("ZZ_FileEnd/Size"), 5);
         w.setValue(QStringLiteral("ZZ_FileEnd/Other"), 5);
     });
+    // Longer than the blocks the writer keeps its lines in, escaped to
+    // several times its length, after a line that filled most of one.
+    add("a value longer than a block", [](ShowWriter& w) {
+        w.setValue(QStringLiteral("Filler"), QString(1000 * 1000, QLatin1Char('f')));
+        QString text;
+        for (int i = 0; i < 300 * 1000; ++i)
+            text += QStringLiteral("é=1\n");
+        w.setValue(QStringLiteral("Long"), text);
+        w.setValue(QStringLiteral("After"), 1);
+    });
     add("nothing", [](ShowWriter&) {});
     return cases;
 }

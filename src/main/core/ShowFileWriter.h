@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QHash>
+#include <QPointF>
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -50,13 +52,18 @@ public:
     static qint64 EndMarkerSize(qint64 provisionalLength);
 
 private:
-    // A key's line ("key=value\n") lies in mLines at offset; the end marker's
-    // line is made when the file is written (offset -1).
+    // A key's line ("key=value\n") lies at line in one of mBlocks; the end
+    // marker's line is made when the file is written (line null). The key
+    // is the line's first keyLength bytes when it is written as it is
+    // (letters, digits, '_', '-', '.': nearly every key), else -keyLength
+    // UTF-16 units at key. Nothing in an entry owns memory: a head show sets
+    // over a million of them.
     struct T_Entry
     {
-        QString key;
-        qint64 offset;
+        const char* line;
+        const char* key;
         int length;
+        int keyLength;
     };
     struct T_Section
     {
@@ -67,8 +74,21 @@ private:
     T_Section& SectionNamed(const QString& name);
     // Removes the key of that full path and every key below it.
     void RemoveFull(const QString& full);
+    // The key of entry as a text, for the rare removal.
+    static QString KeyOf(const T_Entry& entry);
+    static int Compare(const T_Entry& a, const T_Entry& b);
+    // Room for `most` more bytes at mAt, the line begun at mLineStart kept
+    // in one piece before them.
+    void Room(qint64 most);
+    void AppendRaw(const char* bytes, int length);
+    // A key's UTF-16 units, kept with the lines; returns where.
+    const char* KeepWide(const QString& key);
     void AppendValue(const QVariant& value);
     void AppendVariantBytes(const QVariant& value);
+    // A value as QSettings streams it (QDataStream).
+    void AppendStreamed(const QVariant& value);
+    void AppendEscapedText(const char* before, const QString& text, const char* after);
+    void AppendEscapedLatin1(const char* before, const char* text, int length, const char* after);
     // Orders every section's keys, the last value of a key winning, and the
     // sections; places the end marker. Once, before the file is written.
     void Settle();
@@ -83,12 +103,20 @@ private:
 
     std::vector<T_Section> mSections;
     QHash<QString, int> mSectionIndex;
-    QByteArray mLines;
+    // The lines, written through a pointer: a head show sets tens of
+    // millions of characters. Blocks never move once made.
+    std::vector<std::unique_ptr<char[]>> mBlocks;
+    char* mLineStart = nullptr;
+    char* mAt = nullptr;
+    char* mBlockEnd = nullptr;
 
     // Values QSettings streams (QDataStream) reuse one buffer.
     QByteArray mStreamed;
     QBuffer mStreamBuffer;
     QDataStream mStream;
+    // The last position written and its text.
+    QPointF mPoint;
+    QByteArray mPointText;
 
     QString mEndGroup;
     QString mEndKey;
