@@ -211,8 +211,13 @@ void CheckWhole(benchmark::State& state, bool longName)
 // addresses), saved by the console: cueCount cues spread over memoryCount
 // memories, each cue setting channels 1..cueChannels (colour, position and
 // attributes as the console writes them), memory 0 a chase; cue 1 of memory
-// 1 runs an ellipse on the spot of channel 1, and memory 1's cues hold
-// channel 33 at full.
+// 1 runs an ellipse on the spot of channel 1, and channel 24 (an RGB par
+// the surface's own faders reach without a wing) is at full in memory 1's
+// cues and dark in every other.
+const int cGoChannel = 24;
+// Its intensity: after 16 spots of 9 slots and 7 pars of 4.
+const int cGoSlot = 16 * 9 + 7 * 4;
+
 QString MakeRigShow(const QString& name, int memoryCount, int cueCount, int cueChannels)
 {
     gRig->Reset();
@@ -234,7 +239,8 @@ QString MakeRigShow(const QString& name, int memoryCount, int cueCount, int cueC
         for (int c = 0; c < cues; ++c) {
             ini += QStringLiteral("[Memory%1-Cue%2]\nName=Cue %2\nFadeIn=1000\n").arg(m).arg(c);
             for (int ch = 1; ch <= cueChannels; ++ch) {
-                const int level = m == 1 && ch == 33 ? 65535 : 100 + (m * 977 + c * 131 + ch * 17) % 65400;
+                const int level = ch == cGoChannel ? (m == 1 ? 65535 : 0)
+                                                   : 100 + (m * 977 + c * 131 + ch * 17) % 65400;
                 ini += QStringLiteral("Channel%1_Level=%2\n").arg(ch).arg(level);
             }
             if (m == 1 && c == 1)
@@ -313,11 +319,11 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
                     gHwApi.OnButtonUp(HwApi::eKeyPlayFirst + 1);
                 }
                 if (swapped && seen != count) {
-                    // Dimmer channel 33 (slot 209) is dark until a memory
-                    // plays; the spot's pan (slot 5) moves with the shape.
+                    // The par of channel 24 is dark until memory 1 plays;
+                    // the spot's pan (slot 5) moves with the shape.
                     const QByteArray frame = FinalOutput::GetInstance()->GetDmx();
                     const int ticks = int(seen - swapCount);
-                    if (goTicks < 0 && frame.size() > 208 && frame.at(208) != 0) {
+                    if (goTicks < 0 && frame.size() > cGoSlot && frame.at(cGoSlot) != 0) {
                         goTicks = ticks;
                         pan = quint8(frame.at(4));
                     } else if (goTicks >= 0 && effectTicks < 0) {

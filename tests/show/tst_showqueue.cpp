@@ -7,6 +7,11 @@
 #include "LineReader.h"
 #include "LogMsg.h"
 #include "MainFrame.h"
+#include "MemoryStore.h"
+#include "RtThread.h"
+#include "Scene.h"
+#include "Show.h"
+#include "TestWaits.h"
 #include "Paths.h"
 #include "RemoteCodec.h"
 #include "ServiceWiring.h"
@@ -58,6 +63,22 @@ class ShowQueueTest : public QObject
         SaveShowWithFlash(ShowsPath() + QStringLiteral("next.kvt"), 8);
         SaveShowWithFlash(ShowsPath() + QStringLiteral("other.kvt"), 9);
         QVERIFY(mFrame->LoadShow(ShowsPath() + QStringLiteral("gig.kvt")));
+    }
+
+    // A show file of one-cue memories (channel 1 at full) with the given
+    // flash level; the patch is the rig's dimmer on channel 1. Made in the
+    // store, which the show on stage shares: before any show is loaded.
+    void SaveShowWithMemories(const QString& path, int flash, const QList<int>& memories)
+    {
+        mRig->Reset();
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QString ini;
+        for (int m : memories)
+            ini += QStringLiteral("[Memory%1]\nName=Look %1\nIsChase=false\nNumScenes=1\n"
+                                  "[Memory%1-Cue0]\nName=Cue\nFadeIn=0\nChannel1_Level=65535\n")
+                       .arg(m);
+        QVERIFY(mRig->LoadShow(ini));
+        SaveShowWithFlash(path, flash);
     }
 
     // A show arrives as the transfer server hands it on: queued to the
@@ -678,6 +699,129 @@ private slots:
         QVERIFY(!queue.Request(gig, true, &why));
         QVERIFY(why.contains("wait already"));
         queue.Clear();
+    }
+    // What arrives while the new show's memories are built, should events
+    // get through there, meets the show on stage whole (its memories, its
+    // flash, its name), never the one being built: a second load from the
+    // screen is refused, a show another console sent loads once this one
+    // has, and a peer's requests (a delete, then a list) wait and are
+    // served, in their order, against the show the load left on stage.
+    void whatArrivesDuringTheBuildMeetsTheShowOnStage_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("endsOn");
+        QTest::addColumn<QList<WORD>>("memoriesAtEnd");
+        QTest::newRow("second load from the screen") << "load" << "next.kvt" << QList<WORD>{1, 2};
+        QTest::newRow("show sent by another console") << "received" << "other.kvt" << QList<WORD>{9};
+        QTest::newRow("peer's delete and list") << "peer" << "next.kvt" << QList<WORD>{1, 2};
+    }
+
+    void whatArrivesDuringTheBuildMeetsTheShowOnStage()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, endsOn);
+        QFETCH(QList<WORD>, memoriesAtEnd);
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString next = ShowsPath() + QStringLiteral("next.kvt");
+        const QString other = ShowsPath() + QStringLiteral("other.kvt");
+        const QString doomed = ShowsPath() + QStringLiteral("doomed.kvt");
+        SaveShowWithMemories(gig, 30, {5});
+        SaveShowWithMemories(next, 8, {1, 2});
+        SaveShowWithMemories(other, 9, {9});
+        SaveShowWithFlash(doomed, 10);
+        QVERIFY(mFrame->LoadShow(gig));
+
+        VexaProtocol* protocol = VexaProtocol::GetInstance();
+        QStringList listed;
+        const QMetaObject::Connection heard = connect(
+            protocol, &VexaProtocol::ShowList, this,
+            [&](const QString&, const QString&, const QString&, const QString& files) { listed << files; });
+        const auto disconnected = qScopeGuard([&] { disconnect(heard); });
+        int builds = 0;
+        Show::SetBuiltHookForTest([&] {
+            if (builds++ > 0)
+                return;
+            if (what == "load") {
+                QVERIFY(!mFrame->LoadShow(other));
+            } else if (what == "received") {
+                Arrives(other);
+                QCoreApplication::processEvents();
+                QCOMPARE(ShowLoadQueue::Instance().Waiting(), 1);
+            } else {
+                QUdpSocket peer;
+                for (const QByteArray& request :
+                     {QByteArray("Tessra:::ShowDelete:::Req:::doomed.kvt"), QByteArray("Tessra:::ShowList:::Req:::")})
+                    QCOMPARE(peer.writeDatagram(request, QHostAddress::LocalHost, RemoteCodec::cPort),
+                             qint64(request.size()));
+                QVERIFY(QTest::qWaitFor([&] { return protocol->Held() == 2; }, TestWaits::cHangMs));
+                QVERIFY(QFileInfo::exists(doomed));
+            }
+            // The show on stage is as it was, and nothing of the new one.
+            QCOMPARE(gMemoryStore.Numbers(), QList<WORD>{5});
+            QCOMPARE(Flash(), 30);
+            QCOMPARE(mFrame->CurrentShowPath(true), gig);
+            QVERIFY(!RtThread::GetInstance()->mPaused);
+        });
+        const auto endHook = qScopeGuard([] { Show::SetBuiltHookForTest({}); });
+        QVERIFY(mFrame->LoadShow(next));
+        QTRY_COMPARE(mFrame->CurrentShowPath(true), ShowsPath() + endsOn);
+        QTRY_COMPARE(ShowLoadQueue::Instance().Waiting(), 0);
+        QCOMPARE(builds, what == "received" ? 2 : 1);
+        QCOMPARE(gMemoryStore.Numbers(), memoriesAtEnd);
+        QCOMPARE(Flash(), endsOn == "next.kvt" ? 8 : 9);
+        if (what == "peer") {
+            QTRY_COMPARE(listed, QStringList{"gig.kvt;next.kvt;other.kvt"});
+            QVERIFY(!QFileInfo::exists(doomed));
+            QCOMPARE(protocol->Held(), 0);
+        }
+        QCOMPARE(mBoxes, QStringList());
+    }
+
+    // A load leaves the undo history to the show it put on stage: none of
+    // the old show's steps, one step for a show read back from its
+    // power-fail copy (it counts as changed until saved), and the title to
+    // match. Neither the history nor the title changes while the engine is
+    // paused: their listeners repaint, which the stage must not wait for.
+    void undoHistoryAfterALoadIsTheNewShows_data()
+    {
+        QTest::addColumn<bool>("fromCopy");
+        QTest::newRow("show file") << false;
+        QTest::newRow("power-fail copy") << true;
+    }
+
+    void undoHistoryAfterALoadIsTheNewShows()
+    {
+        QFETCH(bool, fromCopy);
+        const QString gig = ShowsPath() + QStringLiteral("gig.kvt");
+        const QString next = ShowsPath() + QStringLiteral("next.kvt");
+        SaveShowWithMemories(gig, 30, {5});
+        SaveShowWithMemories(next, 8, {1, 2});
+        if (fromCopy)
+            QVERIFY(QFile::copy(next, next + ".sav"));
+        QVERIFY(mFrame->LoadShow(gig));
+        MakeChanged();
+        MakeChanged();
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
+
+        int changedWhilePaused = 0;
+        const auto note = [&changedWhilePaused] { changedWhilePaused += RtThread::GetInstance()->mPaused ? 1 : 0; };
+        QObject context;
+        connect(&gUndoStack, &QUndoStack::indexChanged, &context, note);
+        connect(&gUndoStack, &QUndoStack::cleanChanged, &context, note);
+        connect(mFrame, &QWidget::windowTitleChanged, &context, note);
+        QVERIFY(mFrame->LoadShow(next));
+        QCOMPARE(changedWhilePaused, 0);
+        QCOMPARE(Flash(), 8);
+        QCOMPARE(gMemoryStore.Numbers(), (QList<WORD>{1, 2}));
+        QCOMPARE(gUndoStack.count(), fromCopy ? 1 : 0);
+        QCOMPARE(mFrame->CurrentShow()->IsChanged(), fromCopy);
+        QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - next.kvt") + (fromCopy ? "*" : ""));
+        // Undoing all there is leaves the new show as it was loaded.
+        while (gUndoStack.canUndo())
+            gUndoStack.undo();
+        QCOMPARE(Flash(), 8);
+        QCOMPARE(gMemoryStore.Numbers(), (QList<WORD>{1, 2}));
+        QCOMPARE(mBoxes, QStringList());
     }
 };
 

@@ -168,6 +168,12 @@ std::function<void()>& StageHook()
     return sHook;
 }
 
+std::function<void()>& BuiltHook()
+{
+    static std::function<void()> sHook;
+    return sHook;
+}
+
 void FileStep(const QString& step)
 {
     if (FileStepHook())
@@ -204,6 +210,11 @@ void Show::SetFileStepHookForTest(std::function<void(const QString&)> hook)
 void Show::SetStageHookForTest(std::function<void()> hook)
 {
     StageHook() = std::move(hook);
+}
+
+void Show::SetBuiltHookForTest(std::function<void()> hook)
+{
+    BuiltHook() = std::move(hook);
 }
 
 Show::Show(const QString& path, QObject* parent)
@@ -265,6 +276,8 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     // playback of it. Input waits meanwhile and then meets the show on
     // stage, or the new one whole, never one half built.
     BuildMemories(reading, readPath);
+    if (reading.memories && BuiltHook())
+        BuiltHook()();
     mOffStage = false;
     if (takeStage)
         takeStage();

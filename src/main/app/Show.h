@@ -118,6 +118,9 @@ public:
     // Test seam: hook runs once the engine runs again with the new show on
     // stage, before the load goes on; an empty hook ends it.
     static void SetStageHookForTest(std::function<void()> hook);
+    // Test seam: hook runs once the new show's memories are built, before
+    // the show on stage is let go; an empty hook ends it.
+    static void SetBuiltHookForTest(std::function<void()> hook);
 
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its

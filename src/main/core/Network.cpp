@@ -166,11 +166,19 @@ void Network::Load(QSettings& settings)
 {
     if (mLoaded)
         return;
-    const QStringList groups = settings.childGroups();
+    // Each group looked up by its own keys: the list of every group makes a
+    // string of each key of the file, which for a large show is megabytes
+    // at the moment the load holds both shows' memories.
+    const auto present = [&settings](const QString& name) {
+        settings.beginGroup(name);
+        const bool found = !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
+        settings.endGroup();
+        return found;
+    };
     QString group;
-    if (groups.contains(QStringLiteral("Network")))
+    if (present(QStringLiteral("Network")))
         group = QStringLiteral("Network");
-    else if (groups.contains(QStringLiteral("Settings")))
+    else if (present(QStringLiteral("Settings")))
         group = QStringLiteral("Settings");
     else
         return;

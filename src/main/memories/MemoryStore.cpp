@@ -541,7 +541,9 @@ void MemoryStore::StopFollowingPatch()
 void MemoryStore::Clear(QList<Memory*>* retired)
 {
     ClearPlaySelection();
-    Scene::SetFlashLevel(65535);
+    // Stored, not set as the operator sets it: an undo step here would
+    // change the window's title while the engine waits for the new show.
+    Scene::StoreFlashLevel(65535);
     GetLiveScene()->Clear(false);
     DeleteMemories(retired ? nullptr : Merger(), retired);
     mLetGoOfPatch.clear();
