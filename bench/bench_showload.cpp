@@ -33,6 +33,7 @@
 #include "Show.h"
 #include "ShowFileCheck.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,6 +160,7 @@ void LoadShow(benchmark::State& state, bool longName)
     }
     watching = false;
     watcher.join();
+    Show::SetStageHookForTest({});
     state.counters["show_MB"] = double(bytes) / (1024 * 1024);
     state.counters["peak_extra_MB"] = double(peakKb) / 1024;
     state.counters["peak_per_show_byte"] = double(peakKb) * 1024 / double(bytes);
@@ -281,13 +283,38 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
     // change on the output and to its shape's first step; -1 until seen.
     std::atomic<int> goTicks{-1};
     std::atomic<int> effectTicks{-1};
+    // The swap as the load itself marks it (the engine runs the new show
+    // again): a watcher that polls the paused flag may sleep through a
+    // pause of a few milliseconds on a busy machine, and then never saw
+    // the swap.
+    std::atomic<bool> swapped{false};
+    std::atomic<quint32> swapCount{0};
+    Show::SetStageHookForTest([&] {
+        if (!measuring)
+            return;
+        swapCount = engine->mTickCount.load();
+        swapped = true;
+        // The operator takes playback 2 as the new show comes: pulled down
+        // to 0 (a fader takes its memory once it has been there), up, then
+        // GO. The surface's reports wait in the event loop, as a board's
+        // do, for the rest of the load.
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                for (int raw : {2000, 0, 4095}) {
+                    gHwApi.OnFaderMove(EngineRig::PlayMasterFader(), raw);
+                    gHwApi.OnFaderMove(EngineRig::PlayFader(1), raw);
+                }
+                gHwApi.OnButtonDown(HwApi::eKeyPlayFirst + 1);
+                gHwApi.OnButtonUp(HwApi::eKeyPlayFirst + 1);
+            },
+            Qt::QueuedConnection);
+    });
     std::thread watcher([&] {
         quint32 count = engine->mTickCount;
         Clock::time_point tickAt = Clock::now();
         Clock::time_point pausedAt;
         bool paused = false;
-        bool swapped = false;
-        quint32 swapCount = 0;
         int pan = -1;
         while (watching) {
             const Clock::time_point now = Clock::now();
@@ -305,18 +332,6 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
                     const qint64 held = std::chrono::duration_cast<std::chrono::nanoseconds>(now - pausedAt).count();
                     if (held > longestPauseNs)
                         longestPauseNs = held;
-                    // The operator takes playback 2 as the new show comes:
-                    // pulled down to 0 (a fader takes its memory once it has
-                    // been there), up, then GO.
-                    swapped = true;
-                    swapCount = seen;
-                    pan = -1;
-                    for (int raw : {2000, 0, 4095}) {
-                        gHwApi.OnFaderMove(EngineRig::PlayMasterFader(), raw);
-                        gHwApi.OnFaderMove(EngineRig::PlayFader(1), raw);
-                    }
-                    gHwApi.OnButtonDown(HwApi::eKeyPlayFirst + 1);
-                    gHwApi.OnButtonUp(HwApi::eKeyPlayFirst + 1);
                 }
                 if (swapped && seen != count) {
                     // The par of channel 24 is dark until memory 1 plays;
@@ -360,6 +375,7 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
         QCoreApplication::processEvents();
         goTicks = -1;
         effectTicks = -1;
+        swapped = false;
         // The chase runs a while before the next show comes.
         const quint32 start = engine->mTickCount;
         while (engine->mTickCount - start < 10)
@@ -388,6 +404,7 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
     }
     watching = false;
     watcher.join();
+    Show::SetStageHookForTest({});
     engine->Stop();
     engine->SetOutputQuery(nullptr);
     state.counters["ticks_to_go"] = longestGoTicks;
