@@ -491,11 +491,24 @@ private slots:
             mRig->Tick(4);
             frames = mRig->Frames();
         });
-        const auto endHook = qScopeGuard([] { Show::SetStageHookForTest({}); });
+        // Its memories are read from parts of the load's copy, each gone
+        // once read: never all of them parsed at once beside both shows.
+        bool readInParts = false;
+        Show::SetBuiltHookForTest([&] {
+            const QString copy = PrivateTempFilePath(QStringLiteral("load.kvt"));
+            const QStringList left =
+                QDir(QFileInfo(copy).path()).entryList({QStringLiteral("load.kvt.*")}, QDir::Files);
+            readInParts = left.isEmpty() && QFileInfo(copy).isFile() && !ReadAll(copy).contains("[Memory");
+        });
+        const auto endHook = qScopeGuard([] {
+            Show::SetStageHookForTest({});
+            Show::SetBuiltHookForTest({});
+        });
         {
             Show next(large);
             QVERIFY(next.Init());
         }
+        QVERIFY(readInParts);
         QCOMPARE(memoriesOnStage, cMemories);
         QCOMPARE(frames.size(), 4);
         QList<int> pans;
@@ -554,6 +567,70 @@ private slots:
         QVERIFY2(log.contains("[Show] big.kvt: Memory0/Name cut to 255 characters"), log.constData());
         QVERIFY(log.contains("[Show] big.kvt: Memory0-Cue0/Name cut to 255 characters"));
         QVERIFY(log.contains("(Junk/Line) cut to 65536 bytes"));
+    }
+
+    // A show the load cannot split, or whose parts cannot be written, is read
+    // whole, as before there were parts: every memory is there, the log says
+    // so once, and nothing of the load is left in the temporary folder.
+    void showsNotSplitAreReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("blockRest");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::addColumn<QList<WORD>>("numbers");
+        // A top-level key makes memory 9, which has no section of its own.
+        QTest::newRow("a top-level key into a memory") << QByteArray("Memory9\\NumScenes=0\n") << false
+                                                        << QByteArray("a top-level key") << QList<WORD>{0, 1, 2, 3, 9};
+        QTest::newRow("a byte-order mark") << QByteArray("\xef\xbb\xbf") << false << QByteArray("a byte-order mark")
+                                           << QList<WORD>{0, 1, 2, 3};
+        QTest::newRow("the rest cannot be written")
+            << QByteArray() << true << QByteArray("cannot write") << QList<WORD>{0, 1, 2, 3};
+    }
+
+    void showsNotSplitAreReadWhole()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, blockRest);
+        QFETCH(QByteArray, logged);
+        QFETCH(QList<WORD>, numbers);
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QString ini;
+        for (int m = 0; m < 4; ++m)
+            ini += MemoryTestShows::MemoryGroup(m, 2) + MemoryTestShows::CueGroup(m, 0, 0, 0, {{1, 1000 * (m + 1)}}) +
+                   MemoryTestShows::CueGroup(m, 1, 0, 0, {{1, 2000 * (m + 1)}});
+        QVERIFY(mRig->LoadShow(ini));
+        const QString crafted = ShowsPath() + "crafted.kvt";
+        {
+            QString written = crafted;
+            Show writer{QString()};
+            QVERIFY(writer.Save(written));
+        }
+        QByteArray file = head + ReadAll(crafted);
+        file.truncate(file.indexOf("[ZZ_FileEnd]"));
+        file += "[ZZ_FileEnd]\nSize=0\n";
+        file.replace("Size=0\n", "Size=" + QByteArray::number(Show::EndMarkerSize(file.size())) + "\n");
+        WriteText(crafted, file);
+        QVERIFY(!Show::IsSuspectFile(crafted, file.size()));
+        const QString rest = PrivateTempFilePath(QStringLiteral("load.kvt.rest"));
+        if (blockRest)
+            QVERIFY(QDir().mkpath(rest));
+        const auto unblock = qScopeGuard([rest] { QDir(rest).removeRecursively(); });
+
+        mRig->Reset();
+        QFile::remove(LogFilePath());
+        {
+            Show reader(crafted);
+            QVERIFY(reader.Init());
+        }
+        QCOMPARE(gMemoryStore.Numbers(), numbers);
+        for (WORD m = 0; m < 4; ++m)
+            QCOMPARE(gMemoryStore.GetMemory(m)->CueCount(), 2);
+        const QByteArray log = ReadLogFile();
+        QCOMPARE(log.count("crafted.kvt is read whole: "), 1);
+        QVERIFY2(log.contains(logged), log.constData());
+        QStringList left = QDir(QFileInfo(rest).path()).entryList({QStringLiteral("load.kvt*")}, QDir::AllEntries);
+        left.removeAll(QStringLiteral("load.kvt.rest"));
+        QCOMPARE(left, QStringList());
     }
 
     // An evacuation of one show does not outlive it: the next show, loaded

@@ -434,7 +434,8 @@ void Show::BuildMemories(T_Reading& reading, const QString& path)
     std::unique_ptr<PendingPatch> patch;
     if (reading.patch)
         patch = std::make_unique<PendingPatch>(reading.patch->loaded);
-    gMemoryStore.BuildMemories(*reading.settings, path, std::move(patch), &reading.memories->built);
+    gMemoryStore.BuildMemories(*reading.settings, path, std::move(patch), &reading.memories->built,
+                               std::exchange(reading.memoryParts, {}));
 }
 
 void Show::ClearComponents(bool keepPatch)
@@ -573,6 +574,8 @@ Show::T_Reading::~T_Reading()
     settings.reset();
     if (!bounded.isEmpty())
         QFile::remove(bounded);
+    for (const QString& part : qAsConst(memoryParts))
+        QFile::remove(part);
 }
 
 bool Show::Read(const QString& path, T_Reading* reading)
@@ -599,6 +602,10 @@ bool Show::Read(const QString& path, T_Reading* reading)
             reading->unreadable = reading->file;
         return false;
     }
+    // A large show's memories parse to several times their text: read a few
+    // at a time, they are never all parsed beside both shows' memories.
+    if (!MemoryStore::SplitMemories(reading->bounded, &reading->memoryParts, &why))
+        LogMsg(QStringLiteral("[Show] %1 is read whole: ").arg(QFileInfo(reading->file).fileName()) + why);
     reading->settings = std::make_unique<QSettings>(reading->bounded, QSettings::IniFormat);
     // The first value read parses the whole file.
     reading->version = reading->settings->value(QStringLiteral("Version")).toString();

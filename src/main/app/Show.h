@@ -148,6 +148,9 @@ private:
         QString file;
         QString warning;
         QString bounded;
+        // The memories' sections of the bounded copy, a few memories a file
+        // (none when the copy stays whole); each goes once it is read.
+        QStringList memoryParts;
         QStringList cuts;
         QString version;
         std::unique_ptr<QSettings> settings;

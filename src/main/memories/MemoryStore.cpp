@@ -14,10 +14,12 @@
 #include "RecordPageActions.h"
 #include "Scene.h"
 #include "Selection.h"
+#include "ShowFileSections.h"
 #include "UndoMemoryRecord.h"
 #include "UndoStack.h"
 #include "WingCtrl.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -35,6 +37,13 @@ const QString cShowSuffix = QStringLiteral(".kvt");
 const QString cPageSuffix = QStringLiteral(".pg");
 const QString cPageKeys[3] = {QStringLiteral("CurrentPage"), QStringLiteral("Wing1Page"),
                               QStringLiteral("Wing2Page")};
+
+// The number of a memory's group ("Memory7"); a rest that is not a number
+// reads as 0.
+uint MemoryNumberOf(const QString& group)
+{
+    return group.mid(cMemoryPrefix.size()).toUInt();
+}
 
 // Pages that take the live keys for channel selection: there a live key
 // selects instead of flashing.
@@ -589,25 +598,36 @@ MemoryStore::T_Built::~T_Built()
 }
 
 void MemoryStore::BuildMemories(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
-                                T_Built* built) const
+                                T_Built* built, const QStringList& parts) const
 {
     // Built apart, where no tick reaches them and without the store's lock
     // (the engine may tick meanwhile).
     built->patch = std::move(patch);
     const PendingPatch::BuildScope scope(built->patch.get());
-    const QStringList groups = show.childGroups();
     Memory* byNumber[cFirstLiveNumber] = {};
-    for (const QString& group : groups) {
-        if (!group.startsWith(cMemoryPrefix) || group.contains(QLatin1Char('-')))
-            continue;
-        // A rest that is not a number reads as 0.
-        const uint number = group.mid(cMemoryPrefix.size()).toUInt();
-        if (number >= cFirstLiveNumber)
-            continue;
-        Memory* memory = new Memory(WORD(number));
-        memory->Load(show);
-        // In the file's order: of two groups of one number the later wins.
-        delete std::exchange(byNumber[number], memory);
+    auto build = [&byNumber](QSettings& file) {
+        const QStringList groups = file.childGroups();
+        for (const QString& group : groups) {
+            if (!group.startsWith(cMemoryPrefix) || group.contains(QLatin1Char('-')))
+                continue;
+            const uint number = MemoryNumberOf(group);
+            if (number >= cFirstLiveNumber)
+                continue;
+            Memory* memory = new Memory(WORD(number));
+            memory->Load(file);
+            // In the file's order: of two groups of one number the later wins.
+            delete std::exchange(byNumber[number], memory);
+        }
+    };
+    if (parts.isEmpty())
+        build(show);
+    // Every group of one number is in one part.
+    for (const QString& part : parts) {
+        {
+            QSettings file(part, QSettings::IniFormat);
+            build(file);
+        }
+        QFile::remove(part);
     }
     for (Memory* memory : byNumber) {
         if (memory)
@@ -644,6 +664,21 @@ void MemoryStore::EnterMemories(T_Built& built)
         const bool up = gHwApi.GetFaderPos(cFirstPlayFader + slot) > 0;
         mHeldPage[slot] = up ? BYTE((page + 1) % cNumPages) : page;
     }
+}
+
+bool MemoryStore::SplitMemories(const QString& path, QStringList* parts, QString* why)
+{
+    return ShowFileSections::Split(
+        path,
+        [](const QString& section) {
+            // A memory's groups and its cues' ("Memory7", "Memory7-Cue0")
+            // share the number the build reads them under.
+            if (!section.startsWith(cMemoryPrefix))
+                return -1;
+            const uint number = MemoryNumberOf(section.left(section.indexOf(QLatin1Char('-'))));
+            return number < cFirstLiveNumber ? int(number) : -1;
+        },
+        parts, why);
 }
 
 // --- Recording, copying and deleting memories ------------------------------------

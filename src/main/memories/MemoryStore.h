@@ -201,9 +201,17 @@ public:
     // the store's. Enter, with the engine paused and the store cleared (and
     // the patch store holding built's patch), takes them in: the next tick
     // runs them, pages and faders included.
+    // The memories may come from parts the show's file was split into
+    // (SplitMemories): each part is read, built and removed in turn, so the
+    // load never holds more than one part parsed beside the two shows.
     void BuildMemories(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
-                       T_Built* built) const;
+                       T_Built* built, const QStringList& parts = {}) const;
     void EnterMemories(T_Built& built);
+    // Moves the sections of the memories out of the show file at path (a
+    // copy of the load's own) into *parts, a few memories each. False when
+    // the file stays whole (it cannot be split as QSettings reads it, or
+    // cannot be written): its memories are then read from it.
+    static bool SplitMemories(const QString& path, QStringList* parts, QString* why = nullptr);
 
     // The memories' share of the engine tick: the live memory, the merger's
     // output scene, then every busy memory in ascending number order (every
