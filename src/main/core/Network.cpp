@@ -3,6 +3,7 @@
 #include "LogMsg.h"
 #include "Platform.h"
 #include "RepeatingTimer.h"
+#include "SettingsGroup.h"
 #include "SysSettings.h"
 #include "Validators.h"
 
@@ -166,19 +167,10 @@ void Network::Load(QSettings& settings)
 {
     if (mLoaded)
         return;
-    // Each group looked up by its own keys: the list of every group makes a
-    // string of each key of the file, which for a large show is megabytes
-    // at the moment the load holds both shows' memories.
-    const auto present = [&settings](const QString& name) {
-        settings.beginGroup(name);
-        const bool found = !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
-        settings.endGroup();
-        return found;
-    };
     QString group;
-    if (present(QStringLiteral("Network")))
+    if (HasSettingsGroup(settings, QStringLiteral("Network")))
         group = QStringLiteral("Network");
-    else if (present(QStringLiteral("Settings")))
+    else if (HasSettingsGroup(settings, QStringLiteral("Settings")))
         group = QStringLiteral("Settings");
     else
         return;

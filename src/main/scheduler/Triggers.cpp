@@ -6,6 +6,7 @@
 #include "MemoryStore.h"
 #include "Network.h"
 #include "Scene.h"
+#include "SettingsGroup.h"
 #include "SysSettings.h"
 #include "TriggerMessages.h"
 #include "UndoStack.h"
@@ -86,16 +87,6 @@ bool IsMulticast(const QString& address)
 {
     const QHostAddress host(address);
     return host.protocol() == QAbstractSocket::IPv4Protocol && host.isMulticast();
-}
-// Whether the file holds the group, looked up by its own keys: the list of
-// every group walks every key of the file, which for a large show costs
-// more than the rest of the triggers' load.
-bool HasGroup(QSettings& settings, const QString& group)
-{
-    settings.beginGroup(group);
-    const bool has = !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
-    settings.endGroup();
-    return has;
 }
 } // namespace
 
@@ -354,7 +345,7 @@ void Triggers::Save(ShowWriter& settings)
 void Triggers::Load(QSettings& settings)
 {
     Clear();
-    settings.beginGroup(HasGroup(settings, cOldGroup) ? cOldGroup : cGroup);
+    settings.beginGroup(HasSettingsGroup(settings, cOldGroup) ? cOldGroup : cGroup);
     QByteArray snapshot = settings.value(cPanicKey).toByteArray();
     SwapPanicDmx(snapshot);
 
