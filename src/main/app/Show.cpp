@@ -457,8 +457,8 @@ void Show::ClearComponents(bool keepPatch)
 
 void Show::FreeRetiredMemories()
 {
-    // One at a time: each takes the memories' lock only for itself, so a
-    // tick waits for one memory at most.
+    // Out of the store since the pause: freeing them takes none of the locks
+    // of the memories a tick walks (Memory::Retire).
     qDeleteAll(std::exchange(mRetiredMemories, {}));
 }
 

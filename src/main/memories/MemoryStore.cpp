@@ -511,6 +511,7 @@ void MemoryStore::DeleteMemories(PlaybackLink* merger, QList<Memory*>* retired)
         }
         if (!mLetGoOfPatch.contains(memory))
             StopFollowingPatch(memory);
+        memory->Retire();
         retired->append(memory);
     }
 }
