@@ -457,8 +457,9 @@ void Show::ClearComponents(bool keepPatch)
 
 void Show::FreeRetiredMemories()
 {
-    // Out of the store since the pause: freeing them takes none of the locks
-    // of the memories a tick walks (Memory::Retire).
+    // Out of the store since the pause: freeing them takes neither the
+    // store's lock nor the cue lists', under which a tick walks its memories
+    // (Memory::Retire).
     qDeleteAll(std::exchange(mRetiredMemories, {}));
 }
 
