@@ -1,4 +1,5 @@
 #include "ArtNetCodec.h"
+#include "EngineLocks.h"
 #include "EngineRig.h"
 #include "FakeStreamIo.h"
 #include "FakeStreamingHost.h"
@@ -24,12 +25,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 
 #include <QSettings>
 #include <algorithm>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -192,6 +196,23 @@ protected:
     QString MoreLibraryRows() const override { return EngineRig::HeadRows(); }
 
 private:
+
+    // The rig's show saved by the console as name in the shows folder; empty
+    // when the save fails.
+    static QString SaveRigShow(const QString& name)
+    {
+        QString path = ShowsPath() + name;
+        Show writer{QString()};
+        return writer.Save(path) ? path : QString();
+    }
+
+    // A small show in the rig: memory 7, whose one cue lights a dimmer.
+    bool LoadSmallShow()
+    {
+        mRig->Reset();
+        return mRig->Patch(0, EngineRig::eDimmer, 0) &&
+               mRig->LoadShow(MemoryTestShows::MemoryGroup(7, 1) + MemoryTestShows::CueGroup(7, 0, 0, 0, {{1, 65535}}));
+    }
 
     // The show of populatedShowComesBackWhole.
     void Populate()
@@ -452,23 +473,12 @@ private slots:
         shape.Active = true;
         shape.channels = QByteArray(1, char(4));
         gMemoryStore.GetMemory(1)->GetScene(1)->AddShape(shape);
-        const QString large = ShowsPath() + "large.kvt";
-        QString written = large;
-        {
-            Show writer{QString()};
-            QVERIFY(writer.Save(written));
-        }
+        const QString large = SaveRigShow("large.kvt");
+        QVERIFY(!large.isEmpty());
         // On stage meanwhile: a small show of other memories.
-        mRig->Reset();
-        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
-        QVERIFY(mRig->LoadShow(MemoryTestShows::MemoryGroup(7, 1) +
-                               MemoryTestShows::CueGroup(7, 0, 0, 0, {{1, 65535}})));
-        const QString small = ShowsPath() + "small.kvt";
-        written = small;
-        {
-            Show writer{QString()};
-            QVERIFY(writer.Save(written));
-        }
+        QVERIFY(LoadSmallShow());
+        const QString small = SaveRigShow("small.kvt");
+        QVERIFY(!small.isEmpty());
         {
             Show onStage(small);
             QVERIFY(onStage.Init());
@@ -526,6 +536,71 @@ private slots:
                                                                  text << QString::number(pan);
                                                              return text.join(QLatin1Char(' '));
                                                          }())));
+    }
+
+    // The old show's memories are freed once the new show plays, while the
+    // engine ticks: a tick holds the cue lists' lock as it walks its
+    // memories, and freeing the old ones must not wait for it, nor hold it
+    // memory after memory, or a large show's freeing keeps the tick waiting
+    // to its end. A thread stands in for the tick and holds the lock while
+    // the old memories go, by the event loop after the load or with the
+    // load itself when it ends first.
+    void oldShowIsFreedWhileATickHoldsTheCueLists_data()
+    {
+        QTest::addColumn<bool>("loadEndsFirst");
+        QTest::newRow("freed by the event loop after the load") << false;
+        QTest::newRow("freed as the load ends") << true;
+    }
+
+    void oldShowIsFreedWhileATickHoldsTheCueLists()
+    {
+        QFETCH(bool, loadEndsFirst);
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QString ini;
+        for (int m = 0; m < 6; ++m) {
+            ini += MemoryTestShows::MemoryGroup(m, 4);
+            for (int c = 0; c < 4; ++c)
+                ini += MemoryTestShows::CueGroup(m, c, 0, 0, {{1, 1000 * (m + 1) + c}});
+        }
+        QVERIFY(mRig->LoadShow(ini));
+        const QString old = SaveRigShow("old.kvt");
+        QVERIFY(!old.isEmpty());
+        QVERIFY(LoadSmallShow());
+        const QString next = SaveRigShow("next.kvt");
+        QVERIFY(!next.isEmpty());
+        {
+            Show onStage(old);
+            QVERIFY(onStage.Init());
+        }
+        QList<QPointer<Memory>> oldMemories;
+        for (WORD number : gMemoryStore.Numbers())
+            oldMemories << gMemoryStore.GetMemory(number);
+        QCOMPARE(oldMemories.size(), 6);
+        const auto allFreed = [&oldMemories] {
+            return std::all_of(oldMemories.begin(), oldMemories.end(),
+                               [](const QPointer<Memory>& memory) { return memory.isNull(); });
+        };
+
+        auto loading = std::make_unique<Show>(next);
+        QVERIFY(loading->Init());
+        QVERIFY(!allFreed());
+        QSemaphore held;
+        QSemaphore freed;
+        bool freedMeanwhile = false;
+        std::thread tick([&] {
+            EngineLocks locks;
+            locks.List();
+            held.release();
+            freedMeanwhile = freed.tryAcquire(1, TestWaits::cHangMs);
+        });
+        held.acquire();
+        if (loadEndsFirst)
+            loading.reset();
+        QTRY_VERIFY(allFreed());
+        freed.release();
+        tick.join();
+        QVERIFY2(freedMeanwhile, "the old show's memories waited for the tick's lock");
+        QCOMPARE(gMemoryStore.Numbers(), QList<WORD>{7});
     }
 
     // A show holding names and lines of any length (a peer's, or a file

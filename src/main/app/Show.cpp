@@ -458,8 +458,9 @@ void Show::ClearComponents(bool keepPatch)
 
 void Show::FreeRetiredMemories()
 {
-    // One at a time: each takes the memories' lock only for itself, so a
-    // tick waits for one memory at most.
+    // Out of the store since the pause: freeing them takes neither the
+    // store's lock nor the cue lists', under which a tick walks its memories
+    // (Memory::Retire).
     qDeleteAll(std::exchange(mRetiredMemories, {}));
 }
 

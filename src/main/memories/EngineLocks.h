@@ -39,7 +39,10 @@ class Scene;
 // A show load clears the old show under 1, 2, 4 while the engine is paused;
 // it builds the new memories while the engine runs, under none of them (a
 // memory not yet in the store is the GUI thread's alone), and enters them
-// together under 1. RtThread's tick-end
+// together under 1. The old show's memories, taken out in the pause, are
+// freed while the engine runs under none of 1 to 4 either (a memory out of
+// the store is the GUI thread's alone, Memory::Retire); their scenes' own
+// locks and the effects' locks are taken one at a time. RtThread's tick-end
 // mutex, with which the loader waits for a tick under way, is a leaf: held
 // only around its flag, never with one of these.
 //

@@ -80,7 +80,7 @@ Memory::Memory(WORD number, const Memory& source)
 
 Memory::~Memory()
 {
-    if (mName == QLatin1String("LiveMemory")) {
+    if (mRetired || mName == QLatin1String("LiveMemory")) {
         qDeleteAll(mCues);
         return;
     }
@@ -120,6 +120,8 @@ BYTE Memory::SlotIndex(WORD number)
 
 int Memory::CueCount() const
 {
+    if (mRetired)
+        return mCues.size();
     QMutexLocker lock(&ListMutex());
     return mCues.size();
 }

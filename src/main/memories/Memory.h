@@ -69,6 +69,13 @@ public:
     // The lock of every memory's cue list, shared with the memory store:
     // rank 2 of the engine order (EngineLocks.h).
     static QRecursiveMutex& ListMutex();
+    // Out of the store for good: a show load takes the old show's memories
+    // out in its pause and frees them after it (MemoryStore::Clear). No tick
+    // reaches one from then on, so its cue list is the GUI thread's alone
+    // and is counted and freed without the list lock, which every tick
+    // takes: a large show's cues freed one memory after another under it
+    // would keep the tick waiting until the last of them.
+    void Retire() { mRetired = true; }
 
     WORD Number() const { return mNumber; }
     QString Name() const { return mName; }
@@ -239,8 +246,9 @@ private:
     // engine thread), counted down by the tick under it too.
     std::atomic<int> mLinkTicks{0};
 
-    // Guarded by ListMutex().
+    // Guarded by ListMutex() until the memory is retired (GUI thread).
     QList<Scene*> mCues;
+    bool mRetired = false;
     // Guarded by mMutex.
     QList<WORD> mRunning;
 };

@@ -520,6 +520,7 @@ void MemoryStore::DeleteMemories(PlaybackLink* merger, QList<Memory*>* retired)
         }
         if (!mLetGoOfPatch.contains(memory))
             StopFollowingPatch(memory);
+        memory->Retire();
         retired->append(memory);
     }
 }
