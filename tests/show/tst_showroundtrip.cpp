@@ -674,12 +674,8 @@ private slots:
             ini += MemoryTestShows::MemoryGroup(m, 2) + MemoryTestShows::CueGroup(m, 0, 0, 0, {{1, 1000 * (m + 1)}}) +
                    MemoryTestShows::CueGroup(m, 1, 0, 0, {{1, 2000 * (m + 1)}});
         QVERIFY(mRig->LoadShow(ini));
-        const QString crafted = ShowsPath() + "crafted.kvt";
-        {
-            QString written = crafted;
-            Show writer{QString()};
-            QVERIFY(writer.Save(written));
-        }
+        const QString crafted = SaveRigShow("crafted.kvt");
+        QVERIFY(!crafted.isEmpty());
         QByteArray file = head + ReadAll(crafted);
         file.truncate(file.indexOf("[ZZ_FileEnd]"));
         file += "[ZZ_FileEnd]\nSize=0\n";
