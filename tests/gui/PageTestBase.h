@@ -52,6 +52,31 @@ protected:
         QVERIFY(WaitIdle());
     }
 
+    // The operator leaves the page on top for a look elsewhere and comes
+    // back with NAV: "help" (the HELP key), "undo" (one UNDO press opens the
+    // undo history) or any other visit to the page view. False when a page
+    // did not come on top.
+    bool VisitAndComeBack(const QString& visit, E_PageId view)
+    {
+        const E_PageId back = gGuiNavigator.CurrentPageId();
+        E_PageId away = view;
+        if (visit == QLatin1String("help")) {
+            away = eHelpPage;
+            gGuiNavigator.OnHelp();
+        } else if (visit == QLatin1String("undo")) {
+            away = eUndoPage;
+            gGuiNavigator.OnUndo();
+            mDblPress->Expire();
+        } else {
+            gGuiNavigator.GotoPage(view);
+        }
+        if (!WaitIdle() || gGuiNavigator.CurrentPageId() != away)
+            return false;
+        gGuiNavigator.OnNavBtn();
+        mDblPress->Expire();
+        return WaitIdle() && gGuiNavigator.CurrentPageId() == back;
+    }
+
     // A tap through the console's touch road at a widget's own point.
     void Tap(QWidget* widget, const QPoint& local)
     {

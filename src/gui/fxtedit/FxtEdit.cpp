@@ -16,7 +16,6 @@
 
 #include <QHeaderView>
 #include <QMap>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -203,7 +202,9 @@ void FxtEdit::showEvent(QShowEvent* event)
     FillTestFrame();
     mTestTimer->Start();
     Connect();
-    if (mInBox)
+    // Back from Help, the undo history or a box: the tab, the fields and
+    // what is enabled stay as the operator left them.
+    if (IsComingBack())
         return;
     clearFocus();
     ui->btnSave->setEnabled(false);
@@ -244,24 +245,6 @@ void FxtEdit::Disconnect()
 void FxtEdit::OnTestFrameTimer()
 {
     gMerger.SetTestFrame(mTestFrame);
-}
-
-void FxtEdit::ShowError(const QString& title, const QString& text)
-{
-    QScopedValueRollback<bool> inBox(mInBox, true);
-    gGuiNavigator.Error(title, text);
-}
-
-void FxtEdit::ShowInfo(const QString& title, const QString& text)
-{
-    QScopedValueRollback<bool> inBox(mInBox, true);
-    gGuiNavigator.Info(title, text);
-}
-
-int FxtEdit::AskQuestion(const QString& title, const QString& text)
-{
-    QScopedValueRollback<bool> inBox(mInBox, true);
-    return gGuiNavigator.Question(title, text);
 }
 
 // --- Tabs -------------------------------------------------------------------
@@ -442,9 +425,9 @@ void FxtEdit::OnBtnDelete()
     // beside a library fixture of the same name (which no delete reaches).
     if (FixtureLibrary::GetId(make, model) < FixtureLibrary::cFirstCustomId)
         return;
-    if (AskQuestion(tr("Custom Fixture Delete"),
-                    tr("Are you sure you wish to permanently delete custom fixture<br>%1:%2")
-                        .arg(make.toHtmlEscaped(), bare.toHtmlEscaped())) != eMsgYesOk)
+    if (gGuiNavigator.Question(tr("Custom Fixture Delete"),
+                               tr("Are you sure you wish to permanently delete custom fixture<br>%1:%2")
+                                   .arg(make.toHtmlEscaped(), bare.toHtmlEscaped())) != eMsgYesOk)
         return;
     FixtureLibrary::DeleteCustom(make, bare);
     mManufacturer = make;
@@ -537,8 +520,9 @@ void FxtEdit::OnAddAttrib()
             const QString escaped = name.toHtmlEscaped();
             const QString first = fine ? tr("A Fine Channel Attribute with the name %1 already exists.<br>").arg(escaped)
                                        : tr("An Attribute with the name %1 already exists.<br>").arg(escaped);
-            ShowError(tr("Add Attribute"), first + tr("Each Attribute can only be used once.<br>Either delete the "
-                                                      "existing Attribute or use a different name"));
+            gGuiNavigator.Error(tr("Add Attribute"),
+                                first + tr("Each Attribute can only be used once.<br>Either delete the "
+                                           "existing Attribute or use a different name"));
             return;
         }
         break;
@@ -591,9 +575,9 @@ void FxtEdit::OnFootprintEdit()
 
 void FxtEdit::OnClearEditor()
 {
-    if (AskQuestion(tr("Clear Fixture Editor"),
-                    tr("Are you sure you want to clear the Fixture Editor?<br>All information will be lost.")) !=
-        eMsgYesOk)
+    if (gGuiNavigator.Question(
+            tr("Clear Fixture Editor"),
+            tr("Are you sure you want to clear the Fixture Editor?<br>All information will be lost.")) != eMsgYesOk)
         return;
     ui->spinDmxAddr->setValue(1);
     FillTestFrame();
@@ -795,7 +779,7 @@ void FxtEdit::OnSave()
     const QString model = ui->edtModel->text();
     const QString errors = SaveErrors();
     if (!errors.isEmpty()) {
-        ShowError(tr("Fixture Editor"), tr("The following errors have been identified:<br><br>") + errors);
+        gGuiNavigator.Error(tr("Fixture Editor"), tr("The following errors have been identified:<br><br>") + errors);
         return;
     }
     const QList<T_Attribute> records = ChannelTableRecords();
@@ -804,21 +788,19 @@ void FxtEdit::OnSave()
     // beside a library fixture of the same name, which the plain id would
     // find first: storing replaces it.
     if (FixtureLibrary::GetId(make, model + cCustomSuffix) >= FixtureLibrary::cFirstCustomId) {
-        if (AskQuestion(tr("Fixture Editor"),
-                        tr("This fixture already exists in the library.<br>Would you like to overwrite it?")) !=
-            eMsgYesOk)
+        if (gGuiNavigator.Question(
+                tr("Fixture Editor"),
+                tr("This fixture already exists in the library.<br>Would you like to overwrite it?")) != eMsgYesOk)
             return;
         // The old definition goes only with the new one stored in its place.
-        QScopedValueRollback<bool> inBox(mInBox, true);
         stored = FixtureLibrary::ReplaceCustom(make, model, records);
     } else {
         // A failure is told in the library's own box, over this page.
-        QScopedValueRollback<bool> inBox(mInBox, true);
         stored = FixtureLibrary::AddCustom(make, model, records);
     }
     // A failure has been reported by the library itself.
     if (!stored)
         return;
-    ShowInfo(tr("Fixture Editor"), tr("The custom fixture definition has been added to your library."));
+    gGuiNavigator.Info(tr("Fixture Editor"), tr("The custom fixture definition has been added to your library."));
     emit gGuiNavigator.GoBack();
 }

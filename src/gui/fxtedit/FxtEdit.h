@@ -27,8 +27,10 @@ class Ui_FxtEdit;
 // from the chosen start (the test frame, handed to the merger every 40 ms in
 // place of the merged output), choose the channel of the next attribute and,
 // on the Information tab, set the default values. Hidden, the page hands an
-// empty frame once and follows nothing. A message box of the page leaves it
-// as it was: same tab, fields and Save button.
+// empty frame once and follows nothing. Left for Help, the undo history or a
+// message box, it comes back as it was: same tab, fields and Save button;
+// opened anew, it starts on the Attributes tab with Save off (its fields
+// stay for the next visit).
 class FxtEdit : public VexaDlgBase
 {
     Q_OBJECT
@@ -111,10 +113,6 @@ private:
     int CurrentTab() const;
     QString CurrentText(const QWidget* list) const;
     void AddModelItem(const QString& model);
-    // Message boxes; the page keeps its tab, fields and buttons across them.
-    void ShowError(const QString& title, const QString& text);
-    void ShowInfo(const QString& title, const QString& text);
-    int AskQuestion(const QString& title, const QString& text);
 
     Ui_FxtEdit* ui;
     QByteArray mTestFrame;
@@ -122,7 +120,4 @@ private:
     QString mManufacturer;
     QString mModel;
     QVector<QMetaObject::Connection> mConnections;
-    // A message box of the page is up: its hiding and showing again leave
-    // the tab, fields and buttons as they are.
-    bool mInBox = false;
 };

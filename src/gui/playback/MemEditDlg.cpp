@@ -154,7 +154,13 @@ void MemEditDlg::OnSoftBtn3()
 void MemEditDlg::showEvent(QShowEvent* event)
 {
     VexaDlgBase::showEvent(event);
-    Show();
+    // Back from Help, the undo history or a box, the page is as the
+    // operator left it, built again from the memory (the undo history may
+    // have changed it); opened anew, it starts from the memory alone.
+    if (IsComingBack())
+        ShowKeepingPlace(false);
+    else
+        Show();
 }
 
 void MemEditDlg::Show()
@@ -214,6 +220,8 @@ void MemEditDlg::hideEvent(QHideEvent* event)
     if (Memory* memory = EditedMemory()) {
         // An unnamed memory takes the label its field shows.
         memory->Rename(ui->edtMemName->text());
+        // Applied: shown again, the page shows what the memory holds then.
+        mShownName = memory->DisplayName(false);
         if (memory->IsChase())
             CommitChaseSettings(memory);
     }
@@ -247,32 +255,66 @@ void MemEditDlg::CommitChaseSettings(Memory* memory)
 void MemEditDlg::OnUndo()
 {
     disconnect(&gGuiNavigator, &GuiNavigator::UndoDblClick, this, &MemEditDlg::OnUndo);
-    // What is typed and not applied yet outlives the rebuild, and the field
-    // being typed in keeps the focus (and with it the keyboard).
-    const QString memoryName = ui->edtMemName->text();
-    const bool memoryNameTyped = memoryName != mShownName;
-    const QList<int> rows = SelectedRows();
-    const int cueRow = rows.size() == 1 ? rows.first() : -1;
-    const QString cueName = ui->edtSceneName->text();
-    const Memory* before = EditedMemory();
-    const Scene* cue = before && cueRow >= 0 ? before->GetScene(cueRow) : nullptr;
-    const bool cueNameTyped = cue && cueName != cue->Name();
-    QLineEdit* typing = nullptr;
+    ShowKeepingPlace(true);
+}
+
+void MemEditDlg::ShowKeepingPlace(bool keepTyping)
+{
+    const T_Place place = TakePlace();
+    Show();
+    RestorePlace(place, keepTyping);
+}
+
+MemEditDlg::T_Place MemEditDlg::TakePlace() const
+{
+    T_Place place;
+    place.memoryName = ui->edtMemName->text();
+    place.memoryNameTyped = place.memoryName != mShownName;
+    const Memory* memory = EditedMemory();
+    place.rows = SelectedRows();
+    for (const int row : qAsConst(place.rows))
+        place.cues << (memory ? memory->GetScene(row) : nullptr);
+    place.cueName = ui->edtSceneName->text();
+    const Scene* cue = place.cues.size() == 1 ? place.cues.first() : nullptr;
+    place.cueNameTyped = cue && place.cueName != cue->Name();
     for (QLineEdit* field : {ui->edtMemName, ui->edtSceneName}) {
         if (field == focusWidget())
-            typing = field;
+            place.typing = field;
     }
-    Show();
-    if (!EditedMemory())
+    const QListWidgetItem* top = ui->lstCues->itemAt(0, 0);
+    place.topRow = top ? ui->lstCues->row(top) : -1;
+    return place;
+}
+
+void MemEditDlg::RestorePlace(const T_Place& place, bool keepTyping)
+{
+    const Memory* memory = EditedMemory();
+    if (!memory)
         return;
-    if (memoryNameTyped)
-        ui->edtMemName->setText(memoryName);
-    if (cueNameTyped && cueRow < ui->lstCues->count() && ui->edtSceneName->isEnabled() &&
-        SelectedRows() == QList<int>{cueRow}) {
-        ui->edtSceneName->setText(cueName);
+    if (place.memoryNameTyped)
+        ui->edtMemName->setText(place.memoryName);
+    // The cues chosen stay chosen while each row still shows its cue; an
+    // undo that moved or took one away leaves the running cue chosen.
+    bool same = !place.rows.isEmpty();
+    for (int i = 0; same && i < place.rows.size(); ++i)
+        same = place.cues.at(i) && memory->GetScene(place.rows.at(i)) == place.cues.at(i);
+    if (same && SelectedRows() != place.rows) {
+        ui->lstCues->clearSelection();
+        for (const int row : place.rows)
+            ui->lstCues->item(row)->setSelected(true);
+        ui->lstCues->setCurrentItem(ui->lstCues->item(place.rows.first()), QItemSelectionModel::NoUpdate);
     }
-    if (typing && typing->isEnabled() && !typing->hasFocus())
-        typing->setFocus();
+    if (place.topRow >= 0 && place.topRow < ui->lstCues->count())
+        ui->lstCues->scrollToItem(ui->lstCues->item(place.topRow), QAbstractItemView::PositionAtTop);
+    const QList<int> rows = SelectedRows();
+    if (place.cueNameTyped && ui->edtSceneName->isEnabled() && rows.size() == 1 &&
+        memory->GetScene(rows.first()) == place.cues.value(0)) {
+        ui->edtSceneName->setText(place.cueName);
+    }
+    // Only a page that stayed up hands the focus back (with it the
+    // keyboard); one shown again waits for a touch on the field.
+    if (keepTyping && place.typing && place.typing->isEnabled() && !place.typing->hasFocus())
+        place.typing->setFocus();
 }
 
 void MemEditDlg::OnSceneChange()

@@ -105,8 +105,29 @@ private:
     static DWORD CueTime(const Scene* cue, E_CueTime time);
     static void SetCueTime(Scene* cue, E_CueTime time, DWORD ms, bool undo);
 
+    // Where the operator is on the page and what they typed without
+    // applying it: the chosen cues (each with the cue its row showed), the
+    // names typed, the field typed in, the row at the top of the list.
+    struct T_Place
+    {
+        QString memoryName;
+        bool memoryNameTyped = false;
+        QList<int> rows;
+        QList<const Scene*> cues;
+        QString cueName;
+        bool cueNameTyped = false;
+        QLineEdit* typing = nullptr;
+        int topRow = -1;
+    };
+
     // Builds the page anew from the memory, with new start values.
     void Show();
+    // The same, the operator's place kept where the memory still allows:
+    // after a double UNDO (the field typed in keeps the focus), and when
+    // the page shows again after Help, the undo history or a box.
+    void ShowKeepingPlace(bool keepTyping);
+    T_Place TakePlace() const;
+    void RestorePlace(const T_Place& place, bool keepTyping);
     void UpdateChaseView();
     // The enabled states and fields that follow the selection.
     void UpdateCueControls();
@@ -132,7 +153,8 @@ private:
     QList<DWORD> mStartFadeOut;
     QList<DWORD> mStartLinkTime;
     QList<QString> mStartName;
-    // The memory's name as the last build put it in its field.
+    // The memory's name as the last build put it in its field, or as
+    // leaving the page stored it.
     QString mShownName;
     QMetaObject::Connection mSceneChange;
 };
