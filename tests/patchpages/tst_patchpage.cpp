@@ -57,6 +57,22 @@ class PatchPageTest : public PatchPagesTest
     }
 
 
+    // Patch pressed (its button, or the soft key under it) is refused: one
+    // "Patch Error" box that says so, answered Ok, and no undo step.
+    static void PatchRefused(const QString& says, bool softKey = false)
+    {
+        OperatorAnswers operatorAnswers;
+        operatorAnswers.Key(OperatorAnswers::eYes);
+        if (softKey)
+            Page()->OnSoftBtn1();
+        else
+            Page()->OnBtnPatch();
+        QVERIFY(Answered(operatorAnswers));
+        QCOMPARE(operatorAnswers.Asked(), QStringList({"Patch Error"}));
+        QVERIFY2(LastBoxText().contains(says), qPrintable(LastBoxText()));
+        QCOMPARE(gUndoStack.count(), 0);
+    }
+
     // Types a whole search text at once and lets both libraries answer.
     static void TypeSearch(const QString& text)
     {
@@ -455,14 +471,8 @@ private slots:
         OpenWith(0);
         QVERIFY(ChooseType(QStringLiteral("Acme"), QStringLiteral("Blank")));
         Select({0, 1});
-        OperatorAnswers operatorAnswers;
-        operatorAnswers.Key(OperatorAnswers::eYes);
-        Page()->OnBtnPatch();
-        QVERIFY(Answered(operatorAnswers));
-        QCOMPARE(operatorAnswers.Asked(), QStringList({"Patch Error"}));
-        QVERIFY(LastBoxText().contains(QStringLiteral("no DMX channels")));
+        PatchRefused(QStringLiteral("no DMX channels"));
         QVERIFY(!gPatchStore.IsPatched(0));
-        QCOMPARE(gUndoStack.count(), 0);
         QCOMPARE(Fields(), QStringLiteral("U1:1"));
     }
 
@@ -509,14 +519,14 @@ private slots:
     }
 
     // In search mode the type is the current result's; with none there is
-    // nothing to patch.
+    // nothing to patch, and the operator is told so.
     void patchInSearchMode()
     {
         OpenWith(0);
         Select({0});
         FocusSearch();
         QVERIFY(!PatchChild<QListWidget>("lstResults")->isHidden());
-        Page()->OnBtnPatch();
+        PatchRefused(QStringLiteral("no fixture type to patch"));
         QVERIFY(!gPatchStore.IsPatched(0));
         QCOMPARE(gUndoStack.count(), 0);
         QCOMPARE(gGuiNavigator.CurrentPageId(), ePatchPage);
@@ -777,6 +787,56 @@ private slots:
         QVERIFY(VirtKbd::IsVisible());
         QVERIFY(!PatchChild<QListWidget>("lstResults")->isHidden());
         QVERIFY(PatchChild<QListWidget>("lstResults")->count() > 0);
+    }
+
+    // A search that found nothing, kept across a visit to Help, the undo
+    // history or the patch view: the table shows no type's attributes (not
+    // those of the type the lists show), and Patch, by its button or its
+    // soft key, says there is nothing to patch and patches nothing.
+    void emptySearchKeptAcrossAVisit_data()
+    {
+        QTest::addColumn<QString>("visit");
+        QTest::addColumn<bool>("softKey");
+        for (const char* visit : {"help", "undo", "view"}) {
+            QTest::addRow("%s, button", visit) << visit << false;
+            QTest::addRow("%s, soft key", visit) << visit << true;
+        }
+    }
+
+    void emptySearchKeptAcrossAVisit()
+    {
+        QFETCH(QString, visit);
+        QFETCH(bool, softKey);
+        const auto names = [] {
+            QStringList shown = Column(PatchChild<QTableWidget>("tblInfo"), 2);
+            shown.removeAll(QString());
+            return shown;
+        };
+        OpenWith(0);
+        QVERIFY(ChooseType(QStringLiteral("Generic"), QStringLiteral("Spot 10ch")));
+        QVERIFY(!names().isEmpty());
+        Select({0});
+        FocusSearch();
+        TypeSearch(QStringLiteral("nothing like it"));
+        QCOMPARE(PatchChild<QListWidget>("lstResults")->count(), 0);
+        QCOMPARE(names(), QStringList());
+
+        QVERIFY(VisitAndComeBack(visit, ePatchViewPage));
+        Settle();
+        QCOMPARE(Search()->text(), QStringLiteral("nothing like it"));
+        QVERIFY(!PatchChild<QListWidget>("lstResults")->isHidden());
+        QCOMPARE(PatchChild<QListWidget>("lstResults")->count(), 0);
+        QCOMPARE(names(), QStringList());
+
+        Select({0});
+        PatchRefused(QStringLiteral("no fixture type to patch"), softKey);
+        QVERIFY(!gPatchStore.IsPatched(0));
+        QCOMPARE(names(), QStringList());
+
+        // A search that finds the type again shows its attributes only.
+        TypeSearch(QStringLiteral("10ch"));
+        QCOMPARE(Rows(PatchChild<QListWidget>("lstResults")), QStringList({"Generic ::: Spot 10ch"}));
+        QVERIFY(!names().isEmpty());
     }
 
     // Leaving the page ends search mode.

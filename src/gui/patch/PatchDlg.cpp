@@ -352,7 +352,10 @@ void PatchDlg::OnVendorChange(QString vendor)
     if (!isVisible())
         return;
     ui->lstModels->Clear();
-    mInfo->Clear();
+    // In search mode the table is the chosen result's; the lists are
+    // refilled behind the results for the search's end.
+    if (!InSearchMode())
+        mInfo->Clear();
     mManufacturer = vendor;
     QMutexLocker lock(&mRequestMutex);
     emit gFixtureLibrary.ReqModels(vendor);
@@ -399,6 +402,8 @@ void PatchDlg::OnModelChange(QListWidgetItem* curr, QListWidgetItem*)
     if (!curr || !isVisible())
         return;
     mModel = curr->text();
+    if (InSearchMode())
+        return;
     mInfo->ClearCells();
     QMutexLocker lock(&mRequestMutex);
     emit gFixtureLibrary.ReqAttribs(FixtureLibrary::GetId(mManufacturer, mModel));
@@ -406,9 +411,26 @@ void PatchDlg::OnModelChange(QListWidgetItem* curr, QListWidgetItem*)
 
 // --- Attributes -------------------------------------------------------------
 
+bool PatchDlg::ChosenType(QString* make, QString* model) const
+{
+    if (!InSearchMode()) {
+        *make = mManufacturer;
+        *model = mModel;
+        return true;
+    }
+    const QListWidgetItem* result = ui->lstResults->currentItem();
+    if (!result)
+        return false;
+    SplitResult(result->text(), make, model);
+    return true;
+}
+
 void PatchDlg::OnAttribs(int id, QList<T_Attribute> attributes)
 {
-    if (FixtureLibrary::GetId(mManufacturer, mModel) != id)
+    // Only the chosen type's: never a fixture the search did not find.
+    QString make;
+    QString model;
+    if (!ChosenType(&make, &model) || FixtureLibrary::GetId(make, model) != id)
         return;
     mInfo->Fill(attributes);
 }
@@ -425,6 +447,8 @@ void PatchDlg::EnterSearchMode()
     ui->lstVendor->hide();
     ui->lstModels->hide();
     ui->lstResults->Clear();
+    // Nothing found yet: no attributes of the type the lists show.
+    mInfo->ClearCells();
     ui->lstResults->show();
     ui->lstResults->raise();
     ui->tblInfo->move(540, 164);
@@ -490,9 +514,11 @@ void PatchDlg::OnSearchChange(QListWidgetItem* curr, QListWidgetItem*)
     if (!curr || !isVisible())
         return;
     mInfo->ClearCells();
+    QString make;
+    QString model;
+    SplitResult(curr->text(), &make, &model);
     QMutexLocker lock(&mRequestMutex);
-    SplitResult(curr->text(), &mManufacturer, &mModel);
-    emit gFixtureLibrary.ReqAttribs(FixtureLibrary::GetId(mManufacturer, mModel));
+    emit gFixtureLibrary.ReqAttribs(FixtureLibrary::GetId(make, model));
 }
 
 void PatchDlg::OnSearchEnd()
@@ -521,6 +547,13 @@ void PatchDlg::OnSearchEnd()
 
 void PatchDlg::OnBtnPatch()
 {
+    QString make;
+    QString model;
+    if (!ChosenType(&make, &model)) {
+        ShowError(tr("<br/>The search has found no fixture type to patch.<br/>Type another search, or clear it to "
+                     "choose from the lists."));
+        return;
+    }
     QByteArray channels = gSelection.GetSelected();
     if (channels.isEmpty()) {
         ShowError(tr("Please tap the Flash buttons of the yellow faders<br>to select where you want to patch "
@@ -530,16 +563,9 @@ void PatchDlg::OnBtnPatch()
             return;
     }
 
-    QString make = mManufacturer;
-    QString model = mModel;
-    if (InSearchMode()) {
-        // Nothing found or nothing chosen yet: there is no type to patch.
-        QListWidgetItem* result = ui->lstResults->currentItem();
-        if (!result)
-            return;
-        SplitResult(result->text(), &make, &model);
-    }
-
+    // A box above may have ended the search: the type is the one chosen now.
+    if (!ChosenType(&make, &model))
+        return;
     const int first = GetDmxAddress();
     const int id = FixtureLibrary::GetId(make, model);
     const int footprint = FixtureLibrary::GetFootprint(id);

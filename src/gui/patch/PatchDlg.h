@@ -84,6 +84,10 @@ private:
 
     void EnterSearchMode();
     bool InSearchMode() const;
+    // The type the attribute table shows and Patch patches: in search mode
+    // the current result's, else the lists' make and model. False in search
+    // mode while no result is current (nothing found yet).
+    bool ChosenType(QString* make, QString* model) const;
     void UpdateUniverseColour();
     QListWidgetItem* NewItem(const QString& text, const QWidget* list) const;
     // Message boxes; the page keeps its state across them.
@@ -91,6 +95,7 @@ private:
     int AskQuestion(const QString& title, const QString& text);
 
     Ui_PatchDlg* ui;
+    // The make and model of the lists; a search leaves them as they are.
     QString mManufacturer = QStringLiteral("Generic");
     QString mModel;
     // Held while the page emits a library request.
