@@ -690,6 +690,56 @@ private slots:
         QCOMPARE(shown.size(), 1);
     }
 
+    // With another console's show open, its settings answers are shown as
+    // that console's; any other host's are this console's, as with its own
+    // show open: applied here (after their quiet time) and never shown as
+    // the open show's console's. Network and Wi-Fi alike.
+    void settingsShownOnlyFromTheOpenShowsConsole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("shown");
+        for (const char* command : {"Network", "WiFi"}) {
+            QTest::addRow("%s of the open show's console", command) << command << "2.0.0.9" << true;
+            QTest::addRow("%s of a third host", command) << command << "2.0.0.33" << false;
+            QTest::addRow("%s of a third host, mapped to IPv6", command) << command << "::ffff:2.0.0.33" << false;
+            QTest::addRow("%s of the open show's console, mapped to IPv6", command)
+                << command << "::ffff:2.0.0.9" << true;
+        }
+    }
+
+    void settingsShownOnlyFromTheOpenShowsConsole()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, sender);
+        QFETCH(bool, shown);
+        SysSettings* settings = SysSettings::GetInstance();
+        Network::GetInstance()->Reconfigure(DeskSettings());
+        T_WiFiParams accessPoint;
+        accessPoint.Mode = eWiFiAccessPoint;
+        QVERIFY(settings->ApplyWiFi(accessPoint, false));
+        HostJournal::Instance().Clear();
+        gRemoteShowNode = QStringLiteral("2.0.0.9");
+        const bool network = command == QLatin1String("Network");
+        QSignalSpy told(settings,
+                        network ? SIGNAL(RemoteNetSettings(QStringList)) : SIGNAL(RemoteWiFiSettings(QStringList)));
+        const QString payload = network ? QStringLiteral("IsDhcp = false\nAddress = 10.1.1.33\nNetmask = "
+                                                         "255.255.255.0\nNetName = Intruder\n")
+                                        : QStringLiteral("Mode = 0\n");
+        Exchange({"Tessra", command, "Resp", payload}, QHostAddress(sender));
+        EndQuietTimes();
+        QCOMPARE(told.size(), shown ? 1 : 0);
+        if (network) {
+            QCOMPARE(Network::GetInstance()->Params().NetName,
+                     shown ? QStringLiteral("Desk") : QStringLiteral("Intruder"));
+            QCOMPARE(HostJournal::Instance().Entries(E_HostAction::WiredNetwork).size(), shown ? 0 : 1);
+        } else {
+            QCOMPARE(settings->StoredWiFi().Mode, shown ? int(eWiFiAccessPoint) : int(eWiFiOff));
+            QCOMPARE(HostJournal::Instance().Entries(E_HostAction::WiFi).isEmpty(), shown);
+        }
+        gRemoteShowNode.clear();
+    }
+
     void timeAnswersTheClockSettings()
     {
         mHost.time.TimeZone = QStringLiteral("+1");

@@ -106,6 +106,14 @@ VexaProtocol::VexaProtocol(StreamIo* io, QObject* parent)
 
 VexaProtocol::~VexaProtocol() = default;
 
+bool VexaProtocol::IsOpenShowConsole(const QHostAddress& sender)
+{
+    if (gRemoteShowNode.isEmpty())
+        return false;
+    const QHostAddress node(gRemoteShowNode);
+    return !node.isNull() && node.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4);
+}
+
 bool VexaProtocol::IsNewAnswer(const QHostAddress& sender, const QString& command, const QString& payload)
 {
     if (!mAnswerWindow->IsActive())
@@ -528,11 +536,13 @@ void VexaProtocol::OnNetwork(const QHostAddress& sender, const QStringList& fiel
         if (!IsNewAnswer(sender, cNetwork, fields.at(3)))
             return;
         // Only settings that are applied here restart anything; another
-        // console's settings shown on the system page go on at once.
-        if (gRemoteShowNode.isEmpty())
-            mNetworkQuiet->Offer(Dotted(sender), fields.at(3));
-        else
+        // console's settings shown on the system page go on at once, and
+        // only the console whose show is open sends those. Any other host's
+        // answer is this console's, as with this console's own show open.
+        if (IsOpenShowConsole(sender))
             SysSettings::GetInstance()->OnRemoteNetSettings(Lines(fields.at(3)));
+        else
+            mNetworkQuiet->Offer(Dotted(sender), fields.at(3));
         return;
     }
     LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad Net Settings message"));
@@ -571,10 +581,11 @@ void VexaProtocol::OnWiFi(const QHostAddress& sender, const QStringList& fields,
         // settings shown on the Wi-Fi page go on at once.
         if (!IsNewAnswer(sender, cWiFi, fields.at(3)))
             return;
-        if (gRemoteShowNode.isEmpty())
-            mWiFiQuiet->Offer(Dotted(sender), fields.at(3));
-        else
+        // As the network settings: shown only from the open show's console.
+        if (IsOpenShowConsole(sender))
             settings->ParseRemoteWiFi(DecipherWiFiLines(Lines(fields.at(3))));
+        else
+            mWiFiQuiet->Offer(Dotted(sender), fields.at(3));
         return;
     }
     LogMsg(QStringLiteral("[VexaProtocol] ERROR: Bad WiFi Settings message"));

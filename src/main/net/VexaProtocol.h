@@ -152,6 +152,9 @@ private:
     // of its command in the current log window: a repeated answer is handed
     // on once (what it changes is decided where it is applied).
     bool IsNewAnswer(const QHostAddress& sender, const QString& command, const QString& payload);
+    // True when sender is the console whose show is open here: only its
+    // settings answers are shown as that console's on the pages.
+    static bool IsOpenShowConsole(const QHostAddress& sender);
     QString InterfaceAddress(const QString& name) const;
     // Opens a new socket a second from now, unless a reopen is due already.
     void ReopenSoon();
