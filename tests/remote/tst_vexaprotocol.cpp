@@ -740,6 +740,49 @@ private slots:
         gRemoteShowNode.clear();
     }
 
+    // A name longer than a console keeps (255 characters) from a peer: its
+    // network settings are refused whole (this console goes on announcing
+    // its own name), and a discovery answer carrying one lists no console.
+    // Each refusal is logged.
+    void peersLongNamesRefused_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("255") << T_NetParams::cMaxNetNameLength;
+        QTest::newRow("256") << T_NetParams::cMaxNetNameLength + 1;
+        QTest::newRow("1000") << 1000;
+    }
+
+    void peersLongNamesRefused()
+    {
+        QFETCH(int, length);
+        const bool taken = length <= T_NetParams::cMaxNetNameLength;
+        Network::GetInstance()->Reconfigure(DeskSettings());
+        mHost.showPath = QStringLiteral("/home/x/TESSRA/SHOWS/Act 1.kvt");
+        const QString name(length, QLatin1Char('n'));
+        ClearLog();
+        Exchange({"Tessra", "Network", "Resp", "NetName = " + name + "\n"});
+        EndQuietTimes();
+        QCOMPARE(Network::GetInstance()->Params().NetName, taken ? name : QStringLiteral("Desk"));
+        const QList<QStringList> announced = Exchange({"Tessra", "WhoIsThere"});
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.first().value(2), taken ? name : QStringLiteral("Desk"));
+        QCOMPARE(ReadLog().contains(QStringLiteral("[SysSettings] Remote network settings refused: a network name "
+                                                   "of %1 characters, at most 255")
+                                        .arg(length)
+                                        .toUtf8()),
+                 !taken);
+
+        QSignalSpy found(mProtocol.get(), &VexaProtocol::Discovered);
+        Exchange({"Tessra", "IAmHere", name, "Act 1.kvt"});
+        QCOMPARE(found.size(), taken ? 1 : 0);
+        QCOMPARE(ReadLog().contains(QStringLiteral("[VexaProtocol] Answer to the discovery refused: a name of %1 "
+                                                   "characters, at most 255")
+                                        .arg(length)
+                                        .toUtf8()),
+                 !taken);
+        Network::GetInstance()->Reconfigure(DeskSettings());
+    }
+
     void timeAnswersTheClockSettings()
     {
         mHost.time.TimeZone = QStringLiteral("+1");

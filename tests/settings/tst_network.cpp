@@ -9,6 +9,7 @@
 #include "LogMsg.h"
 #include "Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -256,6 +257,55 @@ private slots:
         QCOMPARE(network.Params().Netmask, expected.Netmask);
         QCOMPARE(network.Params().NetName, expected.NetName);
         QCOMPARE(names.size(), 1);
+    }
+
+    // A network name longer than the console keeps (255 characters) is
+    // cut there, wherever it comes from: the settings file, a show's
+    // network group, the settings applied from the page; each cut is
+    // logged with where the name came from. 255 characters are kept whole.
+    void longNetNameCut_data()
+    {
+        QTest::addColumn<QString>("from"); // "settings", "show" or "applied"
+        QTest::addColumn<int>("length");
+        for (const char* from : {"settings", "show", "applied"}) {
+            for (const int length : {T_NetParams::cMaxNetNameLength, T_NetParams::cMaxNetNameLength + 1, 1000})
+                QTest::addRow("%s, %d characters", from, length) << from << length;
+        }
+    }
+    void longNetNameCut()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, length);
+        const QString name = QString(length - 1, QLatin1Char('n')) + QLatin1Char('e');
+        Network network;
+        QSignalSpy names(&network, &Network::NetNameChange);
+        const QString path = QDir::tempPath() + (from == QLatin1String("show") ? "/long.kvt" : "/long.ini");
+        if (from == QLatin1String("applied")) {
+            network.Reconfigure(Params(false, "10.6.6.6", "255.0.0.0", name));
+        } else {
+            QFile::remove(path);
+            {
+                QSettings file(path, QSettings::IniFormat);
+                const QString group = from == QLatin1String("show") ? "Network" : "Settings";
+                file.setValue(group + "/IsDhcp", false);
+                file.setValue(group + "/Address", "10.6.6.6");
+                file.setValue(group + "/Netmask", "255.0.0.0");
+                file.setValue(group + "/NetName", name);
+            }
+            QSettings file(path, QSettings::IniFormat);
+            network.Load(file);
+            QCOMPARE(names.size(), 1);
+            QCOMPARE(names.at(0).at(0).toString(), network.Params().NetName);
+        }
+        const QString kept = name.left(T_NetParams::cMaxNetNameLength);
+        QCOMPARE(network.Params().NetName, kept);
+        QCOMPARE(network.Params().Address, QStringLiteral("10.6.6.6"));
+        const QString log = QString::fromUtf8(ReadAll(LogFilePath()));
+        const QString line = QStringLiteral("[Network] Network name of %1 characters from %2 cut to 255")
+                                 .arg(length)
+                                 .arg(from == QLatin1String("applied") ? QStringLiteral("the settings applied") : path);
+        QCOMPARE(log.contains(line), length > T_NetParams::cMaxNetNameLength);
+        QCOMPARE(log.contains("cut to"), length > T_NetParams::cMaxNetNameLength);
     }
 
     void onlyTheFirstFileWithNetworkKeysCounts()

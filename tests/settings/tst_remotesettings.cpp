@@ -104,6 +104,52 @@ private slots:
         QVERIFY(!ReadAll(LogFilePath()).contains("Using Static IP"));
     }
 
+    // A peer's network name holds at most what the page's field takes (255
+    // characters): the longest is taken whole; a longer one refuses the
+    // settings with a log line, and nothing is stored, shown or told,
+    // whether this console's own show is open or another console's.
+    void peerNetNameLength_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("remoteShow");
+        for (const bool remote : {false, true}) {
+            const char* show = remote ? "another console's show" : "own show";
+            for (const int length : {T_NetParams::cMaxNetNameLength, T_NetParams::cMaxNetNameLength + 1, 1000})
+                QTest::addRow("%d characters, %s", length, show) << length << remote;
+        }
+    }
+    void peerNetNameLength()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, remoteShow);
+        SysSettings* settings = SysSettings::GetInstance();
+        const QByteArray ini = ReadAll(IniFilePath());
+        QSignalSpy shown(settings, &SysSettings::RemoteNetSettings);
+        QSignalSpy named(Network::GetInstance(), &Network::NetNameChange);
+        if (remoteShow)
+            gRemoteShowNode = QStringLiteral("10.20.0.9");
+        const QString name(length, QLatin1Char('n'));
+
+        settings->OnRemoteNetSettings({"NetName = " + name});
+
+        const bool taken = length <= T_NetParams::cMaxNetNameLength;
+        const QString log = QString::fromUtf8(ReadAll(LogFilePath()));
+        if (taken) {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(Network::GetInstance()->Params().NetName, remoteShow ? QStringLiteral("Desk") : name);
+            QVERIFY(!log.contains("refused"));
+            return;
+        }
+        QVERIFY(shown.isEmpty());
+        QVERIFY(named.isEmpty());
+        QCOMPARE(Network::GetInstance()->Params().NetName, QStringLiteral("Desk"));
+        QCOMPARE(ReadAll(IniFilePath()), ini);
+        QVERIFY2(log.contains(QStringLiteral("[SysSettings] Remote network settings refused: a network name of %1 "
+                                             "characters, at most 255")
+                                  .arg(length)),
+                 qPrintable(log));
+    }
+
     // Answers that mean the settings in force, however they are written,
     // change nothing; a new network name alone is kept and told, and
     // restarts neither the interface nor the listeners.

@@ -57,6 +57,21 @@ bool Network::IsValidIp(const QString& address)
     return address.isEmpty() || IsAcceptable(gIpValidator, address);
 }
 
+QString Network::BoundedNetName(const QString& name, const QString& from)
+{
+    if (name.size() <= T_NetParams::cMaxNetNameLength)
+        return name;
+    LogMsg(QStringLiteral("[Network] Network name of %1 characters from %2 cut to %3")
+               .arg(name.size())
+               .arg(from)
+               .arg(T_NetParams::cMaxNetNameLength));
+    QString bounded = name.left(T_NetParams::cMaxNetNameLength);
+    // Never half a character.
+    if (bounded.at(bounded.size() - 1).isHighSurrogate())
+        bounded.chop(1);
+    return bounded;
+}
+
 bool Network::ValidateNetParams(const T_NetParams& params)
 {
     if (!IsValidIp(params.Address) || !IsValidIp(params.Netmask))
@@ -70,8 +85,10 @@ bool Network::HasUsableStaticAddress() const
     return !mParams.IsDhcp && ValidateNetParams(mParams);
 }
 
-void Network::Reconfigure(const T_NetParams& params)
+void Network::Reconfigure(const T_NetParams& asked)
 {
+    T_NetParams params = asked;
+    params.NetName = BoundedNetName(asked.NetName, QStringLiteral("the settings applied"));
     // Settings changed, also at another console's word: always on record.
     LogStateChange(QStringLiteral("[Network] Reconfigure"));
     if (params.IsDhcp && mParams.IsDhcp) {
@@ -106,8 +123,10 @@ void Network::Reconfigure(const T_NetParams& params)
     emit IpAddressChange(mParams);
 }
 
-void Network::ApplyChanges(const T_NetParams& params)
+void Network::ApplyChanges(const T_NetParams& asked)
 {
+    T_NetParams params = asked;
+    params.NetName = BoundedNetName(asked.NetName, QStringLiteral("another console"));
     T_NetParams addressing = params;
     addressing.NetName = mParams.NetName;
     if (addressing != mParams) {
@@ -178,7 +197,8 @@ void Network::Load(QSettings& settings)
 
     T_NetParams params;
     settings.beginGroup(group);
-    params.NetName = settings.value(QStringLiteral("NetName"), QString()).toString();
+    params.NetName =
+        BoundedNetName(settings.value(QStringLiteral("NetName"), QString()).toString(), settings.fileName());
     params.IsDhcp = settings.value(QStringLiteral("IsDhcp"), false).toBool();
     if (!params.IsDhcp) {
         const QString address = settings.value(QStringLiteral("Address"), cDefaultAddress).toString();

@@ -28,11 +28,11 @@ public:
     // address (at once for a fixed one, after the lease for DHCP). A fixed
     // address that is empty or not a dotted IPv4 address is stored but
     // neither written, applied, announced nor logged as in use.
-    void Reconfigure(const T_NetParams& params);
+    void Reconfigure(const T_NetParams& asked);
     // Settings from another console: only what differs from the settings in
     // force changes. The same addressing restarts nothing (a new network
     // name alone is stored and announced); other addressing reconfigures.
-    void ApplyChanges(const T_NetParams& params);
+    void ApplyChanges(const T_NetParams& asked);
     // Reads the settings once: group "Network" (a show file) or "Settings"
     // (the console settings file); a file with neither changes nothing.
     void Load(QSettings& settings);
@@ -51,6 +51,13 @@ public:
     static bool IsInterfaceRunning(const QString& interfaceName);
     // True for "" or a whole dotted IPv4 address.
     static bool IsValidIp(const QString& address);
+    // A network name as the console keeps it: a name longer than
+    // T_NetParams::cMaxNetNameLength is cut there, and the cut logged with
+    // where the name came from. Every name the console stores passes here
+    // (the page's Apply, another console's settings, the settings file, a
+    // show); another console's settings with a longer name are refused
+    // before (SysSettings).
+    static QString BoundedNetName(const QString& name, const QString& from);
     // Address and netmask are valid; with DHCP off both must be given.
     static bool ValidateNetParams(const T_NetParams& params);
 

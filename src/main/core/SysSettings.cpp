@@ -570,6 +570,14 @@ void SysSettings::TakeRemoteNetSettings(const QStringList& settings, bool applyH
         else if (key == QLatin1String("IsDhcp"))
             params.IsDhcp = value == QLatin1String("true");
     }
+    if (params.NetName.size() > T_NetParams::cMaxNetNameLength) {
+        // No console names itself so: the settings are not a console's.
+        LogMsg(QStringLiteral("[SysSettings] Remote network settings refused: a network name of %1 characters, "
+                              "at most %2")
+                   .arg(params.NetName.size())
+                   .arg(T_NetParams::cMaxNetNameLength));
+        return;
+    }
     if (!Network::ValidateNetParams(params) || !IsValidNetName(params.NetName)) {
         LogMsg("[SysSettings] Remote network settings refused");
         return;

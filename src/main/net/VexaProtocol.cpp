@@ -414,6 +414,13 @@ void VexaProtocol::OnDiscovery(const QHostAddress& sender, const QStringList& fi
     }
     if (fields.size() < 4)
         return;
+    if (fields.at(2).size() > T_NetParams::cMaxNetNameLength) {
+        // No console names itself so; a remote show path carries the name.
+        LogMsg(QStringLiteral("[VexaProtocol] Answer to the discovery refused: a name of %1 characters, at most %2")
+                   .arg(fields.at(2).size())
+                   .arg(T_NetParams::cMaxNetNameLength));
+        return;
+    }
     emit Discovered(Dotted(sender), fields.at(2), fields.at(3));
 }
 
