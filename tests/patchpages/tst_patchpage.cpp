@@ -91,9 +91,10 @@ class PatchPageTest : public PatchPagesTest
         int width = 0;
     };
 
+    // A list of names as attributes on channels 1, 2, 3... at home 0: the
+    // narrowest "Ch" and "Default" a list of its length has.
     static TableNames ShowInAttributeTable(const QStringList& names)
     {
-        auto* info = PatchChild<QTableWidget>("tblInfo");
         QList<T_Attribute> attributes;
         for (const QString& name : names) {
             T_Attribute attribute;
@@ -101,6 +102,18 @@ class PatchPageTest : public PatchPagesTest
             attribute.channel = attributes.size() + 1;
             attributes << attribute;
         }
+        return ShowInAttributeTable(attributes);
+    }
+
+    // The attributes as the table shows them, its "Ch" and "Default" as wide
+    // as their widest values (fine channels, five-digit homes) make them:
+    // the names get the room they really have.
+    static TableNames ShowInAttributeTable(const QList<T_Attribute>& attributes)
+    {
+        auto* info = PatchChild<QTableWidget>("tblInfo");
+        QStringList names;
+        for (const T_Attribute& attribute : attributes)
+            names << attribute.name;
         info->findChild<AttributeTable*>()->Fill(attributes);
         // The scroll bar comes or goes with the rows, on the layout request
         // the rows posted.
@@ -121,11 +134,20 @@ class PatchPageTest : public PatchPagesTest
         return shown;
     }
 
-    // Every attribute list of the library the build generated, in the
-    // library's order, by "make model".
-    static QList<QPair<QString, QStringList>> LibraryLists()
+    static QStringList Names(const QList<T_Attribute>& attributes)
     {
-        QList<QPair<QString, QStringList>> lists;
+        QStringList names;
+        for (const T_Attribute& attribute : attributes)
+            names << attribute.name;
+        return names;
+    }
+
+    // Every attribute list of the library the build generated, in the
+    // library's order, by "make model", each attribute with its channel,
+    // fine channel and home value.
+    static QList<QPair<QString, QList<T_Attribute>>> LibraryLists()
+    {
+        QList<QPair<QString, QList<T_Attribute>>> lists;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("generated"));
             db.setDatabaseName(QStringLiteral(FIXTURE_LIBRARY));
@@ -133,15 +155,21 @@ class PatchPageTest : public PatchPagesTest
             if (!db.open())
                 return lists;
             QSqlQuery query(db);
-            query.exec(QStringLiteral("SELECT f.id, f.manufacturer, f.model, a.name FROM fixtures f JOIN "
-                                      "attributes a ON a.parent_id = f.id ORDER BY f.id, a.channel, a.id"));
+            query.exec(QStringLiteral("SELECT f.id, f.manufacturer, f.model, a.name, a.channel, a.fine_chan, a.home "
+                                      "FROM fixtures f JOIN attributes a ON a.parent_id = f.id "
+                                      "ORDER BY f.id, a.channel, a.id"));
             int id = -1;
             while (query.next()) {
                 if (query.value(0).toInt() != id) {
                     id = query.value(0).toInt();
                     lists.append({query.value(1).toString() + QLatin1Char(' ') + query.value(2).toString(), {}});
                 }
-                lists.last().second << query.value(3).toString();
+                T_Attribute attribute;
+                attribute.name = query.value(3).toString();
+                attribute.channel = quint16(query.value(4).toInt());
+                attribute.fine_chan = qint16(query.value(5).toInt());
+                attribute.home = quint16(query.value(6).toInt());
+                lists.last().second << attribute;
             }
             db.close();
         }
@@ -1079,7 +1107,7 @@ private slots:
     {
         if (!QFileInfo::exists(QStringLiteral(FIXTURE_LIBRARY)))
             QSKIP("fixtures.db was not generated (no fixture definitions installed; tools/setup.sh installs them)");
-        const QList<QPair<QString, QStringList>> lists = LibraryLists();
+        const QList<QPair<QString, QList<T_Attribute>>> lists = LibraryLists();
         QVERIFY(lists.size() > 1000);
 
         OpenWith(0);
@@ -1093,8 +1121,8 @@ private slots:
         int stubs = 0;
         int startless = 0;
         for (const auto& list : qAsConst(lists)) {
-            const QStringList& names = list.second;
-            const TableNames table = ShowInAttributeTable(names);
+            const QStringList names = Names(list.second);
+            const TableNames table = ShowInAttributeTable(list.second);
             QStringList faults = AttributeLists::AlikeThoughApart(names, table.shown, table.plain);
             for (const QString& fault : AttributeLists::AlikeThoughApart(names, table.shown, table.wholeWords))
                 faults << fault + QStringLiteral(", which whole words read apart");
@@ -1143,7 +1171,7 @@ private slots:
             << "SGM Idea Spot 700 - Extended v1.0 (34ch)"
             << QStringList({"Rotating gobos, cont. rotation 1", "Rotating gobos, cont. rotation 2"})
             << QStringList({"1$", "2$"});
-        // In the head's 126 px no reading that keeps "Rotating" whole
+        // In the head's 123 px no reading that keeps "Rotating" whole
         // reads apart ("Rotating gobos…1" takes 147 px): each keeps three
         // letters of it, a word of its middle and its number.
         QTest::newRow("two names of wheel 1")
@@ -1166,6 +1194,17 @@ private slots:
             << "ADB Warp M (34ch)"
             << QStringList({"Shutter A Rotation/Index Coarse", "Shutter A Rotation/Index Fine"})
             << QStringList({"^Shutter A ", "A Rot.*Fine$"});
+        // Heads whose fine channels have two digits: "Ch" needed the room
+        // of "15,16" in the table's own face, and the names read alike in
+        // what was left ("Head Spee…", "Blade 1 Ang…").
+        QTest::newRow("head speeds of a four-head bar")
+            << "Cameo HydraBeam 4000 (56ch)" << QStringList({"Head Speed 1 56-CH", "Head Speed 2 56-CH"})
+            << QStringList({"^Head Spe.*1", "^Head Spe.*2"});
+        // No reading of Coarse that keeps "Coarse" fits; Fine keeps its
+        // blade and its end.
+        QTest::newRow("blade angle coarse and fine") << "SGM G-Profile - Extended (46 Channels)"
+                                                     << QStringList({"Blade 1 Angle (Coarse)", "Blade 1 Angle (Fine)"})
+                                                     << QStringList({"^Blade 1 Ang", "1 Ang.*\\(Fine\\)$"});
     }
 
     void libraryNamedPairsReadApart()
@@ -1175,14 +1214,15 @@ private slots:
         QFETCH(QStringList, kept);
         if (!QFileInfo::exists(QStringLiteral(FIXTURE_LIBRARY)))
             QSKIP("fixtures.db was not generated (no fixture definitions installed; tools/setup.sh installs them)");
-        QStringList names;
+        QList<T_Attribute> attributes;
         for (const auto& list : LibraryLists()) {
             if (list.first == head)
-                names = list.second;
+                attributes = list.second;
         }
+        const QStringList names = Names(attributes);
         QVERIFY2(names.contains(pair.at(0)) && names.contains(pair.at(1)), qPrintable(head));
         OpenWith(0);
-        const TableNames table = ShowInAttributeTable(names);
+        const TableNames table = ShowInAttributeTable(attributes);
         const QString one = table.shown.at(names.indexOf(pair.at(0)));
         const QString two = table.shown.at(names.indexOf(pair.at(1)));
         const QByteArray what = QStringLiteral("%1 px: %2 | %3").arg(table.width).arg(one, two).toUtf8();

@@ -97,6 +97,11 @@ void AttributeTable::Fill(const QList<T_Attribute>& attributes, int offset)
 {
     mTable->clearContents();
     mTable->setRowCount(attributes.size());
+    // The numbers in the narrow face of the table's own size: a fine
+    // channel of two digits ("15,16") or a five-digit home value no longer
+    // takes from the names the room they need to read apart.
+    QFont numbers = mTable->font();
+    numbers.setStretch(QFont::Condensed);
     for (int row = 0; row < attributes.size(); ++row) {
         const T_Attribute& attribute = attributes.at(row);
         QString channel = QString::number(attribute.channel + offset);
@@ -104,8 +109,12 @@ void AttributeTable::Fill(const QList<T_Attribute>& attributes, int offset)
             channel += QStringLiteral(",%1").arg(quint16(attribute.fine_chan) + offset);
         const QString home = FixtureLibrary::IsIntensityName(attribute.name) ? QStringLiteral("---")
                                                                             : QString::number(attribute.home);
-        mTable->setItem(row, eColumnChannel, new QTableWidgetItem(channel));
-        mTable->setItem(row, eColumnDefault, new QTableWidgetItem(home));
+        auto* channelItem = new QTableWidgetItem(channel);
+        auto* homeItem = new QTableWidgetItem(home);
+        channelItem->setFont(numbers);
+        homeItem->setFont(numbers);
+        mTable->setItem(row, eColumnChannel, channelItem);
+        mTable->setItem(row, eColumnDefault, homeItem);
         mTable->setItem(row, eColumnName, new QTableWidgetItem(attribute.name));
         mTable->setRowHeight(row, cRowHeight);
     }

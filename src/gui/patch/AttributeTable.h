@@ -8,7 +8,8 @@
 class QTableWidget;
 
 // A fixture type's attributes in a three-column table ("Ch", "Default",
-// "Name"), one 17-pixel row per attribute in the order given. A tap on a
+// "Name"), one 17-pixel row per attribute in the order given; the numbers
+// in a narrow face, the names in the rest of the width. A tap on a
 // column header sorts by that column (a second tap on it turns the order
 // round); no sort indicator is shown and the rows are always written
 // unsorted, each attribute's cells in one row.
