@@ -154,7 +154,10 @@ FxtEdit::FxtEdit(QWidget* parent)
     connect(mTestTimer, &RepeatingTimer::Timeout, this, &FxtEdit::OnTestFrameTimer);
     gFlickCharm.Attach(ui->tblAttributes);
 
-    // A long model name loses its middle, never its mode or the custom mark.
+    // A long model name reads apart from the others of its make (ElideApart:
+    // its start, its start and its end, a piece of its middle); the custom
+    // mark stays while the row holds it. The mode shows only where such a
+    // reading keeps it: a name that no reading tells apart is cut at its end.
     ui->lstModels->setItemDelegate(new ElidingItemDelegate(cCustomSuffix, ui->lstModels));
 }
 

@@ -68,9 +68,10 @@ PatchDlg::PatchDlg(QWidget* parent)
     mInfo = new AttributeTable(ui->tblInfo);
     ui->tblInfo->resizeColumnsToContents();
 
-    // Models of one make differ at the end of their names (their mode), and
-    // the custom mark tells the operator's own types apart: long names lose
-    // their middle.
+    // Models of one make often differ only at the end of their names (their
+    // mode), and the custom mark tells the operator's own types apart: a long
+    // name shows a reading that tells it from the others (ElideApart), the
+    // mark kept while the row holds it.
     for (QListWidget* list : {static_cast<QListWidget*>(ui->lstModels), static_cast<QListWidget*>(ui->lstResults)})
         list->setItemDelegate(new ElidingItemDelegate(cCustomSuffix, list));
     // Makes and models are many short names, dragged through: dense rows,

@@ -41,7 +41,8 @@ PatchViewDlg::PatchViewDlg(QWidget* parent)
     ui->tblPatch->verticalHeader()->setMinimumSectionSize(TouchRows::LeastHeight(ui->tblPatch));
     ui->tblPatch->verticalHeader()->setDefaultSectionSize(TouchRows::LeastHeight(ui->tblPatch));
     ui->tblPatch->horizontalHeader()->setSectionsClickable(false);
-    // A long type name loses its middle, never its end or the custom mark.
+    // A long type name shows a reading that tells it from the others of the
+    // column (ElideApart), the custom mark kept while the cell holds it.
     ui->tblPatch->setItemDelegateForColumn(eColumnFixture, new ElidingItemDelegate(cCustomSuffix, ui->tblPatch));
     gFlickCharm.Attach(ui->tblPatch);
     gFlickCharm.Attach(ui->tblFixture);

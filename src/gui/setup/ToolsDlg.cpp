@@ -119,9 +119,9 @@ void ToolsDlg::OnPoll()
 
 void ToolsDlg::ShowName()
 {
-    // A long name keeps its start and its end, never losing the mark of
-    // unsaved changes. The name is measured again only when it, its room or
-    // its font changed.
+    // A long name keeps its start and its end, and the mark of unsaved
+    // changes while the label holds it and an ellipsis. The name is measured
+    // again only when it, its room or its font changed.
     QLabel* label = ui->lblShowFName;
     const QString name = ShowSeam::DisplayName();
     const int room = label->contentsRect().width();
