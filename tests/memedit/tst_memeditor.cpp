@@ -271,6 +271,28 @@ private slots:
         QCOMPARE(gGuiNavigator.CurrentPageId(), eMemEditPage);
     }
 
+    // A cue other than the running one chosen, its name typed and not
+    // renamed, and a double UNDO: the page built again keeps that cue
+    // chosen, the name typed and Rename enabled; leaving without Rename
+    // leaves the cue's name as it was.
+    void doubleUndoKeepsTheChosenCue()
+    {
+        QVERIFY(mRig->LoadShow(MemoryIni(0, {0, 0, 0}, false, QStringLiteral("Look"))));
+        OpenEditor(0);
+        SelectOnly({2});
+        Tap(Button("btnFilterI"));
+        auto* name = Editor<QLineEdit>("edtSceneName");
+        name->setText(QStringLiteral("Finale"));
+        QVERIFY(Button("btnRename")->isEnabled());
+        DoubleUndo();
+        QCOMPARE(gUndoStack.index(), 0);
+        QCOMPARE(SelectedRows(), QList<int>{2});
+        QCOMPARE(name->text(), QStringLiteral("Finale"));
+        QVERIFY(Button("btnRename")->isEnabled());
+        Back();
+        QCOMPARE(Mem(0)->GetScene(2)->Name(), QStringLiteral("Cue 3"));
+    }
+
     // A memory recorded from the live levels and opened at once: a double
     // UNDO takes the recording back under the page, which rebuilds once,
     // empty, and stays; it follows the next double UNDO once again (its

@@ -297,7 +297,8 @@ void MemEditDlg::RestorePlace(const T_Place& place, bool keepTyping)
     // undo that moved or took one away leaves the running cue chosen.
     bool same = !place.rows.isEmpty();
     for (int i = 0; same && i < place.rows.size(); ++i)
-        same = place.cues.at(i) && memory->GetScene(place.rows.at(i)) == place.cues.at(i);
+        same = place.cues.at(i) && place.rows.at(i) < ui->lstCues->count() &&
+               memory->GetScene(place.rows.at(i)) == place.cues.at(i);
     if (same && SelectedRows() != place.rows) {
         ui->lstCues->clearSelection();
         for (const int row : place.rows)
