@@ -644,6 +644,40 @@ private slots:
         QVERIFY(log.contains("(Junk/Line) cut to 65536 bytes"));
     }
 
+    // Names and folders are no patterns: a show named with "%1" and its
+    // like is logged under its own name, and a temporary folder whose path
+    // holds them still takes the load's parts (the memories are not read
+    // whole, the peak of a whole read stays away).
+    void percentsInNamesAndFoldersAreText()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QString ini;
+        for (int m = 0; m < 12; ++m)
+            ini += MemoryTestShows::MemoryGroup(m, 1) + MemoryTestShows::CueGroup(m, 0, 0, 0, {{1, 1000 * (m + 1)}});
+        QVERIFY(mRig->LoadShow(ini));
+        for (WORD m = 0; m < 12; ++m)
+            gMemoryStore.GetMemory(m)->SetName(QString(300, QLatin1Char('n')));
+        const QString show = SaveRigShow("cut %1%2.kvt");
+        QVERIFY(!show.isEmpty());
+        const QString folder = QDir::tempPath() + QStringLiteral("/temp %1 %2 %3");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray temp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([temp] { qputenv("TMPDIR", temp); });
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        QCOMPARE(QDir::tempPath(), folder);
+
+        mRig->Reset();
+        QFile::remove(LogFilePath());
+        {
+            Show reader(show);
+            QVERIFY(reader.Init());
+        }
+        QCOMPARE(gMemoryStore.Numbers().size(), 12);
+        const QByteArray log = ReadLogFile();
+        QVERIFY2(log.contains("[Show] cut %1%2.kvt: 2 more lines or names cut"), log.constData());
+        QVERIFY2(!log.contains("is read whole"), log.constData());
+    }
+
     // A show the load cannot split, or whose parts cannot be written, is read
     // whole, as before there were parts: every memory is there, the log says
     // so once, and nothing of the load is left in the temporary folder.

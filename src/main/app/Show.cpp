@@ -697,8 +697,7 @@ void Show::LogCuts(const QString& file, const QStringList& cuts)
         LogMsg(QStringLiteral("[Show] %1: %2").arg(QFileInfo(file).fileName(), LogQuote(cuts.at(i))));
     if (cuts.size() > cNamed)
         LogMsg(QStringLiteral("[Show] %1: %2 more lines or names cut")
-                   .arg(QFileInfo(file).fileName())
-                   .arg(cuts.size() - cNamed));
+                   .arg(QFileInfo(file).fileName(), QString::number(cuts.size() - cNamed)));
 }
 
 bool Show::LoadRemoteShow()
