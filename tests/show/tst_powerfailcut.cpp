@@ -1,4 +1,5 @@
 #include "ConsoleStartUp.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
 #include "LineReader.h"
@@ -31,7 +32,7 @@ const int cSetUpExit = 44;
 
 void SetLastShow(const QString& path)
 {
-    QSettings ini(IniFilePath(), QSettings::IniFormat);
+    FreshSettings ini(IniFilePath());
     ini.setValue(QStringLiteral("Show/last_show"), path);
 }
 
@@ -42,7 +43,7 @@ int Flash()
 
 int FlashIn(const QString& path)
 {
-    QSettings file(path, QSettings::IniFormat);
+    FreshSettings file(path);
     return file.value(QStringLiteral("FlashLevel"), -1).toInt();
 }
 

@@ -1,4 +1,5 @@
 #include "FileTransferServer.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "HostJournal.h"
 #include "HwApi.h"
@@ -81,7 +82,7 @@ private slots:
         const QByteArray text = ReadAll(path);
         QVERIFY(text.startsWith("[General]\n"));
         QVERIFY(text.endsWith(QByteArray("[ZZ_FileEnd]\nSize=") + QByteArray::number(text.size()) + "\n"));
-        QSettings file(path, QSettings::IniFormat);
+        FreshSettings file(path);
         QCOMPARE(file.value("Version").toString(), QStringLiteral("v12858"));
         QCOMPARE(file.value("FlashLevel").toInt(), 1234);
         QCOMPARE(file.value("FadeTime").toInt(), 3500);
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(show.FileName(true), QString());
         QVERIFY(!show.IsChanged());
         QVERIFY(!RtThread::GetInstance()->mPaused);
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         QCOMPARE(ini.value("Show/last_show", "unset").toString(), QString());
 
         QVERIFY(!show.Init());
@@ -468,7 +469,7 @@ private slots:
             QCOMPARE(show.FileName(true), showPath);
             QVERIFY(show.IsChanged());  // still unsaved under its own name
         }
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         QCOMPARE(ini.value("Show/last_show").toString(), showPath.isEmpty() && changed ? copy : QString());
         const QList<T_HostRequest> mounts = HostJournal::Instance().Entries(E_HostAction::Mount);
         QCOMPARE(mounts.size(), 1);
@@ -519,7 +520,7 @@ private slots:
             live->SetName(QString(int(provisional - (base - 2)), QLatin1Char('n')));
             QVERIFY(show.Save(path));
             const QByteArray text = ReadAll(path);
-            QSettings file(path, QSettings::IniFormat);
+            FreshSettings file(path);
             QCOMPARE(file.value("ZZ_FileEnd/Size").toLongLong(), qint64(text.size()));
             QCOMPARE(qint64(text.size()), Show::EndMarkerSize(provisional));
         }
