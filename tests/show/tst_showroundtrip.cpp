@@ -505,10 +505,12 @@ private slots:
         // once read: never all of them parsed at once beside both shows.
         bool readInParts = false;
         Show::SetBuiltHookForTest([&] {
-            const QString copy = PrivateTempFilePath(QStringLiteral("load.kvt"));
-            const QStringList left =
-                QDir(QFileInfo(copy).path()).entryList({QStringLiteral("load.kvt.*")}, QDir::Files);
-            readInParts = left.isEmpty() && QFileInfo(copy).isFile() && !ReadAll(copy).contains("[Memory");
+            // The load's copy, named afresh for this load, and no part left.
+            const QDir folder(PrivateTempFolder());
+            const QStringList copies = folder.entryList({QStringLiteral("load-*.kvt")}, QDir::Files);
+            const QStringList left = folder.entryList({QStringLiteral("load-*.kvt.*")}, QDir::Files);
+            readInParts =
+                copies.size() == 1 && left.isEmpty() && !ReadAll(folder.filePath(copies.first())).contains("[Memory");
         });
         const auto endHook = qScopeGuard([] {
             Show::SetStageHookForTest({});
@@ -716,7 +718,11 @@ private slots:
         file.replace("Size=0\n", "Size=" + QByteArray::number(Show::EndMarkerSize(file.size())) + "\n");
         WriteText(crafted, file);
         QVERIFY(!Show::IsSuspectFile(crafted, file.size()));
-        const QString rest = PrivateTempFilePath(QStringLiteral("load.kvt.rest"));
+        // Each load copies the show under a name of its own: the next one.
+        const QString probe = QFileInfo(FreshTempFilePath(QStringLiteral("load.kvt"))).fileName();
+        const int used = probe.mid(5, probe.indexOf(QLatin1Char('.')) - 5).toInt();
+        QVERIFY2(used > 0, qPrintable(probe));
+        const QString rest = PrivateTempFilePath(QStringLiteral("load-%1.kvt.rest").arg(used + 1));
         if (blockRest)
             QVERIFY(QDir().mkpath(rest));
         const auto unblock = qScopeGuard([rest] { QDir(rest).removeRecursively(); });
@@ -733,8 +739,8 @@ private slots:
         const QByteArray log = ReadLogFile();
         QCOMPARE(log.count("crafted.kvt is read whole: "), 1);
         QVERIFY2(log.contains(logged), log.constData());
-        QStringList left = QDir(QFileInfo(rest).path()).entryList({QStringLiteral("load.kvt*")}, QDir::AllEntries);
-        left.removeAll(QStringLiteral("load.kvt.rest"));
+        QStringList left = QDir(QFileInfo(rest).path()).entryList({QStringLiteral("load-*")}, QDir::AllEntries);
+        left.removeAll(QFileInfo(rest).fileName());
         QCOMPARE(left, QStringList());
     }
 

@@ -592,8 +592,11 @@ bool Show::Read(const QString& path, T_Reading* reading)
     if (reading->file.isEmpty() || !IsShowFile(reading->file))
         return false;
     // The copy the components read: no line or name longer than the
-    // console can use, so a show of any size loads in bounded memory.
-    reading->bounded = PrivateTempFilePath(QStringLiteral("load.kvt"));
+    // console can use, so a show of any size loads in bounded memory. Under
+    // a name no earlier load used: QSettings would take a copy of the same
+    // size written within one step of the file system's clock for the one
+    // it parsed before (two loads in a row of shows of one size).
+    reading->bounded = FreshTempFilePath(QStringLiteral("load.kvt"));
     QString why;
     bool readFailed = false;
     if (reading->bounded.isEmpty() ||
