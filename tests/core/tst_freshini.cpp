@@ -1,5 +1,6 @@
 #include "ConsoleSettingsFile.h"
 #include "FreshIni.h"
+#include "KeepAside.h"
 #include "Paths.h"
 #include "StaleFiles.h"
 #include "TestMain.h"
@@ -180,6 +181,36 @@ private slots:
         QVERIFY(first.startsWith(PrivateTempFolder() + QStringLiteral("/load-")));
         QVERIFY(first.endsWith(QLatin1String(".kvt")));
         QVERIFY(second.endsWith(QLatin1String(".kvt")));
+    }
+
+    // Files kept aside within one second, the oldest removed between them
+    // as the bound on kept copies does: each new one is named after the
+    // others, never in the name a removed one left, and they are listed in
+    // the order they were kept, whatever their own times say.
+    void keptFilesListInTheOrderKept()
+    {
+        const QString copy = ShowsPath() + QStringLiteral("gig.kvt.sav");
+        QVERIFY(QDir().mkpath(ShowsPath()));
+        QStringList kept;
+        for (int n = 0; n < 6; ++n) {
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray::number(n));
+            file.close();
+            const QString aside = KeepAside::Move(copy, QStringLiteral("earlier"));
+            QVERIFY(!aside.isEmpty());
+            QVERIFY2(!kept.contains(aside), qPrintable(aside));
+            kept << aside;
+            if (n == 2 || n == 4) {
+                QVERIFY(QFile::remove(kept.first()));
+                kept.removeFirst();
+            }
+            QCOMPARE(KeepAside::Kept(copy, QStringLiteral("earlier")), kept);
+        }
+        // The same second for all of them may not hold on a slow machine;
+        // the order does whatever the stamps.
+        for (const QString& path : qAsConst(kept))
+            QVERIFY(path.startsWith(copy + QStringLiteral(".earlier-")));
     }
 };
 

@@ -37,7 +37,6 @@
 #include "UndoStack.h"
 #include "VexaProtocol.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +47,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -1066,17 +1064,9 @@ QString Show::KeepCopyAside(const QString& copy, const QString& tag, bool tellKe
     }
     ForgetCopy(copy);
     LogMsg(QStringLiteral("[Show] Power-fail copy %1 (%2) kept as %3").arg(QDir::cleanPath(copy), tag, aside));
-    // The newest few of that name stay. Being kept aside changed each
-    // one's inode (a new link, or a rename), which dates it; its name may
-    // not, as a name freed by an older copy's removal is taken again.
-    QFileInfoList kept;
-    for (const QString& path : KeepAside::Kept(copy, tag))
-        kept << QFileInfo(path);
-    std::sort(kept.begin(), kept.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const QDateTime at = a.metadataChangeTime();
-        const QDateTime bt = b.metadataChangeTime();
-        return at != bt ? at < bt : a.fileName() < b.fileName();
-    });
+    // The newest few of that name stay, in the order their names give: a
+    // copy's own times may tie (whole seconds), its name never.
+    QStringList kept = KeepAside::Kept(copy, tag);
     // A copy kept in a power failure is told of at the next load; one kept
     // by a load, by that load itself. A copy removed is a show gone: the
     // operator hears of each.
@@ -1084,7 +1074,7 @@ QString Show::KeepCopyAside(const QString& copy, const QString& tag, bool tellKe
     if (tellKept)
         untold << cUntoldKept + tag + QLatin1Char('\t') + aside;
     while (kept.size() > cKeptCopies) {
-        const QString oldest = kept.takeFirst().absoluteFilePath();
+        const QString oldest = kept.takeFirst();
         if (oldest != aside && SafePath::KindOf(oldest) == SafePath::E_Kind::File && QFile::remove(oldest)) {
             LogMsg(QStringLiteral("[Show] Older kept power-fail copy %1 removed").arg(oldest));
             untold << cUntoldRemoved + oldest;
