@@ -3,12 +3,14 @@
 #include "EngineRig.h"
 #include "FakeStreamIo.h"
 #include "FakeStreamingHost.h"
+#include "FileTransferClient.h"
+#include "FileTransferServer.h"
 #include "FixtureLibrary.h"
 #include "HwApi.h"
 #include "LogMsg.h"
 #include "Memory.h"
-#include "MemoryTestShows.h"
 #include "MemoryStore.h"
+#include "MemoryTestShows.h"
 #include "PatchStore.h"
 #include "Paths.h"
 #include "RtThread.h"
@@ -397,6 +399,66 @@ private slots:
         QString again = ShowsPath() + "again.kvt";
         QVERIFY(reader.Save(again));
         QCOMPARE(WithoutRunningFlags(ReadAll(again)), WithoutRunningFlags(theirs));
+    }
+
+    // The largest show another console sends (under the transfer's bound as
+    // it was, 8 MiB: the head attributes at their home values are not in
+    // it), saved here as the console writes it (every head attribute, some
+    // 30 MB), travels back to that console and is fetched from it again
+    // whole. Real sockets on loopback; the clients' time-outs never fire.
+    void largestReceivedShowTravelsBackWhole()
+    {
+        PopulateHeads();
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray written = ReadAll(SaveRigShow("written.kvt"));
+        QByteArray sent;
+        sent.reserve(written.size() / 3);
+        for (int at = 0; at < written.size();) {
+            const int end = written.indexOf('\n', at);
+            const int next = end < 0 ? written.size() : end + 1;
+            const QByteArray line = written.mid(at, next - at);
+            if (!line.contains("_attr_"))
+                sent += line;
+            at = next;
+        }
+        sent.truncate(sent.indexOf("[ZZ_FileEnd]"));
+        sent += "[ZZ_FileEnd]\nSize=0\n";
+        sent.replace("Size=0\n", "Size=" + QByteArray::number(Show::EndMarkerSize(sent.size())) + "\n");
+        QVERIFY2(sent.size() < 8 * 1024 * 1024, qPrintable(QString::number(sent.size())));
+        const QString sentPath = QDir::tempPath() + "/sent.kvt";
+        WriteText(sentPath, sent);
+        mRig->Reset();
+
+        FakeStreamIo io;
+        const auto room = [](const QString&) { return qint64(1) << 40; };
+        FileTransferServer here(0);
+        FileTransferServer other(0);
+        for (FileTransferServer* server : {&here, &other}) {
+            QVERIFY(server->IsListening());
+            server->SetSelfQuery([](const QHostAddress&) { return false; });
+            server->SetFreeSpaceQuery(room);
+        }
+        QString why;
+        FileTransferClient otherConsole(&io, here.Port());
+        QVERIFY2(otherConsole.Upload(QStringLiteral("127.0.0.1"), "gig.kvt", sentPath, &why), qPrintable(why));
+        QString show = ShowsPath() + "gig.kvt";
+        QCOMPARE(ReadAll(show), sent);
+        {
+            Show onStage(show);
+            QVERIFY(onStage.Init());
+            QVERIFY(onStage.Save(show));
+        }
+        const QByteArray saved = ReadAll(show);
+        QVERIFY2(saved.size() > 30000000, qPrintable(QString::number(saved.size())));
+        QCOMPARE(saved, written);
+
+        FileTransferClient thisConsole(&io, other.Port());
+        QVERIFY2(thisConsole.Upload(QStringLiteral("127.0.0.1"), "back.kvt", show, &why), qPrintable(why));
+        QCOMPARE(ReadAll(ShowsPath() + "back.kvt"), saved);
+        const QString fetched = QDir::tempPath() + "/fetched.kvt";
+        QVERIFY2(thisConsole.Download(QStringLiteral("127.0.0.1"), "back.kvt", fetched, &why), qPrintable(why));
+        QCOMPARE(ReadAll(fetched), saved);
     }
 
     // A load asks the fixture library for its patch while the show on stage
