@@ -41,8 +41,7 @@ bool SerialPortMonitor::Start()
     }
     if (mNotifyFd == -1)
         LogMsg(QStringLiteral("[Ports] No hot-plug notification on %1; looking for boards every %2 ms.")
-                   .arg(mDevDir)
-                   .arg(cPollMs));
+                   .arg(mDevDir, QString::number(cPollMs)));
     // Watching before the first scan: a port plugged in meanwhile is either
     // in the scan or in the events.
     Rescan();

@@ -4,6 +4,7 @@
 #include "FinalOutput.h"
 #include "FixtureFiles.h"
 #include "FixtureLibrary.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
 #include "MainFrame.h"
@@ -93,7 +94,7 @@ private slots:
         QVERIFY(QDir().mkpath(ShowsPath()));
         const QString show = ShowsPath() + QStringLiteral("twofixtures.kvt");
         QVERIFY(WriteShow(show));
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         ini.setValue(QStringLiteral("Show/last_show"), show);
         ini.sync();
         gGuiNavigator.SetMessageResponder([](int, const QString&, const QString&) { return 2; });

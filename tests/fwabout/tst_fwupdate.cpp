@@ -1,5 +1,6 @@
 #include "FirmwareUpdate.h"
 #include "FormGeometry.h"
+#include "FreshIni.h"
 #include "FwUpdateDlg.h"
 #include "HostJournal.h"
 #include "HostPlatform.h"
@@ -136,7 +137,7 @@ private slots:
         QVERIFY(QDir().mkpath(mStick));
         QVERIFY(Run("openssl", {"ecparam", "-name", "prime256v1", "-genkey", "-noout", "-out", mStick + "/key.pem"}));
         QVERIFY(Run("openssl", {"ec", "-in", mStick + "/key.pem", "-pubout", "-out", mStick + "/key.pub.pem"}));
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        FreshSettings settings(IniFilePath());
         settings.setValue(QString("Settings/") + FirmwareUpdate::cPublicKeyKey, mStick + "/key.pub.pem");
         settings.sync();
 

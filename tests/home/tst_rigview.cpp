@@ -1,4 +1,5 @@
 #include "FixtureCtrl.h"
+#include "FreshIni.h"
 #include "HomeTestRig.h"
 #include "Merger.h"
 #include "PaintCounter.h"
@@ -377,7 +378,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QStringLiteral("[RigView]\n").append(rigView).toUtf8());
         file.close();
-        QSettings show(path, QSettings::IniFormat);
+        FreshSettings show(path);
         t.mHome->LoadSettings(show);
         QCOMPARE(int(t.mHome->Zoom()), zoom);
         QCOMPARE(Tile(3)->pos(), tile3);

@@ -1,3 +1,4 @@
+#include "FreshIni.h"
 #include "LinkKey.h"
 #include "Paths.h"
 #include "TestMain.h"
@@ -86,7 +87,7 @@ private slots:
         const QByteArray otherKey = "00112233445566778899aabbccddeeff";
         QVERIFY(QDir().mkpath(DataPath()));
         {
-            QSettings settings(IniFilePath(), QSettings::IniFormat);
+            FreshSettings settings(IniFilePath());
             settings.setValue("Settings/LinkKey", QString::fromLatin1(otherKey));
         }
         LinkKey::Reload();
@@ -97,7 +98,7 @@ private slots:
 
         // A malformed key keeps the default: the boards would not answer.
         {
-            QSettings settings(IniFilePath(), QSettings::IniFormat);
+            FreshSettings settings(IniFilePath());
             settings.setValue("Settings/LinkKey", "not a key");
         }
         LinkKey::Reload();

@@ -1,4 +1,5 @@
 #include "FirmwareUpdate.h"
+#include "FreshIni.h"
 #include "HostJournal.h"
 #include "HostPlatform.h"
 #include "HwApi.h"
@@ -126,7 +127,7 @@ private:
 
     static void SetSetting(const char* key, const QString& value)
     {
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        FreshSettings settings(IniFilePath());
         if (value.isEmpty())
             settings.remove(QString("Settings/") + key);
         else

@@ -1,10 +1,11 @@
 #include "FakeBoard.h"
 #include "FakeWings.h"
+#include "FreshIni.h"
 #include "HwApi.h"
-#include "ServiceWiring.h"
 #include "LogWatch.h"
 #include "OrvDevice.h"
 #include "Paths.h"
+#include "ServiceWiring.h"
 #include "TestMain.h"
 
 #include <QSettings>
@@ -37,7 +38,7 @@ private:
 
     static void StoreSerials(DWORD wing1, DWORD wing2)
     {
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        FreshSettings settings(IniFilePath());
         settings.remove("WingSerials");
         if (wing1 != 0)
             settings.setValue("WingSerials/Wing1", quint64(wing1));
@@ -317,7 +318,7 @@ private slots:
         gWingB.mConnected = true;
         gWingB.mSerialNumber = cSerialA;
         Wings()->CheckWingSwap();
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        FreshSettings settings(IniFilePath());
         QCOMPARE(settings.value("WingSerials/Wing1").toULongLong(), quint64(cSerialA));
         QCOMPARE(settings.value("WingSerials/Wing2").toULongLong(), quint64(cSerialB));
 

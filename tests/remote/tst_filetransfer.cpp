@@ -550,7 +550,10 @@ private slots:
 
         for (int i = 1; i < FileTransferServer::cMaxShows; ++i)
             QFile::remove(mShows + QStringLiteral("/s%1.kvt").arg(i));
-        qint64 free = FileTransferServer::cFreeMargin + show.size();
+        // Room for the show, its own save beside its previous version and
+        // its power-fail copy, and the margin.
+        qint64 free = FileTransferServer::cFreeMargin + 3 * qint64(show.size());
+        QCOMPARE(FileTransferServer::FreeRoomAfter(show.size()), FileTransferServer::cFreeMargin + 2 * show.size());
         mServer->SetFreeSpaceQuery([&free](const QString&) { return free; });
         QCOMPARE(RawExchange("Save, fits.kvt, " + size + show), Md5Hex(show));
         free -= 1;
@@ -597,6 +600,42 @@ private slots:
         QCOMPARE(Timer()->intervalMs, FileTransferClient::cAnswerMs);
     }
 
+    // A large show is still leaving when the client has handed all of it to
+    // its socket (over a slow link for many seconds): the wait for the
+    // answer begins once its last byte has left, and until then each part
+    // that leaves restarts the wait between writes.
+    void uploadWaitsForTheAnswerOnceAllHasLeft()
+    {
+        const QByteArray show = Show(16 * 1024 * 1024);
+        const QByteArray request = FileTransferRequest::SaveRequest("big.kvt", show.size());
+        QTcpServer slow;
+        QVERIFY(slow.listen(QHostAddress::LocalHost));
+        QByteArray received;
+        QList<int> timerWhileComing;
+        int timerWhenAllCame = 0;
+        connect(&slow, &QTcpServer::newConnection, &slow, [&] {
+            QTcpSocket* peer = slow.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+                received += peer->readAll();
+                if (received.size() < request.size() + show.size()) {
+                    timerWhileComing << Timer()->intervalMs;
+                    return;
+                }
+                timerWhenAllCame = Timer()->intervalMs;
+                peer->write(Md5Hex(received.mid(request.size())));
+            });
+        });
+        FileTransferClient client(&mIo, slow.serverPort());
+        const QString local = QDir::temp().filePath("big.kvt");
+        QVERIFY(WriteFile(local, show));
+        QString why;
+        QVERIFY2(client.Upload(cHost, "big.kvt", local, &why), qPrintable(why));
+        QVERIFY(!timerWhileComing.isEmpty());
+        QCOMPARE(timerWhileComing.first(), FileTransferClient::cIdleMs);
+        QCOMPARE(timerWhenAllCame, FileTransferClient::cAnswerMs);
+        QCOMPARE(received, request + show);
+    }
+
     void requestParser_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -619,8 +658,11 @@ private slots:
                                         << 0 << 0;
         QTest::newRow("other word") << QByteArray("Lost, a.kvt, 0") << int(FileTransferRequest::eRefused) << "" << 0
                                     << 0;
-        QTest::newRow("too large") << QByteArray("Save, a.kvt, 8388609") << int(FileTransferRequest::eRefused) << ""
-                                   << 0 << 0;
+        const QByteArray largest = QByteArray::number(FileTransferRequest::cMaxSize);
+        QTest::newRow("largest") << "Save, a.kvt, " + largest << int(FileTransferRequest::eSave) << "a.kvt"
+                                 << int(FileTransferRequest::cMaxSize) << 13 + largest.size();
+        QTest::newRow("too large") << "Save, a.kvt, " + QByteArray::number(FileTransferRequest::cMaxSize + 1)
+                                   << int(FileTransferRequest::eRefused) << "" << 0 << 0;
         QTest::newRow("empty name") << QByteArray("Save, , 1") << int(FileTransferRequest::eRefused) << "" << 0 << 0;
     }
 

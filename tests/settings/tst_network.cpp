@@ -1,3 +1,4 @@
+#include "FreshIni.h"
 #include "HostJournal.h"
 #include "ManualTimer.h"
 #include "Network.h"
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(changes[0][0].value<T_NetParams>().Address, QStringLiteral("192.168.10.7"));
         QVERIFY(ReadAll(LogFilePath()).contains("[Network] Using Static IP: 192.168.10.7/255.255.255.0"));
 
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        FreshSettings settings(IniFilePath());
         QCOMPARE(settings.value("Settings/IsDhcp").toBool(), false);
         QCOMPARE(settings.value("Settings/Address").toString(), QStringLiteral("192.168.10.7"));
         QCOMPARE(settings.value("Settings/Netmask").toString(), QStringLiteral("255.255.255.0"));
@@ -339,7 +340,7 @@ private slots:
         Network* network = Network::GetInstance();
         network->Reconfigure(Params(false, "10.5.5.5", "255.0.0.0", "Keys"));
         network->Reconfigure(Params(true, "", "", "Keys"));
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        FreshSettings settings(IniFilePath());
         QCOMPARE(settings.value("Settings/IsDhcp").toBool(), true);
         QVERIFY(!settings.contains("Settings/Address"));
         QVERIFY(!settings.contains("Settings/Netmask"));

@@ -1,3 +1,4 @@
+#include "FreshIni.h"
 #include "HostJournal.h"
 #include "Network.h"
 #include "ProtocolFakes.h"
@@ -59,7 +60,7 @@ class OperatorSettingsTest : public SetupPagesTest
 
     static QString InFile(const QString& key)
     {
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         return ini.value(QStringLiteral("Settings/") + key).toString();
     }
 

@@ -1,4 +1,5 @@
 #include "FakeTimeKeeper.h"
+#include "FreshIni.h"
 #include "HostJournal.h"
 #include "LogMsg.h"
 #include "Network.h"
@@ -174,7 +175,7 @@ private slots:
         QVERIFY(announced.isEmpty());
         QVERIFY(restarted.isEmpty());
         QCOMPARE(named.size(), 1);
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         QCOMPARE(ini.value(QStringLiteral("Settings/NetName")).toString(), QStringLiteral("Stage"));
 
         // Other addressing still reconfigures.
@@ -213,7 +214,7 @@ private slots:
         QCOMPARE(clock[0].arguments, (QStringList{"-s", "202406011830.05"}));
         QCOMPARE(scheduler.TimeSettings().TimeZone, QStringLiteral("+1"));
         QCOMPARE(scheduler.TimeSettings().NtpAddress, QStringLiteral("10.0.0.9"));
-        QSettings file(IniFilePath(), QSettings::IniFormat);
+        FreshSettings file(IniFilePath());
         QCOMPARE(file.value("Time/TimeZone").toString(), QStringLiteral("+1"));
         QCOMPARE(file.value("Time/DstEnd").toString(), QStringLiteral("10.5.0/3:0:0"));
         QCOMPARE(shown.size(), 1);

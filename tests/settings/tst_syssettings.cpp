@@ -1,4 +1,5 @@
 #include "FakeTimeKeeper.h"
+#include "FreshIni.h"
 #include "HostJournal.h"
 #include "HostPlatform.h"
 #include "LogMsg.h"
@@ -190,7 +191,7 @@ private slots:
         SysSettings settings;
         settings.SetTimeKeeper(&clock);
         {
-            QSettings file(IniFilePath(), QSettings::IniFormat);
+            FreshSettings file(IniFilePath());
             file.setValue("Time/NtpAddress", "10.0.0.1");
         }
         settings.SaveTime();
@@ -202,7 +203,7 @@ private slots:
         SysSettings settings;
         QVERIFY(settings.SaveLocation(52.37f, 4.89f));
         QVERIFY(settings.LocationMatch());
-        QSettings file(IniFilePath(), QSettings::IniFormat);
+        FreshSettings file(IniFilePath());
         QCOMPARE(file.value("Location/Latitude").toFloat(), 52.37f);
         QCOMPARE(file.value("Location/Longitude").toFloat(), 4.89f);
         QCOMPARE(file.value("Location/Latitude").userType(), int(QMetaType::Float));
@@ -296,7 +297,7 @@ private slots:
         settings.SetTimeKeeper(&clock);
         settings.SetBacklight(40);
         QSignalSpy dateTime(&settings, &SysSettings::DateTimeChange);
-        QSettings file(IniFilePath(), QSettings::IniFormat);
+        FreshSettings file(IniFilePath());
         settings.Load(file);
         QCOMPARE(int(settings.Backlight()), 100);
         QCOMPARE(clock.mSettings.TimeZone, QStringLiteral("10"));
@@ -317,7 +318,7 @@ private slots:
         SysSettings& settings = *SysSettings::GetInstance();
         settings.SetTimeKeeper(&clock);
         QSignalSpy saves(&settings, &SysSettings::ListenersRestart);
-        QSettings file(IniFilePath(), QSettings::IniFormat);
+        FreshSettings file(IniFilePath());
         settings.Load(file);
         settings.SetTimeKeeper(nullptr);
         QVERIFY(saves.isEmpty());
@@ -338,7 +339,7 @@ private slots:
         settings.SetClockCheckTimer(check);
         settings.SetTimeKeeper(&clock);
         QSignalSpy dateTime(&settings, &SysSettings::DateTimeChange);
-        QSettings file(IniFilePath(), QSettings::IniFormat);
+        FreshSettings file(IniFilePath());
         settings.Load(file);
         QVERIFY(dateTime.isEmpty());
         QVERIFY(check->IsActive());

@@ -1,3 +1,4 @@
+#include "FreshIni.h"
 #include "HostJournal.h"
 #include "ManualTimer.h"
 #include "Network.h"
@@ -61,7 +62,7 @@ class SystemPageTest : public SetupPagesTest
 
     static int SavedBacklight()
     {
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         return ini.value("Settings/Backlight", -1).toInt();
     }
 

@@ -1,4 +1,5 @@
 #include "ConsoleStartUp.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
 #include "LineReader.h"
@@ -10,18 +11,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 
 #include <algorithm>
+#include <cstdio>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
 
 const char* cStepVariable = "TESSRA_CUT_AFTER_STEP";
+// The lock file the holder child holds until told.
+const char* cHoldVariable = "TESSRA_HOLD_LOCK";
 const char* cHomeVariable = "TESSRA_CUT_HOME";
 // How the child ends: cut after the step it was given, or through the
 // whole save without meeting that step.
@@ -31,7 +37,7 @@ const int cSetUpExit = 44;
 
 void SetLastShow(const QString& path)
 {
-    QSettings ini(IniFilePath(), QSettings::IniFormat);
+    FreshSettings ini(IniFilePath());
     ini.setValue(QStringLiteral("Show/last_show"), path);
 }
 
@@ -42,7 +48,7 @@ int Flash()
 
 int FlashIn(const QString& path)
 {
-    QSettings file(path, QSettings::IniFormat);
+    FreshSettings file(path);
     return file.value(QStringLiteral("FlashLevel"), -1).toInt();
 }
 
@@ -90,7 +96,8 @@ class PowerFailCutTest : public QObject
     MainFrame* mFrame = nullptr;
     QStringList mBoxes;
 
-    static bool IsChild() { return qEnvironmentVariableIsSet(cStepVariable); }
+    static bool IsChild() { return qEnvironmentVariableIsSet(cStepVariable) || IsHolder(); }
+    static bool IsHolder() { return qEnvironmentVariableIsSet(cHoldVariable); }
 
     // Runs this program's slot as the console, cut after step ("" for a
     // run through the whole save), in this home; its exit code, or -1 when
@@ -136,6 +143,8 @@ private slots:
     {
         // The child works in its parent's home: the show and its copy are
         // there, and so must be what it leaves.
+        if (IsHolder())
+            return;
         if (IsChild())
             qputenv("HOME", qgetenv(cHomeVariable));
         gGuiNavigator.SetMessageResponder([this](int, const QString& title, const QString& text) {
@@ -277,6 +286,112 @@ private slots:
             ::_exit(cSetUpExit);
         WriteWholeShow(Gig() + ".sav", 50);
         ChangeAndCut();
+    }
+
+    // Nothing before the power-fail copy is in place waits for a lock: with
+    // another process holding the settings file's lock, the copy is on the
+    // medium while it still holds it. What goes into the settings file (the
+    // note of a copy kept aside, the unnamed show as the last show) comes
+    // after, once the lock is free.
+    void powerFailSaveWaitsForNoLock_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("copyInTheWay");
+        QTest::newRow("another console's copy to keep aside") << true << true;
+        QTest::newRow("no copy in the way") << true << false;
+        QTest::newRow("an unnamed show") << false << false;
+    }
+
+    void powerFailSaveWaitsForNoLock()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, copyInTheWay);
+        if (IsChild())
+            QSKIP("the parent's table");
+        WriteWholeShow(Gig(), 10);
+        QVERIFY(mFrame->LoadShow(named ? Gig() : QString()));
+        if (copyInTheWay)
+            WriteWholeShow(Gig() + ".sav", 50);
+        Scene::StoreFlashLevel(21);
+        MakeChanged();
+
+        const QString lockFile = IniFilePath() + ".lock";
+        QProcess holder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(cHoldVariable), lockFile);
+        holder.setProcessEnvironment(environment);
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("holdSettingsLock")});
+        const auto endHolder = qScopeGuard([&holder] {
+            if (holder.state() != QProcess::NotRunning) {
+                holder.kill();
+                holder.waitForFinished(TestWaits::cHangMs);
+            }
+        });
+        QByteArray said;
+        while (!said.contains("held\n") && holder.waitForReadyRead(TestWaits::cHangMs))
+            said += holder.readAllStandardOutput();
+        QVERIFY2(said.contains("held\n"), said.constData());
+
+        const QString copy = named ? Gig() + ".sav" : Show::UnNamedShowPath();
+        bool heldWhenInPlace = false;
+        int flashInPlace = -1;
+        Show::SetFileStepHookForTest([&](const QString& step) {
+            if (step != QLatin1String("renamed"))
+                return;
+            qint64 pid = 0;
+            QString host;
+            QString program;
+            heldWhenInPlace = QLockFile(lockFile).getLockInfo(&pid, &host, &program) && pid == holder.processId();
+            flashInPlace = FlashIn(copy);
+            // The holder lets go only now: what waits for the lock may come.
+            holder.write("release\n");
+            holder.waitForBytesWritten(TestWaits::cHangMs);
+        });
+        const auto unhook = qScopeGuard([] { Show::SetFileStepHookForTest({}); });
+        emit gHwApi.PowerFail();
+        QVERIFY(heldWhenInPlace);
+        QCOMPARE(flashInPlace, 21);
+        QVERIFY(holder.waitForFinished(TestWaits::cHangMs));
+        QCOMPARE(holder.exitCode(), 0);
+
+        if (!named) {
+            QCOMPARE(FreshSettings(IniFilePath()).value("Show/last_show").toString(), Show::UnNamedShowPath());
+            QFile::remove(Show::UnNamedShowPath());
+        }
+        mBoxes.clear();
+        QVERIFY(mFrame->LoadShow(Gig()));
+        QCOMPARE(Flash(), named ? 21 : 10);
+        // The other console's copy kept whole, and the operator told once.
+        const QStringList kept = KeptOf("gig.kvt", "earlier");
+        QCOMPARE(kept.size(), copyInTheWay ? 1 : 0);
+        if (copyInTheWay) {
+            QCOMPARE(FlashIn(ShowsPath() + kept.first()), 50);
+            QCOMPARE(mBoxes.size(), 1);
+            QVERIFY2(mBoxes.first().contains("It is kept as<br/>SHOWS :: " + kept.first()), qPrintable(mBoxes.first()));
+        } else {
+            QCOMPARE(mBoxes, QStringList());
+        }
+        mFrame->CurrentShow()->DiscardRecoveryCopy();
+        gUndoStack.clear();
+    }
+
+    // The child of powerFailSaveWaitsForNoLock: another process that holds
+    // the settings file's lock, as QSettings takes it, until it is told.
+    void holdSettingsLock()
+    {
+        if (!IsHolder())
+            QSKIP("run by powerFailSaveWaitsForNoLock in a process of its own");
+        QLockFile lock(qEnvironmentVariable(cHoldVariable));
+        if (!lock.lock())
+            ::_exit(cSetUpExit);
+        std::fputs("held\n", stdout);
+        std::fflush(stdout);
+        // Bounded only against a hang: a save that waits for the lock gets
+        // it then, and the parent sees the copy came after.
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        const bool told = ::poll(&input, 1, TestWaits::cHangMs) == 1;
+        lock.unlock();
+        ::_exit(told ? 0 : cMissedExit);
     }
 
     // The power-fail save reads no show file, the old copy least of all: a

@@ -1,4 +1,5 @@
 #include "FixtureFiles.h"
+#include "FreshIni.h"
 #include "Paths.h"
 #include "ShowFiles.h"
 #include "TestMain.h"
@@ -89,7 +90,7 @@ class ProgramTest : public QObject
 
     static void SetLastShow(const QString& path)
     {
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         ini.setValue(QStringLiteral("Show/last_show"), path);
     }
 

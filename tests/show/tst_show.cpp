@@ -1,14 +1,16 @@
 #include "FileTransferServer.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "HostJournal.h"
 #include "HwApi.h"
+#include "MemoryStore.h"
 #include "OrvDevice.h"
 #include "Paths.h"
 #include "ReadOnlyFolder.h"
 #include "RemoteNode.h"
 #include "RtThread.h"
-#include "ShowFiles.h"
 #include "ShowFileNames.h"
+#include "ShowFiles.h"
 #include "SysSettings.h"
 #include "TestMain.h"
 
@@ -21,6 +23,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 // The show file: writing with its end marker and backup, reading (and the
 // power-fail copy it prefers), a show's start, and the power-fail save.
 class ShowTest : public QObject
@@ -28,6 +35,22 @@ class ShowTest : public QObject
     Q_OBJECT
 
     QStringList mBoxes;  // "title|text" of every message box
+
+    // A stand-in for another console on this machine's transfer port, once
+    // listening: it answers every request with file (and calls served).
+    static void Serve(QTcpServer& other, const QByteArray& file, const std::function<void()>& served = {})
+    {
+        connect(&other, &QTcpServer::newConnection, &other, [&other, file, served] {
+            QTcpSocket* peer = other.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, peer, [file, served, peer] {
+                peer->readAll();
+                if (served)
+                    served();
+                peer->write(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex() + file);
+                peer->disconnectFromHost();
+            });
+        });
+    }
 
 private slots:
     void initTestCase()
@@ -81,7 +104,7 @@ private slots:
         const QByteArray text = ReadAll(path);
         QVERIFY(text.startsWith("[General]\n"));
         QVERIFY(text.endsWith(QByteArray("[ZZ_FileEnd]\nSize=") + QByteArray::number(text.size()) + "\n"));
-        QSettings file(path, QSettings::IniFormat);
+        FreshSettings file(path);
         QCOMPARE(file.value("Version").toString(), QStringLiteral("v12858"));
         QCOMPARE(file.value("FlashLevel").toInt(), 1234);
         QCOMPARE(file.value("FadeTime").toInt(), 3500);
@@ -284,7 +307,7 @@ private slots:
         QCOMPARE(show.FileName(true), QString());
         QVERIFY(!show.IsChanged());
         QVERIFY(!RtThread::GetInstance()->mPaused);
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         QCOMPARE(ini.value("Show/last_show", "unset").toString(), QString());
 
         QVERIFY(!show.Init());
@@ -325,15 +348,7 @@ private slots:
         QTcpServer other;
         QVERIFY(other.listen(QHostAddress::LocalHost, FileTransferServer::cPort));
         QList<bool> pausedWhileServing;
-        connect(&other, &QTcpServer::newConnection, &other, [&] {
-            QTcpSocket* peer = other.nextPendingConnection();
-            connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
-                peer->readAll();
-                pausedWhileServing << RtThread::GetInstance()->mPaused;
-                peer->write(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex() + file);
-                peer->disconnectFromHost();
-            });
-        });
+        Serve(other, file, [&] { pausedWhileServing << RtThread::GetInstance()->mPaused; });
         Scene::StoreFlashLevel(5);
         Show show(":::127.0.0.1:::SHOWS:::/remote.kvt");
         QVERIFY(show.Init());
@@ -343,6 +358,87 @@ private slots:
         QVERIFY(!RtThread::GetInstance()->mPaused);
         gRemoteShowNode.clear();
         gRemoteShowFile.clear();
+    }
+
+    // Two loads in a row of shows of one size: the second is read as it
+    // is, whichever way it reaches the stage. (Registered a second time
+    // with the file times cut to whole seconds, where both loads' copies
+    // get one time and size.)
+    void twoLoadsInARowReadTheSecondShow_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("by its name") << "name";
+        QTest::newRow("from its power-fail copy") << "copy";
+        QTest::newRow("from its previous version") << "previous";
+        QTest::newRow("the unnamed show's power-fail copy") << "unnamed";
+        QTest::newRow("the default show for a new show") << "default";
+        QTest::newRow("fetched from another console") << "fetched";
+    }
+
+    void twoLoadsInARowReadTheSecondShow()
+    {
+        QFETCH(QString, way);
+        QString first;
+        SaveShowWithFlash(ShowsPath() + "first.kvt", 11, &first);
+        QString second;
+        SaveShowWithFlash(ShowsPath() + "second.kvt", 12, &second);
+        QCOMPARE(QFileInfo(second).size(), QFileInfo(first).size());
+        QTcpServer other;
+        Serve(other, ReadAll(second));
+        QString path = second;
+        if (way == "copy") {
+            QVERIFY(QFile::rename(second, second + ".sav"));
+        } else if (way == "previous") {
+            QVERIFY(QFile::rename(second, second + ".bak"));
+        } else if (way == "unnamed") {
+            QVERIFY(QFile::rename(second, Show::UnNamedShowPath()));
+            path = Show::UnNamedShowPath();
+        } else if (way == "default") {
+            QVERIFY(QFile::rename(second, DefaultShowPath()));
+            path.clear();
+        } else if (way == "fetched") {
+            QVERIFY(other.listen(QHostAddress::LocalHost, FileTransferServer::cPort));
+            path = ":::127.0.0.1:::SHOWS:::/second.kvt";
+        }
+        {
+            Show show(first);
+            QVERIFY(show.Init());
+        }
+        QCOMPARE(int(Scene::GetFlashLevel()), 11);
+        {
+            Show show(path);
+            QVERIFY(show.Init());
+        }
+        QCOMPARE(int(Scene::GetFlashLevel()), 12);
+        gRemoteShowNode.clear();
+        gRemoteShowFile.clear();
+        gUndoStack.clear();
+    }
+
+    // A show's page file, copied over with another of the same size (from a
+    // stick, from another console's folder) within one time step, is read
+    // as it is now at the next load.
+    void pageFileReadAsItIsNow()
+    {
+        QString gig;
+        SaveShowWithFlash(ShowsPath() + "gig.kvt", 11, &gig);
+        const QString pages = MemoryStore::PageFilePath(gig);
+        WriteText(pages, "[General]\nCurrentPage=1\n");
+        {
+            Show show(gig);
+            QVERIFY(show.Init());
+        }
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), 1);
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(pages).constData(), &before), 0);
+        WriteText(pages, "[General]\nCurrentPage=2\n");
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(pages).constData(), times, 0), 0);
+        {
+            Show show(gig);
+            QVERIFY(show.Init());
+        }
+        QCOMPARE(int(gMemoryStore.GetPage(eSurface)), 2);
     }
 
     void initRefusesMalformedRemotePath()
@@ -468,7 +564,7 @@ private slots:
             QCOMPARE(show.FileName(true), showPath);
             QVERIFY(show.IsChanged());  // still unsaved under its own name
         }
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         QCOMPARE(ini.value("Show/last_show").toString(), showPath.isEmpty() && changed ? copy : QString());
         const QList<T_HostRequest> mounts = HostJournal::Instance().Entries(E_HostAction::Mount);
         QCOMPARE(mounts.size(), 1);
@@ -519,7 +615,7 @@ private slots:
             live->SetName(QString(int(provisional - (base - 2)), QLatin1Char('n')));
             QVERIFY(show.Save(path));
             const QByteArray text = ReadAll(path);
-            QSettings file(path, QSettings::IniFormat);
+            FreshSettings file(path);
             QCOMPARE(file.value("ZZ_FileEnd/Size").toLongLong(), qint64(text.size()));
             QCOMPARE(qint64(text.size()), Show::EndMarkerSize(provisional));
         }

@@ -1,5 +1,6 @@
 #include "EngineRig.h"
 #include "FileDlg.h"
+#include "FreshIni.h"
 #include "FwUpdateDlg.h"
 #include "GuiNavigator.h"
 #include "HostJournal.h"
@@ -67,7 +68,7 @@ class ShowActionsTest : public QObject
 
     QString LastShow() const
     {
-        QSettings ini(IniFilePath(), QSettings::IniFormat);
+        FreshSettings ini(IniFilePath());
         return ini.value("Show/last_show").toString();
     }
 
@@ -293,7 +294,7 @@ private slots:
                                                 "save changes?"));
         QCOMPARE(shutDown.count(), quits ? 1 : 0);
         if (flashOnDisk >= 0) {
-            QSettings file(mGig, QSettings::IniFormat);
+            FreshSettings file(mGig);
             QCOMPARE(file.value("FlashLevel").toInt(), flashOnDisk);
         }
         QCOMPARE(mFrame->CurrentShow()->IsChanged(), answer != int(eMsgYesOk) || !named);
@@ -460,7 +461,7 @@ private slots:
         QVERIFY(!QFile::exists(path + ".sav"));
         QVERIFY(!QFile::exists(path + ".bak"));
         if (loaded == "other.kvt") {
-            QSettings kept(mGig, QSettings::IniFormat);
+            FreshSettings kept(mGig);
             QCOMPARE(kept.value("FlashLevel").toInt(), 1);
         }
     }
@@ -517,7 +518,7 @@ private slots:
         QCOMPARE(QFile::exists(UsbPath() + "gig.kvt"), exported);
         if (exported) {
             QCOMPARE(ReadAll(UsbPath() + "gig.kvt"), ReadAll(mGig));
-            QSettings copy(UsbPath() + "gig.kvt", QSettings::IniFormat);
+            FreshSettings copy(UsbPath() + "gig.kvt");
             QCOMPARE(copy.value("FlashLevel").toInt(), changed ? 70 : 1);
         }
     }

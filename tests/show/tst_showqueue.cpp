@@ -1,6 +1,7 @@
 #include "EngineRig.h"
 #include "FileTransferClient.h"
 #include "FileTransferServer.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "HostJournal.h"
 #include "HwApi.h"
@@ -8,17 +9,17 @@
 #include "LogMsg.h"
 #include "MainFrame.h"
 #include "MemoryStore.h"
-#include "RtThread.h"
-#include "Scene.h"
-#include "Show.h"
-#include "TestWaits.h"
 #include "Paths.h"
 #include "RemoteCodec.h"
+#include "RtThread.h"
+#include "Scene.h"
 #include "ServiceWiring.h"
+#include "Show.h"
 #include "ShowFiles.h"
 #include "ShowLoadQueue.h"
 #include "ShowSeam.h"
 #include "TestMain.h"
+#include "TestWaits.h"
 #include "VexaProtocol.h"
 
 #include <QAbstractEventDispatcher>
@@ -52,7 +53,7 @@ class ShowQueueTest : public QObject
 
     static int FlashIn(const QString& path)
     {
-        QSettings file(path, QSettings::IniFormat);
+        FreshSettings file(path);
         return file.value(QStringLiteral("FlashLevel"), -1).toInt();
     }
 
@@ -621,7 +622,7 @@ private slots:
             // A window with no show yet, as the start-up finds it.
             NewWindow();
             SaveShowWithFlash(gig, 30);
-            QSettings(IniFilePath(), QSettings::IniFormat).setValue(QStringLiteral("Show/last_show"), gig);
+            FreshSettings(IniFilePath()).setValue(QStringLiteral("Show/last_show"), gig);
             if (way == "start-up unreadable")
                 LineReader::InjectReadErrorForTest(QStringLiteral("/gig.kvt"), 200);
             QCOMPARE(mFrame->LoadLastShow(mFrame->GetStartupShow()), way == "start-up read");

@@ -3,12 +3,14 @@
 #include "EngineRig.h"
 #include "FakeStreamIo.h"
 #include "FakeStreamingHost.h"
+#include "FileTransferClient.h"
+#include "FileTransferServer.h"
 #include "FixtureLibrary.h"
 #include "HwApi.h"
 #include "LogMsg.h"
 #include "Memory.h"
-#include "MemoryTestShows.h"
 #include "MemoryStore.h"
+#include "MemoryTestShows.h"
 #include "PatchStore.h"
 #include "Paths.h"
 #include "RtThread.h"
@@ -399,6 +401,66 @@ private slots:
         QCOMPARE(WithoutRunningFlags(ReadAll(again)), WithoutRunningFlags(theirs));
     }
 
+    // The largest show another console sends (under the transfer's bound as
+    // it was, 8 MiB: the head attributes at their home values are not in
+    // it), saved here as the console writes it (every head attribute, some
+    // 30 MB), travels back to that console and is fetched from it again
+    // whole. Real sockets on loopback; the clients' time-outs never fire.
+    void largestReceivedShowTravelsBackWhole()
+    {
+        PopulateHeads();
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray written = ReadAll(SaveRigShow("written.kvt"));
+        QByteArray sent;
+        sent.reserve(written.size() / 3);
+        for (int at = 0; at < written.size();) {
+            const int end = written.indexOf('\n', at);
+            const int next = end < 0 ? written.size() : end + 1;
+            const QByteArray line = written.mid(at, next - at);
+            if (!line.contains("_attr_"))
+                sent += line;
+            at = next;
+        }
+        sent.truncate(sent.indexOf("[ZZ_FileEnd]"));
+        sent += "[ZZ_FileEnd]\nSize=0\n";
+        sent.replace("Size=0\n", "Size=" + QByteArray::number(Show::EndMarkerSize(sent.size())) + "\n");
+        QVERIFY2(sent.size() < 8 * 1024 * 1024, qPrintable(QString::number(sent.size())));
+        const QString sentPath = QDir::tempPath() + "/sent.kvt";
+        WriteText(sentPath, sent);
+        mRig->Reset();
+
+        FakeStreamIo io;
+        const auto room = [](const QString&) { return qint64(1) << 40; };
+        FileTransferServer here(0);
+        FileTransferServer other(0);
+        for (FileTransferServer* server : {&here, &other}) {
+            QVERIFY(server->IsListening());
+            server->SetSelfQuery([](const QHostAddress&) { return false; });
+            server->SetFreeSpaceQuery(room);
+        }
+        QString why;
+        FileTransferClient otherConsole(&io, here.Port());
+        QVERIFY2(otherConsole.Upload(QStringLiteral("127.0.0.1"), "gig.kvt", sentPath, &why), qPrintable(why));
+        QString show = ShowsPath() + "gig.kvt";
+        QCOMPARE(ReadAll(show), sent);
+        {
+            Show onStage(show);
+            QVERIFY(onStage.Init());
+            QVERIFY(onStage.Save(show));
+        }
+        const QByteArray saved = ReadAll(show);
+        QVERIFY2(saved.size() > 30000000, qPrintable(QString::number(saved.size())));
+        QCOMPARE(saved, written);
+
+        FileTransferClient thisConsole(&io, other.Port());
+        QVERIFY2(thisConsole.Upload(QStringLiteral("127.0.0.1"), "back.kvt", show, &why), qPrintable(why));
+        QCOMPARE(ReadAll(ShowsPath() + "back.kvt"), saved);
+        const QString fetched = QDir::tempPath() + "/fetched.kvt";
+        QVERIFY2(thisConsole.Download(QStringLiteral("127.0.0.1"), "back.kvt", fetched, &why), qPrintable(why));
+        QCOMPARE(ReadAll(fetched), saved);
+    }
+
     // A load asks the fixture library for its patch while the show on stage
     // still plays: inside the pause the new patch is only swapped in. The
     // show's records are checked against each other, never against the
@@ -505,10 +567,12 @@ private slots:
         // once read: never all of them parsed at once beside both shows.
         bool readInParts = false;
         Show::SetBuiltHookForTest([&] {
-            const QString copy = PrivateTempFilePath(QStringLiteral("load.kvt"));
-            const QStringList left =
-                QDir(QFileInfo(copy).path()).entryList({QStringLiteral("load.kvt.*")}, QDir::Files);
-            readInParts = left.isEmpty() && QFileInfo(copy).isFile() && !ReadAll(copy).contains("[Memory");
+            // The load's copy, named afresh for this load, and no part left.
+            const QDir folder(PrivateTempFolder());
+            const QStringList copies = folder.entryList({QStringLiteral("load-*.kvt")}, QDir::Files);
+            const QStringList left = folder.entryList({QStringLiteral("load-*.kvt.*")}, QDir::Files);
+            readInParts =
+                copies.size() == 1 && left.isEmpty() && !ReadAll(folder.filePath(copies.first())).contains("[Memory");
         });
         const auto endHook = qScopeGuard([] {
             Show::SetStageHookForTest({});
@@ -644,6 +708,40 @@ private slots:
         QVERIFY(log.contains("(Junk/Line) cut to 65536 bytes"));
     }
 
+    // Names and folders are no patterns: a show named with "%1" and its
+    // like is logged under its own name, and a temporary folder whose path
+    // holds them still takes the load's parts (the memories are not read
+    // whole, the peak of a whole read stays away).
+    void percentsInNamesAndFoldersAreText()
+    {
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QString ini;
+        for (int m = 0; m < 12; ++m)
+            ini += MemoryTestShows::MemoryGroup(m, 1) + MemoryTestShows::CueGroup(m, 0, 0, 0, {{1, 1000 * (m + 1)}});
+        QVERIFY(mRig->LoadShow(ini));
+        for (WORD m = 0; m < 12; ++m)
+            gMemoryStore.GetMemory(m)->SetName(QString(300, QLatin1Char('n')));
+        const QString show = SaveRigShow("cut %1%2.kvt");
+        QVERIFY(!show.isEmpty());
+        const QString folder = QDir::tempPath() + QStringLiteral("/temp %1 %2 %3");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray temp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([temp] { qputenv("TMPDIR", temp); });
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        QCOMPARE(QDir::tempPath(), folder);
+
+        mRig->Reset();
+        QFile::remove(LogFilePath());
+        {
+            Show reader(show);
+            QVERIFY(reader.Init());
+        }
+        QCOMPARE(gMemoryStore.Numbers().size(), 12);
+        const QByteArray log = ReadLogFile();
+        QVERIFY2(log.contains("[Show] cut %1%2.kvt: 2 more lines or names cut"), log.constData());
+        QVERIFY2(!log.contains("is read whole"), log.constData());
+    }
+
     // A show the load cannot split, or whose parts cannot be written, is read
     // whole, as before there were parts: every memory is there, the log says
     // so once, and nothing of the load is left in the temporary folder.
@@ -682,7 +780,11 @@ private slots:
         file.replace("Size=0\n", "Size=" + QByteArray::number(Show::EndMarkerSize(file.size())) + "\n");
         WriteText(crafted, file);
         QVERIFY(!Show::IsSuspectFile(crafted, file.size()));
-        const QString rest = PrivateTempFilePath(QStringLiteral("load.kvt.rest"));
+        // Each load copies the show under a name of its own: the next one.
+        const QString probe = QFileInfo(FreshTempFilePath(QStringLiteral("load.kvt"))).fileName();
+        const int used = probe.mid(5, probe.indexOf(QLatin1Char('.')) - 5).toInt();
+        QVERIFY2(used > 0, qPrintable(probe));
+        const QString rest = PrivateTempFilePath(QStringLiteral("load-%1.kvt.rest").arg(used + 1));
         if (blockRest)
             QVERIFY(QDir().mkpath(rest));
         const auto unblock = qScopeGuard([rest] { QDir(rest).removeRecursively(); });
@@ -699,8 +801,8 @@ private slots:
         const QByteArray log = ReadLogFile();
         QCOMPARE(log.count("crafted.kvt is read whole: "), 1);
         QVERIFY2(log.contains(logged), log.constData());
-        QStringList left = QDir(QFileInfo(rest).path()).entryList({QStringLiteral("load.kvt*")}, QDir::AllEntries);
-        left.removeAll(QStringLiteral("load.kvt.rest"));
+        QStringList left = QDir(QFileInfo(rest).path()).entryList({QStringLiteral("load-*")}, QDir::AllEntries);
+        left.removeAll(QFileInfo(rest).fileName());
         QCOMPARE(left, QStringList());
     }
 

@@ -1,4 +1,5 @@
 #include "ConsoleStartUp.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "HwApi.h"
 #include "MainFrame.h"
@@ -19,7 +20,7 @@ namespace {
 
 void SetLastShow(const QString& path)
 {
-    QSettings ini(IniFilePath(), QSettings::IniFormat);
+    FreshSettings ini(IniFilePath());
     ini.setValue(QStringLiteral("Show/last_show"), path);
 }
 
@@ -234,7 +235,7 @@ private slots:
                 emit gHwApi.PowerFail();
             else
                 mFrame->CurrentShow()->SaveRecoveryCopy();
-            QSettings copy(mGig + ".sav", QSettings::IniFormat);
+            FreshSettings copy(mGig + ".sav");
             QCOMPARE(copy.value("FlashLevel").toInt(), flash);
         };
         saveCopy(42);

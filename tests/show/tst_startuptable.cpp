@@ -4,6 +4,7 @@
 #include "FinalOutput.h"
 #include "FixtureFiles.h"
 #include "FixtureLibrary.h"
+#include "FreshIni.h"
 #include "GuiNavigator.h"
 #include "LineReader.h"
 #include "MainFrame.h"
@@ -246,7 +247,7 @@ private slots:
             FixtureFiles::WriteAll(mGig, whole.left(whole.indexOf("[ZZ_FileEnd]")) + QByteArray("\x01\xfe[Zq\x00\xff=", 9));
         }
         {
-            QSettings ini(IniFilePath(), QSettings::IniFormat);
+            FreshSettings ini(IniFilePath());
             ini.setValue(QStringLiteral("Show/last_show"), mGig);
         }
         const QByteArray gigBytes = FixtureFiles::ReadAll(mGig);
@@ -293,7 +294,7 @@ private slots:
             holder.closeWriteChannel();
             QVERIFY(holder.waitForFinished(TestWaits::cHangMs));
         }
-        QSettings results(resultsPath, QSettings::IniFormat);
+        FreshSettings results(resultsPath);
 
         // The start-up ended within its bound.
         const int bound = cStartUpMs + (library == "locked for ever" ? cShortBusyMs + cShortWaitMs : 0) +
@@ -341,7 +342,7 @@ private slots:
         // and its custom type; the unread show is as it was and still the
         // one to start with; the custom library keeps every fixture.
         QVERIFY(results.value("saved").toBool());
-        QSettings saved(QDir::tempPath() + QStringLiteral("/saved.kvt"), QSettings::IniFormat);
+        FreshSettings saved(QDir::tempPath() + QStringLiteral("/saved.kvt"));
         QCOMPARE(saved.value("Patch/NumPatchItems").toInt(), showLoaded ? (custom ? 2 : 1) : 0);
         if (showLoaded && custom) {
             QCOMPARE(saved.value("Patch/Item1_Model").toString(), QStringLiteral("Par 3"));
@@ -352,7 +353,7 @@ private slots:
         }
         QCOMPARE(FixtureFiles::ReadAll(mGig), gigBytes);
         if (show != "missing")
-            QCOMPARE(QSettings(IniFilePath(), QSettings::IniFormat).value("Show/last_show").toString(), mGig);
+            QCOMPARE(FreshSettings(IniFilePath()).value("Show/last_show").toString(), mGig);
         if (library == "damaged") {
             const QStringList aside = QDir(DataPath()).entryList({"customFixtures.db.damaged-*"}, QDir::Files);
             QCOMPARE(aside.size(), 1);

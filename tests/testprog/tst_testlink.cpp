@@ -1,4 +1,5 @@
 #include "FakeBoard.h"
+#include "FreshIni.h"
 #include "HwApi.h"
 #include "Mocks.h"
 #include "OrvDevice.h"
@@ -66,7 +67,7 @@ private slots:
     void theWingOrderIsNeverStored()
     {
         {
-            QSettings settings(IniFilePath(), QSettings::IniFormat);
+            FreshSettings settings(IniFilePath());
             settings.setValue("WingSerials/Wing1", 5);
             settings.setValue("WingSerials/Wing2", 6);
         }

@@ -1,4 +1,5 @@
 #include "UpdateStandIn.h"
+#include "FreshIni.h"
 
 #include "FirmwareUpdate.h"
 #include "FwUpdateDlg.h"
@@ -47,7 +48,7 @@ bool UpdateStandIn::Run(int seconds, int exitCode, QString* why)
         *why = QStringLiteral("openssl could not sign the stand-in update");
         return false;
     }
-    QSettings settings(IniFilePath(), QSettings::IniFormat);
+    FreshSettings settings(IniFilePath());
     settings.setValue(QStringLiteral("Settings/") + QLatin1String(FirmwareUpdate::cPublicKeyKey), keys + "/key.pem");
     settings.sync();
 

@@ -5,6 +5,7 @@
 #include "HelpTexts.h"
 #include "HwApi.h"
 #include "LogMsg.h"
+#include "Paths.h"
 #include "ui_LanguageDlg.h"
 
 #include <QFontDatabase>
@@ -70,7 +71,7 @@ void LanguageDlg::SetLanguage(int newLanguage, bool save)
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        LogMsg(QStringLiteral("[Language] Cannot store the help language in %1").arg(settings.fileName()));
+        LogMsg(QStringLiteral("[Language] Cannot store the help language in %1").arg(IniFilePath()));
 }
 
 void LanguageDlg::SetLanguage(int newLanguage)

@@ -1,5 +1,6 @@
 #include "ConsoleStreamingHost.h"
 
+#include "ConsoleSettingsFile.h"
 #include "FinalOutput.h"
 #include "Paths.h"
 #include "RtThread.h"
@@ -61,7 +62,7 @@ QByteArray ConsoleStreamingHost::SourceCid() const
 {
     QMutexLocker lock(&mMutex);
     if (mCid.isEmpty()) {
-        QSettings settings(IniFilePath(), QSettings::IniFormat);
+        ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
         mCid = SacnCid::LoadOrCreate(settings);
     }
     return mCid;

@@ -37,7 +37,6 @@
 #include "UndoStack.h"
 #include "VexaProtocol.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +47,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -130,12 +128,31 @@ QStringList& UntoldInHand()
     return sInHand;
 }
 
-void NoteUntold(const QStringList& lines)
+// The kept copies the settings file has had word of (told since, or still
+// to tell), by their absolute paths, those still there. A copy kept in a
+// power failure is noted only once the new copy is on the medium: a cut in
+// between leaves one no line names, which the next load of its show finds
+// missing here and tells as its note would have.
+const QString cNotedKey = QStringLiteral("Show/noted_kept_copies");
+
+// Adds lines to tell and, when given, a kept copy to the noted ones.
+void NoteUntold(const QStringList& lines, const QString& kept = QString())
 {
-    if (lines.isEmpty())
+    if (lines.isEmpty() && kept.isEmpty())
         return;
     ConsoleSettingsFile settings(ConsoleSettingsFile::eWrite);
-    settings.setValue(cUntoldKey, settings.value(cUntoldKey).toStringList() + lines);
+    if (!lines.isEmpty())
+        settings.setValue(cUntoldKey, settings.value(cUntoldKey).toStringList() + lines);
+    if (!kept.isEmpty()) {
+        const QStringList was =
+            settings.value(cNotedKey).toStringList() + QStringList{QFileInfo(kept).absoluteFilePath()};
+        QStringList noted;
+        for (const QString& path : was) {
+            if (!noted.contains(path) && SafePath::KindOf(path) == SafePath::E_Kind::File)
+                noted << path;
+        }
+        settings.setValue(cNotedKey, noted);
+    }
     settings.sync();
 }
 
@@ -352,8 +369,27 @@ void Show::TellLoadWarning()
     ForgetUntold(std::exchange(mUntoldTaken, {}));
 }
 
+void Show::NoteUnnotedCopies() const
+{
+    if (IsRemotePath(mShowPath))
+        return;
+    const QString copy = mShowPath.isEmpty() ? UnNamedShowPath() : mShowPath + cPowerFailExtension;
+    const QStringList noted = ConsoleSettingsFile(ConsoleSettingsFile::eRead).value(cNotedKey).toStringList();
+    for (const QString& tag : {QStringLiteral("earlier"), QStringLiteral("incomplete")}) {
+        for (const QString& kept : KeepAside::Kept(copy, tag)) {
+            if (noted.contains(kept))
+                continue;
+            LogMsg(
+                QStringLiteral("[Show] Power-fail copy kept as %1 was not noted; the operator is told now").arg(kept));
+            NoteUntold({cUntoldKept + tag + QLatin1Char('\t') + kept}, kept);
+        }
+    }
+}
+
 void Show::TakeUntoldCopies()
 {
+    // A run cut off between keeping a copy aside and noting it.
+    NoteUnnotedCopies();
     QStringList texts;
     const QStringList lines = ConsoleSettingsFile(ConsoleSettingsFile::eRead).value(cUntoldKey).toStringList();
     // Line by line: a name freed by a removal is taken again, so one line
@@ -592,8 +628,11 @@ bool Show::Read(const QString& path, T_Reading* reading)
     if (reading->file.isEmpty() || !IsShowFile(reading->file))
         return false;
     // The copy the components read: no line or name longer than the
-    // console can use, so a show of any size loads in bounded memory.
-    reading->bounded = PrivateTempFilePath(QStringLiteral("load.kvt"));
+    // console can use, so a show of any size loads in bounded memory. Under
+    // a name no earlier load used: QSettings would take a copy of the same
+    // size written within one step of the file system's clock for the one
+    // it parsed before (two loads in a row of shows of one size).
+    reading->bounded = FreshTempFilePath(QStringLiteral("load.kvt"));
     QString why;
     bool readFailed = false;
     if (reading->bounded.isEmpty() ||
@@ -697,8 +736,7 @@ void Show::LogCuts(const QString& file, const QStringList& cuts)
         LogMsg(QStringLiteral("[Show] %1: %2").arg(QFileInfo(file).fileName(), LogQuote(cuts.at(i))));
     if (cuts.size() > cNamed)
         LogMsg(QStringLiteral("[Show] %1: %2 more lines or names cut")
-                   .arg(QFileInfo(file).fileName())
-                   .arg(cuts.size() - cNamed));
+                   .arg(QFileInfo(file).fileName(), QString::number(cuts.size() - cNamed)));
 }
 
 bool Show::LoadRemoteShow()
@@ -1027,17 +1065,21 @@ void Show::SaveRecoveryCopy()
         return;
     const bool wasPanicSaving = mPanicSaving;
     mPanicSaving = true;
-    KeepIncompleteCopy(mShowPath.isEmpty() ? UnNamedShowPath() : mShowPath + cPowerFailExtension);
-    if (!mShowPath.isEmpty()) {
-        SaveAs(mShowPath + cPowerFailExtension);
-    } else {
-        SaveAs(UnNamedShowPath());
+    const QString copy = mShowPath.isEmpty() ? UnNamedShowPath() : mShowPath + cPowerFailExtension;
+    // Nothing waits before the new copy is on the medium: a copy in its way
+    // only moves aside, and the settings file, whose lock another process
+    // may hold for as long as it likes, is written once the copy is there.
+    QString tag;
+    const QString aside = KeepIncompleteCopy(copy, &tag);
+    SaveAs(copy);
+    if (!aside.isEmpty())
+        BoundKeptCopies(copy, tag, aside, true);
+    if (mShowPath.isEmpty())
         SysSettings::GetInstance()->SetLastShow(UnNamedShowPath());
-    }
     mPanicSaving = wasPanicSaving;
 }
 
-void Show::KeepIncompleteCopy(const QString& copy) const
+QString Show::KeepIncompleteCopy(const QString& copy, QString* tag) const
 {
     // Decided from what this run knows, reading nothing: the copy this show
     // came from, and one this run wrote or a load found whole, are replaced
@@ -1045,16 +1087,25 @@ void Show::KeepIncompleteCopy(const QString& copy) const
     // move aside, one this run never looked at) may still hold what the
     // operator needs, and the new copy must not go over it.
     if (SamePath(copy, mRecoveryCopy) || !IsShowFile(copy))
-        return;
+        return QString();
     const auto known = KnownCopies().constFind(QFileInfo(copy).absoluteFilePath());
     if (known != KnownCopies().constEnd() && known.value())
-        return;
-    KeepCopyAside(copy, known != KnownCopies().constEnd() ? QStringLiteral("incomplete") : QStringLiteral("earlier"),
-                  true);
+        return QString();
+    *tag = known != KnownCopies().constEnd() ? QStringLiteral("incomplete") : QStringLiteral("earlier");
+    const QString aside = MoveCopyAside(copy, *tag);
     FileStep(cStepKeptAside);
+    return aside;
 }
 
 QString Show::KeepCopyAside(const QString& copy, const QString& tag, bool tellKept)
+{
+    const QString aside = MoveCopyAside(copy, tag);
+    if (!aside.isEmpty())
+        BoundKeptCopies(copy, tag, aside, tellKept);
+    return aside;
+}
+
+QString Show::MoveCopyAside(const QString& copy, const QString& tag)
 {
     QString why;
     const QString aside = KeepAside::Move(copy, tag, {}, nullptr, &why);
@@ -1064,17 +1115,14 @@ QString Show::KeepCopyAside(const QString& copy, const QString& tag, bool tellKe
     }
     ForgetCopy(copy);
     LogMsg(QStringLiteral("[Show] Power-fail copy %1 (%2) kept as %3").arg(QDir::cleanPath(copy), tag, aside));
-    // The newest few of that name stay. Being kept aside changed each
-    // one's inode (a new link, or a rename), which dates it; its name may
-    // not, as a name freed by an older copy's removal is taken again.
-    QFileInfoList kept;
-    for (const QString& path : KeepAside::Kept(copy, tag))
-        kept << QFileInfo(path);
-    std::sort(kept.begin(), kept.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const QDateTime at = a.metadataChangeTime();
-        const QDateTime bt = b.metadataChangeTime();
-        return at != bt ? at < bt : a.fileName() < b.fileName();
-    });
+    return aside;
+}
+
+void Show::BoundKeptCopies(const QString& copy, const QString& tag, const QString& aside, bool tellKept)
+{
+    // The newest few of that name stay, in the order their names give: a
+    // copy's own times may tie (whole seconds), its name never.
+    QStringList kept = KeepAside::Kept(copy, tag);
     // A copy kept in a power failure is told of at the next load; one kept
     // by a load, by that load itself. A copy removed is a show gone: the
     // operator hears of each.
@@ -1082,14 +1130,13 @@ QString Show::KeepCopyAside(const QString& copy, const QString& tag, bool tellKe
     if (tellKept)
         untold << cUntoldKept + tag + QLatin1Char('\t') + aside;
     while (kept.size() > cKeptCopies) {
-        const QString oldest = kept.takeFirst().absoluteFilePath();
+        const QString oldest = kept.takeFirst();
         if (oldest != aside && SafePath::KindOf(oldest) == SafePath::E_Kind::File && QFile::remove(oldest)) {
             LogMsg(QStringLiteral("[Show] Older kept power-fail copy %1 removed").arg(oldest));
             untold << cUntoldRemoved + oldest;
         }
     }
-    NoteUntold(untold);
-    return aside;
+    NoteUntold(untold, aside);
 }
 
 QString Show::FileName(bool full) const

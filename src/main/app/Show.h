@@ -201,16 +201,26 @@ private:
     // given, tells whether a read of it failed.
     static bool IsWholeFile(const QString& path, bool* readFailed = nullptr);
     // Moves a power-fail copy this run does not know whole out of the way
-    // of a new one, reading nothing.
-    void KeepIncompleteCopy(const QString& copy) const;
+    // of a new one, reading nothing; the name it was moved to ("" when it
+    // stayed or was not in the way), *tag how it was kept. The rest of
+    // keeping it (BoundKeptCopies) waits until the new copy is in place.
+    QString KeepIncompleteCopy(const QString& copy, QString* tag) const;
     // Moves a power-fail copy aside as "<copy>.<tag>-<date>-<time>", keeping
     // the newest few of that name; the new name, or "" when it stayed. What
     // the operator has not heard of yet (the copy kept, with tellKept, and
     // the older copies removed) waits in the settings file for the next
     // load to tell.
     static QString KeepCopyAside(const QString& copy, const QString& tag, bool tellKept);
+    // The two steps of KeepCopyAside: the move out of the way, which writes
+    // no settings file and waits for no lock, and the bound on the copies
+    // kept with the note of what the operator has not heard of.
+    static QString MoveCopyAside(const QString& copy, const QString& tag);
+    static void BoundKeptCopies(const QString& copy, const QString& tag, const QString& aside, bool tellKept);
     // Adds what waits to be told of kept copies to the load's warning.
     void TakeUntoldCopies();
+    // Notes, to be told, the show's kept power-fail copies that no note
+    // names (a run cut off before it noted them).
+    void NoteUnnotedCopies() const;
     // Writes the power-fail copy at path straight from show, replacing the
     // old copy in one step.
     bool ReplaceCopy(ShowFileWriter& show, const QString& path);

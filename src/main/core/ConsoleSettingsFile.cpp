@@ -16,12 +16,19 @@ const mode_t cPrivateMode = S_IRUSR | S_IWUSR;
 }
 
 ConsoleSettingsFile::ConsoleSettingsFile(E_Use use)
-    : QSettings(IniFilePath(), QSettings::IniFormat)
+    : FreshIni(Prepared(use))
+    , QSettings(FreshIni::Path(), QSettings::IniFormat)
 {
-    MakePrivate(fileName(), use);
     // A sync that cannot replace the file in one rename fails rather than
     // rewriting it in place, where a power cut would leave half a file.
     setAtomicSyncRequired(true);
+}
+
+QString ConsoleSettingsFile::Prepared(E_Use use)
+{
+    const QString path = IniFilePath();
+    MakePrivate(path, use);
+    return path;
 }
 
 bool ConsoleSettingsFile::MakePrivate(const QString& path, E_Use use)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -27,7 +28,33 @@ bool MoveWithoutReplacing(const QString& from, const QString& to)
 
 // What Move puts behind "<name>.<tag>-": its stamp, and the number of an
 // attempt past the first.
-const QString cStampPattern = QStringLiteral("\\d{8}-\\d{6}(-\\d+)?");
+const QString cStampPattern = QStringLiteral("(\\d{8}-\\d{6})(?:-(\\d+))?");
+
+struct T_Kept
+{
+    QString path;
+    QString stamp;
+    qint64 number = 0;
+};
+
+// The files kept of path under tag, in no order.
+QList<T_Kept> FindKept(const QString& path, const QString& tag)
+{
+    const QFileInfo info(path);
+    // Listed without a name filter: Qt's filters ignore case and read
+    // "[", "]", "*" and "?" in the name as wildcards.
+    const QDir folder = info.absoluteDir();
+    const QRegularExpression kept(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName() + QLatin1Char('.') + tag + QLatin1Char('-')) + cStampPattern));
+    QList<T_Kept> found;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = kept.match(name);
+        if (match.hasMatch())
+            found.append({folder.absoluteFilePath(name), match.captured(1), match.captured(2).toLongLong()});
+    }
+    return found;
+}
 } // namespace
 
 QString KeepAside::Move(const QString& path, const QString& tag, const QStringList& companions, QStringList* left,
@@ -36,8 +63,15 @@ QString KeepAside::Move(const QString& path, const QString& tag, const QStringLi
     if (left)
         left->clear();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    // Past every file kept under this time, never in a name one of them
+    // left: the names keep the order in which the files came.
+    qint64 first = 0;
+    for (const T_Kept& kept : FindKept(path, tag)) {
+        if (kept.stamp == stamp)
+            first = qMax(first, kept.number + 1);
+    }
     const int cAttempts = 100;
-    for (int attempt = 0; attempt < cAttempts; ++attempt) {
+    for (qint64 attempt = first; attempt < first + cAttempts; ++attempt) {
         const QString aside = path + QLatin1Char('.') + tag + QLatin1Char('-') + stamp +
                               (attempt > 0 ? QStringLiteral("-%1").arg(attempt) : QString());
         bool free = !Taken(aside);
@@ -57,17 +91,14 @@ QString KeepAside::Move(const QString& path, const QString& tag, const QStringLi
 
 QStringList KeepAside::Kept(const QString& path, const QString& tag)
 {
-    const QFileInfo info(path);
-    // Listed without a name filter: Qt's filters ignore case and read
-    // "[", "]", "*" and "?" in the name as wildcards.
-    const QDir folder = info.absoluteDir();
-    const QRegularExpression kept(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(info.fileName() + QLatin1Char('.') + tag + QLatin1Char('-')) + cStampPattern));
-    QStringList found;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (kept.match(name).hasMatch())
-            found << folder.absoluteFilePath(name);
-    }
-    return found;
+    QList<T_Kept> kept = FindKept(path, tag);
+    std::sort(kept.begin(), kept.end(), [](const T_Kept& a, const T_Kept& b) {
+        if (a.stamp != b.stamp)
+            return a.stamp < b.stamp;
+        return a.number != b.number ? a.number < b.number : a.path < b.path;
+    });
+    QStringList paths;
+    for (const T_Kept& file : qAsConst(kept))
+        paths << file.path;
+    return paths;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTemporaryDir>
@@ -57,6 +58,23 @@ QString PrivateTempFilePath(const QString& name)
 {
     const QString folder = PrivateTempFolder();
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
+
+QString FreshTempFilePath(const QString& name)
+{
+    static QMutex sMutex;
+    // Counted by name: a name's numbers go 1, 2, 3 whatever other names
+    // were given in between.
+    static QHash<QString, int> sGiven;
+    int number = 0;
+    {
+        QMutexLocker lock(&sMutex);
+        number = ++sGiven[name];
+    }
+    const int dot = name.indexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? name : name.left(dot);
+    const QString suffix = dot < 0 ? QString() : name.mid(dot);
+    return PrivateTempFilePath(stem + QLatin1Char('-') + QString::number(number) + suffix);
 }
 
 QString ProductName() { return QStringLiteral("Valmora"); }

@@ -28,6 +28,11 @@ QString TempFilePath(const QString& name);
 QString PrivateTempFolder();
 // A file of that name in PrivateTempFolder, or "" when there is none.
 QString PrivateTempFilePath(const QString& name);
+// A file in PrivateTempFolder named after name with a number no earlier call
+// for that name in this run gave ("load.kvt" gives "load-1.kvt", then
+// "load-2.kvt"), or "" when there is no folder. For a file written and then read through QSettings, which keeps
+// every file it parsed by its name (FreshIni.h).
+QString FreshTempFilePath(const QString& name);
 
 // The words that name the product edition.
 QString ProductName();        // "Valmora"

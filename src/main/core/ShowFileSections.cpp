@@ -24,13 +24,15 @@ bool IsHexDigit(char c)
 // *start + *length), and where its "=" is (-1 without one). A quoted value
 // runs over line ends, a backslash takes the character after it (a line end
 // with it), an unquoted ";" ends the line and a ";" that begins one makes it
-// a comment. False at the end of the text; *open tells a quote left open.
-bool NextLine(const QByteArray& data, int* pos, int* start, int* length, int* equals, bool* open)
+// a comment. False at the end of the text; *open tells a quote left open,
+// *dangling a backslash that is the text's last byte.
+bool NextLine(const QByteArray& data, int* pos, int* start, int* length, int* equals, bool* open, bool* dangling)
 {
     const char* d = data.constData();
     const int size = data.size();
     bool quoted = false;
     *equals = -1;
+    *dangling = false;
     int lineStart = *pos;
     while (lineStart < size && IsSpace(d[lineStart]))
         ++lineStart;
@@ -48,6 +50,7 @@ bool NextLine(const QByteArray& data, int* pos, int* start, int* length, int* eq
                 break;
             }
         } else if (ch == '\\') {
+            *dangling = i == size;
             if (i < size) {
                 const char next = d[i++];
                 if (i < size) {
@@ -120,6 +123,16 @@ E_Name SectionName(const QByteArray& raw, QString* name)
     return E_Name::Group;
 }
 
+// What ends a line that is moved: a line ending in a line end (one a
+// backslash takes, the only way a line can) gets that same character, which
+// QSettings never reads as a pair with it; a backslash followed by CR and
+// LF, or by LF and CR, would take both, and the next line with them. Any
+// other line gets LF.
+char LineEnd(char last)
+{
+    return last == '\r' ? '\r' : '\n';
+}
+
 bool WriteFile(const QString& path, const QByteArray& text, QString* why)
 {
     QFile file(path);
@@ -159,11 +172,15 @@ bool ShowFileSections::Split(const QString& path, const PartOf& partOf, QStringL
     int length = 0;
     int equals = -1;
     bool open = false;
+    bool dangling = false;
     QString name;
-    while (NextLine(data, &pos, &start, &length, &equals, &open)) {
+    while (NextLine(data, &pos, &start, &length, &equals, &open, &dangling)) {
         // Only the last line can be left open: it runs to the end.
         if (open)
             return Fail(why, QStringLiteral("a quote left open at the end"));
+        // It would take the line end put after it, and the next line with it.
+        if (dangling)
+            return Fail(why, QStringLiteral("a backslash at the end"));
         const char* line = data.constData() + start;
         if (line[0] == '[') {
             const int close = data.indexOf(']', start);
@@ -184,7 +201,7 @@ bool ShowFileSections::Split(const QString& path, const PartOf& partOf, QStringL
             }
         }
         into->append(line, length);
-        into->append('\n');
+        into->append(LineEnd(line[length - 1]));
     }
     if (byKey.isEmpty())
         return true;
@@ -204,7 +221,9 @@ bool ShowFileSections::Split(const QString& path, const PartOf& partOf, QStringL
         ++it;
         if (text.size() < cPartBytes && it != byKey.end())
             continue;
-        const QString part = QStringLiteral("%1.%2-%3").arg(path).arg(split).arg(parts->size());
+        // One pass over the pattern: a "%" in the folder's name stays as it is.
+        const QString part =
+            QStringLiteral("%1.%2-%3").arg(path, QString::number(split), QString::number(parts->size()));
         *parts << part;
         if (!WriteFile(part, text, why)) {
             removeParts();

@@ -14,7 +14,8 @@
 // part read with QSettings gives exactly what the whole file gives for those
 // sections. The lines are told apart as QSettings tells them: a quoted value
 // may run over several lines, a backslash at a line's end continues it, ";"
-// begins a comment, "[General]" is the file's top level.
+// begins a comment, "[General]" is the file's top level. A line moved ends
+// with a line end QSettings cannot read as part of it.
 class ShowFileSections
 {
 public:
@@ -32,6 +33,7 @@ public:
     // written, or when it holds something a part could read differently:
     // a byte-order mark, a line that reaches past the top level into a group,
     // a section name whose escapes or slashes this does not undo as QSettings
-    // does, a quote left open at the end. The caller then reads it whole.
+    // does, a quote left open at the end, a backslash as the last byte. The
+    // caller then reads it whole.
     static bool Split(const QString& path, const PartOf& partOf, QStringList* parts, QString* why = nullptr);
 };

@@ -3,6 +3,7 @@
 #include "EngineLocks.h"
 #include "Failure.h"
 #include "FixtureCtrl.h"
+#include "FreshIni.h"
 #include "HwApi.h"
 #include "Memory.h"
 #include "OneShotTimer.h"
@@ -847,7 +848,9 @@ bool MemoryStore::SavePages(const QString& showPath, QString* why) const
     const QString path = PageFilePath(showPath);
     if (path.isEmpty())
         return Fail(why, QStringLiteral("the show has no name ending in %1").arg(cShowSuffix));
-    QSettings file(path, QSettings::IniFormat);
+    // Under a name of its own, as it is read: a show's page file may have
+    // come with a copy of the show (a stick, another console's folder).
+    FreshSettings file(path);
     for (int device = 0; device < 3; ++device)
         file.setValue(cPageKeys[device], uint(mPage[device]));
     file.sync();
@@ -866,7 +869,9 @@ bool MemoryStore::ReadPages(const QString& showPath, BYTE pages[3])
     const QString path = PageFilePath(showPath);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    QSettings file(path, QSettings::IniFormat);
+    // What it holds now, whatever a parse of an earlier file of that name
+    // held (a show copied over another of the same name).
+    FreshSettings file(path);
     for (int device = 0; device < 3; ++device) {
         const uint page = file.value(cPageKeys[device], 0).toUInt();
         pages[device] = BYTE(page < uint(cNumPages) ? page : 0);

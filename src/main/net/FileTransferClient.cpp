@@ -46,6 +46,7 @@ FileTransferClient::FileTransferClient(StreamIo* io, quint16 port, QObject* pare
 {
     connect(mSocket, &QTcpSocket::readyRead, this, &FileTransferClient::OnReadyRead);
     connect(mSocket, &QTcpSocket::disconnected, this, &FileTransferClient::OnDisconnected);
+    connect(mSocket, &QTcpSocket::bytesWritten, this, &FileTransferClient::OnBytesWritten);
     connect(mTimer, &IntervalTimer::timeout, this, &FileTransferClient::OnTimeout);
 }
 
@@ -171,9 +172,14 @@ bool FileTransferClient::Upload(const QString& host, const QString& name, const 
         SetWhy(why, mDone ? mError : tr("Sending to %1 failed").arg(host));
         return false;
     }
-    LogMsg(QStringLiteral("[FileTransfer] Remote show file sent."));
-    mTimer->Start(cAnswerMs);
+    // The answer's 40 s begin once the last byte has left: a large show
+    // over a slow link is still on its way when all of it is in the
+    // socket's hands, and every part of it that leaves restarts the 10 s.
+    mSending = true;
+    if (mSocket->bytesToWrite() == 0)
+        AllSent();
     WaitUntilDone();
+    mSending = false;
     mTimer->Stop();
     mUploading = false;
 
@@ -182,6 +188,23 @@ bool FileTransferClient::Upload(const QString& host, const QString& name, const 
     if (!stored)
         SetWhy(why, mDigest.isEmpty() ? mError : tr("%1 did not store the show").arg(host));
     return stored;
+}
+
+void FileTransferClient::AllSent()
+{
+    mSending = false;
+    LogMsg(QStringLiteral("[FileTransfer] Remote show file sent."));
+    mTimer->Start(cAnswerMs);
+}
+
+void FileTransferClient::OnBytesWritten()
+{
+    if (!mUploading || !mSending || mDone)
+        return;
+    if (mSocket->bytesToWrite() > 0)
+        mTimer->Start(cIdleMs);
+    else
+        AllSent();
 }
 
 void FileTransferClient::OnReadyRead()

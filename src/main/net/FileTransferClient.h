@@ -13,7 +13,8 @@ class StreamIo;
 // One transfer at a time; each call blocks its caller, the GUI thread, until
 // the transfer has ended, while the event loop keeps running. Time-outs: 1 s
 // to connect, 20 s to the first data of a download, 10 s between arrivals or
-// writes, 40 s for the answer to an upload.
+// writes (an upload's bytes count as written once they have left the
+// socket), 40 s for the answer to an upload once its last byte has left.
 class FileTransferClient : public QObject
 {
     Q_OBJECT
@@ -44,8 +45,11 @@ public slots:
     void OnReadyRead();
     void OnDisconnected();
     void OnTimeout();
+    void OnBytesWritten();
 
 private:
+    // The upload's last byte has left: the wait for the answer begins.
+    void AllSent();
     bool Connect(const QString& host);
     void WaitUntilDone();
     void Finish();
@@ -59,6 +63,8 @@ private:
     QEventLoop* mLoop = nullptr;
     bool mDownloading = false;
     bool mUploading = false;
+    // An upload's bytes are still leaving the socket.
+    bool mSending = false;
     bool mDone = false;
     bool mSuccess = false;
 };

@@ -19,8 +19,17 @@ public:
         eSave
     };
 
-    // Announced sizes above this are refused: a show file is small.
-    static const qint64 cMaxSize = 8 * 1024 * 1024;
+    // Announced sizes above this are refused, as is a download that grows
+    // past it: the file is held whole in memory at either end (the card is
+    // guarded by the server's free-space margin and show count). It is what
+    // the console writes for the largest show it is built for: 1,173 cues
+    // over 48 channels (the largest show the load and the power-fail save
+    // are measured with) writes 52 MB with 48 moving heads of 20 slots, and
+    // about 117 MB with the densest patch the three universes hold (1,536
+    // slots, each an attribute with a name as long as the heads'). Its
+    // structural limits (300 memories of 250 cues) allow files of several
+    // GB, which neither end could hold; no bound passes those.
+    static const qint64 cMaxSize = 128 * 1024 * 1024;
     static const int cMaxNameLength = 255;
 
     static FileTransferRequest Parse(const QByteArray& head);

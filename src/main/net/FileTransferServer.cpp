@@ -240,6 +240,9 @@ void FileTransferServer::OnReadyRead()
     mFileName = request.name;
     mExpectedSize = request.size;
     mReceived = mHead.mid(request.length);
+    // Held once at its announced size: a large show never needs twice that
+    // while its bytes come.
+    mReceived.reserve(int(mExpectedSize));
     mHead.clear();
     if (mReceived.size() >= mExpectedSize)
         FinishSave();
@@ -345,9 +348,10 @@ bool FileTransferServer::WithinBounds(const QString& path, qint64 size, QString*
     // previous version.
     const qint64 needed = size + (replaces ? QFileInfo(path).size() : 0);
     const qint64 free = mFreeBytes(ShowsPath());
-    if (free >= 0 && free - needed < cFreeMargin)
+    const qint64 room = FreeRoomAfter(size);
+    if (free >= 0 && free - needed < room)
         return Fail(why, QStringLiteral("it would leave less than %1 MiB free on the card (%2 bytes free)")
-                             .arg(cFreeMargin / (1024 * 1024))
+                             .arg((room + 1024 * 1024 - 1) / (1024 * 1024))
                              .arg(free));
     return true;
 }

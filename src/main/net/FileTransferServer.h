@@ -22,7 +22,7 @@ class QTcpSocket;
 // "sub/a.kvt") through no symbolic link and to no special file; a Load may
 // also name one of the console's log files. A received show is refused when
 // the shows folder would hold more than cMaxShows shows, when the card would
-// keep less than cFreeMargin bytes free, or when the console cannot take it
+// keep too little free (FreeRoomAfter), or when the console cannot take it
 // now (the show gate). GUI thread.
 class FileTransferServer : public QObject
 {
@@ -33,9 +33,13 @@ public:
     // Shows ("*.kvt", sub-folders included) the shows folder may hold
     // before a received show that would add one is refused.
     static const int cMaxShows = 500;
-    // Bytes the card keeps free for the operator's own saves (a show, its
-    // previous version and its power-fail copy) after a received show.
+    // Bytes the card keeps free for the operator's own saves of other shows
+    // after a received show.
     static const qint64 cFreeMargin = 32 * 1024 * 1024;
+    // What the card must keep free once a received show of size bytes is
+    // stored: room to save that show again beside its previous version and
+    // to write its power-fail copy, and cFreeMargin.
+    static qint64 FreeRoomAfter(qint64 size) { return cFreeMargin + 2 * size; }
 
     // Whether a received show may be stored at path now; false, and why,
     // when the console cannot take it (it could never load it, or its file
