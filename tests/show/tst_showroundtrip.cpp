@@ -17,8 +17,10 @@
 #include "Scheduler.h"
 #include "ShowFileCheck.h"
 #include "ShowFiles.h"
+#include "SteppedClock.h"
 #include "Streaming.h"
 #include "TestMain.h"
+#include "TriggerRecord.h"
 #include "Triggers.h"
 #include "UndoStack.h"
 
@@ -536,6 +538,115 @@ private slots:
                                                                  text << QString::number(pan);
                                                              return text.join(QLatin1Char(' '));
                                                          }())));
+    }
+
+    // What a start-on-load event or a trigger plays stays playing when the
+    // surface's first report after a reset (the load's, or the surface
+    // connecting again) finds the faders where they stood: a fader at 0
+    // that nobody moved sets nothing to 0, whether its report comes before
+    // or after the event fires. A fader that moves takes its memory over at
+    // once, and one that stands raised through a load plays the memory of
+    // the page after its device's page. The reports come as a board's do:
+    // from a thread of their own, through HwApi's handler, queued to the
+    // memory store.
+    void playedMemoryOutlivesTheFirstReportAfterAReset_data()
+    {
+        QTest::addColumn<QString>("player");   // event (start-on-load) or trigger
+        QTest::addColumn<bool>("reportFirst"); // the surface reports before the memory is played
+        QTest::addColumn<int>("before");       // playback 2's fader before the reset
+        QTest::addColumn<int>("after");        // and as the surface reports it after
+        QTest::addColumn<int>("played");       // memory 1's level at the end
+        QTest::addColumn<int>("nextPage");     // memory 11's level at the end
+        QTest::newRow("event, faders unchanged, reported after it") << "event" << false << 0 << 0 << 65535 << 0;
+        QTest::newRow("event, faders unchanged, reported before it") << "event" << true << 0 << 0 << 65535 << 0;
+        QTest::newRow("event, fader raised after it") << "event" << false << 0 << 32768 << 32759 << 0;
+        QTest::newRow("event, fader standing raised") << "event" << false << 32768 << 32768 << 65535 << 32759;
+        QTest::newRow("trigger, faders unchanged at a reconnect") << "trigger" << false << 0 << 0 << 65535 << 0;
+        QTest::newRow("trigger, fader raised at a reconnect") << "trigger" << false << 0 << 32768 << 32759 << 0;
+    }
+
+    void playedMemoryOutlivesTheFirstReportAfterAReset()
+    {
+        QFETCH(QString, player);
+        QFETCH(bool, reportFirst);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, played);
+        QFETCH(int, nextPage);
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->Patch(1, EngineRig::eDimmer, 1));
+        QVERIFY(
+            mRig->LoadShow(MemoryTestShows::MemoryGroup(1, 1) + MemoryTestShows::CueGroup(1, 0, 0, 0, {{1, 65535}}) +
+                           MemoryTestShows::MemoryGroup(11, 1) + MemoryTestShows::CueGroup(11, 0, 0, 0, {{2, 65535}})));
+        SteppedClock clock(QDateTime(QDate(2024, 6, 5), QTime(12, 0), Qt::UTC));
+        Scheduler::GetInstance()->SetClock(&clock);
+        const auto realClock = qScopeGuard([] { Scheduler::GetInstance()->SetClock(nullptr); });
+        T_SchedEvent event;
+        event.Name = QStringLiteral("OnLoad");
+        event.Memory = 1;
+        event.Level = 100;
+        event.StartOnLoad = true;
+        Scheduler::GetInstance()->StoreEvent(event);
+        const QString path = SaveRigShow("onload.kvt");
+        QVERIFY(!path.isEmpty());
+        Scheduler::GetInstance()->Clear();
+
+        // Every fader of the surface, as one of its messages carries them.
+        const auto surfaceReports = [](int playback2) {
+            std::thread board([playback2] {
+                for (int id = 0; id < 36; ++id) {
+                    const int fader = id < 26 ? id : EngineRig::PlayFader(id - 26);
+                    const int level = fader == EngineRig::PlayFader(1)        ? playback2
+                                      : fader == EngineRig::PlayMasterFader() ? 65535
+                                                                              : 0;
+                    gHwApi.OnFaderMove(fader, level * 4095 / 65535);
+                }
+            });
+            board.join();
+            // What the board's thread queued is all there now.
+            QCoreApplication::processEvents();
+        };
+        surfaceReports(before);
+        if (player == "event") {
+            Show show(path);
+            QVERIFY(show.Init());
+            if (reportFirst)
+                surfaceReports(after);
+            clock.Advance(0);
+            QCOMPARE(int(gMemoryStore.GetMemory(1)->GetLevel()), 65535);
+            if (!reportFirst)
+                surfaceReports(after);
+        } else {
+            {
+                Show show(path);
+                QVERIFY(show.Init());
+            }
+            Scheduler::GetInstance()->Clear();
+            T_Trigger contact;
+            contact.Name = QStringLiteral("Doors");
+            contact.Type = eTriggerContact;
+            contact.Action = eActionPlayMemory;
+            contact.GpiMode = eGpiToggle;
+            contact.Memory = 1;
+            contact.Scene = 0;
+            QVERIFY(Triggers::GetInstance()->StoreTrigger(contact));
+            Triggers::GetInstance()->Execute(Triggers::GetInstance()->Count() - 1);
+            QCOMPARE(int(gMemoryStore.GetMemory(1)->GetLevel()), 65535);
+            // The surface connects again.
+            gHwApi.ResetFaders();
+            surfaceReports(after);
+        }
+        QCOMPARE(int(gMemoryStore.GetMemory(1)->GetLevel()), played);
+        QCOMPARE(int(gMemoryStore.GetMemory(11)->GetLevel()), nextPage);
+        // And on the wire, where the fader at rest gave its slot back: what
+        // was played before takes its channels then, as it would have had
+        // the report come first. (A slot whose fader has not been at 0
+        // since the load stays taken: a memory raised there waits for it.)
+        if (after == 0) {
+            mRig->ClearRecords();
+            QVERIFY(mRig->Tick(1));
+            QCOMPARE(quint8(mRig->Frames().last().at(0)), quint8(255));
+        }
     }
 
     // The old show's memories are freed once the new show plays, while the

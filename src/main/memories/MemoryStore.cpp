@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 MemoryStore gMemoryStore;
@@ -59,6 +61,7 @@ PlaybackLink* Merger()
 
 MemoryStore::MemoryStore()
 {
+    std::fill(std::begin(mFaderLevel), std::end(mFaderLevel), cNotHeard);
     // Built now so that it outlives the store: the memories the store
     // deletes at exit take it.
     Memory::ListMutex();
@@ -319,17 +322,31 @@ void MemoryStore::OnPlayFaderMove(BYTE playCh, WORD level)
 {
     if (playCh >= cNumSlots)
         return;
-    if (Memory* memory = GetMemory(GetSlotMemory(playCh)))
-        memory->OnFaderMove(level);
+    // A fader found at rest at 0 again (the first report after the faders
+    // were forgotten, by a load or the surface connecting again) has moved
+    // nothing: a memory that a start-on-load event or a trigger plays keeps
+    // its level. A fader that moves, or stands raised, sets it as ever.
+    const bool resting = level < HwApi::cMoveStep && mFaderLevel[playCh] < HwApi::cMoveStep;
+    mFaderLevel[playCh] = level;
+    if (!resting) {
+        if (Memory* memory = GetMemory(GetSlotMemory(playCh)))
+            memory->OnFaderMove(level);
+    }
     if (level != 0)
         return;
     // Down at 0 the fader belongs to its device's page again.
     mHeldPage[playCh] = GetSlotDevicePage(playCh);
     const WORD now = SlotToMemory(playCh);
-    if (Memory* memory = GetMemory(now))
+    Memory* memory = GetMemory(now);
+    if (memory && !resting)
         memory->OnFaderMove(0);
     if (PlaybackLink* merger = Merger())
         merger->ReleaseMemory(now);
+    // What an event or a trigger played there before the fader's report
+    // gave the slot back (a load leaves it taken until then) takes its
+    // channels now, as it would have had the report come first.
+    if (memory && resting && memory->GetLevel() != 0)
+        memory->TakeControl(false);
 }
 
 bool MemoryStore::LiveKeysFlash() const

@@ -299,6 +299,11 @@ private:
     // Current page of the console, wing 1, wing 2.
     BYTE mPage[3] = {0, 0, 0};
     BYTE mHeldPage[cNumSlots] = {};
+    // The last level each playback fader reported, kept when the faders
+    // are forgotten; cNotHeard, above every level, until its first report
+    // (GUI thread).
+    static constexpr int cNotHeard = 65536;
+    int mFaderLevel[cNumSlots];
     // Written by the GUI thread, read by the engine tick.
     std::atomic<WORD> mPlayMaster{65535};
     QList<WORD> mPickList;
