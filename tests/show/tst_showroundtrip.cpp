@@ -1,3 +1,4 @@
+#include "Animation.h"
 #include "ArtNetCodec.h"
 #include "EngineLocks.h"
 #include "EngineRig.h"
@@ -5,6 +6,7 @@
 #include "FakeStreamingHost.h"
 #include "FixtureLibrary.h"
 #include "HwApi.h"
+#include "LineReader.h"
 #include "LogMsg.h"
 #include "Memory.h"
 #include "MemoryTestShows.h"
@@ -33,6 +35,9 @@
 #include <QSemaphore>
 
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QUndoCommand>
 #include <algorithm>
 #include <functional>
 #include <thread>
@@ -538,6 +543,198 @@ private slots:
                                                                  text << QString::number(pan);
                                                              return text.join(QLatin1Char(' '));
                                                          }())));
+    }
+
+    // A show of 99 memories of 6 cues over 48 channels (over 512 KiB: its
+    // memories are read from two parts of the load's copy, memory 0 in the
+    // first, memory 99 in the second), and the show on stage beside it:
+    // memory 6, whose one cue lights dimmers 1-3 and runs an intensity
+    // animation over them, raised on playback 7 and playing, and memory 8.
+    // Faders as a board reports them.
+    void LargeShowBesideAPlayingOne(QString* large)
+    {
+        for (int ch = 0; ch < 48; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(mRig->LoadShow(MemoriesOfTwoParts(6)));
+        *large = SaveRigShow("large.kvt");
+        QVERIFY(!large->isEmpty());
+        mRig->Reset();
+        for (int ch = 0; ch < 4; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(mRig->LoadShow(MemoryTestShows::MemoryGroup(6, 1) +
+                               MemoryTestShows::CueGroup(6, 0, 0, 0, {{1, 65535}, {2, 30000}, {3, 10000}}) +
+                               MemoryTestShows::MemoryGroup(8, 1) +
+                               MemoryTestShows::CueGroup(8, 0, 0, 0, {{4, 65535}})));
+        T_AnimateParams intensity;
+        intensity.Type = T_AnimateParams::eIntensity;
+        // Its own timer never comes due in a run: the test brings its turns.
+        intensity.Speed = Animation::cMinSpeed;
+        intensity.FadeTime = 0;
+        intensity.Active = true;
+        intensity.channels = QByteArray("\x00\x01\x02", 3);
+        gMemoryStore.GetMemory(6)->GetScene(0)->AddAnimation(intensity);
+        gUndoStack.clear();
+        const QString small = SaveRigShow("small.kvt");
+        QVERIFY(!small.isEmpty());
+        {
+            Show onStage(small);
+            QVERIFY(onStage.Init());
+        }
+        BoardReports({{EngineRig::PlayMasterFader(), 65535},
+                      {EngineRig::PlayFader(6), 0},
+                      {EngineRig::PlayFader(6), 65535},
+                      {EngineRig::PlayFader(8), 0},
+                      {EngineRig::PlayFader(8), 65535}});
+        QCoreApplication::processEvents();
+        QCOMPARE(int(gMemoryStore.GetMemory(6)->GetLevel()), 65535);
+        // Its fades done: from here on its output moves with its steps alone.
+        QVERIFY(mRig->Tick(60));
+        QCOMPARE(quint8(mRig->Frames().last().at(3)), quint8(255));
+        QVERIFY(mRig->Frames().last().at(0) != 0);
+        QVERIFY(gMemoryStore.GetMemory(6)->GetScene(0)->AnimationAt(0)->IsRunning());
+    }
+
+    // Faders reported from a thread of their own, through HwApi's handler,
+    // as a board's are: what they queue is all there once it is joined.
+    static void BoardReports(const QList<QPair<int, int>>& faders)
+    {
+        std::thread board([faders] {
+            for (const auto& fader : faders)
+                gHwApi.OnFaderMove(fader.first, fader.second * 4095 / 65535);
+        });
+        board.join();
+    }
+
+    // While a large show is read and built, the show on stage plays whole
+    // between the load's steps: its step animation steps each time its
+    // timer's turn comes (the event loop delivers it), the engine's ticks
+    // (the test's clock) carry it, and a fader moved on the surface reaches
+    // its memory at once; none of the new show's memories is on stage
+    // before the swap, and all of them are after it.
+    void showOnStagePlaysWhileTheNextIsBuilt()
+    {
+        QString large;
+        LargeShowBesideAPlayingOne(&large);
+        if (QTest::currentTestFailed())
+            return;
+        Memory* playing = gMemoryStore.GetMemory(6);
+        Animation* animation = playing->GetScene(0)->AnimationAt(0);
+        int turns = 0;
+        QStringList wrong;
+        QList<QByteArray> dimmers;
+        int levelAfterInput = -1;
+        Show::SetSliceStepsForTest(1);
+        Show::SetSliceHookForTest([&](const QString& step) {
+            if (step != QLatin1String("build"))
+                return;
+            ++turns;
+            if (!gMemoryStore.Exists(6) || gMemoryStore.Exists(0) || gMemoryStore.Exists(99))
+                wrong << QStringLiteral("turn %1: not the show on stage alone").arg(turns);
+            if (!mRig->Tick(1))
+                wrong << QStringLiteral("turn %1: no tick").arg(turns);
+            dimmers << mRig->Frames().last().left(3);
+            // Its step timer's turn: delivered by the event loop, at the
+            // build's next step at the latest.
+            QMetaObject::invokeMethod(animation, &Animation::TimerEvent, Qt::QueuedConnection);
+            if (turns == 5)
+                BoardReports({{EngineRig::PlayFader(6), 32768}});
+            if (turns == 6)
+                levelAfterInput = playing->GetLevel();
+        });
+        const auto endHooks = qScopeGuard([] {
+            Show::SetSliceHookForTest({});
+            Show::SetSliceStepsForTest(0);
+        });
+        {
+            Show next(large);
+            QVERIFY(next.Init());
+        }
+        QVERIFY2(turns > 600, qPrintable(QString::number(turns)));
+        QCOMPARE(wrong.mid(0, 3), QStringList());
+        QCOMPARE(levelAfterInput, 32759);
+        // One step a turn: each tick shows the dimmers moved on by one.
+        for (int i = 2; i < dimmers.size(); ++i)
+            QVERIFY2(dimmers.at(i) != dimmers.at(i - 1),
+                     qPrintable(QStringLiteral("turn %1: %2 %3")
+                                    .arg(i + 1)
+                                    .arg(QString::fromLatin1(dimmers.at(i - 1).toHex()),
+                                         QString::fromLatin1(dimmers.at(i).toHex()))));
+        QVERIFY(gMemoryStore.Exists(0) && gMemoryStore.Exists(99) && !gMemoryStore.Exists(6));
+    }
+
+    // A load stopped between its steps leaves the show on stage as it was,
+    // playing, its engine running, nothing of the new show kept (no memory,
+    // no part file, no copy): a read error in a part of the new show read
+    // later (a failing card: refused and told once), or the program
+    // beginning to end (nothing told) while the memories are built or while
+    // the old ones let go of the patch.
+    void loadStoppedBetweenStepsLeavesTheShowOnStage_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("read error in the second part") << "read error";
+        QTest::newRow("program ends during the build") << "end build";
+        QTest::newRow("program ends while the old show lets go") << "end let go";
+    }
+
+    void loadStoppedBetweenStepsLeavesTheShowOnStage()
+    {
+        QFETCH(QString, stop);
+        QString large;
+        LargeShowBesideAPlayingOne(&large);
+        if (QTest::currentTestFailed())
+            return;
+        Memory* playing = gMemoryStore.GetMemory(6);
+        gUndoStack.push(new QUndoCommand(QStringLiteral("Edit")));
+        if (stop == "read error")
+            LineReader::InjectReadErrorForTest(QStringLiteral("-1"), 1000);
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+        int turns = 0;
+        Show::SetSliceStepsForTest(1);
+        // The program is asked to end as it is on the console: by an event
+        // the loop runs between two of the load's steps.
+        Show::SetSliceHookForTest([&](const QString& step) {
+            if ((stop == "end build" && step == QLatin1String("build") && ++turns == 50) ||
+                (stop == "end let go" && step == QLatin1String("let go") && ++turns == 1))
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        });
+        const auto endHooks = qScopeGuard([] {
+            Show::SetSliceHookForTest({});
+            Show::SetSliceStepsForTest(0);
+        });
+        QFile::remove(LogFilePath());
+        {
+            Show next(large);
+            next.SetWarnLater(true);
+            QVERIFY(!next.Init());
+            QCOMPARE(next.ReadFailed(), stop == "read error");
+            QCOMPARE(next.Stopped(), stop != "read error");
+            if (stop == "read error") {
+                QCOMPARE(next.LoadWarningTitle(), QStringLiteral("Show Error"));
+                QVERIFY2(next.LoadWarning().contains("Nothing of it was loaded; the show on stage stays"),
+                         qPrintable(next.LoadWarning()));
+            } else {
+                QCOMPARE(next.LoadWarning(), QString());
+            }
+        }
+        // The program's loop, told to end, ends (so that the test's next
+        // loops run), without telling its end to the engine.
+        if (stop != "read error") {
+            const QSignalBlocker quiet(qApp);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QCoreApplication::exec();
+        }
+        QCOMPARE(gMemoryStore.Numbers(), (QList<WORD>{6, 8}));
+        QCOMPARE(gMemoryStore.GetMemory(6), playing);
+        QCOMPARE(int(playing->GetLevel()), 65535);
+        QVERIFY(!RtThread::GetInstance()->mPaused);
+        QCOMPARE(gUndoStack.count(), 1);
+        const QDir temp = QFileInfo(PrivateTempFilePath(QStringLiteral("load.kvt"))).dir();
+        QCOMPARE(temp.entryList({QStringLiteral("load.kvt*")}, QDir::Files), QStringList());
+        mRig->ClearRecords();
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(quint8(mRig->Frames().last().at(0)), quint8(255));
     }
 
     // What a start-on-load event or a trigger plays stays playing when the
