@@ -767,6 +767,9 @@ private slots:
         QTest::newRow("power failure, start-up") << "start-up"
                                                  << "power"
                                                  << "next.kvt" << next;
+        QTest::newRow("power failure, reload as the recovery is undone") << "reload"
+                                                                         << "power"
+                                                                         << "gig.kvt" << QList<WORD>{5};
     }
 
     void whatArrivesDuringTheBuildMeetsTheShowOnStage()
@@ -789,6 +792,9 @@ private slots:
         SaveShowWithFlash(doomed, 10);
         if (way == "copy")
             QVERIFY(QFile::rename(next, next + ".sav"));
+        // The show on stage read back from its power-fail copy.
+        if (way == "reload")
+            QVERIFY(QFile::copy(gig, gig + ".sav"));
         const bool onStage = way != "start-up";
         if (onStage) {
             QVERIFY(mFrame->LoadShow(gig));
@@ -870,13 +876,19 @@ private slots:
             Arrives(next);
         } else if (way == "fetched") {
             QVERIFY(mFrame->LoadShow(endsOn));
+        } else if (way == "reload") {
+            // Undone, the recovery reloads the show as saved, once the undo
+            // has returned.
+            QCOMPARE(gUndoStack.undoText(), QStringLiteral("Recovery from power failure"));
+            gUndoStack.undo();
+            QTRY_VERIFY(turns > 3);
         } else {
             QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
         }
         QTRY_COMPARE(mFrame->CurrentShowPath(true), ends);
         QTRY_COMPARE(ShowLoadQueue::Instance().Waiting(), 0);
         QVERIFY(turns > 3);
-        QCOMPARE(gMemoryStore.Numbers(), memoriesAtEnd);
+        QTRY_COMPARE(gMemoryStore.Numbers(), memoriesAtEnd);
         QCOMPARE(Flash(), endsOn == "next.kvt" || endsOn.startsWith(":::") ? 8 : endsOn == "other.kvt" ? 9 : 30);
         if (what == "peer") {
             QTRY_COMPARE(listed, QStringList{"gig.kvt;next.kvt;other.kvt"});
