@@ -141,6 +141,37 @@ private slots:
         QCOMPARE(int(gMemoryStore.GetSlotPage(2)), 5);
     }
 
+    // A fader pulled down slowly reports its last level under the move step
+    // and then its end at 0: that is a move, and the memory ends, after a
+    // reset too once the fader has reported since. Only a fader's first
+    // report after the faders were forgotten, at rest at 0, moves nothing.
+    void faderPulledDownSlowlyEndsItsMemory_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("no reset") << false;
+        QTest::newRow("after a reset") << true;
+    }
+
+    void faderPulledDownSlowlyEndsItsMemory()
+    {
+        QFETCH(bool, reset);
+        QVERIFY(LoadMemories({2}));
+        Memory* two = gMemoryStore.GetMemory(2);
+        if (reset) {
+            gHwApi.ResetFaders();
+            // The first report, at rest: nothing moves.
+            gHwApi.OnFaderMove(EngineRig::PlayFader(2), 0);
+            QCOMPARE(int(two->GetLevel()), 0);
+        }
+        // Up at once, then down a raw step (16 levels) at a time: a report
+        // every fourth step, the last at raw 1, under the move step.
+        gHwApi.OnFaderMove(EngineRig::PlayFader(2), 2001);
+        QVERIFY(two->GetLevel() > 0);
+        for (int raw = 2000; raw >= 0; --raw)
+            gHwApi.OnFaderMove(EngineRig::PlayFader(2), raw);
+        QCOMPARE(int(two->GetLevel()), 0);
+    }
+
     void playbackMasterDownReattachesEveryFader()
     {
         mRig->MoveFader(EngineRig::PlayFader(4), 65535);

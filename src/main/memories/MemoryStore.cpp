@@ -66,6 +66,7 @@ PlaybackLink* Merger()
 MemoryStore::MemoryStore()
 {
     std::fill(std::begin(mFaderLevel), std::end(mFaderLevel), cNotHeard);
+    std::fill(std::begin(mFaderForgotten), std::end(mFaderForgotten), true);
     // Built now so that it outlives the store: the memories the store
     // deletes at exit take it.
     Memory::ListMutex();
@@ -84,6 +85,8 @@ void MemoryStore::Init()
         connect(&gHwApi, &HwApi::PlayMasterMove, this, [this](WORD level, int) { OnPlayMasterMove(level); });
         connect(&gHwApi, &HwApi::LiveFaderMove, this, &MemoryStore::OnLiveFaderMove);
         connect(&gHwApi, &HwApi::PlayFaderMove, this, &MemoryStore::OnPlayFaderMove);
+        connect(&gHwApi, &HwApi::FadersForgotten, this,
+                [this] { std::fill(std::begin(mFaderForgotten), std::end(mFaderForgotten), true); });
         connect(&gHwApi, &HwApi::LiveBtnDown, this, &MemoryStore::OnLiveBtnDown);
         connect(&gHwApi, &HwApi::LiveBtnUp, this, &MemoryStore::OnLiveBtnUp);
         connect(&gHwApi, &HwApi::PageBtnDown, this, &MemoryStore::OnPageBtnDown);
@@ -327,10 +330,14 @@ void MemoryStore::OnPlayFaderMove(BYTE playCh, WORD level)
     if (playCh >= cNumSlots)
         return;
     // A fader found at rest at 0 again (the first report after the faders
-    // were forgotten, by a load or the surface connecting again) has moved
-    // nothing: a memory that a start-on-load event or a trigger plays keeps
-    // its level. A fader that moves, or stands raised, sets it as ever.
-    const bool resting = level < HwApi::cMoveStep && mFaderLevel[playCh] < HwApi::cMoveStep;
+    // were forgotten, by a load or the surface connecting again, or the
+    // first of all) has moved nothing: a memory that a start-on-load event
+    // or a trigger plays keeps its level. A fader that moves, or stands
+    // raised, sets it as ever; so does every later report, a fader pulled
+    // down to 0 included.
+    const int heard = mFaderLevel[playCh];
+    const bool resting = std::exchange(mFaderForgotten[playCh], false) && level < HwApi::cMoveStep &&
+                         (heard < HwApi::cMoveStep || heard == cNotHeard);
     mFaderLevel[playCh] = level;
     if (!resting) {
         if (Memory* memory = GetMemory(GetSlotMemory(playCh)))

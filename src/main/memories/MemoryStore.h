@@ -379,6 +379,9 @@ private:
     // (GUI thread).
     static constexpr int cNotHeard = 65536;
     int mFaderLevel[cNumSlots];
+    // Set when the faders are forgotten (and at start), until each fader's
+    // next report (GUI thread).
+    bool mFaderForgotten[cNumSlots];
     // Written by the GUI thread, read by the engine tick.
     std::atomic<WORD> mPlayMaster{65535};
     QList<WORD> mPickList;
