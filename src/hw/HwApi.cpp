@@ -364,6 +364,7 @@ void HwApi::ResetFaders()
     for (auto& level : mChangeRef)
         level = cUnknownLevel;
     mNavHeld = false;
+    emit FadersForgotten();
 }
 
 void HwApi::SetLed(E_Leds led, bool on)

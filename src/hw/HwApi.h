@@ -213,6 +213,8 @@ signals:
 #endif
     void LiveMasterMove(WORD value, int diff);
     void PlayMasterMove(WORD value, int diff);
+    // ResetFaders has run: the next report of each fader is its first.
+    void FadersForgotten();
     void BtnDown(int buttonId);
     void BtnUp(int buttonId);
     void FaderChange(BYTE faderId, WORD pos);

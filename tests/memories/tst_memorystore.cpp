@@ -35,6 +35,19 @@ class MemoryStoreTest : public EngineRigTest
         return mRig->LoadShow(show);
     }
 
+    // The patch of one fixture of type on channel 1, as a show's patch is
+    // read; the rig is left with it patched.
+    PatchStore::T_Loaded PatchOnChannel1(EngineRig::E_Fixture type)
+    {
+        mRig->Reset();
+        PatchStore::T_Loaded loaded;
+        if (!mRig->Patch(0, type, 0))
+            return loaded;
+        loaded.items << gPatchStore.GetItem(0);
+        loaded.attributes[0] = gPatchStore.GetAttributes(0);
+        return loaded;
+    }
+
     static void PressPage(E_DeviceType device, int key = -1)
     {
         emit gHwApi.PageBtnDown(device);
@@ -126,6 +139,37 @@ private slots:
         QCOMPARE(int(two->GetLevel()), 0);
         QCOMPARE(int(gMemoryStore.GetSlotMemory(2)), 52);
         QCOMPARE(int(gMemoryStore.GetSlotPage(2)), 5);
+    }
+
+    // A fader pulled down slowly reports its last level under the move step
+    // and then its end at 0: that is a move, and the memory ends, after a
+    // reset too once the fader has reported since. Only a fader's first
+    // report after the faders were forgotten, at rest at 0, moves nothing.
+    void faderPulledDownSlowlyEndsItsMemory_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("no reset") << false;
+        QTest::newRow("after a reset") << true;
+    }
+
+    void faderPulledDownSlowlyEndsItsMemory()
+    {
+        QFETCH(bool, reset);
+        QVERIFY(LoadMemories({2}));
+        Memory* two = gMemoryStore.GetMemory(2);
+        if (reset) {
+            gHwApi.ResetFaders();
+            // The first report, at rest: nothing moves.
+            gHwApi.OnFaderMove(EngineRig::PlayFader(2), 0);
+            QCOMPARE(int(two->GetLevel()), 0);
+        }
+        // Up at once, then down a raw step (16 levels) at a time: a report
+        // every fourth step, the last at raw 1, under the move step.
+        gHwApi.OnFaderMove(EngineRig::PlayFader(2), 2001);
+        QVERIFY(two->GetLevel() > 0);
+        for (int raw = 2000; raw >= 0; --raw)
+            gHwApi.OnFaderMove(EngineRig::PlayFader(2), raw);
+        QCOMPARE(int(two->GetLevel()), 0);
     }
 
     void playbackMasterDownReattachesEveryFader()
@@ -244,13 +288,9 @@ private slots:
     void memoriesBuiltApartReachTheStoreOnlyWhenEntered()
     {
         // The new show's patch: a spot on channel 1. On stage: a dimmer there.
-        mRig->Reset();
-        QVERIFY(mRig->Patch(0, EngineRig::eSpot, 0));
-        PatchStore::T_Loaded patch;
-        patch.items << gPatchStore.GetItem(0);
-        patch.attributes[0] = gPatchStore.GetAttributes(0);
-        mRig->Reset();
-        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        const PatchStore::T_Loaded patch = PatchOnChannel1(EngineRig::eSpot);
+        QCOMPARE(patch.items.size(), 1);
+        QCOMPARE(PatchOnChannel1(EngineRig::eDimmer).items.size(), 1);
         QVERIFY(LoadMemories({7}));
         Memory* onStage = gMemoryStore.GetMemory(7);
 
@@ -312,6 +352,68 @@ private slots:
         QVERIFY(three->GetScene(0)->GetFixture(0)->mPatched);
         gPatchStore.Take(PatchStore::T_Loaded());
         QVERIFY(!three->GetScene(0)->GetFixture(0)->mPatched);
+    }
+
+    // A load builds a step at a time and lets the show on stage be edited
+    // between its steps: a cue recorded there meanwhile takes the patch on
+    // stage, never the new show's, while every cue of the build takes the
+    // new show's. The old show's memories let go of the patch a memory at a
+    // time too, and a patch change that comes between (an undo of a patch
+    // edit) still reaches them until the pause takes them out.
+    void buildAndLettingGoInStepsLeaveTheShowOnStageWhole()
+    {
+        const PatchStore::T_Loaded spot = PatchOnChannel1(EngineRig::eSpot);
+        const PatchStore::T_Loaded dimmer = PatchOnChannel1(EngineRig::eDimmer);
+        QCOMPARE(spot.items.size() + dimmer.items.size(), 2);
+        QVERIFY(LoadMemories({7, 8}));
+        Memory* onStage = gMemoryStore.GetMemory(7);
+
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write((MemoryGroup(3, 2) + CueGroup(3, 0, 0, 0, {{1, 65535}}) + CueGroup(3, 1, 0, 0, {{1, 1000}}) +
+                    MemoryGroup(4, 1) + CueGroup(4, 0, 0, 0, {{1, 65535}}))
+                       .toUtf8());
+        file.close();
+        QSettings show(file.fileName(), QSettings::IniFormat);
+        MemoryStore::Builder builder(show, QString(), std::make_unique<PendingPatch>(spot));
+        // A cue the show on stage records between two steps of the build.
+        std::unique_ptr<Scene> recorded;
+        int steps = 0;
+        while (!builder.Step()) {
+            if (++steps == 2) {
+                recorded = std::make_unique<Scene>(7);
+                recorded->SetUsed(0, true);
+            }
+        }
+        QVERIFY(steps > 3);
+        QVERIFY(recorded && recorded->GetFixture(0));
+        QVERIFY(!recorded->GetFixture(0)->mHasPosition);
+        MemoryStore::T_Built built;
+        builder.TakeBuilt(&built);
+        QCOMPARE(built.memories.size(), 2);
+        for (Memory* memory : qAsConst(built.memories)) {
+            for (int cue = 0; cue < memory->CueCount(); ++cue)
+                QVERIFY(memory->GetScene(cue)->GetFixture(0)->mHasPosition);
+        }
+        QCOMPARE(gMemoryStore.Numbers(), (QList<WORD>{7, 8}));
+
+        // Let go one by one; the patch changes after the first.
+        QVERIFY(gMemoryStore.StopFollowingPatchOfNext());
+        gPatchStore.Take(spot);
+        QVERIFY(onStage->GetScene(0)->GetFixture(0)->mHasPosition);
+        QVERIFY(gMemoryStore.GetMemory(8)->GetScene(0)->GetFixture(0)->mHasPosition);
+        QVERIFY(gMemoryStore.StopFollowingPatchOfNext());
+        QVERIFY(!gMemoryStore.StopFollowingPatchOfNext());
+        gPatchStore.Take(dimmer);
+        QVERIFY(!onStage->GetScene(0)->GetFixture(0)->mHasPosition);
+        QVERIFY(!gMemoryStore.GetMemory(8)->GetScene(0)->GetFixture(0)->mHasPosition);
+        // Taken out, they follow nothing any more.
+        QList<Memory*> retired;
+        gMerger.ClearOwners();
+        gMemoryStore.Clear(&retired);
+        gPatchStore.Take(spot);
+        QVERIFY(!onStage->GetScene(0)->GetFixture(0)->mHasPosition);
+        qDeleteAll(retired);
     }
 
     void clearDeletesEveryMemory()

@@ -34,6 +34,25 @@ inline void WriteText(const QString& path, const QByteArray& text = QByteArray()
     file.write(text);
 }
 
+// The memories of a show whose load reads them from two parts of its copy
+// (over 512 KiB): memories 0-99 but skip, 6 cues each over channels 1-48,
+// as the show file's text.
+inline QString MemoriesOfTwoParts(int skip = -1)
+{
+    QString ini;
+    for (int m = 0; m < 100; ++m) {
+        if (m == skip)
+            continue;
+        ini += QStringLiteral("[Memory%1]\nName=Look %1\nIsChase=false\nNumScenes=6\n").arg(m);
+        for (int c = 0; c < 6; ++c) {
+            ini += QStringLiteral("[Memory%1-Cue%2]\nName=Cue\nFadeIn=0\n").arg(m).arg(c);
+            for (int ch = 1; ch <= 48; ++ch)
+                ini += QStringLiteral("Channel%1_Level=%2\n").arg(ch).arg(100 + (m * 977 + c * 131 + ch * 17) % 65400);
+        }
+    }
+    return ini;
+}
+
 // Writes a show file as this build does, holding the given flash level;
 // written (when given) gets the path written (".kvt" added where the save
 // adds it).

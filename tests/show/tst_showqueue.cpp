@@ -20,6 +20,7 @@
 #include "ShowSeam.h"
 #include "TestMain.h"
 #include "TestWaits.h"
+#include "UndoFlashLevel.h"
 #include "VexaProtocol.h"
 
 #include <QAbstractEventDispatcher>
@@ -80,6 +81,18 @@ class ShowQueueTest : public QObject
                        .arg(m);
         QVERIFY(mRig->LoadShow(ini));
         SaveShowWithFlash(path, flash);
+    }
+
+    // A show whose memories take two parts of the load's copy, on 48
+    // dimmers, with flash level 8. Made in the store, as
+    // SaveShowWithMemories.
+    void SaveShowOfTwoParts(const QString& path)
+    {
+        mRig->Reset();
+        for (int ch = 0; ch < 48; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(mRig->LoadShow(MemoriesOfTwoParts()));
+        SaveShowWithFlash(path, 8);
     }
 
     // A show arrives as the transfer server hands it on: queued to the
@@ -701,24 +714,68 @@ private slots:
         QVERIFY(why.contains("wait already"));
         queue.Clear();
     }
-    // What arrives while the new show's memories are built, should events
-    // get through there, meets the show on stage whole (its memories, its
-    // flash, its name), never the one being built: a second load from the
-    // screen is refused, a show another console sent loads once this one
-    // has, and a peer's requests (a delete, then a list) wait and are
-    // served, in their order, against the show the load left on stage.
+    // The new show is built a few steps at a time, the event loop running
+    // between; what arrives meanwhile meets the show on stage whole (its
+    // memories, its flash, its name, its engine running), never the one
+    // being built, whichever way the new show comes (the operator's load,
+    // another console's, its power-fail copy, a show fetched from another
+    // console, the start-up's with nothing on stage yet): a second load
+    // from the screen is refused, a show another console sent loads once
+    // this one has, a peer's requests (a delete, then a list) wait and are
+    // served in their order against the show the load left on stage, an
+    // edit reaches the show on stage and leaves no undo step to the new one,
+    // a power failure writes the show on stage's copy, whole, with the edit
+    // made just before it, a fader raised plays the show on stage's memory
+    // and then holds the next page (a fader up as a show loads), and a read
+    // error in a part of the new show read later refuses it, told once.
     void whatArrivesDuringTheBuildMeetsTheShowOnStage_data()
     {
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("endsOn");
         QTest::addColumn<QList<WORD>>("memoriesAtEnd");
-        QTest::newRow("second load from the screen") << "load" << "next.kvt" << QList<WORD>{1, 2};
-        QTest::newRow("show sent by another console") << "received" << "other.kvt" << QList<WORD>{9};
-        QTest::newRow("peer's delete and list") << "peer" << "next.kvt" << QList<WORD>{1, 2};
+        const QList<WORD> next{1, 2};
+        QTest::newRow("second load from the screen") << "operator"
+                                                     << "load"
+                                                     << "next.kvt" << next;
+        QTest::newRow("show sent by another console") << "operator"
+                                                      << "received"
+                                                      << "other.kvt" << QList<WORD>{9};
+        QTest::newRow("peer's delete and list") << "operator"
+                                                << "peer"
+                                                << "next.kvt" << next;
+        QTest::newRow("edit of the show on stage") << "operator"
+                                                   << "edit"
+                                                   << "next.kvt" << next;
+        QTest::newRow("fader raised") << "operator"
+                                      << "fader"
+                                      << "next.kvt" << next;
+        QTest::newRow("read error in a later part") << "operator"
+                                                    << "read error"
+                                                    << "gig.kvt" << QList<WORD>{5};
+        QTest::newRow("power failure, operator's load") << "operator"
+                                                        << "power"
+                                                        << "next.kvt" << next;
+        QTest::newRow("power failure, another console's load") << "peer"
+                                                               << "power"
+                                                               << "next.kvt" << next;
+        QTest::newRow("power failure, load of a power-fail copy") << "copy"
+                                                                  << "power"
+                                                                  << "next.kvt" << next;
+        QTest::newRow("power failure, show fetched from another console") << "fetched"
+                                                                          << "power"
+                                                                          << ":::127.0.0.1:::SHOWS:::/next.kvt" << next;
+        QTest::newRow("power failure, start-up") << "start-up"
+                                                 << "power"
+                                                 << "next.kvt" << next;
+        QTest::newRow("power failure, reload as the recovery is undone") << "reload"
+                                                                         << "power"
+                                                                         << "gig.kvt" << QList<WORD>{5};
     }
 
     void whatArrivesDuringTheBuildMeetsTheShowOnStage()
     {
+        QFETCH(QString, way);
         QFETCH(QString, what);
         QFETCH(QString, endsOn);
         QFETCH(QList<WORD>, memoriesAtEnd);
@@ -726,11 +783,31 @@ private slots:
         const QString next = ShowsPath() + QStringLiteral("next.kvt");
         const QString other = ShowsPath() + QStringLiteral("other.kvt");
         const QString doomed = ShowsPath() + QStringLiteral("doomed.kvt");
+        const QString ends = endsOn.startsWith(":::") ? endsOn : ShowsPath() + endsOn;
         SaveShowWithMemories(gig, 30, {5});
-        SaveShowWithMemories(next, 8, {1, 2});
+        if (what == "read error")
+            SaveShowOfTwoParts(next);
+        else
+            SaveShowWithMemories(next, 8, {1, 2});
         SaveShowWithMemories(other, 9, {9});
         SaveShowWithFlash(doomed, 10);
-        QVERIFY(mFrame->LoadShow(gig));
+        if (way == "copy")
+            QVERIFY(QFile::rename(next, next + ".sav"));
+        // The show on stage read back from its power-fail copy.
+        if (way == "reload")
+            QVERIFY(QFile::copy(gig, gig + ".sav"));
+        const bool onStage = way != "start-up";
+        if (onStage) {
+            QVERIFY(mFrame->LoadShow(gig));
+        } else {
+            NewWindow();
+            mRig->Reset();
+            FreshSettings(IniFilePath()).setValue(QStringLiteral("Show/last_show"), next);
+        }
+        // The surface as it stands: every fader at 0, the master up.
+        mRig->MoveFader(EngineRig::PlayMasterFader(), 65535);
+        mRig->MoveFader(EngineRig::PlayFader(5), 0);
+        QCoreApplication::processEvents();
 
         VexaProtocol* protocol = VexaProtocol::GetInstance();
         QStringList listed;
@@ -738,17 +815,38 @@ private slots:
             protocol, &VexaProtocol::ShowList, this,
             [&](const QString&, const QString&, const QString&, const QString& files) { listed << files; });
         const auto disconnected = qScopeGuard([&] { disconnect(heard); });
-        int builds = 0;
-        Show::SetBuiltHookForTest([&] {
-            if (builds++ > 0)
+        if (what == "read error")
+            LineReader::InjectReadErrorForTest(QStringLiteral("-1"), 1000);
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+        int turns = 0;
+        int levelAfterFader = -1;
+        int written = 0;
+        Show::SetFileStepHookForTest([&written](const QString& step) {
+            if (step == QLatin1String("renamed"))
+                ++written;
+        });
+        Show::SetSliceStepsForTest(1);
+        Show::SetSliceHookForTest([&](const QString& step) {
+            if (step != QLatin1String("build"))
                 return;
+            ++turns;
+            // The show on stage is as it was, and nothing of the new one.
+            if (turns <= 4) {
+                QCOMPARE(gMemoryStore.Numbers(), onStage ? QList<WORD>{5} : QList<WORD>{});
+                QCOMPARE(mFrame->CurrentShowPath(true), onStage ? gig : QString());
+                QVERIFY(!RtThread::GetInstance()->mPaused);
+            }
+            if (turns == 4 && what == "fader")
+                levelAfterFader = gMemoryStore.GetMemory(5)->GetLevel();
+            if (turns != 3)
+                return;
+            if (onStage)
+                QCOMPARE(Flash(), 30);
             if (what == "load") {
                 QVERIFY(!mFrame->LoadShow(other));
             } else if (what == "received") {
                 Arrives(other);
-                QCoreApplication::processEvents();
-                QCOMPARE(ShowLoadQueue::Instance().Waiting(), 1);
-            } else {
+            } else if (what == "peer") {
                 QUdpSocket peer;
                 for (const QByteArray& request :
                      {QByteArray("Tessra:::ShowDelete:::Req:::doomed.kvt"), QByteArray("Tessra:::ShowList:::Req:::")})
@@ -756,24 +854,69 @@ private slots:
                              qint64(request.size()));
                 QVERIFY(QTest::qWaitFor([&] { return protocol->Held() == 2; }, TestWaits::cHangMs));
                 QVERIFY(QFileInfo::exists(doomed));
+            } else if (what == "edit" || what == "power") {
+                if (onStage) {
+                    gUndoStack.push(new UndoFlashLevel(31));
+                    QCOMPARE(Flash(), 31);
+                    QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - gig.kvt*"));
+                }
+                if (what == "power")
+                    emit gHwApi.PowerFail();
+            } else if (what == "fader") {
+                mRig->MoveFader(EngineRig::PlayFader(5), 65535);
             }
-            // The show on stage is as it was, and nothing of the new one.
-            QCOMPARE(gMemoryStore.Numbers(), QList<WORD>{5});
-            QCOMPARE(Flash(), 30);
-            QCOMPARE(mFrame->CurrentShowPath(true), gig);
-            QVERIFY(!RtThread::GetInstance()->mPaused);
         });
-        const auto endHook = qScopeGuard([] { Show::SetBuiltHookForTest({}); });
-        QVERIFY(mFrame->LoadShow(next));
-        QTRY_COMPARE(mFrame->CurrentShowPath(true), ShowsPath() + endsOn);
+        const auto endHooks = qScopeGuard([] {
+            Show::SetSliceHookForTest({});
+            Show::SetSliceStepsForTest(0);
+            Show::SetFileStepHookForTest({});
+        });
+        if (way == "operator" || way == "copy") {
+            QCOMPARE(mFrame->LoadShow(next), what != "read error");
+        } else if (way == "peer") {
+            Arrives(next);
+        } else if (way == "fetched") {
+            QVERIFY(mFrame->LoadShow(endsOn));
+        } else if (way == "reload") {
+            // Undone, the recovery reloads the show as saved, once the undo
+            // has returned.
+            QCOMPARE(gUndoStack.undoText(), QStringLiteral("Recovery from power failure"));
+            gUndoStack.undo();
+            QTRY_VERIFY(turns > 3);
+        } else {
+            QVERIFY(mFrame->LoadLastShow(mFrame->GetStartupShow()));
+        }
+        QTRY_COMPARE(mFrame->CurrentShowPath(true), ends);
         QTRY_COMPARE(ShowLoadQueue::Instance().Waiting(), 0);
-        QCOMPARE(builds, what == "received" ? 2 : 1);
-        QCOMPARE(gMemoryStore.Numbers(), memoriesAtEnd);
-        QCOMPARE(Flash(), endsOn == "next.kvt" ? 8 : 9);
+        QVERIFY(turns > 3);
+        QTRY_COMPARE(gMemoryStore.Numbers(), memoriesAtEnd);
+        QCOMPARE(Flash(), endsOn == "next.kvt" || endsOn.startsWith(":::") ? 8 : endsOn == "other.kvt" ? 9 : 30);
         if (what == "peer") {
             QTRY_COMPARE(listed, QStringList{"gig.kvt;next.kvt;other.kvt"});
             QVERIFY(!QFileInfo::exists(doomed));
             QCOMPARE(protocol->Held(), 0);
+        }
+        if (what == "edit") {
+            // The new show's history: nothing of the old show's.
+            QCOMPARE(gUndoStack.count(), 0);
+            QCOMPARE(mFrame->windowTitle(), QStringLiteral("Tessra - next.kvt"));
+        }
+        if (what == "power") {
+            QCOMPARE(written, onStage ? 1 : 0);
+            if (onStage) {
+                QCOMPARE(FlashIn(gig + ".sav"), 31);
+                QVERIFY(!Show::IsSuspectFile(gig + ".sav", QFileInfo(gig + ".sav").size()));
+            }
+        }
+        if (what == "fader") {
+            QCOMPARE(levelAfterFader, 65535);
+            // Up as the new show took the stage: it holds the next page.
+            QCOMPARE(int(gMemoryStore.GetSlotMemory(5)), 15);
+        }
+        if (what == "read error") {
+            QCOMPARE(mBoxes.size(), 1);
+            QVERIFY2(mBoxes.first().startsWith("Show Error|The show file<br/>" + next), qPrintable(mBoxes.first()));
+            mBoxes.clear();
         }
         QCOMPARE(mBoxes, QStringList());
     }

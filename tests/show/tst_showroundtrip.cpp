@@ -1,3 +1,4 @@
+#include "Animation.h"
 #include "ArtNetCodec.h"
 #include "EngineLocks.h"
 #include "EngineRig.h"
@@ -7,6 +8,7 @@
 #include "FileTransferServer.h"
 #include "FixtureLibrary.h"
 #include "HwApi.h"
+#include "LineReader.h"
 #include "LogMsg.h"
 #include "Memory.h"
 #include "MemoryStore.h"
@@ -19,8 +21,10 @@
 #include "Scheduler.h"
 #include "ShowFileCheck.h"
 #include "ShowFiles.h"
+#include "SteppedClock.h"
 #include "Streaming.h"
 #include "TestMain.h"
+#include "TriggerRecord.h"
 #include "Triggers.h"
 #include "UndoStack.h"
 
@@ -33,6 +37,9 @@
 #include <QSemaphore>
 
 #include <QSettings>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QUndoCommand>
 #include <algorithm>
 #include <functional>
 #include <thread>
@@ -600,6 +607,307 @@ private slots:
                                                                  text << QString::number(pan);
                                                              return text.join(QLatin1Char(' '));
                                                          }())));
+    }
+
+    // A show of 99 memories of 6 cues over 48 channels (over 512 KiB: its
+    // memories are read from two parts of the load's copy, memory 0 in the
+    // first, memory 99 in the second), and the show on stage beside it:
+    // memory 6, whose one cue lights dimmers 1-3 and runs an intensity
+    // animation over them, raised on playback 7 and playing, and memory 8.
+    // Faders as a board reports them.
+    void LargeShowBesideAPlayingOne(QString* large)
+    {
+        for (int ch = 0; ch < 48; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(mRig->LoadShow(MemoriesOfTwoParts(6)));
+        *large = SaveRigShow("large.kvt");
+        QVERIFY(!large->isEmpty());
+        mRig->Reset();
+        for (int ch = 0; ch < 4; ++ch)
+            QVERIFY(mRig->Patch(ch, EngineRig::eDimmer, ch));
+        QVERIFY(mRig->LoadShow(MemoryTestShows::MemoryGroup(6, 1) +
+                               MemoryTestShows::CueGroup(6, 0, 0, 0, {{1, 65535}, {2, 30000}, {3, 10000}}) +
+                               MemoryTestShows::MemoryGroup(8, 1) +
+                               MemoryTestShows::CueGroup(8, 0, 0, 0, {{4, 65535}})));
+        T_AnimateParams intensity;
+        intensity.Type = T_AnimateParams::eIntensity;
+        // Its own timer never comes due in a run: the test brings its turns.
+        intensity.Speed = Animation::cMinSpeed;
+        intensity.FadeTime = 0;
+        intensity.Active = true;
+        intensity.channels = QByteArray("\x00\x01\x02", 3);
+        gMemoryStore.GetMemory(6)->GetScene(0)->AddAnimation(intensity);
+        gUndoStack.clear();
+        const QString small = SaveRigShow("small.kvt");
+        QVERIFY(!small.isEmpty());
+        {
+            Show onStage(small);
+            QVERIFY(onStage.Init());
+        }
+        BoardReports({{EngineRig::PlayMasterFader(), 65535},
+                      {EngineRig::PlayFader(6), 0},
+                      {EngineRig::PlayFader(6), 65535},
+                      {EngineRig::PlayFader(8), 0},
+                      {EngineRig::PlayFader(8), 65535}});
+        QCoreApplication::processEvents();
+        QCOMPARE(int(gMemoryStore.GetMemory(6)->GetLevel()), 65535);
+        // Its fades done: from here on its output moves with its steps alone.
+        QVERIFY(mRig->Tick(60));
+        QCOMPARE(quint8(mRig->Frames().last().at(3)), quint8(255));
+        QVERIFY(mRig->Frames().last().at(0) != 0);
+        QVERIFY(gMemoryStore.GetMemory(6)->GetScene(0)->AnimationAt(0)->IsRunning());
+    }
+
+    // Faders reported from a thread of their own, through HwApi's handler,
+    // as a board's are: what they queue is all there once it is joined.
+    static void BoardReports(const QList<QPair<int, int>>& faders)
+    {
+        std::thread board([faders] {
+            for (const auto& fader : faders)
+                gHwApi.OnFaderMove(fader.first, fader.second * 4095 / 65535);
+        });
+        board.join();
+    }
+
+    // While a large show is read and built, the show on stage plays whole
+    // between the load's steps: its step animation steps each time its
+    // timer's turn comes (the event loop delivers it), the engine's ticks
+    // (the test's clock) carry it, and a fader moved on the surface reaches
+    // its memory at once; none of the new show's memories is on stage
+    // before the swap, and all of them are after it.
+    void showOnStagePlaysWhileTheNextIsBuilt()
+    {
+        QString large;
+        LargeShowBesideAPlayingOne(&large);
+        if (QTest::currentTestFailed())
+            return;
+        Memory* playing = gMemoryStore.GetMemory(6);
+        Animation* animation = playing->GetScene(0)->AnimationAt(0);
+        int turns = 0;
+        QStringList wrong;
+        QList<QByteArray> dimmers;
+        int levelAfterInput = -1;
+        Show::SetSliceStepsForTest(1);
+        Show::SetSliceHookForTest([&](const QString& step) {
+            if (step != QLatin1String("build"))
+                return;
+            ++turns;
+            if (!gMemoryStore.Exists(6) || gMemoryStore.Exists(0) || gMemoryStore.Exists(99))
+                wrong << QStringLiteral("turn %1: not the show on stage alone").arg(turns);
+            if (!mRig->Tick(1))
+                wrong << QStringLiteral("turn %1: no tick").arg(turns);
+            dimmers << mRig->Frames().last().left(3);
+            // Its step timer's turn: delivered by the event loop, at the
+            // build's next step at the latest.
+            QMetaObject::invokeMethod(animation, &Animation::TimerEvent, Qt::QueuedConnection);
+            if (turns == 5)
+                BoardReports({{EngineRig::PlayFader(6), 32768}});
+            if (turns == 6)
+                levelAfterInput = playing->GetLevel();
+        });
+        const auto endHooks = qScopeGuard([] {
+            Show::SetSliceHookForTest({});
+            Show::SetSliceStepsForTest(0);
+        });
+        {
+            Show next(large);
+            QVERIFY(next.Init());
+        }
+        QVERIFY2(turns > 600, qPrintable(QString::number(turns)));
+        QCOMPARE(wrong.mid(0, 3), QStringList());
+        QCOMPARE(levelAfterInput, 32759);
+        // One step a turn: each tick shows the dimmers moved on by one.
+        for (int i = 2; i < dimmers.size(); ++i)
+            QVERIFY2(dimmers.at(i) != dimmers.at(i - 1),
+                     qPrintable(QStringLiteral("turn %1: %2 %3")
+                                    .arg(i + 1)
+                                    .arg(QString::fromLatin1(dimmers.at(i - 1).toHex()),
+                                         QString::fromLatin1(dimmers.at(i).toHex()))));
+        QVERIFY(gMemoryStore.Exists(0) && gMemoryStore.Exists(99) && !gMemoryStore.Exists(6));
+    }
+
+    // A load stopped between its steps leaves the show on stage as it was,
+    // playing, its engine running, nothing of the new show kept (no memory,
+    // no part file, no copy): a read error in a part of the new show read
+    // later (a failing card: refused and told once), or the program
+    // beginning to end (nothing told) while the memories are built or while
+    // the old ones let go of the patch.
+    void loadStoppedBetweenStepsLeavesTheShowOnStage_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("read error in the second part") << "read error";
+        QTest::newRow("program ends during the build") << "end build";
+        QTest::newRow("program ends while the old show lets go") << "end let go";
+    }
+
+    void loadStoppedBetweenStepsLeavesTheShowOnStage()
+    {
+        QFETCH(QString, stop);
+        QString large;
+        LargeShowBesideAPlayingOne(&large);
+        if (QTest::currentTestFailed())
+            return;
+        Memory* playing = gMemoryStore.GetMemory(6);
+        gUndoStack.push(new QUndoCommand(QStringLiteral("Edit")));
+        if (stop == "read error")
+            LineReader::InjectReadErrorForTest(QStringLiteral("-1"), 1000);
+        const auto healed = qScopeGuard([] { LineReader::InjectReadErrorForTest(QString(), -1); });
+        int turns = 0;
+        Show::SetSliceStepsForTest(1);
+        // The program is asked to end as it is on the console: by an event
+        // the loop runs between two of the load's steps.
+        Show::SetSliceHookForTest([&](const QString& step) {
+            if ((stop == "end build" && step == QLatin1String("build") && ++turns == 50) ||
+                (stop == "end let go" && step == QLatin1String("let go") && ++turns == 1))
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        });
+        const auto endHooks = qScopeGuard([] {
+            Show::SetSliceHookForTest({});
+            Show::SetSliceStepsForTest(0);
+        });
+        QFile::remove(LogFilePath());
+        {
+            Show next(large);
+            next.SetWarnLater(true);
+            QVERIFY(!next.Init());
+            QCOMPARE(next.ReadFailed(), stop == "read error");
+            QCOMPARE(next.Stopped(), stop != "read error");
+            if (stop == "read error") {
+                QCOMPARE(next.LoadWarningTitle(), QStringLiteral("Show Error"));
+                QVERIFY2(next.LoadWarning().contains("Nothing of it was loaded; the show on stage stays"),
+                         qPrintable(next.LoadWarning()));
+            } else {
+                QCOMPARE(next.LoadWarning(), QString());
+            }
+        }
+        // The program's loop, told to end, ends (so that the test's next
+        // loops run), without telling its end to the engine.
+        if (stop != "read error") {
+            const QSignalBlocker quiet(qApp);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QCoreApplication::exec();
+        }
+        QCOMPARE(gMemoryStore.Numbers(), (QList<WORD>{6, 8}));
+        QCOMPARE(gMemoryStore.GetMemory(6), playing);
+        QCOMPARE(int(playing->GetLevel()), 65535);
+        QVERIFY(!RtThread::GetInstance()->mPaused);
+        QCOMPARE(gUndoStack.count(), 1);
+        const QDir temp = QFileInfo(PrivateTempFilePath(QStringLiteral("load.kvt"))).dir();
+        QCOMPARE(temp.entryList({QStringLiteral("load.kvt*")}, QDir::Files), QStringList());
+        mRig->ClearRecords();
+        QVERIFY(mRig->Tick(1));
+        QCOMPARE(quint8(mRig->Frames().last().at(0)), quint8(255));
+    }
+
+    // What a start-on-load event or a trigger plays stays playing when the
+    // surface's first report after a reset (the load's, or the surface
+    // connecting again) finds the faders where they stood: a fader at 0
+    // that nobody moved sets nothing to 0, whether its report comes before
+    // or after the event fires. A fader that moves takes its memory over at
+    // once, and one that stands raised through a load plays the memory of
+    // the page after its device's page. The reports come as a board's do:
+    // from a thread of their own, through HwApi's handler, queued to the
+    // memory store.
+    void playedMemoryOutlivesTheFirstReportAfterAReset_data()
+    {
+        QTest::addColumn<QString>("player");   // event (start-on-load) or trigger
+        QTest::addColumn<bool>("reportFirst"); // the surface reports before the memory is played
+        QTest::addColumn<int>("before");       // playback 2's fader before the reset
+        QTest::addColumn<int>("after");        // and as the surface reports it after
+        QTest::addColumn<int>("played");       // memory 1's level at the end
+        QTest::addColumn<int>("nextPage");     // memory 11's level at the end
+        QTest::newRow("event, faders unchanged, reported after it") << "event" << false << 0 << 0 << 65535 << 0;
+        QTest::newRow("event, faders unchanged, reported before it") << "event" << true << 0 << 0 << 65535 << 0;
+        QTest::newRow("event, fader raised after it") << "event" << false << 0 << 32768 << 32759 << 0;
+        QTest::newRow("event, fader standing raised") << "event" << false << 32768 << 32768 << 65535 << 32759;
+        QTest::newRow("trigger, faders unchanged at a reconnect") << "trigger" << false << 0 << 0 << 65535 << 0;
+        QTest::newRow("trigger, fader raised at a reconnect") << "trigger" << false << 0 << 32768 << 32759 << 0;
+    }
+
+    void playedMemoryOutlivesTheFirstReportAfterAReset()
+    {
+        QFETCH(QString, player);
+        QFETCH(bool, reportFirst);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, played);
+        QFETCH(int, nextPage);
+        QVERIFY(mRig->Patch(0, EngineRig::eDimmer, 0));
+        QVERIFY(mRig->Patch(1, EngineRig::eDimmer, 1));
+        QVERIFY(
+            mRig->LoadShow(MemoryTestShows::MemoryGroup(1, 1) + MemoryTestShows::CueGroup(1, 0, 0, 0, {{1, 65535}}) +
+                           MemoryTestShows::MemoryGroup(11, 1) + MemoryTestShows::CueGroup(11, 0, 0, 0, {{2, 65535}})));
+        SteppedClock clock(QDateTime(QDate(2024, 6, 5), QTime(12, 0), Qt::UTC));
+        Scheduler::GetInstance()->SetClock(&clock);
+        const auto realClock = qScopeGuard([] { Scheduler::GetInstance()->SetClock(nullptr); });
+        T_SchedEvent event;
+        event.Name = QStringLiteral("OnLoad");
+        event.Memory = 1;
+        event.Level = 100;
+        event.StartOnLoad = true;
+        Scheduler::GetInstance()->StoreEvent(event);
+        const QString path = SaveRigShow("onload.kvt");
+        QVERIFY(!path.isEmpty());
+        Scheduler::GetInstance()->Clear();
+
+        // Every fader of the surface, as one of its messages carries them.
+        const auto surfaceReports = [](int playback2) {
+            std::thread board([playback2] {
+                for (int id = 0; id < 36; ++id) {
+                    const int fader = id < 26 ? id : EngineRig::PlayFader(id - 26);
+                    const int level = fader == EngineRig::PlayFader(1)        ? playback2
+                                      : fader == EngineRig::PlayMasterFader() ? 65535
+                                                                              : 0;
+                    gHwApi.OnFaderMove(fader, level * 4095 / 65535);
+                }
+            });
+            board.join();
+            // What the board's thread queued is all there now.
+            QCoreApplication::processEvents();
+        };
+        surfaceReports(before);
+        if (player == "event") {
+            Show show(path);
+            QVERIFY(show.Init());
+            if (reportFirst)
+                surfaceReports(after);
+            clock.Advance(0);
+            QCOMPARE(int(gMemoryStore.GetMemory(1)->GetLevel()), 65535);
+            if (!reportFirst)
+                surfaceReports(after);
+        } else {
+            {
+                Show show(path);
+                QVERIFY(show.Init());
+            }
+            Scheduler::GetInstance()->Clear();
+            T_Trigger contact;
+            contact.Name = QStringLiteral("Doors");
+            contact.Type = eTriggerContact;
+            contact.Action = eActionPlayMemory;
+            contact.GpiMode = eGpiToggle;
+            contact.Memory = 1;
+            contact.Scene = 0;
+            QVERIFY(Triggers::GetInstance()->StoreTrigger(contact));
+            Triggers::GetInstance()->Execute(Triggers::GetInstance()->Count() - 1);
+            QCOMPARE(int(gMemoryStore.GetMemory(1)->GetLevel()), 65535);
+            // The surface connects again.
+            gHwApi.ResetFaders();
+            surfaceReports(after);
+        }
+        QCOMPARE(int(gMemoryStore.GetMemory(1)->GetLevel()), played);
+        QCOMPARE(int(gMemoryStore.GetMemory(11)->GetLevel()), nextPage);
+        // And on the wire, where the fader at rest gave its slot back: what
+        // was played before takes its channels then, as it would have had
+        // the report come first. (A slot whose fader has not been at 0
+        // since the load stays taken: a memory raised there waits for it.)
+        if (after == 0) {
+            mRig->ClearRecords();
+            QVERIFY(mRig->Tick(1));
+            QCOMPARE(quint8(mRig->Frames().last().at(0)), quint8(255));
+        }
     }
 
     // The old show's memories are freed once the new show plays, while the

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -193,7 +194,25 @@ bool MainFrame::LoadShow(const QString& showFile, bool isInitShow)
     // What the load must tell waits for its end: a box waiting for the
     // operator inside the load would hold every peer's request with it.
     incoming->SetWarnLater(true);
+    // The load lets the event loop run until its swap; the window outlives
+    // its loop in the console, a test may not.
+    const QPointer<MainFrame> self(this);
+    const QPointer<Show> loading(incoming);
     bool loaded = incoming->Init(nullptr, [this, incoming, showFile] { TakeStage(incoming, showFile.isEmpty()); });
+    if (!self)
+        return false;
+    if (!loading) {
+        mLoading = false;
+        return false;
+    }
+    // Stopped as the program ends: the show on stage stays as it was.
+    if (!loaded && incoming->Stopped()) {
+        delete incoming;
+        gGuiNavigator.ClearBusy();
+        emit ShowLoaded();
+        mLoading = false;
+        return false;
+    }
     QString refusedTitle;
     QString refused;
     if (!loaded && incoming->ReadFailed()) {

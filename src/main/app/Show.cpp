@@ -38,17 +38,22 @@
 #include "VexaProtocol.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -191,6 +196,95 @@ std::function<void()>& BuiltHook()
     return sHook;
 }
 
+std::function<void(const QString&)>& SliceHook()
+{
+    static std::function<void(const QString&)> sHook;
+    return sHook;
+}
+
+int& SliceSteps()
+{
+    static int sSteps = 0;
+    return sSteps;
+}
+
+// The longest stretch a load's build holds the GUI thread before it lets
+// the event loop run: the show on stage's step animations, the surface's
+// input and the peers wait no longer than this (a tick is 40 ms).
+const qint64 cSliceNs = 10 * 1000 * 1000;
+
+// Whether a slice of the build has had its time (or, in a test, its number
+// of steps): then the event loop runs before the next step.
+class SliceClock
+{
+public:
+    SliceClock() { mTimer.start(); }
+
+    bool Spent()
+    {
+        ++mSteps;
+        return SliceSteps() > 0 ? mSteps >= SliceSteps() : mTimer.nsecsElapsed() >= cSliceNs;
+    }
+
+    void Restart()
+    {
+        mSteps = 0;
+        mTimer.restart();
+    }
+
+private:
+    QElapsedTimer mTimer;
+    int mSteps = 0;
+};
+
+// The event loop's turn inside a load, named by the step that waits. A
+// loop already told to end (the program quits, by an event this very turn)
+// is no turn of the load's.
+void Resumed(QEventLoop& loop, bool* resumed, const QString& step)
+{
+    if (!loop.isRunning())
+        return;
+    *resumed = true;
+    if (SliceHook())
+        SliceHook()(step);
+    loop.quit();
+}
+
+// Lets the event loop run what is due (input, timers, datagrams, a box)
+// before the load goes on. False when the loop was told to end meanwhile
+// (the program quits): the load then stops where it is.
+bool LetEventsThrough(const QString& step)
+{
+    QEventLoop loop;
+    bool resumed = false;
+    QMetaObject::invokeMethod(
+        &loop, [&] { Resumed(loop, &resumed, step); }, Qt::QueuedConnection);
+    loop.exec();
+    return resumed;
+}
+
+// Runs work on a thread of its own while the event loop runs here. False,
+// and *stopped set, when the loop was told to end meanwhile (the work still
+// ran to its end); nothing is started once *stopped is set.
+template <typename Work>
+bool RunAside(const QString& step, Work&& work, bool* stopped)
+{
+    if (*stopped)
+        return false;
+    QEventLoop loop;
+    bool done = false;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(
+            &loop, [&] { Resumed(loop, &done, step); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (!done)
+        *stopped = true;
+    return done;
+}
+
 void FileStep(const QString& step)
 {
     if (FileStepHook())
@@ -234,6 +328,16 @@ void Show::SetBuiltHookForTest(std::function<void()> hook)
     BuiltHook() = std::move(hook);
 }
 
+void Show::SetSliceHookForTest(std::function<void(const QString&)> hook)
+{
+    SliceHook() = std::move(hook);
+}
+
+void Show::SetSliceStepsForTest(int steps)
+{
+    SliceSteps() = steps;
+}
+
 Show::Show(const QString& path, QObject* parent)
     : QObject(parent)
     , mShowPath(path)
@@ -248,8 +352,9 @@ Show::~Show()
     for (const QString& line : qAsConst(mUntoldTaken))
         UntoldInHand().removeOne(line);
     FreeRetiredMemories();
-    // A show refused for a read error never was on stage.
-    if (!mReadFailed)
+    // A show refused for a read error, or stopped half read, never was on
+    // stage.
+    if (!mReadFailed && !mStopped)
         gUndoStack.clear();
 }
 
@@ -262,16 +367,27 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
     // Off stage until it takes it: a power failure meanwhile is the show on
     // stage's to save, and a show refused never takes it.
     mOffStage = true;
+    // Up to the swap the load lets the event loop run between its steps:
+    // the show on stage plays on whole (its animations step, input and
+    // edits reach it), and what runs then may end the program, or (never
+    // in the console, whose window outlives its loop) delete this show.
+    const QPointer<Show> self(this);
     // A remote show is fetched while the current one still plays: the
     // network may take many seconds, and receivers drop a silent source.
     const bool remote = !mShowPath.isEmpty() && IsRemotePath(mShowPath);
     const bool fetched = remote && FetchRemoteShow();
-    // So is the file read, however long it is: the tick pauses only while
-    // the components take what was read.
+    if (!self)
+        return false;
+    // So is the file read, however long it is, on a thread of its own: the
+    // tick pauses only while the components take what was read.
     T_Reading reading;
     const QString readPath = mShowPath.isEmpty() ? DefaultShowPath() : remote ? mFetchedPath : mShowPath;
     if (!remote || fetched)
         Read(readPath, &reading);
+    if (!self)
+        return false;
+    if (reading.stopped)
+        return Stop(why);
     if (!reading.unreadable.isEmpty())
         return RefuseUnreadable(reading.unreadable, why);
     // The busy label is painted before the pause: painting lets events
@@ -282,24 +398,53 @@ bool Show::Init(QString* why, const std::function<void()>& takeStage)
         gGuiNavigator.SetBusy(true);
         mBusyShown = true;
     }
-    // The new patch is read before the pause too, with the library's
+    // The new patch is read before the pause too, aside, with the library's
     // answers (which may wait on a library another program holds), its
     // records checked against each other and never against the patch it
     // replaces: the pause only swaps it in. A load that ends before the
     // pause drops it with the reading; the stage never saw it.
-    ReadPatch(reading);
-    // So are its memories, against that patch: the new show is whole when
-    // it takes the stage, and its first tick runs every memory, effect and
-    // playback of it. Input waits meanwhile and then meets the show on
-    // stage, or the new one whole, never one half built.
-    BuildMemories(reading, readPath);
+    if (reading.settings)
+        RunAside(
+            QStringLiteral("patch"), [&reading] { ReadPatch(reading); }, &reading.stopped);
+    if (!self)
+        return false;
+    if (reading.stopped)
+        return Stop(why);
+    // So are its memories, against that patch, a few cues at a time between
+    // the events of the loop: the new show is whole when it takes the
+    // stage, and its first tick runs every memory, effect and playback of
+    // it; until then input meets the show on stage, whole.
+    const QString unreadablePart = BuildMemoriesInSlices(reading, readPath);
+    if (!self)
+        return false;
+    if (reading.stopped)
+        return Stop(why);
+    if (!unreadablePart.isEmpty()) {
+        ClearBusyShown();
+        return RefuseUnreadable(reading.file, why);
+    }
     if (reading.memories && BuiltHook())
         BuiltHook()();
+    // The old show's memories let go of the patch while the engine still
+    // runs, a few at a time between events too: a patch change meanwhile
+    // still reaches them (the store hands it on) until the pause takes
+    // them out.
+    SliceClock slice;
+    while (gMemoryStore.StopFollowingPatchOfNext()) {
+        if (!slice.Spent())
+            continue;
+        const bool resumed = LetEventsThrough(QStringLiteral("let go"));
+        if (!self)
+            return false;
+        if (!resumed)
+            return Stop(why);
+        slice.Restart();
+    }
     mOffStage = false;
     if (takeStage)
         takeStage();
-    // The old show's memories let go of the patch while the engine still
-    // runs; nothing changes the patch before the pause takes them out.
+    // From here to the swap no event runs: the memories recorded since the
+    // last step let go now.
     gMemoryStore.StopFollowingPatch();
     RtThread* engine = RtThread::GetInstance();
     engine->mPaused = true;
@@ -421,6 +566,16 @@ void Show::TakeUntoldCopies()
     mLoadWarning = mLoadWarning.isEmpty() ? told : mLoadWarning + QStringLiteral("<br/><br/>") + told;
 }
 
+bool Show::Stop(QString* why)
+{
+    const QString reason = tr("Failed to load show ") + QFileInfo(mShowPath).fileName();
+    LogMsg(QStringLiteral("[Show] %1: the program is ending; the show on stage stays").arg(reason));
+    mStopped = true;
+    mInitialised = true;
+    ClearBusyShown();
+    return Fail(why, reason);
+}
+
 bool Show::RefuseUnreadable(const QString& file, QString* why)
 {
     // Part of a show loaded as if whole would be saved over the whole file.
@@ -460,6 +615,39 @@ void Show::ReadPatch(T_Reading& reading)
         return;
     reading.patch = std::make_unique<T_Patch>();
     PatchStore::Read(*reading.settings, &reading.patch->loaded);
+}
+
+QString Show::BuildMemoriesInSlices(T_Reading& reading, const QString& path)
+{
+    if (!reading.settings || reading.memories)
+        return QString();
+    std::unique_ptr<PendingPatch> patch;
+    if (reading.patch)
+        patch = std::make_unique<PendingPatch>(reading.patch->loaded);
+    MemoryStore::Builder builder(*reading.settings, path, std::move(patch), std::exchange(reading.memoryParts, {}));
+    SliceClock slice;
+    while (!builder.Step()) {
+        // A part parses whole in one go, aside.
+        if (builder.WantsPart()) {
+            if (!RunAside(
+                    QStringLiteral("part"), [&builder] { builder.ReadPart(); }, &reading.stopped))
+                return QString();
+            slice.Restart();
+            continue;
+        }
+        if (!slice.Spent())
+            continue;
+        if (!LetEventsThrough(QStringLiteral("build"))) {
+            reading.stopped = true;
+            return QString();
+        }
+        slice.Restart();
+    }
+    if (!builder.Unreadable().isEmpty())
+        return builder.Unreadable();
+    reading.memories = std::make_unique<T_Memories>();
+    builder.TakeBuilt(&reading.memories->built);
+    return QString();
 }
 
 void Show::BuildMemories(T_Reading& reading, const QString& path)
@@ -537,14 +725,17 @@ bool Show::IsShowFile(const QString& path)
     return SafePath::KindOf(path) == SafePath::E_Kind::File;
 }
 
-QString Show::FileToLoad(const QString& path, QString* warning, QString* unreadable)
+QString Show::FileToLoad(const QString& path, QString* warning, QString* unreadable, bool* stopped)
 {
     // A file that gives a read error is neither whole nor cut short: no
     // other version is chosen in its place, which the next save would write
-    // over the show.
-    const auto whole = [unreadable](const QString& file) {
+    // over the show. Each is read through aside: a large show takes a while.
+    const auto whole = [unreadable, stopped](const QString& file) {
         bool readFailed = false;
-        const bool isWhole = IsWholeFile(file, &readFailed);
+        bool isWhole = false;
+        if (!RunAside(
+                QStringLiteral("check"), [&] { isWhole = IsWholeFile(file, &readFailed); }, stopped))
+            return false;
         if (readFailed && unreadable->isEmpty())
             *unreadable = file;
         return isWhole;
@@ -557,7 +748,7 @@ QString Show::FileToLoad(const QString& path, QString* warning, QString* unreada
             NoteCopy(copy, true);
             return copy;
         }
-        if (!unreadable->isEmpty())
+        if (!unreadable->isEmpty() || *stopped)
             return QString();
         NoteCopy(copy, false);
         // A copy cut short by the failing supply would replace the show with
@@ -572,13 +763,13 @@ QString Show::FileToLoad(const QString& path, QString* warning, QString* unreada
     }
     if (showExists && whole(path))
         return path;
-    if (!unreadable->isEmpty())
+    if (!unreadable->isEmpty() || *stopped)
         return QString();
     // The show is gone (a save cut short between moving it aside and writing
     // the new one) or cut short itself: its previous version, when whole,
     // stands in for it until the next save.
     const bool backupWhole = whole(backup);
-    if (!unreadable->isEmpty())
+    if (!unreadable->isEmpty() || *stopped)
         return QString();
     if (backupWhole) {
         LogMsg(QStringLiteral("[Show] %1 is %2; loading its previous version %3")
@@ -617,7 +808,10 @@ Show::T_Reading::~T_Reading()
 
 bool Show::Read(const QString& path, T_Reading* reading)
 {
-    reading->file = path.isEmpty() ? QString() : FileToLoad(path, &reading->warning, &reading->unreadable);
+    reading->file =
+        path.isEmpty() ? QString() : FileToLoad(path, &reading->warning, &reading->unreadable, &reading->stopped);
+    if (reading->stopped)
+        return false;
     // A power-fail copy cut short that the show (or its previous version)
     // stands in for goes aside now, under a name of its own: the next save
     // would remove it, the next power-fail copy replace it.
@@ -633,23 +827,34 @@ bool Show::Read(const QString& path, T_Reading* reading)
     // size written within one step of the file system's clock for the one
     // it parsed before (two loads in a row of shows of one size).
     reading->bounded = FreshTempFilePath(QStringLiteral("load.kvt"));
-    QString why;
-    bool readFailed = false;
-    if (reading->bounded.isEmpty() ||
-        !BoundedShowFile::Copy(reading->file, reading->bounded, &reading->cuts, &why, &readFailed)) {
-        LogMsg(QStringLiteral("[Show] Cannot read %1: ").arg(QDir::cleanPath(reading->file)) + why);
-        if (readFailed)
-            reading->unreadable = reading->file;
-        return false;
-    }
-    // A large show's memories parse to several times their text: read a few
-    // at a time, they are never all parsed beside both shows' memories.
-    if (!MemoryStore::SplitMemories(reading->bounded, &reading->memoryParts, &why))
-        LogMsg(QStringLiteral("[Show] %1 is read whole: ").arg(QFileInfo(reading->file).fileName()) + why);
-    reading->settings = std::make_unique<QSettings>(reading->bounded, QSettings::IniFormat);
-    // The first value read parses the whole file.
-    reading->version = reading->settings->value(QStringLiteral("Version")).toString();
-    return true;
+    // All of it file work, aside: the show on stage plays on meanwhile.
+    QThread* const gui = QThread::currentThread();
+    bool read = false;
+    RunAside(
+        QStringLiteral("read"),
+        [reading, gui, &read] {
+            QString why;
+            bool readFailed = false;
+            if (reading->bounded.isEmpty() ||
+                !BoundedShowFile::Copy(reading->file, reading->bounded, &reading->cuts, &why, &readFailed)) {
+                LogMsg(QStringLiteral("[Show] Cannot read %1: ").arg(QDir::cleanPath(reading->file)) + why);
+                if (readFailed)
+                    reading->unreadable = reading->file;
+                return;
+            }
+            // A large show's memories parse to several times their text: read
+            // a few at a time, they are never all parsed beside both shows'
+            // memories.
+            if (!MemoryStore::SplitMemories(reading->bounded, &reading->memoryParts, &why))
+                LogMsg(QStringLiteral("[Show] %1 is read whole: ").arg(QFileInfo(reading->file).fileName()) + why);
+            reading->settings = std::make_unique<QSettings>(reading->bounded, QSettings::IniFormat);
+            // The first value read parses the whole file.
+            reading->version = reading->settings->value(QStringLiteral("Version")).toString();
+            reading->settings->moveToThread(gui);
+            read = true;
+        },
+        &reading->stopped);
+    return read && !reading->stopped;
 }
 
 bool Show::Load(const QString& path)

@@ -78,6 +78,9 @@ public:
     // show that was on stage still is. Such a show goes without touching
     // the undo stack, which is still the show on stage's.
     bool ReadFailed() const { return mReadFailed; }
+    // Init stopped before the swap because the program is ending: nothing
+    // of the new show was taken, and such a show goes as one refused.
+    bool Stopped() const { return mStopped; }
     // No show is on stage yet (the start-up): a file that gives a read error
     // is replaced by a new show, and the message says so.
     void SetNothingOnStage(bool nothing) { mNothingOnStage = nothing; }
@@ -121,6 +124,15 @@ public:
     // Test seam: hook runs once the new show's memories are built, before
     // the show on stage is let go; an empty hook ends it.
     static void SetBuiltHookForTest(std::function<void()> hook);
+    // Test seam: hook runs from the event loop each time a load, before its
+    // swap, lets the loop run between two of its steps, with the step that
+    // waited ("check", "read", "patch" and "part" on a thread of their own,
+    // "build", "let go"); an empty hook ends it.
+    static void SetSliceHookForTest(std::function<void(const QString& step)> hook);
+    // Test seam: the build and the letting go let the event loop run after
+    // that many steps (a cue, a part, a memory) instead of after a time; 0
+    // ends it.
+    static void SetSliceStepsForTest(int steps);
 
 public slots:
     // The supply is failing: dark LEDs, a changed show saved as its
@@ -156,6 +168,8 @@ private:
         std::unique_ptr<QSettings> settings;
         // The file whose read failed (a card error): nothing may be loaded.
         QString unreadable;
+        // The program began to end while the file was read: nothing more is.
+        bool stopped = false;
         // Where the show's power-fail copy, found cut short, was kept.
         QString keptAside;
         // The show's patch, read and checked before the engine pauses; null
@@ -183,6 +197,10 @@ private:
     // Builds the show's memories against its patch, read first (once);
     // path is the show's, beside which its page file lies.
     static void BuildMemories(T_Reading& reading, const QString& path);
+    // The same a few cues at a time, letting the event loop run between;
+    // the part whose read failed (nothing is built then), else "". Sets
+    // reading.stopped when the loop was told to end meanwhile.
+    static QString BuildMemoriesInSlices(T_Reading& reading, const QString& path);
     void FreeRetiredMemories();
     // The same from the event loop, in slices between its events.
     void FreeRetiredMemoriesLater();
@@ -191,12 +209,16 @@ private:
     // Refuses a show whose file gave a read error, before anything of the
     // show on stage is touched, and tells the operator.
     bool RefuseUnreadable(const QString& file, QString* why);
+    // Ends a load the program's end stopped before the swap: the show on
+    // stage stays, untouched.
+    bool Stop(QString* why);
     // The path of the file a load should read: the power-fail copy when it
     // is whole, else the show when it is whole, else its whole previous
     // version (".bak"), else whatever is left of the show.
     // warning gets what the operator must be told about the file chosen.
     // unreadable gets the file whose read failed; nothing is chosen then.
-    static QString FileToLoad(const QString& path, QString* warning, QString* unreadable);
+    // stopped is set when the program began to end meanwhile.
+    static QString FileToLoad(const QString& path, QString* warning, QString* unreadable, bool* stopped);
     // The file exists and its end marker says it is whole; readFailed, when
     // given, tells whether a read of it failed.
     static bool IsWholeFile(const QString& path, bool* readFailed = nullptr);
@@ -260,6 +282,7 @@ private:
     // The lines of kept copies this show's warning tells, not yet shown.
     QStringList mUntoldTaken;
     bool mReadFailed = false;
+    bool mStopped = false;
     bool mNothingOnStage = false;
     bool mWarnLater = false;
     // From the start of Init until the show takes the stage (for ever, for

@@ -863,34 +863,48 @@ void Memory::Save(ShowWriter& show) const
 
 void Memory::Load(QSettings& show)
 {
+    const T_LoadPlan plan = LoadSettings(show);
+    for (int i = 0; i < plan.cues; ++i)
+        LoadCue(show, i);
+    EndLoad(plan);
+}
+
+Memory::T_LoadPlan Memory::LoadSettings(QSettings& show)
+{
     show.beginGroup(GroupName(mNumber));
     mName = show.value(QStringLiteral("Name")).toString();
     mFilter[eFilterIntensity] = show.value(QStringLiteral("FilterI"), false).toBool();
     mFilter[eFilterColour] = show.value(QStringLiteral("FilterC"), false).toBool();
     mFilter[eFilterAttributes] = show.value(QStringLiteral("FilterB"), false).toBool();
     mFilter[eFilterPosition] = show.value(QStringLiteral("FilterF"), false).toBool();
-    bool chase = show.value(QStringLiteral("IsChase"), false).toBool();
+    T_LoadPlan plan;
+    plan.chase = show.value(QStringLiteral("IsChase"), false).toBool();
     // Out-of-range numbers from a damaged or foreign file are held to what
     // the console itself can set.
     mChaseBpm = WORD(qBound<qint64>(1, show.value(QStringLiteral("ChaseBpm"), 60).toLongLong(), cMaxBpm));
     mXfade = BYTE(qBound<qint64>(0, show.value(QStringLiteral("Xfade"), 100).toLongLong(), cMaxXfade));
     StoreDirection(show.value(QStringLiteral("Direction"), 0).toInt());
-    const int numScenes =
-        int(qBound<qint64>(0, show.value(QStringLiteral("NumScenes"), 1).toLongLong(), qint64(cMaxCues)));
+    plan.cues = int(qBound<qint64>(0, show.value(QStringLiteral("NumScenes"), 1).toLongLong(), qint64(cMaxCues)));
     show.endGroup();
+    return plan;
+}
 
+void Memory::LoadCue(QSettings& show, int index)
+{
     // Each cue built without the cue lists' lock, which every tick takes:
     // a show load builds its memories while the engine runs. The lock is
     // taken for the appending alone.
-    for (int i = 0; i < numScenes; ++i) {
-        Scene* cue = new Scene(mNumber);
-        // Its index first, so that the load reports the right cue.
-        cue->SetCueIndex(WORD(i));
-        cue->Load(show, QStringLiteral("%1-Cue%2").arg(GroupName(mNumber)).arg(i));
-        AppendCue(cue);
-    }
+    Scene* cue = new Scene(mNumber);
+    // Its index first, so that the load reports the right cue.
+    cue->SetCueIndex(WORD(index));
+    cue->Load(show, QStringLiteral("%1-Cue%2").arg(GroupName(mNumber)).arg(index));
+    AppendCue(cue);
+}
+
+void Memory::EndLoad(const T_LoadPlan& plan)
+{
     AppendRunning(0);
-    SetChase(chase && numScenes >= 2);
+    SetChase(plan.chase && plan.cues >= 2);
 }
 
 Memory* GetLiveMemory()

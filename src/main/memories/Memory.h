@@ -190,6 +190,17 @@ public:
     // The show file's group "Memory%1" and its cue groups.
     void Save(ShowWriter& show) const;
     void Load(QSettings& show);
+    // Load in steps, for a build that lets other work run between its cues:
+    // the memory's own keys, then each cue in order, then the end. A memory
+    // is played only once its load has ended.
+    struct T_LoadPlan
+    {
+        int cues = 0;
+        bool chase = false;
+    };
+    T_LoadPlan LoadSettings(QSettings& show);
+    void LoadCue(QSettings& show, int index);
+    void EndLoad(const T_LoadPlan& plan);
 
     // Rank 3 of the engine order: guards mRunning.
     mutable QRecursiveMutex mMutex;

@@ -5,6 +5,8 @@
 #include "FixtureCtrl.h"
 #include "FreshIni.h"
 #include "HwApi.h"
+#include "LineReader.h"
+#include "LogMsg.h"
 #include "Memory.h"
 #include "OneShotTimer.h"
 #include "PageIds.h"
@@ -20,10 +22,14 @@
 #include "UndoStack.h"
 #include "WingCtrl.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThread>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 MemoryStore gMemoryStore;
@@ -60,6 +66,8 @@ PlaybackLink* Merger()
 
 MemoryStore::MemoryStore()
 {
+    std::fill(std::begin(mFaderLevel), std::end(mFaderLevel), cNotHeard);
+    std::fill(std::begin(mFaderForgotten), std::end(mFaderForgotten), true);
     // Built now so that it outlives the store: the memories the store
     // deletes at exit take it.
     Memory::ListMutex();
@@ -78,6 +86,8 @@ void MemoryStore::Init()
         connect(&gHwApi, &HwApi::PlayMasterMove, this, [this](WORD level, int) { OnPlayMasterMove(level); });
         connect(&gHwApi, &HwApi::LiveFaderMove, this, &MemoryStore::OnLiveFaderMove);
         connect(&gHwApi, &HwApi::PlayFaderMove, this, &MemoryStore::OnPlayFaderMove);
+        connect(&gHwApi, &HwApi::FadersForgotten, this,
+                [this] { std::fill(std::begin(mFaderForgotten), std::end(mFaderForgotten), true); });
         connect(&gHwApi, &HwApi::LiveBtnDown, this, &MemoryStore::OnLiveBtnDown);
         connect(&gHwApi, &HwApi::LiveBtnUp, this, &MemoryStore::OnLiveBtnUp);
         connect(&gHwApi, &HwApi::PageBtnDown, this, &MemoryStore::OnPageBtnDown);
@@ -320,17 +330,35 @@ void MemoryStore::OnPlayFaderMove(BYTE playCh, WORD level)
 {
     if (playCh >= cNumSlots)
         return;
-    if (Memory* memory = GetMemory(GetSlotMemory(playCh)))
-        memory->OnFaderMove(level);
+    // A fader found at rest at 0 again (the first report after the faders
+    // were forgotten, by a load or the surface connecting again, or the
+    // first of all) has moved nothing: a memory that a start-on-load event
+    // or a trigger plays keeps its level. A fader that moves, or stands
+    // raised, sets it as ever; so does every later report, a fader pulled
+    // down to 0 included.
+    const int heard = mFaderLevel[playCh];
+    const bool resting = std::exchange(mFaderForgotten[playCh], false) && level < HwApi::cMoveStep &&
+                         (heard < HwApi::cMoveStep || heard == cNotHeard);
+    mFaderLevel[playCh] = level;
+    if (!resting) {
+        if (Memory* memory = GetMemory(GetSlotMemory(playCh)))
+            memory->OnFaderMove(level);
+    }
     if (level != 0)
         return;
     // Down at 0 the fader belongs to its device's page again.
     mHeldPage[playCh] = GetSlotDevicePage(playCh);
     const WORD now = SlotToMemory(playCh);
-    if (Memory* memory = GetMemory(now))
+    Memory* memory = GetMemory(now);
+    if (memory && !resting)
         memory->OnFaderMove(0);
     if (PlaybackLink* merger = Merger())
         merger->ReleaseMemory(now);
+    // What an event or a trigger played there before the fader's report
+    // gave the slot back (a load leaves it taken until then) takes its
+    // channels now, as it would have had the report come first.
+    if (memory && resting && memory->GetLevel() != 0)
+        memory->TakeControl(false);
 }
 
 bool MemoryStore::LiveKeysFlash() const
@@ -538,13 +566,37 @@ void MemoryStore::StopFollowingPatch(Memory* memory)
 
 void MemoryStore::StopFollowingPatch()
 {
+    while (StopFollowingPatchOfNext()) {
+    }
+}
+
+bool MemoryStore::StopFollowingPatchOfNext()
+{
     // Without the lock: the GUI thread alone writes the table and reads its
     // own writes.
     for (const std::atomic<Memory*>& entry : mTable) {
         Memory* memory = entry.load();
-        if (memory && !mLetGoOfPatch.contains(memory)) {
-            StopFollowingPatch(memory);
-            mLetGoOfPatch.insert(memory);
+        if (!memory || mLetGoOfPatch.contains(memory))
+            continue;
+        StopFollowingPatch(memory);
+        mLetGoOfPatch.insert(memory);
+        mLetGoFollowers.append(memory);
+        if (!mLetGoRelay)
+            mLetGoRelay = connect(&gPatchStore, &PatchStore::PatchChange, this, &MemoryStore::RelayPatchChange);
+        return true;
+    }
+    return false;
+}
+
+void MemoryStore::RelayPatchChange(BYTE channel)
+{
+    // A change of the show on stage between the steps of its letting go
+    // (an undo of a patch edit while a load builds): its memories play on
+    // until the swap, with the patch as it is.
+    for (const QPointer<Memory>& memory : qAsConst(mLetGoFollowers)) {
+        for (int cue = 0; memory && cue < memory->CueCount(); ++cue) {
+            if (FixtureCtrl* fixture = memory->GetScene(cue)->GetFixture(channel))
+                fixture->OnPatchChange(channel);
         }
     }
 }
@@ -558,6 +610,8 @@ void MemoryStore::Clear(QList<Memory*>* retired)
     GetLiveScene()->Clear(false);
     DeleteMemories(retired ? nullptr : Merger(), retired);
     mLetGoOfPatch.clear();
+    mLetGoFollowers.clear();
+    disconnect(std::exchange(mLetGoRelay, {}));
     // No control follows it any more.
     mShowPatch.reset();
 }
@@ -602,46 +656,148 @@ MemoryStore::T_Built::~T_Built()
 void MemoryStore::BuildMemories(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
                                 T_Built* built, const QStringList& parts) const
 {
-    // Built apart, where no tick reaches them and without the store's lock
-    // (the engine may tick meanwhile).
-    built->patch = std::move(patch);
-    const PendingPatch::BuildScope scope(built->patch.get());
-    Memory* byNumber[cFirstLiveNumber] = {};
-    auto build = [&byNumber](QSettings& file) {
-        const QStringList groups = file.childGroups();
-        for (const QString& group : groups) {
-            if (!group.startsWith(cMemoryPrefix) || group.contains(QLatin1Char('-')))
-                continue;
-            const uint number = MemoryNumberOf(group);
-            if (number >= cFirstLiveNumber)
-                continue;
-            Memory* memory = new Memory(WORD(number));
-            memory->Load(file);
-            // In the file's order: of two groups of one number the later wins.
-            delete std::exchange(byNumber[number], memory);
-        }
-    };
-    if (parts.isEmpty())
-        build(show);
-    // Every group of one number is in one part.
-    for (const QString& part : parts) {
-        {
-            QSettings file(part, QSettings::IniFormat);
-            build(file);
-        }
-        QFile::remove(part);
+    Builder builder(show, showPath, std::move(patch), parts);
+    while (!builder.Step()) {
     }
-    for (Memory* memory : byNumber) {
-        if (memory)
-            built->memories.append(memory);
-    }
+    builder.TakeBuilt(built);
+}
 
-    if (!ReadPages(showPath.isEmpty() ? show.fileName() : showPath, built->pages)) {
+MemoryStore::Builder::Builder(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
+                              const QStringList& parts)
+    : mShow(show)
+    , mShowPath(showPath)
+    , mPatch(std::move(patch))
+    , mParts(parts)
+    , mWholeFile(parts.isEmpty())
+    , mOwner(QThread::currentThread())
+{
+}
+
+MemoryStore::Builder::~Builder()
+{
+    // A build that did not end whole: nothing of it was entered.
+    CloseSource();
+    mReadPart.reset();
+    if (!mReadPartPath.isEmpty())
+        QFile::remove(mReadPartPath);
+    for (const QString& part : qAsConst(mParts))
+        QFile::remove(part);
+    delete mMemory;
+    for (Memory* memory : mByNumber)
+        delete memory;
+}
+
+bool MemoryStore::Builder::Step()
+{
+    if (mEnded)
+        return true;
+    if (mPartWanted) {
+        ReadPart();
+        return false;
+    }
+    // Built apart, where no tick reaches them and without the store's lock
+    // (the engine may tick meanwhile); against the show's own patch during
+    // this step alone: between steps the show on stage may record a cue.
+    const PendingPatch::BuildScope scope(mPatch.get());
+    if (mMemory) {
+        if (mNextCue < mPlan.cues) {
+            mMemory->LoadCue(*mSource, mNextCue++);
+            return false;
+        }
+        mMemory->EndLoad(mPlan);
+        // In the file's order: of two groups of one number the later wins.
+        Memory* memory = std::exchange(mMemory, nullptr);
+        delete std::exchange(mByNumber[memory->Number()], memory);
+        return false;
+    }
+    while (mSource && mNextGroup < mGroups.size()) {
+        const QString& group = mGroups.at(mNextGroup++);
+        if (!group.startsWith(cMemoryPrefix) || group.contains(QLatin1Char('-')))
+            continue;
+        const uint number = MemoryNumberOf(group);
+        if (number >= cFirstLiveNumber)
+            continue;
+        mMemory = new Memory(WORD(number));
+        mPlan = mMemory->LoadSettings(*mSource);
+        mNextCue = 0;
+        return false;
+    }
+    CloseSource();
+    if (std::exchange(mWholeFile, false)) {
+        mSource = &mShow;
+        mGroups = mShow.childGroups();
+        return false;
+    }
+    if (mReadPart) {
+        // Every group of one number is in one part.
+        mPart = std::move(mReadPart);
+        mPartPath = std::exchange(mReadPartPath, QString());
+        mGroups = std::exchange(mReadGroups, {});
+        mSource = mPart.get();
+        return false;
+    }
+    if (mUnreadable.isEmpty() && !mParts.isEmpty()) {
+        mPartWanted = true;
+        return false;
+    }
+    if (mUnreadable.isEmpty())
+        ReadPages();
+    mEnded = true;
+    return true;
+}
+
+void MemoryStore::Builder::ReadPart()
+{
+    mPartWanted = false;
+    if (mParts.isEmpty())
+        return;
+    const QString path = mParts.takeFirst();
+    // Read through as every read of a show is, so that a card error part-way
+    // is no end of the part: QSettings would take what came before it.
+    QByteArray text;
+    QString why;
+    if (!LineReader::ReadWhole(path, &text, &why)) {
+        LogMsg(QStringLiteral("[Show] Cannot read %1: ").arg(QDir::cleanPath(path)) + why);
+        mUnreadable = path;
+        QFile::remove(path);
+        return;
+    }
+    auto part = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    mReadGroups = part->childGroups();
+    part->moveToThread(mOwner);
+    mReadPart = std::move(part);
+    mReadPartPath = path;
+}
+
+void MemoryStore::Builder::CloseSource()
+{
+    mSource = nullptr;
+    mGroups.clear();
+    mNextGroup = 0;
+    mPart.reset();
+    if (!mPartPath.isEmpty())
+        QFile::remove(std::exchange(mPartPath, QString()));
+}
+
+void MemoryStore::Builder::ReadPages()
+{
+    if (!MemoryStore::ReadPages(mShowPath.isEmpty() ? mShow.fileName() : mShowPath, mPages)) {
         for (int device = 0; device < 3; ++device) {
-            const uint page = show.value(cPageKeys[device], 0).toUInt();
-            built->pages[device] = BYTE(page < uint(cNumPages) ? page : 0);
+            const uint page = mShow.value(cPageKeys[device], 0).toUInt();
+            mPages[device] = BYTE(page < uint(cNumPages) ? page : 0);
         }
     }
+}
+
+void MemoryStore::Builder::TakeBuilt(T_Built* built)
+{
+    built->patch = std::move(mPatch);
+    for (Memory*& memory : mByNumber) {
+        if (memory)
+            built->memories.append(std::exchange(memory, nullptr));
+    }
+    for (int device = 0; device < 3; ++device)
+        built->pages[device] = mPages[device];
 }
 
 void MemoryStore::EnterMemories(T_Built& built)

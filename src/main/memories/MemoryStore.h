@@ -2,11 +2,13 @@
 
 #include "ShowWriter.h"
 #include "BusyMemories.h"
+#include "Memory.h"
 #include "Types.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QRecursiveMutex>
 #include <QSet>
 #include <QSettings>
@@ -16,6 +18,7 @@
 #include <memory>
 
 class Memory;
+class QThread;
 class PendingPatch;
 class PlaybackLink;
 class OneShotTimer;
@@ -166,6 +169,11 @@ public:
     // (a show of many cues has tens of thousands). The patch must not change
     // in between: the memories would not follow it.
     void StopFollowingPatch();
+    // The same a memory at a time, for a load that lets the event loop run
+    // between: false once every memory of the store has let go. A patch
+    // change that comes meanwhile still reaches the memories let go (the
+    // store hands it on), until Clear takes them out.
+    bool StopFollowingPatchOfNext();
 
     // The show file: group "LiveScene", then every memory. Load takes the
     // pages from the page file of showPath when there is one (an empty path
@@ -206,6 +214,67 @@ public:
     // load never holds more than one part parsed beside the two shows.
     void BuildMemories(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
                        T_Built* built, const QStringList& parts = {}) const;
+    // BuildMemories a step at a time, for a load that lets the event loop
+    // run between its steps while the show on stage plays, takes input and
+    // may be edited: a step reads the next part, or builds the next cue,
+    // and never reaches the store, the engine, the patch on stage or the
+    // show's listeners (the pending patch stands for the step alone). The
+    // parts not read yet and the memories not taken go with the builder.
+    class Builder
+    {
+    public:
+        Builder(QSettings& show, const QString& showPath, std::unique_ptr<PendingPatch> patch,
+                const QStringList& parts = {});
+        ~Builder();
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
+
+        // One step; true once the build has ended, whole or on a failed read.
+        bool Step();
+        // The next step is the reading of a part (QSettings parses it whole,
+        // a few tens of milliseconds): a caller may do it with ReadPart on a
+        // thread of its own meanwhile, else the step does.
+        bool WantsPart() const { return mPartWanted; }
+        // Any thread, while no step runs.
+        void ReadPart();
+        // The part whose read failed (a card error): nothing of the build
+        // may be entered then. Empty when none.
+        QString Unreadable() const { return mUnreadable; }
+        // The memories and pages of a build that ended whole.
+        void TakeBuilt(T_Built* built);
+
+    private:
+        // The part or file read so far let go of.
+        void CloseSource();
+        void ReadPages();
+
+        QSettings& mShow;
+        QString mShowPath;
+        std::unique_ptr<PendingPatch> mPatch;
+        QStringList mParts;
+        bool mWholeFile = false;
+        bool mEnded = false;
+        QString mUnreadable;
+        // The part being built from (null while the show file itself is).
+        std::unique_ptr<QSettings> mPart;
+        QString mPartPath;
+        QSettings* mSource = nullptr;
+        QStringList mGroups;
+        int mNextGroup = 0;
+        // The next part, read and parsed, and its groups; the thread that
+        // builds (where the builder was made) owns it.
+        bool mPartWanted = false;
+        std::unique_ptr<QSettings> mReadPart;
+        QString mReadPartPath;
+        QStringList mReadGroups;
+        QThread* mOwner;
+        // The memory being built, its plan and its next cue.
+        Memory* mMemory = nullptr;
+        Memory::T_LoadPlan mPlan;
+        int mNextCue = 0;
+        Memory* mByNumber[cFirstLiveNumber] = {};
+        BYTE mPages[3] = {0, 0, 0};
+    };
     void EnterMemories(T_Built& built);
     // Moves the sections of the memories out of the show file at path (a
     // copy of the load's own) into *parts, a few memories each. False when
@@ -269,6 +338,7 @@ private:
     // null at exit, when the merger may be gone already.
     void DeleteMemories(PlaybackLink* merger, QList<Memory*>* retired = nullptr);
     static void StopFollowingPatch(Memory* memory);
+    void RelayPatchChange(BYTE channel);
     // The table's entry, playable or not; null above its end.
     Memory* Entry(WORD number) const;
     // Blinks the keys of every free slot of the pages shown.
@@ -288,6 +358,11 @@ private:
     // them out next (GUI thread). A second walk over every control of a
     // large show costs as much as the first.
     QSet<const Memory*> mLetGoOfPatch;
+    // The same memories, for handing on the patch changes that come before
+    // Clear takes them out (one may go meanwhile, with an undo step), and
+    // the connection that does it (GUI thread).
+    QList<QPointer<Memory>> mLetGoFollowers;
+    QMetaObject::Connection mLetGoRelay;
     // The patch the loaded show's memories were built against, which hands
     // the patch store's changes on to them.
     std::unique_ptr<PendingPatch> mShowPatch;
@@ -299,6 +374,14 @@ private:
     // Current page of the console, wing 1, wing 2.
     BYTE mPage[3] = {0, 0, 0};
     BYTE mHeldPage[cNumSlots] = {};
+    // The last level each playback fader reported, kept when the faders
+    // are forgotten; cNotHeard, above every level, until its first report
+    // (GUI thread).
+    static constexpr int cNotHeard = 65536;
+    int mFaderLevel[cNumSlots];
+    // Set when the faders are forgotten (and at start), until each fader's
+    // next report (GUI thread).
+    bool mFaderForgotten[cNumSlots];
     // Written by the GUI thread, read by the engine tick.
     std::atomic<WORD> mPlayMaster{65535};
     QList<WORD> mPickList;
