@@ -37,10 +37,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -289,9 +291,36 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
     // the swap.
     std::atomic<bool> swapped{false};
     std::atomic<quint32> swapCount{0};
+    // The GUI thread's side of the load: a timer of 1 ms on it runs whenever
+    // its event loop does, so the longest time between two of its turns (or
+    // from the load's start to the first) is the longest the load held the
+    // thread: no animation step, tap or surface input ran meanwhile. Up to
+    // the swap (the engine running the new show), the stretch that holds
+    // the pause included; and after it, the rest of the load, in one piece.
+    // And the time from the load's start to the swap.
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    const auto since = [](Clock::time_point from) {
+        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - from).count());
+    };
+    Clock::time_point lastBeat;
+    Clock::time_point loadStart;
+    Clock::time_point swapAt;
+    qint64 heldNs = 0;
+    qint64 longestHeldNs = 0;
+    qint64 longestAfterSwapNs = 0;
+    qint64 longestToSwapNs = 0;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        heldNs = std::max(heldNs, since(lastBeat));
+        lastBeat = Clock::now();
+    });
     Show::SetStageHookForTest([&] {
         if (!measuring)
             return;
+        swapAt = Clock::now();
+        heldNs = std::max(heldNs, since(lastBeat));
+        longestToSwapNs = std::max(longestToSwapNs, since(loadStart));
         swapCount = engine->mTickCount.load();
         swapped = true;
         // The operator takes playback 2 as the new show comes: pulled down
@@ -384,10 +413,16 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
         const qint64 before = StatusKb("VmRSS:");
         ResetPeak();
         measuring = true;
+        heldNs = 0;
+        heartbeat.start();
+        loadStart = lastBeat = Clock::now();
         state.ResumeTiming();
         auto next = std::make_unique<Show>(path);
         benchmark::DoNotOptimize(next->Init());
         state.PauseTiming();
+        heartbeat.stop();
+        longestHeldNs = std::max(longestHeldNs, heldNs);
+        longestAfterSwapNs = std::max(longestAfterSwapNs, since(swapAt));
         // The console's event loop takes the operator's input; the shape's
         // first step (or 10 s) ends the measured stretch.
         const quint32 after = engine->mTickCount;
@@ -413,6 +448,9 @@ void ReplaceShow(benchmark::State& state, int oldMemoryCount, int oldCueCount, i
     state.counters["peak_extra_MB"] = double(peakKb) / 1024;
     state.counters["longest_tick_gap_ms"] = double(longestGapNs) / 1e6;
     state.counters["longest_pause_ms"] = double(longestPauseNs) / 1e6;
+    state.counters["gui_held_to_swap_ms"] = double(longestHeldNs) / 1e6;
+    state.counters["gui_held_after_swap_ms"] = double(longestAfterSwapNs) / 1e6;
+    state.counters["to_swap_ms"] = double(longestToSwapNs) / 1e6;
 }
 
 // Each case with one long name and, where it tells something, with plain
