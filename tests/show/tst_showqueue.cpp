@@ -846,6 +846,8 @@ private slots:
                 QVERIFY(!mFrame->LoadShow(other));
             } else if (what == "received") {
                 Arrives(other);
+                QCoreApplication::processEvents();
+                QCOMPARE(ShowLoadQueue::Instance().Waiting(), 1);
             } else if (what == "peer") {
                 QUdpSocket peer;
                 for (const QByteArray& request :
